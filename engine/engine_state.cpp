@@ -1,0 +1,80 @@
+#include "engine/engine_state.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "engine/global_arrays.h"
+#include "engine/kernel.h"
+#include "engine/scene_registry.h"
+#include "tdc/plugin.h"
+
+namespace tdn {
+
+EngineState::EngineState() {
+    for (auto& slot : plugin_cache) slot.store(nullptr, std::memory_order_relaxed);
+}
+
+EngineState::~EngineState() = default;
+
+EngineState* engine_state_get() {
+    static std::atomic<EngineState*> engine{nullptr};
+    static std::mutex creation;
+    EngineState* e = engine.load(std::memory_order_acquire);
+    if (e) return e;
+    std::lock_guard lock(creation);
+    e = engine.load(std::memory_order_relaxed);
+    if (!e) {
+        e = new EngineState;  // never destroyed: exported functions may run during process exit
+        engine.store(e, std::memory_order_release);
+    }
+    return e;
+}
+
+Kernel* engine_kernel() { return engine_state_get()->kernel.get(); }
+
+tdc::u32 forced_buffer_usage_code(tdc::u32 code) {
+    switch (code) {
+        case 1: case 2: case 4: case 5: case 7: case 8: return code;
+        default: return 0;
+    }
+}
+
+bool engine_state_core3d_start(EngineState* engine) {
+    if (engine->started) return true;
+    if (!engine->kernel) engine->kernel = std::make_unique<Kernel>();
+    Kernel& k = *engine->kernel;
+
+    std::memset(k.library_prefix, 0, sizeof(k.library_prefix));
+    std::strncpy(k.library_prefix, engine->naming->library_prefix.c_str(), sizeof(k.library_prefix) - 1);
+
+    if (!k.started) {
+        k.scene = std::make_unique<Scene3d>();
+        k.alloc_params.reset();
+        k.started = true;
+    }
+    kernel_set_app_name(&k, engine->naming->app_name.c_str());
+    k.app_data->xml_root_tag = engine->naming->xml_root_tag;
+    engine->started = true;
+    return true;
+}
+
+bool engine_state_core3d_stop(EngineState* engine) {
+    if (!engine->started) return true;
+    if (!engine->kernel) return false;
+    engine->kernel->cleanup();
+    engine->started = false;
+    return true;
+}
+
+bool engine_state_cleanup(EngineState* engine) {
+    // Script threads use the process-wide arrays: they end before the arrays go.
+    if (engine->kernel) kernel_join_script_threads(engine->kernel.get());
+    engine_global_arrays_free();
+    engine_global_array_char_free();
+    if (engine->started) engine_state_core3d_stop(engine);
+    engine->kernel.reset();
+    for (auto& slot : engine->plugin_cache) slot.store(nullptr, std::memory_order_release);
+    return true;
+}
+
+}  // namespace tdn

@@ -1,0 +1,306 @@
+#include "engine/kernel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/scene_registry.h"
+#include "engine/script_plugins.h"
+#include "engine/window3d.h"
+#include "os/thread.h"
+#include "tdc/journal.h"
+#include "tdc/log.h"
+#include "tdc/resource.h"
+#include "tdn/kmod_script.h"
+
+namespace tdn {
+
+void shared_variable_destroy(SharedVariable* variable) { delete variable; }
+
+KernelAppData::KernelAppData() = default;
+KernelAppData::~KernelAppData() = default;
+
+Kernel::Kernel() : app_data(std::make_unique<KernelAppData>()) {
+    key_enabled.fill(1);
+    alloc_params.reset();
+}
+
+Kernel::~Kernel() {
+    // Whatever cleanup did not free (a kernel destroyed without a stop) goes here.
+    if (started) cleanup();
+    kernel_join_script_threads(this);
+    shared_variables_clear(this);
+    kernel_kill_all_thread_locks(this);
+    for (auto& d : data_buffers)
+        if (d) std::free(d->data);
+    for (auto*& w : webcams) {
+        if (w) w->stop();
+        delete w;
+        w = nullptr;
+    }
+    for (auto* m : mega_geometries) delete m;
+    for (auto* vb : vertex_buffers) delete vb;
+}
+
+DataBufferRecord* kernel_buffer_create(Kernel* kernel) {
+    if (!kernel) return nullptr;
+    auto record = std::make_unique<DataBufferRecord>();
+    DataBufferRecord* out = record.get();
+    tdc::ThreadLockGuard guard(kernel->data_buffer_lock);
+    kernel->data_buffers.push_back(std::move(record));
+    return out;
+}
+
+u32 webcam_create(Kernel* kernel) {
+    if (!kernel) return 0;
+    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+    for (auto& slot : kernel->webcams) {
+        if (!slot) {
+            slot = new tdc::WebcamWin32;
+            return slot->getid();
+        }
+    }
+    return 0;
+}
+
+bool webcam_kill(Kernel* kernel, u32 id) {
+    if (!kernel || id == 0) return false;
+    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+    for (auto& slot : kernel->webcams) {
+        if (slot && slot->getid() == id) {
+            slot->stop();
+            delete slot;
+            slot = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool shared_variables_clear(Kernel* kernel) {
+    if (!kernel) return false;
+    tdc::ThreadLockGuard guard(kernel->shared_variable_lock);
+    for (auto& v : kernel->shared_variables) shared_variable_destroy(v.release());
+    kernel->shared_variables.clear();
+    return true;
+}
+
+template <class T>
+static T* find_by_core_id(Kernel* kernel, std::vector<T*>& list, u32 id) {
+    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+    for (T* e : list)
+        if (e && e->getid() == id) return e;
+    return nullptr;
+}
+
+tdc::MegaGeometry* kernel_get_mega_geometry(Kernel* kernel, u32 id) {
+    return kernel ? find_by_core_id(kernel, kernel->mega_geometries, id) : nullptr;
+}
+
+tdc::VertexBuffer* kernel_get_vertex_buffer(Kernel* kernel, u32 id) {
+    return kernel ? find_by_core_id(kernel, kernel->vertex_buffers, id) : nullptr;
+}
+
+void kernel_set_new_scene_data(Kernel* kernel, const char* name, u32 a, u32 b, int flag, const char* text) {
+    if (!kernel) return;
+    kernel->new_scene_file = (name && *name) ? name : "";
+    kernel->new_scene_a = a;
+    kernel->new_scene_b = b;
+    kernel->new_scene_flag = flag != 0;
+    kernel->new_scene_text = (text && *text) ? text : "";
+}
+
+void kernel_set_app_name(Kernel* kernel, const char* name) {
+    if (!kernel || !name) return;
+    KernelAppData& app = *kernel->app_data;
+    app.app_name = name;
+    std::string lower(name, std::min<size_t>(std::char_traits<char>::length(name), 127));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    app.app_name_lower = lower;
+}
+
+// Enters the core manager's resources of one node type into the maps of a window's copy and of the
+// scene registry, skipping those the window already maps to a node of that type.
+static void register_manager_resources(tdc::ResourceMgr& mgr, u32 type, SceneRegistry* copy, SceneRegistry* scene) {
+    for (u32 i = 0; i < mgr.get_num_resources(); ++i) {
+        tdc::Node* res = mgr.get_resource_by_index(i);
+        if (!res) continue;
+        {
+            tdc::ThreadLockGuard guard(copy->lock);
+            auto it = copy->nodes_by_id.find(res->getid());
+            if (it != copy->nodes_by_id.end() && it->second && it->second->get_type() == type) continue;
+            copy->nodes_by_id[res->getid()] = res;
+            ++copy->change_counter;
+        }
+        if (scene) {
+            tdc::ThreadLockGuard guard(scene->lock);
+            scene->nodes_by_id[res->getid()] = res;
+            ++scene->change_counter;
+        }
+    }
+}
+
+bool scene_register_manager_textures(Kernel* kernel) {
+    Window3d* w = kernel_find_window3d_of_calling_thread(kernel);
+    if (!w || !w->registry) return true;
+    SceneRegistry* scene = kernel->scene ? kernel->scene->registry.get() : nullptr;
+    register_manager_resources(tdc::TextureMgr::get(), tdc::NODE_TYPE_TEXTURE, w->registry.get(), scene);
+    register_manager_resources(tdc::MaterialMgr::get(), tdc::NODE_TYPE_MATERIAL, w->registry.get(), scene);
+    return true;
+}
+
+void kernel_kill_all_thread_locks(Kernel* kernel) {
+    if (!kernel) return;
+    std::vector<tdc::ThreadLock*> locks;
+    {
+        tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+        locks.swap(kernel->script_thread_locks);
+    }
+    // Their script threads have ended; a lock one of them left held is destroyed as it is, since
+    // only its owner could release it.
+    for (tdc::ThreadLock* l : locks) {
+        if (l->is_held())
+            tdc::LogMgr::get().tracef_warning("tdn::Kernel cleanup: a script thread lock was still held by thread %u",
+                                              l->owner());
+        delete l;
+    }
+}
+
+bool kernel_app_data_free_list(Kernel* kernel) {
+    if (!kernel) return false;
+    KernelAppData& app = *kernel->app_data;
+    app.dropped_files_w.clear();
+    app.dropped_files.clear();
+    app.drop_pending = false;
+    return true;
+}
+
+bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
+    if (!kernel || !body) return false;
+    auto t = std::make_unique<os::Thread>();
+    if (!t->start(std::move(body))) return false;
+    if (affinity_mask) t->set_affinity(affinity_mask);
+    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+    kernel->app_data->script_threads.push_back(std::move(t));
+    return true;
+}
+
+// Waits, without a time limit, for every script thread, including those that script threads
+// started while we waited.
+void kernel_join_script_threads(Kernel* kernel) {
+    for (;;) {
+        std::vector<std::unique_ptr<os::Thread>> threads;
+        {
+            tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+            threads.swap(kernel->app_data->script_threads);
+        }
+        if (threads.empty()) return;
+        for (auto& t : threads) {
+            t->join();
+            tdc::journal("kernel.script_thread_joined");
+        }
+    }
+}
+
+bool Kernel::cleanup() {
+    if (!started) return true;
+    KernelAppData& app = *app_data;
+    Window3d* window = kernel_find_window3d_of_calling_thread(this);
+    tdc::Renderer* renderer = window ? window->renderer : nullptr;
+
+    // Scripts on their own threads use everything below: they end first.
+    kernel_join_script_threads(this);
+
+    {
+        tdc::ThreadLockGuard guard(app.command_lock);
+        app.host_commands.clear();
+    }
+
+    {
+        tdc::ThreadLockGuard guard(script_lists_lock);
+        for (tdc::MegaGeometry* m : mega_geometries) {
+            m->killall_slabs();
+            if (window) m->cleanup(renderer);
+            delete m;
+        }
+        mega_geometries.clear();
+        // Vertex buffers need a renderer to free their GPU side; without a window they stay listed.
+        if (window) {
+            for (tdc::VertexBuffer* vb : vertex_buffers) {
+                vb->free(renderer);
+                delete vb;
+            }
+            vertex_buffers.clear();
+        }
+    }
+
+    // Windows go before the scene holder: their copies still point at the registry's records.
+    for (Window3d*& slot : app.windows) {
+        Window3d* w;
+        {
+            tdc::ThreadLockGuard guard(app.window_list_lock);
+            w = slot;
+            if (!w) continue;
+            slot = nullptr;
+            --app.window_count;
+        }
+        window3d_shutdown(w);
+        window3d_free(w);
+    }
+    main_window = nullptr;
+    server_window = nullptr;
+
+    scene.reset();
+    tdc::journal("kernel.scene_holder_destroyed");
+
+    tdc::MaterialMgr::get().release_all(nullptr);
+    tdc::GpuProgramMgr::get().release_all(nullptr);
+    tdc::TextureMgr::get().release_all_textures(nullptr);
+
+    unload_lua_core_plugin(this);
+    unload_python27_plugin(this);
+    unload_python_plugin_version(this, 3, 10);
+
+    kernel_kill_all_thread_locks(this);
+    shared_variables_clear(this);
+    app.signals.clear();
+
+    app.core_messages.clear();
+
+    {
+        tdc::ThreadLockGuard guard(network_lock);
+        network_messages.clear();
+    }
+
+    {
+        tdc::ThreadLockGuard guard(script_lists_lock);
+        for (auto& slot : webcams) {
+            if (!slot) continue;
+            slot->stop();
+            delete slot;
+            slot = nullptr;
+        }
+    }
+
+    for (auto& set : physics_actor_sets) std::free(set.buffer);
+    physics_actor_sets.clear();
+
+    {
+        tdc::ThreadLockGuard guard(data_buffer_lock);
+        for (auto& d : data_buffers) std::free(d->data);  // both kinds come from malloc
+        data_buffers.clear();
+    }
+
+    delete[] node_editor_selected_nodes;
+    node_editor_selected_nodes = nullptr;
+    node_editor_selected_node_count = 0;
+    delete[] node_editor_selected_links;
+    node_editor_selected_links = nullptr;
+    node_editor_selected_link_count = 0;
+
+    started = false;
+    tdc::journal("kernel.cleaned_up");
+    return true;
+}
+
+}  // namespace tdn

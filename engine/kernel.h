@@ -1,0 +1,208 @@
+#pragma once
+// The kernel state behind the facade: everything that lives between init and cleanup.
+//
+// Lock map (each lock guards exactly what is listed):
+//   KernelAppData::window_list_lock   the window list and its counts
+//   KernelAppData::command_lock       the host's queued script commands
+//   Kernel::script_lists_lock         script threads, vertex buffers, mega geometries, script
+//                                     thread locks and webcam slots (script threads add to them)
+//   Kernel::data_buffer_lock          the data buffers
+//   Kernel::shared_variable_lock      the shared variables
+//   Kernel::network_lock              the network messages
+//   Kernel::gpu_program_update_lock   the GPU-program shader update queue
+//   Kernel::script_update_lock        the script update queue
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/kernel_lists.h"
+#include "tdc/devices.h"
+#include "tdc/geometry.h"
+#include "tdc/thread.h"
+#include "tdc/types.h"
+
+namespace os {
+class Thread;
+}
+namespace tdc {
+class Plugin;
+}
+
+namespace tdn {
+
+class KmodScript;
+class Scene3d;
+struct Window3d;
+
+using tdc::f32;
+using tdc::i32;
+using tdc::u32;
+using tdc::u64;
+using tdc::u8;
+
+inline constexpr u32 kMaxWindows = 16;
+inline constexpr u32 kMaxWebcams = 8;
+inline constexpr u32 kMaxJoysticks = 16;
+inline constexpr u32 kPythonVersions = 8;  // 2.7, then 3.7 to 3.13
+
+struct PluginRecord {
+    tdc::Plugin* plugin = nullptr;
+    std::string file_name;
+};
+
+struct MessageList {
+    std::vector<std::string> entries;
+};
+
+struct KernelAppData {
+    // Window list.
+    std::array<Window3d*, kMaxWindows> windows{};
+    u32 window_capacity = kMaxWindows;
+    u32 window_count = 0;
+    u32 window_compactions = 0;
+    tdc::ThreadLock window_list_lock;
+
+    std::string xml_root_tag = "tordane";
+    std::string scene_path;
+    std::string demo_dir;
+    std::string app_name = "Tordane";
+    std::string app_name_lower = "tordane";
+
+    std::deque<u32> signals;
+    std::vector<std::string> core_messages;
+    std::vector<std::unique_ptr<os::Thread>> script_threads;  // under Kernel::script_lists_lock
+
+    std::vector<HostScriptCommand> host_commands;
+    tdc::ThreadLock command_lock;
+
+    std::vector<std::string> dropped_files;
+    std::vector<std::wstring> dropped_files_w;
+    bool drop_pending = false;
+
+    KernelAppData();
+    ~KernelAppData();
+};
+
+class Kernel {
+public:
+    Kernel();
+    ~Kernel();
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    // Frees everything that lives between core3d start and stop; see kernel.cpp for the order.
+    bool cleanup();
+
+    std::array<PluginRecord, kPluginKindCount> plugins{};
+    std::array<tdc::WebcamWin32*, kMaxWebcams> webcams{};
+
+    std::vector<std::unique_ptr<SharedVariable>> shared_variables;
+    tdc::ThreadLock shared_variable_lock;
+
+    std::deque<std::string> network_messages;
+    tdc::ThreadLock network_lock;
+
+    std::vector<tdc::MegaGeometry*> mega_geometries;
+
+    // New-scene request.
+    std::string new_scene_file;
+    u32 new_scene_a = 0xFFFFFFFFu;
+    u32 new_scene_b = 0xFFFFFFFFu;
+    bool new_scene_flag = false;
+    std::string new_scene_text = "Off";
+
+    // Main scene zip.
+    std::string main_zip_file;
+    void* main_zip_data = nullptr;
+    u64 main_zip_size = 0;
+
+    std::vector<PhysicsRigidBodyActorSet> physics_actor_sets;
+
+    // Log-messages file and the four message lists (GPU programs, Lua, Wren, other languages).
+    void* log_messages_file = nullptr;
+    std::string log_messages_file_name;
+    MessageList messages_gpu_programs, messages_lua, messages_wren, messages_other;
+
+    tdc::Trackball trackball;
+
+    std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
+    u32 joystick_count = 0;
+
+    f32 uptime = 0.0f;
+
+    std::vector<tdc::VertexBuffer*> vertex_buffers;
+
+    std::vector<std::unique_ptr<DataBufferRecord>> data_buffers;
+    tdc::ThreadLock data_buffer_lock;
+
+    std::vector<tdc::ThreadLock*> script_thread_locks;
+
+    bool gui_draw_pending = false;
+
+    u32* node_editor_selected_nodes = nullptr;
+    u32 node_editor_selected_node_count = 0;
+    u32* node_editor_selected_links = nullptr;
+    u32 node_editor_selected_link_count = 0;
+
+    u32 physx4_solver_type = 0;
+    u32 physx5_solver_type = 1;
+
+    i32 frame_wheel_delta = 0;
+
+    std::unique_ptr<KernelAppData> app_data;
+
+    Window3d* server_window = nullptr;
+
+    KmodScript* lua_plugin = nullptr;
+    KmodScript* wren_plugin = nullptr;
+    KmodScript* python27_plugin = nullptr;
+    std::array<KmodScript*, 7> python3_plugins{};  // 3.7 to 3.13
+
+    std::array<std::string, kPythonVersions> python_plugin_files;
+    std::array<std::string, kPythonVersions> python_homes;
+    std::array<std::string, kPythonVersions> python_paths;
+
+    bool quit_at_first_error = true;
+    Window3d* main_window = nullptr;
+    std::unique_ptr<Scene3d> scene;
+
+    i32 required_version[4] = {-1, -1, -1, -1};
+
+    bool started = false;
+    tdc::GeometryCoreAllocParams alloc_params;
+
+    std::array<u32, 256> key_enabled{};
+    bool black_screen = false;
+
+    tdc::ThreadLock gpu_program_update_lock;
+    tdc::ThreadLock script_update_lock;
+
+    bool load_plugin_use_search_path = true;
+
+    char library_prefix[32] = "td_";
+
+    // Guards the lists that script threads add to (see the lock map above).
+    tdc::ThreadLock script_lists_lock;
+};
+
+DataBufferRecord* kernel_buffer_create(Kernel* kernel);
+u32 webcam_create(Kernel* kernel);
+bool webcam_kill(Kernel* kernel, u32 id);
+bool shared_variables_clear(Kernel* kernel);
+tdc::MegaGeometry* kernel_get_mega_geometry(Kernel* kernel, u32 id);
+tdc::VertexBuffer* kernel_get_vertex_buffer(Kernel* kernel, u32 id);
+void kernel_set_new_scene_data(Kernel* kernel, const char* name, u32 a, u32 b, int flag, const char* text);
+void kernel_set_app_name(Kernel* kernel, const char* name);
+bool scene_register_manager_textures(Kernel* kernel);
+void kernel_kill_all_thread_locks(Kernel* kernel);
+bool kernel_app_data_free_list(Kernel* kernel);
+// Runs a script body on a thread of its own, kept in the script-thread list until cleanup joins it.
+bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask);
+void kernel_join_script_threads(Kernel* kernel);
+
+}  // namespace tdn

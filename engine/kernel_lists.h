@@ -1,0 +1,45 @@
+#pragma once
+// Small records kept in the kernel's lists.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tdc/types.h"
+
+namespace tdn {
+
+enum DATA_BUFFER_KIND : tdc::u32 {
+    DATA_BUFFER_KIND_NONE = 0,
+    DATA_BUFFER_KIND_ALLOCATED = 1,  // engine allocator (malloc)
+    DATA_BUFFER_KIND_FILE = 2,       // file content read by the core library
+};
+
+struct DataBufferRecord {
+    void* data = nullptr;
+    tdc::u64 size = 0;
+    tdc::u32 kind = DATA_BUFFER_KIND_NONE;
+};
+
+// A variable that scripts on several threads share by name.
+struct SharedVariable {
+    std::string name;
+    std::vector<tdc::u8> buffer;
+    std::vector<double> numbers;
+    std::string text;
+};
+
+void shared_variable_destroy(SharedVariable* variable);
+
+struct PhysicsRigidBodyActorSet {
+    tdc::u32 id = 0;
+    void* buffer = nullptr;  // engine allocator
+};
+
+// A queued script command of the host: text, length and language.
+struct HostScriptCommand {
+    std::string text;
+    tdc::u32 language = 0;
+};
+
+}  // namespace tdn

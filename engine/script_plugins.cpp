@@ -1,0 +1,41 @@
+#include "engine/script_plugins.h"
+
+#include "engine/window3d.h"
+#include "tdc/plugin.h"
+#include "tdn/kmod_script.h"
+
+namespace tdn {
+
+void kernel_forget_script_plugin(Kernel* kernel, KmodScript* plugin) {
+    if (!kernel || !plugin || !kernel->app_data) return;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    for (Window3d* w : kernel->app_data->windows)
+        if (w)
+            for (KmodScript*& p : w->script_plugins)
+                if (p == plugin) p = nullptr;
+}
+
+static int unload_script_plugin(Kernel* kernel, KmodScript*& slot) {
+    if (!kernel || !slot) return 0;
+    KmodScript* plugin = slot;
+    slot = nullptr;
+    kernel_forget_script_plugin(kernel, plugin);
+    plugin->stop();
+    plugin->terminate();
+    return tdc::PluginMgr::get().unload_plugin(plugin);
+}
+
+int unload_lua_core_plugin(Kernel* kernel) { return kernel ? unload_script_plugin(kernel, kernel->lua_plugin) : 0; }
+int unload_wren_core_plugin(Kernel* kernel) { return kernel ? unload_script_plugin(kernel, kernel->wren_plugin) : 0; }
+int unload_python27_plugin(Kernel* kernel) {
+    return kernel ? unload_script_plugin(kernel, kernel->python27_plugin) : 0;
+}
+
+int unload_python_plugin_version(Kernel* kernel, int major, int minor) {
+    if (!kernel) return 0;
+    if (major == 2) return unload_python27_plugin(kernel);
+    if (major != 3 || minor < 7 || minor > 13) return 0;
+    return unload_script_plugin(kernel, kernel->python3_plugins[static_cast<size_t>(minor - 7)]);
+}
+
+}  // namespace tdn

@@ -1,0 +1,32 @@
+#include "os/dynlib.h"
+
+#include <dlfcn.h>
+
+namespace os {
+
+DynLib::~DynLib() { close(); }
+
+bool DynLib::open(const std::string& path) {
+    close();
+    error_.clear();
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* e = dlerror();
+        error_ = e ? e : "cannot open library";
+        return false;
+    }
+    return true;
+}
+
+void* DynLib::symbol(const char* name) const {
+    if (!handle_ || !name) return nullptr;
+    dlerror();
+    return dlsym(handle_, name);
+}
+
+void DynLib::close() {
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+}
+
+}  // namespace os

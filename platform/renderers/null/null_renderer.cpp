@@ -1,0 +1,144 @@
+#include "null_renderer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tdc/journal.h"
+
+namespace tdc {
+
+namespace {
+std::string text(const char* s) { return s ? s : "(null)"; }
+}  // namespace
+
+NullRenderer::NullRenderer(u32 api_type, const char* name) : Renderer(name), api_type_(api_type) {
+    std::snprintf(gpu_.name, sizeof(gpu_.name), "%s", "null device");
+}
+
+NullRenderer::~NullRenderer() { journal("renderer.destroy"); }
+
+void NullRenderer::fail(const std::string& operation, bool on) {
+    std::lock_guard lock(mutex_);
+    if (on)
+        failing_.insert(operation);
+    else
+        failing_.erase(operation);
+}
+
+bool NullRenderer::fails(const std::string& operation) const {
+    std::lock_guard lock(mutex_);
+    return failing_.count(operation) != 0;
+}
+
+bool NullRenderer::call(const char* operation, const std::string& args) {
+    journal(args.empty() ? std::string("renderer.") + operation : std::string("renderer.") + operation + " " + args);
+    return !fails(operation);
+}
+
+bool NullRenderer::init() { return call("init"); }
+void NullRenderer::terminate() { call("terminate"); }
+bool NullRenderer::start() { return call("start"); }
+void NullRenderer::stop() { call("stop"); }
+
+u32 NullRenderer::get_api_type() const {
+    journal("renderer.get_api_type");
+    return api_type_;
+}
+
+void NullRenderer::set_options(const char* options) {
+    call("set_options", text(options));
+    options_ = options ? options : "";
+}
+
+RenderWindow* NullRenderer::render_window_obtain() {
+    return call("render_window_obtain") ? new RenderWindow : nullptr;
+}
+
+void NullRenderer::render_window_dispose(RenderWindow* window) {
+    call("render_window_dispose");
+    delete window;
+}
+
+void NullRenderer::render_window_dispose_final(RenderWindow*) { call("render_window_dispose_final"); }
+
+bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) {
+    const bool ok = call("render_window_create", std::to_string(data.width) + "x" + std::to_string(data.height) +
+                                                     (shared ? " shared" : ""));
+    if (ok && window) window->data = data;
+    return ok && window;
+}
+
+bool NullRenderer::make_current(RenderWindow*, bool on) { return call("make_current", on ? "on" : "off"); }
+bool NullRenderer::present(RendererGpu*, RenderWindow*) { return call("present"); }
+void NullRenderer::resize_framebuffers(RendererGpu*, RenderWindow*) { call("resize_framebuffers"); }
+void* NullRenderer::get_native_context(RenderWindow* window) {
+    return call("get_native_context") ? window : nullptr;
+}
+RendererGpu* NullRenderer::get_default_gpu() { return call("get_default_gpu") ? &gpu_ : nullptr; }
+void NullRenderer::gpu_release_resources(RendererGpu*) { call("gpu_release_resources"); }
+bool NullRenderer::gpu_create_context(RendererGpu*, RenderWindow*) { return call("gpu_create_context"); }
+void NullRenderer::gpu_release_window_resources(RendererGpu*, RenderWindow*) { call("gpu_release_window_resources"); }
+void NullRenderer::gpu_post_context_init(RendererGpu*) { call("gpu_post_context_init"); }
+RendererGpu* NullRenderer::get_gpu(u32 index) {
+    return call("get_gpu", std::to_string(index)) && index == 0 ? &gpu_ : nullptr;
+}
+void NullRenderer::vk_add_instance_layer(const char* name) { call("vk_add_instance_layer", text(name)); }
+void NullRenderer::vk_add_device_layer(const char* name, u32 mask) {
+    call("vk_add_device_layer", text(name) + " " + std::to_string(mask));
+}
+void NullRenderer::vk_add_instance_extension(const char* name) { call("vk_add_instance_extension", text(name)); }
+void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
+    call("vk_add_device_extension", text(name) + " " + std::to_string(mask));
+}
+void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", std::to_string(frames)); }
+void NullRenderer::frame_begin(RendererGpu*, RenderWindow*) { call("frame_begin"); }
+bool NullRenderer::frame_end(RendererGpu*, RenderWindow*) { return call("frame_end"); }
+void NullRenderer::gpu_sync(RendererGpu*) { call("gpu_sync"); }
+void NullRenderer::before_init_scripts() { call("before_init_scripts"); }
+void NullRenderer::release_resources(u32 flags) { call("release_resources", std::to_string(flags)); }
+RenderTarget* NullRenderer::get_render_target(u32 id) {
+    call("get_render_target", std::to_string(id));
+    return nullptr;
+}
+bool NullRenderer::render_target_blit(RenderTarget*) { return call("render_target_blit"); }
+void NullRenderer::get_context_version(i32* major, i32* minor) {
+    call("get_context_version");
+    if (major) *major = 4;
+    if (minor) *minor = 5;
+}
+void NullRenderer::clear_color_buffer(const f32* rgba) {
+    char buf[96] = "(null)";
+    if (rgba) std::snprintf(buf, sizeof(buf), "%g %g %g %g", rgba[0], rgba[1], rgba[2], rgba[3]);
+    call("clear_color_buffer", buf);
+}
+void NullRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "%g %g %g %g", r, g, b, a);
+    call("clear_color_buffer_4f", buf);
+}
+void NullRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
+    call("set_viewport", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+                             std::to_string(h));
+}
+void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
+    call("set_forced_buffer_object_usage", std::to_string(a) + " " + std::to_string(b));
+}
+GpuProgramData* NullRenderer::get_current_gpu_program_data() {
+    call("get_current_gpu_program_data");
+    return nullptr;
+}
+bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
+    const bool ok = call("compile_shader_stage", std::to_string(type));
+    if (error && error_size) {
+        const char* msg = ok ? "" : "null renderer: stage refused";
+        std::snprintf(error, error_size, "%s", msg);
+    }
+    return ok && source;
+}
+void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
+void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32, i32) {
+    call("load_fixed_function_matrices", std::string(p ? "p" : "-") + (mv ? "mv" : "-"));
+}
+void NullRenderer::set_two_sided_light_model(bool on) { call("set_two_sided_light_model", on ? "on" : "off"); }
+
+}  // namespace tdc

@@ -1,0 +1,80 @@
+#pragma once
+// A renderer that draws nothing: it journals every call, in order, into the shared journal
+// ("renderer.<operation>") and answers false from any operation that a test asked to fail.
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "tdc/renderer.h"
+
+namespace tdc {
+
+class NullRenderer : public Renderer {
+public:
+    explicit NullRenderer(u32 api_type = RENDERER_API_OPENGL, const char* name = "NullRenderer");
+    ~NullRenderer() override;
+
+    void set_api_type(u32 api_type) { api_type_ = api_type; }
+    // Makes the named operation fail (answer false, or null for those that answer objects).
+    void fail(const std::string& operation, bool on = true);
+    bool fails(const std::string& operation) const;
+    const std::string& options() const { return options_; }
+
+    // Plugin operations.
+    bool init() override;
+    void terminate() override;
+    bool start() override;
+    void stop() override;
+
+    u32 get_api_type() const override;
+    void set_options(const char* options) override;
+    RenderWindow* render_window_obtain() override;
+    void render_window_dispose(RenderWindow* window) override;
+    void render_window_dispose_final(RenderWindow* window) override;
+    bool render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) override;
+    bool make_current(RenderWindow* window, bool on) override;
+    bool present(RendererGpu* gpu, RenderWindow* window) override;
+    void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) override;
+    void* get_native_context(RenderWindow* window) override;
+    RendererGpu* get_default_gpu() override;
+    void gpu_release_resources(RendererGpu* gpu) override;
+    bool gpu_create_context(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_release_window_resources(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_post_context_init(RendererGpu* gpu) override;
+    RendererGpu* get_gpu(u32 index) override;
+    void vk_add_instance_layer(const char* name) override;
+    void vk_add_device_layer(const char* name, u32 gpu_mask) override;
+    void vk_add_instance_extension(const char* name) override;
+    void vk_add_device_extension(const char* name, u32 gpu_mask) override;
+    void set_max_frames_in_flight(u32 frames) override;
+    void frame_begin(RendererGpu* gpu, RenderWindow* window) override;
+    bool frame_end(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_sync(RendererGpu* gpu) override;
+    void before_init_scripts() override;
+    void release_resources(u32 flags) override;
+    RenderTarget* get_render_target(u32 id) override;
+    bool render_target_blit(RenderTarget* target) override;
+    void get_context_version(i32* major, i32* minor) override;
+    void clear_color_buffer(const f32* rgba) override;
+    void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
+    void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    void set_forced_buffer_object_usage(u32 a, u32 b) override;
+    GpuProgramData* get_current_gpu_program_data() override;
+    bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
+    void after_kill_notify() override;
+    void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    void set_two_sided_light_model(bool on) override;
+
+private:
+    // Journals the call; answers false when the operation was asked to fail.
+    bool call(const char* operation, const std::string& args = {});
+
+    u32 api_type_;
+    std::string options_;
+    RendererGpu gpu_;
+    mutable std::mutex mutex_;
+    std::set<std::string> failing_;
+};
+
+}  // namespace tdc

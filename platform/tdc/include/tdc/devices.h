@@ -1,0 +1,35 @@
+#pragma once
+// Small device records of the core library: webcams, joysticks and the trackball.
+
+#include "tdc/types.h"
+
+namespace tdc {
+
+class WebcamWin32 {
+public:
+    WebcamWin32();
+    virtual ~WebcamWin32();
+    u32 getid() const { return id_; }
+    void stop();
+
+private:
+    u32 id_;
+};
+
+struct joystick_data {
+    i32 axes[8] = {};
+    u8 buttons[32] = {};
+    i32 pov[4] = {};
+    bool connected = false;
+};
+
+class Trackball {
+public:
+    void init(f32 width, f32 height) { width_ = width; height_ = height; }
+    void get_orientation(f32 q[4]) const { q[0] = q[1] = q[2] = 0.0f; q[3] = 1.0f; }
+
+private:
+    f32 width_ = 0, height_ = 0;
+};
+
+}  // namespace tdc

@@ -1,0 +1,47 @@
+#pragma once
+// The process-wide core kernel.
+
+#include <string>
+
+#include "tdc/types.h"
+
+namespace tdc {
+
+class Plugin;
+class Renderer;
+
+class Kernel {
+public:
+    static Kernel& get();
+
+    bool start();
+    void stop();
+    bool is_started() const { return started_; }
+    const char* get_codename() const;
+    // Directory of the running program with a trailing separator, or null when unknown.
+    const char* app_directory_get() const;
+    void app_directory_set(const std::string& dir);
+
+    // Loads a plugin file. A name found among the in-process plugin files is used as is. Otherwise a
+    // path with a directory is opened as given; a bare name is tried in the application directory
+    // and, only when `use_search_path` is true, through the system's library search.
+    Plugin* load_plugin(const char* file_name, u32 load_flags, bool use_search_path);
+    // Deletes a loaded plugin and closes its library; 1 on success, 0 when it was not loaded.
+    int unload_plugin(Plugin* plugin);
+    // Stops every loaded plugin that allows it.
+    void stop_all_plugins();
+
+    // Creates the core library's own OpenGL renderer; null when none can be made here.
+    Renderer* load_core_opengl_renderer_plugin();
+
+    // Last reason a load failed, for traces.
+    const std::string& last_load_error() const { return load_error_; }
+
+private:
+    Kernel() = default;
+    bool started_ = false;
+    std::string app_dir_;
+    std::string load_error_;
+};
+
+}  // namespace tdc

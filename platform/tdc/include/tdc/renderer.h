@@ -1,0 +1,121 @@
+#pragma once
+// The renderer interface that every 3D window draws through: the core OpenGL renderer, renderer
+// plugin files, and the recording renderer of the tests all implement it.
+
+#include <vector>
+
+#include "tdc/plugin.h"
+#include "tdc/types.h"
+
+namespace tdc {
+
+class GpuProgramData;
+class RenderTarget;
+
+enum RENDERER_API : u32 {
+    RENDERER_API_OPENGL = 1,
+    RENDERER_API_VULKAN = 5,
+    RENDERER_API_D3D12 = 12,
+};
+
+// What a render window is created from.
+struct RenderWindowData {
+    void* native_handle = nullptr;  // first handle of the host (instance or display)
+    void* native_window = nullptr;  // host window data; its first word is the native window
+    u32 width = 0;
+    u32 height = 0;
+    u32 gpu_index = 0;
+    u32 msaa_samples = 0;
+    u32 present_mode = 0;
+    u8 description_flag = 1;
+    bool fullscreen = false;
+    bool vsync = false;
+    bool debug_context = false;
+    char msaa_text[64] = {};
+};
+
+// A renderer's render window. The renderer creates and owns what is behind it.
+class RenderWindow {
+public:
+    virtual ~RenderWindow() = default;
+    RenderWindowData data;
+};
+
+// A GPU device of a renderer.
+class RendererGpu {
+public:
+    virtual ~RendererGpu() = default;
+    u32 index = 0;
+    char name[128] = {};
+};
+
+// The last presented image of a render window: RGBA8 rows from top to bottom.
+struct PresentedImage {
+    u32 width = 0;
+    u32 height = 0;
+    std::vector<u8> rgba;
+};
+
+class Renderer : public Plugin {
+public:
+    explicit Renderer(const char* name) : Plugin(PLUGIN_TYPE_RENDERER, name) {}
+
+    virtual u32 get_api_type() const = 0;
+    virtual void set_options(const char* options) = 0;
+
+    // Render windows.
+    virtual RenderWindow* render_window_obtain() = 0;
+    virtual void render_window_dispose(RenderWindow* window) = 0;        // the earlier disposal
+    virtual void render_window_dispose_final(RenderWindow* window) = 0;  // the later one, called first
+    virtual bool render_window_create(RenderWindow* window, const RenderWindowData& data,
+                                      RenderWindow* shared) = 0;
+    virtual bool make_current(RenderWindow* window, bool on) = 0;
+    virtual bool present(RendererGpu* gpu, RenderWindow* window) = 0;
+    virtual void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) = 0;
+    // Record whose first pointer-sized value is the native context.
+    virtual void* get_native_context(RenderWindow* window) = 0;
+
+    // Devices.
+    virtual RendererGpu* get_default_gpu() = 0;
+    virtual void gpu_release_resources(RendererGpu* gpu) = 0;
+    virtual bool gpu_create_context(RendererGpu* gpu, RenderWindow* window) = 0;
+    virtual void gpu_release_window_resources(RendererGpu* gpu, RenderWindow* window) = 0;
+    virtual void gpu_post_context_init(RendererGpu* gpu) = 0;
+    virtual RendererGpu* get_gpu(u32 index) = 0;
+
+    // Vulkan layers and extensions (recorded by renderers of other APIs).
+    virtual void vk_add_instance_layer(const char* name) = 0;
+    virtual void vk_add_device_layer(const char* name, u32 gpu_mask) = 0;
+    virtual void vk_add_instance_extension(const char* name) = 0;
+    virtual void vk_add_device_extension(const char* name, u32 gpu_mask) = 0;
+    virtual void set_max_frames_in_flight(u32 frames) = 0;
+
+    // Frames.
+    virtual void frame_begin(RendererGpu* gpu, RenderWindow* window) = 0;
+    virtual bool frame_end(RendererGpu* gpu, RenderWindow* window) = 0;
+    virtual void gpu_sync(RendererGpu* gpu) = 0;
+    virtual void before_init_scripts() = 0;
+    virtual void release_resources(u32 flags) = 0;
+
+    // Render targets.
+    virtual RenderTarget* get_render_target(u32 id) = 0;
+    virtual bool render_target_blit(RenderTarget* target) = 0;
+
+    virtual void get_context_version(i32* major, i32* minor) = 0;
+    virtual void clear_color_buffer(const f32* rgba) = 0;
+    virtual void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) = 0;
+    virtual void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
+    virtual void set_forced_buffer_object_usage(u32 a, u32 b) = 0;
+    virtual GpuProgramData* get_current_gpu_program_data() = 0;
+    // Compiles one stage; on failure the driver's message is copied into `error` (cut to
+    // `error_size` - 1 characters and terminated).
+    virtual bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) = 0;
+    virtual void after_kill_notify() = 0;
+    virtual void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) = 0;
+    virtual void set_two_sided_light_model(bool on) = 0;
+
+    // The last presented image of a window, for screenshots and tests; false when there is none.
+    virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
+};
+
+}  // namespace tdc

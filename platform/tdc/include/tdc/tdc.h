@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the core library in one include.
+#include "tdc/devices.h"
+#include "tdc/geometry.h"
+#include "tdc/journal.h"
+#include "tdc/kernel.h"
+#include "tdc/log.h"
+#include "tdc/node.h"
+#include "tdc/plugin.h"
+#include "tdc/renderer.h"
+#include "tdc/resource.h"
+#include "tdc/scene_mgr.h"
+#include "tdc/texture.h"
+#include "tdc/thread.h"
+#include "tdc/types.h"

@@ -1,0 +1,83 @@
+#pragma once
+// Locks, threads, sleeping, timers and ids of the core library.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "tdc/types.h"
+
+namespace tdc {
+
+// A recursive lock between threads. Only the owning thread can release it; a release by any other
+// thread is refused (false). Destroying a lock that a finished thread still holds is allowed.
+class ThreadLock {
+public:
+    ThreadLock() = default;
+    ~ThreadLock() = default;
+    ThreadLock(const ThreadLock&) = delete;
+    ThreadLock& operator=(const ThreadLock&) = delete;
+
+    void acquire();
+    bool try_acquire();
+    bool release();
+    bool is_held() const;
+    bool is_held_by_current_thread() const;
+    u32 owner() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    u32 owner_ = 0;
+    u32 depth_ = 0;
+};
+
+// Holds a ThreadLock for one scope.
+class ThreadLockGuard {
+public:
+    explicit ThreadLockGuard(ThreadLock& lock) : lock_(lock) { lock_.acquire(); }
+    ~ThreadLockGuard() { lock_.release(); }
+    ThreadLockGuard(const ThreadLockGuard&) = delete;
+    ThreadLockGuard& operator=(const ThreadLockGuard&) = delete;
+
+private:
+    ThreadLock& lock_;
+};
+
+// Constructed on a thread, it carries that thread's id.
+class Thread {
+public:
+    Thread();
+    u32 get_id() const { return id_; }
+    bool is_current() const;
+
+private:
+    u32 id_;
+};
+
+u32 current_thread_id();
+
+class ThreadSleep {
+public:
+    explicit ThreadSleep(u32 milliseconds);
+};
+
+class Timer {
+public:
+    Timer() { reset(); }
+    void reset();
+    // Seconds since construction or the last reset.
+    f64 get_elapsed_time() const;
+    f64 get_elapsed_time_ms() const { return get_elapsed_time() * 1000.0; }
+
+private:
+    f64 start_ = 0.0;
+};
+
+// Fresh ids: from 1, never 0, never repeated within the process.
+class GenId {
+public:
+    static u32 next();
+};
+
+}  // namespace tdc

@@ -1,0 +1,32 @@
+#include "tdc/node.h"
+
+#include "tdc/thread.h"
+
+namespace tdc {
+
+Node::Node(u32 type) : type_(type), id_(GenId::next()) {}
+
+Node::~Node() = default;
+
+bool Node::init(Renderer* renderer, Node* parent) {
+    renderer_ = renderer;
+    parent_ = parent;
+    return true;
+}
+
+bool Node::is_type_of(u32 type) const {
+    if (type == type_) return true;
+    if (type == NODE_TYPE_OBJECT) return (family_ & FAMILY_OBJECT) != 0;
+    if (type == NODE_TYPE_MESH) return (family_ & FAMILY_MESH) != 0;
+    return false;
+}
+
+i32 Node::add_ref() { return refs_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+
+i32 Node::release() {
+    const i32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+}  // namespace tdc

@@ -1,0 +1,112 @@
+#include "tdc/resource.h"
+
+#include <algorithm>
+
+#include "tdc/journal.h"
+#include "tdc/log.h"
+
+namespace tdc {
+
+void ResourceMgr::add_resource(Node* resource) {
+    if (!resource) return;
+    std::lock_guard lock(mutex_);
+    if (std::find(resources_.begin(), resources_.end(), resource) != resources_.end()) return;
+    resource->add_ref();
+    resources_.push_back(resource);
+}
+
+u32 ResourceMgr::get_num_resources() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<u32>(resources_.size());
+}
+
+Node* ResourceMgr::get_resource_by_index(u32 index) const {
+    std::lock_guard lock(mutex_);
+    return index < resources_.size() ? resources_[index] : nullptr;
+}
+
+Node* ResourceMgr::get_resource_by_id(u32 id) const {
+    std::lock_guard lock(mutex_);
+    for (Node* n : resources_)
+        if (n->getid() == id) return n;
+    return nullptr;
+}
+
+i32 ResourceMgr::release_resource(Renderer* renderer, Node* resource) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find(resources_.begin(), resources_.end(), resource);
+        if (it == resources_.end()) return 0;
+        resources_.erase(it);
+    }
+    resource->release();
+    return 1;
+}
+
+void ResourceMgr::release_all(Renderer* renderer) {
+    std::vector<Node*> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(resources_);
+    }
+    for (Node* n : all) n->release();
+}
+
+TextureMgr& TextureMgr::get() {
+    static TextureMgr* mgr = new TextureMgr;
+    return *mgr;
+}
+
+Texture* TextureMgr::load_texture_from_file(const char* file_name) {
+    auto* t = new Texture;
+    if (!t->load_from_file(file_name)) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s", file_name ? file_name : "(null)",
+                                   t->last_error().c_str());
+        t->release();
+        return nullptr;
+    }
+    add_resource(t);
+    t->release();  // the manager's reference is the only one
+    return t;
+}
+
+Texture* TextureMgr::load_texture_from_memory(const void* data, size_t size) {
+    auto* t = new Texture;
+    if (!t->load_from_memory(data, size)) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture from memory: %s", t->last_error().c_str());
+        t->release();
+        return nullptr;
+    }
+    add_resource(t);
+    t->release();
+    return t;
+}
+
+i32 TextureMgr::release_texture(Renderer* renderer, Texture* texture, void*) {
+    if (!texture) return 0;
+    journal("texture_mgr.release_texture");
+    return release_resource(renderer, texture);
+}
+
+void TextureMgr::release_all_textures(Renderer* renderer) {
+    journal("texture_mgr.release_all_textures");
+    release_all(renderer);
+}
+
+void TextureMgr::register_image_codec_plugin(Plugin* plugin) { codec_ = plugin; }
+
+void TextureMgr::unregister_image_codec_plugin(Plugin* plugin) {
+    if (codec_ == plugin) codec_ = nullptr;
+}
+
+MaterialMgr& MaterialMgr::get() {
+    static MaterialMgr* mgr = new MaterialMgr;
+    return *mgr;
+}
+
+GpuProgramMgr& GpuProgramMgr::get() {
+    static GpuProgramMgr* mgr = new GpuProgramMgr;
+    return *mgr;
+}
+
+}  // namespace tdc

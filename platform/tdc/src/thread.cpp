@@ -1,0 +1,76 @@
+#include "tdc/thread.h"
+
+#include "os/thread.h"
+#include "os/time.h"
+
+namespace tdc {
+
+u32 current_thread_id() { return os::current_thread_id(); }
+
+void ThreadLock::acquire() {
+    const u32 me = current_thread_id();
+    std::unique_lock lock(mutex_);
+    if (depth_ > 0 && owner_ == me) {
+        ++depth_;
+        return;
+    }
+    cv_.wait(lock, [&] { return depth_ == 0; });
+    owner_ = me;
+    depth_ = 1;
+}
+
+bool ThreadLock::try_acquire() {
+    const u32 me = current_thread_id();
+    std::lock_guard lock(mutex_);
+    if (depth_ > 0 && owner_ != me) return false;
+    owner_ = me;
+    ++depth_;
+    return true;
+}
+
+bool ThreadLock::release() {
+    const u32 me = current_thread_id();
+    std::lock_guard lock(mutex_);
+    if (depth_ == 0 || owner_ != me) return false;
+    if (--depth_ == 0) {
+        owner_ = 0;
+        cv_.notify_one();
+    }
+    return true;
+}
+
+bool ThreadLock::is_held() const {
+    std::lock_guard lock(mutex_);
+    return depth_ > 0;
+}
+
+bool ThreadLock::is_held_by_current_thread() const {
+    std::lock_guard lock(mutex_);
+    return depth_ > 0 && owner_ == current_thread_id();
+}
+
+u32 ThreadLock::owner() const {
+    std::lock_guard lock(mutex_);
+    return depth_ > 0 ? owner_ : 0;
+}
+
+Thread::Thread() : id_(current_thread_id()) {}
+
+bool Thread::is_current() const { return id_ == current_thread_id(); }
+
+ThreadSleep::ThreadSleep(u32 milliseconds) { os::sleep_ms(milliseconds); }
+
+void Timer::reset() { start_ = os::monotonic_seconds(); }
+
+f64 Timer::get_elapsed_time() const { return os::monotonic_seconds() - start_; }
+
+u32 GenId::next() {
+    static std::atomic<u32> counter{0};
+    u32 id;
+    do {
+        id = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    } while (id == 0);  // skip 0 should the counter ever wrap
+    return id;
+}
+
+}  // namespace tdc

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test, then builds with ThreadSanitizer and runs the threaded tests (label "threads").
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+cd "$root"
+jobs="$(nproc)"
+cmake --preset debug-asan >/dev/null
+cmake --build --preset debug-asan -j "$jobs"
+ctest --preset debug-asan -j "$jobs" "$@"
+"$root/scripts/tsan.sh"
