@@ -32,33 +32,15 @@ static_assert(kind_table_is_consistent(), "every kind has its own record and its
 constexpr size_t kPluginNameCompare = 31;
 
 // The order in which all extension plugins are unloaded at shut-down.
-constexpr PluginKind kUnloadOrder[kPluginKindCount] = {
-    PluginKind::OpenCL,
-    PluginKind::CUDA,
-    PluginKind::PhysX3,
-    PluginKind::PhysX4,
-    PluginKind::PhysX5,
-    PluginKind::FleX,
-    PluginKind::FFmpeg,
-    PluginKind::GpuMonitor,
-    PluginKind::FMOD,
-    PluginKind::DemoLib,
-    PluginKind::AntTweakBar,
-    PluginKind::LeapMotion,
-    PluginKind::ArtifactScanner,
-    PluginKind::FreeTypeGL,
-    PluginKind::Spout,
-    PluginKind::heman,
-    PluginKind::LogitechLedSdk,
-    PluginKind::AsusAuraSdk,
-    PluginKind::OpenVR,
-    PluginKind::ImageMagick,
-    PluginKind::Bullet3,
-    PluginKind::Box2D,
-    PluginKind::FreeImage,
-    PluginKind::Assimp,
-    PluginKind::FBX,
-};
+constexpr auto kUnloadOrder = [] {
+    using enum PluginKind;
+    return std::array{OpenCL,      CUDA,           PhysX3,          PhysX4,     PhysX5,
+                      FleX,        FFmpeg,         GpuMonitor,      FMOD,       DemoLib,
+                      AntTweakBar, LeapMotion,     ArtifactScanner, FreeTypeGL, Spout,
+                      heman,       LogitechLedSdk, AsusAuraSdk,     OpenVR,     ImageMagick,
+                      Bullet3,     Box2D,          FreeImage,       Assimp,     FBX};
+}();
+static_assert(kUnloadOrder.size() == kPluginKindCount);
 
 std::atomic<tdc::Plugin*> g_imagemagick{nullptr};
 
