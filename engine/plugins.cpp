@@ -306,7 +306,13 @@ tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind) {
     if (file.empty()) return nullptr;
     if (!kernel_load_plugin(kernel, file.c_str())) return nullptr;
     engine_state_refresh_plugin_cache(engine);
-    return slot.load(std::memory_order_acquire);
+    tdc::Plugin* p = slot.load(std::memory_order_acquire);
+    if (!p) {
+        const PluginKindInfo& info = plugin_kind_info(kind);
+        Utils::tracef_debug("%s: plugin file %s holds no free \"%s\" plugin.",
+                            info.getter ? info.getter : info.name, file.c_str(), info.name);
+    }
+    return p;
 }
 
 bool engine_state_ensure_gpu_monitor_plugin(EngineState* engine) {
