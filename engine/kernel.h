@@ -11,6 +11,9 @@
 //   Kernel::network_lock              the network messages
 //   Kernel::gpu_program_update_lock   the GPU-program shader update queue
 //   Kernel::script_update_lock        the script update queue
+//   Kernel::plugin_lock               the plugin records, the scripting-plugin pointers while a
+//                                     plugin is unloaded by id, and every rewrite of the engine
+//                                     object's plugin cache (see engine/plugins.h)
 
 #include <array>
 #include <deque>
@@ -183,6 +186,7 @@ public:
     tdc::ThreadLock script_update_lock;
 
     bool load_plugin_use_search_path = true;
+    tdc::ThreadLock plugin_lock;
 
     char library_prefix[32] = "td_";
 

@@ -5,6 +5,10 @@
 #include "tdn/export.h"
 #include "tdn/types.h"
 
+namespace tdc {
+class GpuMonitor;
+}
+
 namespace tdn {
 
 class TDN_API AppEngine {
@@ -40,6 +44,23 @@ public:
     bool load_new_scene_get_data(char* file_name, u32* first, u32* second, int* flag, char* text);
     u32 load_new_scene_get_filename_len();
     bool load_new_scene_reset_data();
+
+    // Plugins. Every method that changes the plugin records refreshes the engine's plugin cache.
+    bool register_plugin_filename(const char* kind, const char* file_name);
+    // The loaded plugin's id, 0 on failure.
+    u32 load_plugin(const char* file_name);
+    // -1 for an unknown id or a renderer still in use, else the core unload's result.
+    int unload_plugin(u32 plugin_id);
+    bool plugins_unload_all();
+    bool unload_all_plugins();
+    bool load_plugins_image_codec();
+    bool unload_plugins_image_codec();
+    bool load_plugins_3d_loader();
+    bool unload_plugins_3d_loader();
+    tdc::GpuMonitor* gpumon_get_plugin();
+    void gpumon_kill_plugin();
+    bool core3d_set_python_plugin_filename(const char* file_name, int major, int minor);
+    bool core3d_set_python_27_plugin_filename(const char* file_name);
 };
 
 }  // namespace tdn

@@ -2,6 +2,7 @@
 // Everything of the core library in one include.
 #include "tdc/devices.h"
 #include "tdc/geometry.h"
+#include "tdc/gpu_monitor.h"
 #include "tdc/journal.h"
 #include "tdc/kernel.h"
 #include "tdc/log.h"

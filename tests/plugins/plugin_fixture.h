@@ -1,0 +1,125 @@
+#pragma once
+// A started engine, in-process plugin files that make recording plugins, and the warnings traced.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/kernel.h"
+#include "engine/plugins.h"
+#include "tdc/tdc.h"
+#include "tdn/app_engine.h"
+#include "tdn/kmod_script.h"
+
+namespace plugin_test {
+
+// Journals its base operations as "fake.<operation> <name>"; start answers as asked.
+template <class Base>
+class Fake : public Base {
+  public:
+    template <class... Args>
+    Fake(bool start_ok, bool stop_enabled, Args... args) : Base(args...), start_ok_(start_ok) {
+        this->set_stop_enabled(stop_enabled);
+    }
+    bool init() override { return note("init"), true; }
+    bool start() override { return note("start"), start_ok_; }
+    void stop() override { note("stop"); }
+    void terminate() override { note("terminate"); }
+
+  private:
+    void note(const char* op) { tdc::journal(std::string("fake.") + op + " " + this->get_name()); }
+    bool start_ok_;
+};
+
+struct Offer {
+    tdc::u32 type;
+    const char* name;
+    bool start_ok = true;
+    bool stop_enabled = true;
+};
+
+class PluginTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tdc::PluginFiles::clear();
+        ASSERT_TRUE(engine.init());
+        ASSERT_TRUE(engine.core3d_start());
+        listener_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
+            if (level != tdc::LogLevel::warning) return;
+            std::lock_guard lock(warnings_mutex_);
+            warnings_.emplace_back(text);
+        });
+        tdc::Journal::get().clear();
+        tdc::Journal::get().enable(true);
+    }
+
+    void TearDown() override {
+        tdc::Journal::get().enable(false);
+        tdc::Journal::get().clear();
+        tdc::LogMgr::get().remove_listener(listener_);
+        engine.plugins_unload_all();
+        engine.cleanup();
+        // Plugins bound to no kind stay with the core manager; the next test starts without them.
+        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
+        tdc::PluginFiles::clear();
+    }
+
+    tdn::Kernel& kernel() { return *tdn::engine_kernel(); }
+    tdn::EngineState& state() { return *tdn::engine_state_get(); }
+    tdc::Plugin* slot(size_t index) { return state().plugin_cache[index].load(); }
+    tdc::Plugin* record(size_t index) { return kernel().plugins[index].plugin; }
+
+    // An in-process plugin file; each load makes a new recording plugin and is counted.
+    void offer(const std::string& file, Offer o) {
+        tdc::PluginFiles::add(file, [this, file, o]() -> tdc::Plugin* {
+            ++made(file);
+            if (o.type == tdc::PLUGIN_TYPE_GPU_MONITOR)
+                return new Fake<tdc::GpuMonitor>(o.start_ok, o.stop_enabled, o.name);
+            return new Fake<tdc::Plugin>(o.start_ok, o.stop_enabled, o.type, o.name);
+        });
+    }
+    // Offers the file "<kind>.so" with a plugin of the kind's own type and name, and registers it.
+    void offer_kind(const char* kind, bool stop_enabled = true) {
+        const tdn::PluginKindInfo* info = tdn::plugin_kind_by_name(kind);
+        ASSERT_NE(info, nullptr) << kind;
+        offer(std::string(kind) + ".so", {info->type, kind, true, stop_enabled});
+        ASSERT_TRUE(engine.register_plugin_filename(kind, (std::string(kind) + ".so").c_str()));
+    }
+    std::atomic<int>& made(const std::string& file) {
+        std::lock_guard lock(made_mutex_);
+        auto& c = made_[file];
+        if (!c) c = std::make_unique<std::atomic<int>>(0);
+        return *c;
+    }
+
+    bool warned(const std::string& part) {
+        std::lock_guard lock(warnings_mutex_);
+        for (const auto& w : warnings_)
+            if (w.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> journal_with(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const auto& e : tdc::Journal::get().entries())
+            if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(prefix.size()));
+        return out;
+    }
+    bool loaded(const tdc::Plugin* p) { return tdc::PluginMgr::get().contains(p); }
+
+    tdn::AppEngine engine;
+
+  private:
+    int listener_ = 0;
+    std::mutex warnings_mutex_;
+    std::vector<std::string> warnings_;
+    std::mutex made_mutex_;
+    std::map<std::string, std::unique_ptr<std::atomic<int>>> made_;
+};
+
+}  // namespace plugin_test
