@@ -11,16 +11,12 @@
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "null_renderer.h"
+#include "scripting/lua/lua_core_plugin.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
 #include "tdn/kmod_script.h"
 
 namespace {
-
-class FakeScriptPlugin : public tdn::KmodScript {
-public:
-    FakeScriptPlugin() : tdn::KmodScript("Lua") {}
-};
 
 class CleanupTest : public ::testing::Test {
 protected:
@@ -71,7 +67,7 @@ TEST_F(CleanupTest, FreesInOrder) {
 
     kernel().vertex_buffers.push_back(new tdc::VertexBuffer);
     kernel().mega_geometries.push_back(new tdc::MegaGeometry);
-    auto* lua = new FakeScriptPlugin;
+    auto* lua = new tdn::LuaCorePlugin(nullptr);
     tdc::PluginMgr::get().insert_plugin(lua);
     kernel().lua_plugin = lua;
     w->script_plugins[0] = lua;

@@ -1,0 +1,406 @@
+#include "scripting/lua/lua_core_plugin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "scripting/lua/lua_host.h"
+#include "scripting/lua/lua_support.h"
+#include "tdn/script.h"
+
+namespace tdn {
+
+namespace {
+
+// The plugin's operations are called by the engine, the host and other plugins: nothing the
+// standard library throws (memory) may leave them. Lua errors never get here: they are caught by
+// the protected call they were raised under.
+template <class Result, class Body>
+Result guarded(tdc::Plugin& plugin, const char* operation, Result failure, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        plugin.tracef_error("Lua plugin %s failed: %s", operation, e.what());
+        return failure;
+    }
+}
+
+// Holds the plugin lock for one scope when the caller asked for it.
+class OptionalLock {
+public:
+    OptionalLock(tdc::ThreadLock& lock, bool on) : lock_(on ? &lock : nullptr) {
+        if (lock_) lock_->acquire();
+    }
+    ~OptionalLock() {
+        if (lock_) lock_->release();
+    }
+    OptionalLock(const OptionalLock&) = delete;
+    OptionalLock& operator=(const OptionalLock&) = delete;
+
+private:
+    tdc::ThreadLock* lock_;
+};
+
+// The engine loads source text only: Lua does not verify bytecode, so a crafted binary chunk
+// could break the state. Lua's own load, loadfile and dofile stay as Lua has them.
+constexpr const char* kTextOnly = "t";
+constexpr const char* kCommandChunk = "_exelua_";
+constexpr const char* kNoChunkName = "tdn_lua_noname";
+
+const char* text_or_empty(const char* text) { return text ? text : ""; }
+
+}  // namespace
+
+void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
+    lua_gc(state, LUA_GCCOLLECT);
+    lua_close(state);
+}
+
+LuaCorePlugin::LuaCorePlugin(const char* prefix) : KmodScript("Lua") {
+    if (prefix) prefix_ = prefix;
+}
+
+// States left by a plugin that was never stopped are still its own.
+LuaCorePlugin::~LuaCorePlugin() {
+    for (StatePtr& state : states_) state.reset();
+}
+
+bool LuaCorePlugin::init() {
+    if (!initialised_) {
+        initialised_ = true;
+        tracef_debug("plugin %s (id=%d) - initialize()", get_name(), static_cast<int>(get_id()));
+    }
+    return true;
+}
+
+void LuaCorePlugin::terminate() {
+    if (initialised_) {
+        initialised_ = false;
+        tracef_debug("plugin %s (id=%d) - terminate()", get_name(), static_cast<int>(get_id()));
+    }
+}
+
+bool LuaCorePlugin::start() {
+    return guarded(*this, "start", false, [&] {
+        tdc::ThreadLockGuard guard(data_lock_);
+        if (started_) return true;
+        // The release of the Lua this engine is built and linked with.
+        tracef("Lua version: %s", LUA_RELEASE);
+        lua_State* master = create_state(true);
+        lua_State* secondary = master ? create_state(false) : nullptr;
+        if (!secondary) {
+            if (master) close_state(master);
+            return false;
+        }
+        master_ = master;
+        secondary_ = secondary;
+        started_ = true;
+        tracef("initialization ok.");
+        return true;
+    });
+}
+
+void LuaCorePlugin::stop() {
+    std::vector<StatePtr> closing;
+    {
+        tdc::ThreadLockGuard guard(data_lock_);
+        if (!started_) return;
+        closing.swap(states_);
+        master_ = nullptr;
+        secondary_ = nullptr;
+        started_ = false;
+    }
+    // Closed outside the lock, in creation order: finalizers may call back into the plugin.
+    for (StatePtr& state : closing) state.reset();
+}
+
+lua_State* LuaCorePlugin::create_state(bool verbose) {
+    StatePtr state(luaL_newstate());
+    if (!state) {
+        tracef_error("Lua state could not be created.");
+        return nullptr;
+    }
+    lua_gc(state.get(), LUA_GCCOLLECT);
+    if (!lua_host_register_libraries(this, state.get(), verbose)) return nullptr;
+    lua_State* raw = state.get();
+    tdc::ThreadLockGuard guard(data_lock_);
+    states_.push_back(std::move(state));
+    return raw;
+}
+
+lua_State* LuaCorePlugin::new_state(void* context) {
+    return guarded(*this, "new_state", static_cast<lua_State*>(nullptr), [&]() -> lua_State* {
+        lua_State* state = create_state(false);
+        if (state) lua_host_register_td_libraries(this, state);
+        return state;
+    });
+}
+
+bool LuaCorePlugin::close_state(lua_State* state) {
+    if (!state) return false;
+    StatePtr closing;
+    {
+        tdc::ThreadLockGuard guard(data_lock_);
+        auto it = std::find_if(states_.begin(), states_.end(),
+                               [state](const StatePtr& s) { return s.get() == state; });
+        if (it == states_.end()) return false;
+        closing = std::move(*it);
+        states_.erase(it);
+        // A closed state must not stay reachable as the master or the secondary state.
+        if (master_ == state) master_ = nullptr;
+        if (secondary_ == state) secondary_ = nullptr;
+    }
+    closing.reset();
+    return true;
+}
+
+bool LuaCorePlugin::register_libs() {
+    return guarded(*this, "register_libs", false, [&] {
+        // Held throughout: compile_text may be using the secondary state on another thread.
+        tdc::ThreadLockGuard guard(data_lock_);
+        bool master = lua_host_register_td_libraries(this, master_);
+        bool secondary = lua_host_register_td_libraries(this, secondary_);
+        return master && secondary;
+    });
+}
+
+bool LuaCorePlugin::set_lib_prefix(const char* prefix) {
+    if (!prefix) return false;
+    return guarded(*this, "set_lib_prefix", false, [&] {
+        tdc::ThreadLockGuard guard(data_lock_);
+        prefix_ = prefix;
+        return true;
+    });
+}
+
+std::string LuaCorePlugin::get_lib_prefix() const {
+    tdc::ThreadLockGuard guard(data_lock_);
+    return prefix_;
+}
+
+bool LuaCorePlugin::set_share_state(bool share) {
+    share_state_ = share;
+    return true;
+}
+
+bool LuaCorePlugin::is_started() const {
+    tdc::ThreadLockGuard guard(data_lock_);
+    return started_;
+}
+
+lua_State* LuaCorePlugin::get_master_state() const {
+    tdc::ThreadLockGuard guard(data_lock_);
+    return master_;
+}
+
+lua_State* LuaCorePlugin::get_secondary_state() const {
+    tdc::ThreadLockGuard guard(data_lock_);
+    return secondary_;
+}
+
+size_t LuaCorePlugin::get_state_count() const {
+    tdc::ThreadLockGuard guard(data_lock_);
+    return states_.size();
+}
+
+void LuaCorePlugin::set_last_error(const std::string& text) {
+    tdc::ThreadLockGuard guard(data_lock_);
+    last_error_ = text;
+    has_last_error_ = true;
+}
+
+const char* LuaCorePlugin::get_last_error() {
+    return guarded(*this, "get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
+        // Another thread's next error replaces the plugin's text, never the caller's copy.
+        thread_local std::string copy;
+        tdc::ThreadLockGuard guard(data_lock_);
+        if (!has_last_error_) return nullptr;
+        copy = last_error_;
+        return copy.c_str();
+    });
+}
+
+bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t length,
+                                   const char* chunk_name, std::string* error) {
+    if (!state) return false;
+    LuaStackGuard guard(state);
+    if (!guard.has_room()) return false;
+    int status = luaL_loadbufferx(state, text, length, chunk_name, kTextOnly);
+    if (status == LUA_OK) status = lua_pcall(state, 0, 0, 0);
+    if (status == LUA_OK) return true;
+    std::string message;
+    if (!lua_error_text(state, -1, message) || message.empty()) return false;
+    set_last_error(message);
+    tracef_error("*** RUNTIME ERROR *** > %s", message.c_str());
+    if (error) *error = std::move(message);
+    return false;
+}
+
+bool LuaCorePlugin::execute_command(const char* text, bool lock) {
+    if (!text) return false;
+    return guarded(*this, "execute_command", false, [&] {
+        OptionalLock held(plugin_lock_, lock);
+        return execute_buffer(get_master_state(), text, std::strlen(text), kCommandChunk, nullptr);
+    });
+}
+
+bool LuaCorePlugin::execute_command_on_state(lua_State* state, const char* text, u64 length, bool lock) {
+    if (!state || !text) return false;
+    size_t size = length ? static_cast<size_t>(length) : std::strlen(text);
+    if (size == 0) return false;
+    return guarded(*this, "execute_command_on_state", false, [&] {
+        OptionalLock held(plugin_lock_, lock);
+        return execute_buffer(state, text, size, kCommandChunk, nullptr);
+    });
+}
+
+bool LuaCorePlugin::compile_script(Script* script, bool lock) {
+    return guarded(*this, "compile_script", false, [&] {
+        OptionalLock held(plugin_lock_, lock);
+        return compile_script_unlocked(script);
+    });
+}
+
+bool LuaCorePlugin::compile_script_unlocked(Script* script) {
+    if (!script) return false;
+    if (!script->lua_state) script->lua_state = script->new_lua_state ? new_state(nullptr) : get_master_state();
+    lua_State* state = script->lua_state;
+    if (!state || !script->name) return false;
+    const char* name = script->name;
+    const char* chunk_name = script->filename ? script->filename : name;
+    const char* source = script->source_code ? script->source_code : "";
+    size_t length = script->source_code ? static_cast<size_t>(script->source_code_len) : 0;
+
+    LuaStackGuard guard(state);
+    if (!guard.has_room()) return false;
+    int status = luaL_loadbufferx(state, source, length, chunk_name, kTextOnly);
+    if (status == LUA_OK) {
+        status = lua_protected(state, 1, 0, [name](lua_State* s) {
+            lua_setglobal(s, name);
+            return 0;
+        });
+        if (status == LUA_OK) {
+            script->errors_state = 0;
+            script->compiled = 1;
+            return true;
+        }
+    }
+    script->compiled = 0;
+    script->errors_state = 1;
+    std::string message;
+    if (!lua_error_text(state, -1, message)) return false;
+    set_last_error(message);
+    if (status == LUA_ERRSYNTAX)
+        tracef_error("*** SYNTAX ERROR *** > SCRIPT:[\"%s\"] > %s", name, message.c_str());
+    else  // the chunk compiled but could not be stored as its global
+        tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", name, message.c_str());
+    return false;
+}
+
+bool LuaCorePlugin::run_script(Script* script) {
+    if (!script) return false;
+    return guarded(*this, "run_script", false, [&] {
+        if (!script->compiled) {
+            compile_script_unlocked(script);
+            if (!script->compiled) return false;
+        }
+        lua_State* state = script->override_lua_state ? script->override_lua_state : script->lua_state;
+        if (!state) return false;
+        const char* name = text_or_empty(script->name);
+
+        // Live coding runs the file's current text at every run instead of the compiled chunk.
+        if (script->live_coding) {
+            bool reloaded = !script->update_from_file_pending || script->update_from_file(nullptr);
+            if (reloaded && script->filename) {
+                std::string error;
+                const char* source = script->source_code ? script->source_code : "";
+                size_t length = script->source_code ? static_cast<size_t>(script->source_code_len) : 0;
+                if (execute_buffer(state, source, length, script->filename, &error)) {
+                    if (script->error_count > 0) tracef("OK");
+                    script->error_count = 0;
+                    script->set_error_msg(nullptr);
+                    return true;
+                }
+                if (++script->error_count == 1)
+                    tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", name, error.c_str());
+                script->set_error_msg(error.c_str());
+                return false;
+            }
+        }
+
+        LuaStackGuard guard(state);
+        if (!guard.has_room()) return false;
+        bool found = false;
+        int status = lua_protected(state, 0, 0, [name, &found](lua_State* s) {
+            if (lua_getglobal(s, name) == LUA_TNIL) return 0;
+            found = true;
+            lua_call(s, 0, 0);
+            return 0;
+        });
+        if (status == LUA_OK) return found;
+        ++script->error_count;
+        std::string message;
+        if (!lua_error_text(state, -1, message) || message.empty()) return false;
+        set_last_error(message);
+        // Only the first failure of a series is traced: a FRAME script would repeat it every frame.
+        if (script->error_count == 1)
+            tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", name, message.c_str());
+        return false;
+    });
+}
+
+bool LuaCorePlugin::compile_text(const char* text, const char* chunk_name, bool lock) {
+    if (!text) return false;
+    const char* chunk = chunk_name ? chunk_name : kNoChunkName;
+    return guarded(*this, "compile_text", false, [&] {
+        std::string message;
+        {
+            OptionalLock held(plugin_lock_, lock);
+            // The secondary state is shared by every caller: one load at a time.
+            tdc::ThreadLockGuard guard(data_lock_);
+            if (!secondary_) return false;
+            LuaStackGuard stack(secondary_);
+            if (!stack.has_room()) return false;
+            if (luaL_loadbufferx(secondary_, text, std::strlen(text), chunk, kTextOnly) == LUA_OK) return true;
+            if (!lua_error_text(secondary_, -1, message)) return false;
+        }
+        set_last_error(message);
+        tracef_error("*** SYNTAX ERROR *** > SCRIPT:[\"%s\"] > %s", chunk, message.c_str());
+        return false;
+    });
+}
+
+bool LuaCorePlugin::reset_script(Script* script) {
+    if (!script) return false;
+    script->override_lua_state = nullptr;
+    return true;
+}
+
+void LuaCorePlugin::dump_all_funcs(int format) { lua_host_list_libraries(this, format); }
+
+bool LuaCorePlugin::call_global_function(lua_State* state, const char* name, bool check_only) {
+    if (!state || !name) return false;
+    return guarded(*this, "call_global_function", false, [&] {
+        LuaStackGuard guard(state);
+        if (!guard.has_room()) return false;
+        int status = lua_protected(state, 0, 1, [name](lua_State* s) {
+            lua_getglobal(s, name);
+            return 1;
+        });
+        if (status == LUA_OK) {
+            if (lua_isnil(state, -1)) {
+                tracef_error("error: function %s is unknown.", name);
+                return false;
+            }
+            if (check_only) return true;
+            status = lua_pcall(state, 0, 0, 0);
+            if (status == LUA_OK) return true;
+        }
+        std::string message;
+        lua_error_text(state, -1, message);
+        tracef_error("error running function %s: %s", name, message.c_str());
+        return false;
+    });
+}
+
+}  // namespace tdn
