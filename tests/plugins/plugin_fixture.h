@@ -15,6 +15,7 @@
 #include "engine/plugins.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
+#include "fakes/stub_kmod_script.h"
 #include "tdn/kmod_script.h"
 
 namespace plugin_test {

@@ -319,7 +319,7 @@ class PluginWindowTest : public PluginTest {
         return w;
     }
     tdn::KmodScript* add_script_plugin(tdn::KmodScript*& kernel_slot, const char* name) {
-        auto* p = new Fake<tdn::KmodScript>(true, true, name);
+        auto* p = new Fake<test_fakes::StubKmodScript>(true, true, name);
         tdc::PluginMgr::get().insert_plugin(p);
         kernel_slot = p;
         return p;
@@ -378,7 +378,7 @@ TEST_F(PluginWindowTest, UnloadAllEmptiesEverySlotButAnUnstoppableGpuMonitor) {
         tdn::KmodScript* lua = add_script_plugin(kernel().lua_plugin, "Lua");
         add_script_plugin(kernel().wren_plugin, "Wren");
         add_script_plugin(kernel().python27_plugin, "Python2");
-        auto* python3 = new Fake<tdn::KmodScript>(true, true, "Python3_10");
+        auto* python3 = new Fake<test_fakes::StubKmodScript>(true, true, "Python3_10");
         tdc::PluginMgr::get().insert_plugin(python3);
         kernel().python3_plugins[3] = python3;
         w->script_plugins[0] = lua;
