@@ -151,22 +151,29 @@ TraceCaptureOff::~TraceCaptureOff() {
     --capture_off_depth;
 }
 
+// The log is made and destroyed outside the trace lock: the core library may trace about its file,
+// and a trace of the default log takes the trace lock from inside that log.
 bool traces_scripting_log_create(const char* file_name, bool append) {
     TraceState* s = trace_state();
     if (!s) return false;
+    {
+        tdc::ThreadLockGuard guard(s->lock);
+        if (s->scripting_log) return true;
+    }
+    tdc::LogPtr log(tdc::LogMgr::get().create_log(file_name, append));
+    log->set_trace_level(3);
+    log->set_trace_header_mode(1);
     tdc::ThreadLockGuard guard(s->lock);
-    if (s->scripting_log) return true;
-    s->scripting_log.reset(tdc::LogMgr::get().create_log(file_name, append));
-    s->scripting_log->set_trace_level(3);
-    s->scripting_log->set_trace_header_mode(1);
-    return true;
+    if (!s->scripting_log) s->scripting_log = std::move(log);
+    return true;  // a log made by another thread meanwhile stays; ours goes
 }
 
 void traces_scripting_log_kill() {
     TraceState* s = trace_state();
     if (!s) return;
+    tdc::LogPtr doomed;
     tdc::ThreadLockGuard guard(s->lock);
-    s->scripting_log.reset();
+    doomed = std::move(s->scripting_log);
 }
 
 // Writing under the trace lock keeps the log alive against a concurrent kill. The default log is
