@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
@@ -52,10 +53,11 @@ TEST(TracesConcurrency, ThreadsTraceWhileTheHostReadsAndClears) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kLines; ++i) {
-                std::string text = "t" + std::to_string(t) + " line " + std::to_string(2 * i);
-                tdn::Utils::trace(text.c_str());
-                text = "t" + std::to_string(t) + " extra " + std::to_string(2 * i + 1);
-                engine.add_scripting_trace(text.c_str(), true);
+                char text[64];
+                std::snprintf(text, sizeof(text), "t%d line %d", t, 2 * i);
+                tdn::Utils::trace(text);
+                std::snprintf(text, sizeof(text), "t%d extra %d", t, 2 * i + 1);
+                engine.add_scripting_trace(text, true);
                 if (i % 250 == 0) {
                     // A tracing thread reads too: its snapshot is its own.
                     if (!check_lines(tdn::Utils::get_traces(), "\n", captured_line).empty()) fault = true;
