@@ -1,0 +1,19 @@
+#include "gl_functions.h"
+
+#include "gl_context.h"
+
+namespace tdc {
+
+bool GlFunctions::load(GlContextBackend& backend, std::string* missing) {
+#define TDC_GL_LOAD(name)                                                        \
+    name = reinterpret_cast<decltype(&::name)>(backend.get_proc_address(#name)); \
+    if (!name) {                                                                 \
+        if (missing) *missing = #name;                                           \
+        return false;                                                            \
+    }
+    TDC_GL_FUNCTIONS(TDC_GL_LOAD)
+#undef TDC_GL_LOAD
+    return true;
+}
+
+}  // namespace tdc
