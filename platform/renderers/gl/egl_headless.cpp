@@ -22,21 +22,26 @@ namespace tdc {
 namespace {
 
 const char* egl_error_name(EGLint code) {
-    switch (code) {
-        case EGL_SUCCESS: return "EGL_SUCCESS";
-        case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
-        case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
-        case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
-        case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
-        case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
-        case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
-        case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
-        case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
-        case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
-        case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
-        case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
-        default: return "unknown EGL error";
-    }
+    static const struct {
+        EGLint code;
+        const char* name;
+    } names[] = {
+        {EGL_SUCCESS, "EGL_SUCCESS"},
+        {EGL_NOT_INITIALIZED, "EGL_NOT_INITIALIZED"},
+        {EGL_BAD_ACCESS, "EGL_BAD_ACCESS"},
+        {EGL_BAD_ALLOC, "EGL_BAD_ALLOC"},
+        {EGL_BAD_ATTRIBUTE, "EGL_BAD_ATTRIBUTE"},
+        {EGL_BAD_CONFIG, "EGL_BAD_CONFIG"},
+        {EGL_BAD_CONTEXT, "EGL_BAD_CONTEXT"},
+        {EGL_BAD_DISPLAY, "EGL_BAD_DISPLAY"},
+        {EGL_BAD_MATCH, "EGL_BAD_MATCH"},
+        {EGL_BAD_PARAMETER, "EGL_BAD_PARAMETER"},
+        {EGL_BAD_SURFACE, "EGL_BAD_SURFACE"},
+        {EGL_CONTEXT_LOST, "EGL_CONTEXT_LOST"},
+    };
+    for (const auto& n : names)
+        if (n.code == code) return n.name;
+    return "unknown EGL error";
 }
 
 bool has_extension(const char* list, const char* name) {
@@ -124,13 +129,15 @@ std::unique_ptr<EglDisplay> open_display(const std::string& file) {
         return egl;
     }
     const char* exts = egl->QueryString(egl->display, EGL_EXTENSIONS);
-    for (const char* ext : {"EGL_KHR_create_context", "EGL_KHR_surfaceless_context", "EGL_KHR_no_config_context"}) {
+    for (const char* ext :
+         {"EGL_KHR_create_context", "EGL_KHR_surfaceless_context", "EGL_KHR_no_config_context"}) {
         if (!has_extension(exts, ext)) {
             egl->fail("the EGL display of %s lacks %s", file.c_str(), ext);
             return egl;
         }
     }
-    LogMgr::get().tracef_debug("GL renderer: EGL %d.%d surfaceless display from %s", major, minor, file.c_str());
+    LogMgr::get().tracef_debug("GL renderer: EGL %d.%d surfaceless display from %s", major, minor,
+                               file.c_str());
     return egl;
 }
 
@@ -201,8 +208,9 @@ public:
                             EGL_NONE};
         EGLContext context = egl_->CreateContext(egl_->display, EGL_NO_CONFIG_KHR, share, attribs);
         if (context == EGL_NO_CONTEXT) {
-            LogMgr::get().tracef_error("GL renderer: eglCreateContext for OpenGL %d.%d compatibility failed (%s)",
-                                       options_.gl_major, options_.gl_minor, egl_error_name(egl_->GetError()));
+            LogMgr::get().tracef_error(
+                "GL renderer: eglCreateContext for OpenGL %d.%d compatibility failed (%s)", options_.gl_major,
+                options_.gl_minor, egl_error_name(egl_->GetError()));
             return nullptr;
         }
         return std::make_unique<EglContext>(egl_, context);
@@ -220,7 +228,8 @@ public:
             c = ec->context();
         }
         if (!egl_->MakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, c)) {
-            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)", egl_error_name(egl_->GetError()));
+            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)",
+                                       egl_error_name(egl_->GetError()));
             return false;
         }
         return true;

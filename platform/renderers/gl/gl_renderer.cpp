@@ -81,8 +81,9 @@ public:
         }
         const u32 holder = w->bound_thread_.load();
         if (holder != 0 && holder != current_thread_id()) {
-            LogMgr::get().tracef_error("GL renderer: render window %p cannot be released here: thread %u has it",
-                                       static_cast<void*>(w), holder);
+            LogMgr::get().tracef_error(
+                "GL renderer: render window %p cannot be released here: thread %u has it",
+                static_cast<void*>(w), holder);
             return false;
         }
         return true;
@@ -113,25 +114,22 @@ private:
     bool switched_ = false;
 };
 
+// Stage codes in the engine's order: vertex, pixel, geometry, tessellation control and evaluation,
+// compute, mesh, task.
 GLenum stage_of(u32 type) {
-    switch (type) {
-        case 0: return GL_VERTEX_SHADER;
-        case 1: return GL_FRAGMENT_SHADER;
-        case 2: return GL_GEOMETRY_SHADER;
-        case 3: return GL_TESS_CONTROL_SHADER;
-        case 4: return GL_TESS_EVALUATION_SHADER;
-        case 5: return GL_COMPUTE_SHADER;
-        case 6: return GL_MESH_SHADER_NV;
-        case 7: return GL_TASK_SHADER_NV;
-        default: return 0;
-    }
+    static const GLenum stages[] = {GL_VERTEX_SHADER,       GL_FRAGMENT_SHADER,        GL_GEOMETRY_SHADER,
+                                    GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER, GL_COMPUTE_SHADER,
+                                    GL_MESH_SHADER_NV,      GL_TASK_SHADER_NV};
+    return type < sizeof(stages) / sizeof(stages[0]) ? stages[type] : 0;
 }
 
 void copy_text(char* out, u32 size, const char* text) {
     if (out && size) std::snprintf(out, size, "%s", text);
 }
 
-const char* text_or_none(const char* s) { return s ? s : "(none)"; }
+const char* text_or_none(const char* s) {
+    return s ? s : "(none)";
+}
 
 }  // namespace
 
@@ -167,7 +165,9 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContextBackend> backend)
 // Textures of render targets go with the last context of their group; only the records are freed.
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::init() { return backend_->open() && probe_device(); }
+bool GlRenderer::init() {
+    return backend_->open() && probe_device();
+}
 
 // The device's name and version come from a context of its own, since devices are asked for
 // before any render window exists.
@@ -182,7 +182,8 @@ bool GlRenderer::probe_device() {
     GlRenderWindow* before = GlBinding::current();
     if (!backend_->make_current(context.get())) return false;
     auto get_string = reinterpret_cast<decltype(&::glGetString)>(backend_->get_proc_address("glGetString"));
-    auto get_integer = reinterpret_cast<decltype(&::glGetIntegerv)>(backend_->get_proc_address("glGetIntegerv"));
+    auto get_integer =
+        reinterpret_cast<decltype(&::glGetIntegerv)>(backend_->get_proc_address("glGetIntegerv"));
     const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
     GLint major = 0, minor = 0;
     if (get_integer) {
@@ -208,7 +209,8 @@ bool GlRenderer::probe_device() {
 GlRenderWindow* GlRenderer::as_window(RenderWindow* window, const char* operation, bool created) {
     auto* w = dynamic_cast<GlRenderWindow*>(window);
     if (!w) {
-        tracef_error("GL renderer: %s: %s", operation, window ? "not an OpenGL render window" : "no render window");
+        tracef_error("GL renderer: %s: %s", operation,
+                     window ? "not an OpenGL render window" : "no render window");
         return nullptr;
     }
     if (created && !w->is_created()) {
@@ -228,7 +230,9 @@ std::string GlRenderer::options() const {
     return options_;
 }
 
-RenderWindow* GlRenderer::render_window_obtain() { return new GlRenderWindow; }
+RenderWindow* GlRenderer::render_window_obtain() {
+    return new GlRenderWindow;
+}
 
 // Storage of the window's framebuffer; its context is current. Sizes of 0 keep one pixel, since a
 // minimised window still needs a complete framebuffer.
@@ -237,7 +241,8 @@ bool GlRenderer::allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height) 
     width = std::max<u32>(width, 1);
     height = std::max<u32>(height, 1);
     if (width > static_cast<u32>(w.max_size_) || height > static_cast<u32>(w.max_size_)) {
-        tracef_error("GL renderer: a %ux%u framebuffer exceeds the driver's limit of %d", width, height, w.max_size_);
+        tracef_error("GL renderer: a %ux%u framebuffer exceeds the driver's limit of %d", width, height,
+                     w.max_size_);
         return false;
     }
     while (gl.glGetError() != GL_NO_ERROR) {
@@ -249,11 +254,15 @@ bool GlRenderer::allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height) 
     gl.glBindRenderbuffer(GL_RENDERBUFFER, w.depth_);
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, gw, gh);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    const GLenum error = gl.glGetError();
+    // Attached after the storage: a renderbuffer name becomes an object only once it is bound.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, w.framebuffer_);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, w.colour_);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, w.depth_);
+    const GLenum error = gl.glGetError();
     const GLenum status = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (error != GL_NO_ERROR || status != GL_FRAMEBUFFER_COMPLETE) {
-        tracef_error("GL renderer: no %ux%u framebuffer (GL error 0x%x, status 0x%x)", width, height, error, status);
+        tracef_error("GL renderer: no %ux%u framebuffer (GL error 0x%x, status 0x%x)", width, height, error,
+                     status);
         return false;
     }
     gl.glViewport(0, 0, gw, gh);
@@ -262,7 +271,8 @@ bool GlRenderer::allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height) 
     return true;
 }
 
-bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) {
+bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data,
+                                      RenderWindow* shared) {
     GlRenderWindow* w = as_window(window, "render_window_create", false);
     if (!w) return false;
     if (w->is_created()) {
@@ -275,7 +285,8 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
         if (!other) return false;
     }
     if (!backend_->open()) return false;
-    std::unique_ptr<GlContext> context = backend_->create_context(data, other ? other->context_.get() : nullptr);
+    std::unique_ptr<GlContext> context =
+        backend_->create_context(data, other ? other->context_.get() : nullptr);
     if (!context) return false;
 
     w->backend_ = backend_;
@@ -300,7 +311,8 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
             GLint count = 0;
             gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
             for (GLint i = 0; i < count; ++i) {
-                const auto* ext = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+                const auto* ext =
+                    reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
                 if (ext && std::strcmp(ext, "GL_NV_mesh_shader") == 0) w->mesh_shaders_ = true;
             }
             GLuint names[2] = {0, 0};
@@ -312,9 +324,6 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
             w->framebuffer_ = framebuffers[0];
             w->target_framebuffer_ = framebuffers[1];
             w->blit_framebuffer_ = framebuffers[2];
-            gl.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
-            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, w->colour_);
-            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, w->depth_);
             ok = allocate_framebuffer(*w, data.width, data.height);
         }
     }
@@ -386,8 +395,8 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
     gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, w->framebuffer_);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
-                    w->readback_.data());
+    gl.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, w->readback_.data());
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
     {
         // OpenGL's rows run from the bottom up; the presented image's from the top down.
@@ -396,16 +405,18 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
         w->presented_.height = height;
         w->presented_.rgba.resize(row * height);
         for (u32 y = 0; y < height; ++y)
-            std::memcpy(w->presented_.rgba.data() + row * y, w->readback_.data() + row * (height - 1 - y), row);
+            std::memcpy(w->presented_.rgba.data() + row * y, w->readback_.data() + row * (height - 1 - y),
+                        row);
         w->has_presented_ = true;
     }
-    return backend_->swap_buffers(w->context_.get());
+    return w->backend_->swap_buffers(w->context_.get());
 }
 
 bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {
     auto* w = dynamic_cast<GlRenderWindow*>(window);
     if (!w || !out) {
-        tracef_error("GL renderer: read_presented_image: %s", out ? "not an OpenGL render window" : "no output");
+        tracef_error("GL renderer: read_presented_image: %s",
+                     out ? "not an OpenGL render window" : "no output");
         return false;
     }
     std::lock_guard lock(w->presented_mutex_);
@@ -417,7 +428,8 @@ bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out)
 void GlRenderer::resize_framebuffers(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "resize_framebuffers");
     if (!w) return;
-    if (std::max<u32>(w->data.width, 1) == w->fb_width_ && std::max<u32>(w->data.height, 1) == w->fb_height_) return;
+    if (std::max<u32>(w->data.width, 1) == w->fb_width_ && std::max<u32>(w->data.height, 1) == w->fb_height_)
+        return;
     ScopedContext scope(w);
     if (!scope.ok()) return;
     GLint draw_before = 0;
@@ -433,13 +445,18 @@ void* GlRenderer::get_native_context(RenderWindow* window) {
 
 // ---- Devices ----
 
-RendererGpu* GlRenderer::get_default_gpu() { return probe_device() ? &gpu_ : nullptr; }
+RendererGpu* GlRenderer::get_default_gpu() {
+    return probe_device() ? &gpu_ : nullptr;
+}
 
-RendererGpu* GlRenderer::get_gpu(u32 index) { return index == 0 && probe_device() ? &gpu_ : nullptr; }
+RendererGpu* GlRenderer::get_gpu(u32 index) {
+    return index == 0 && probe_device() ? &gpu_ : nullptr;
+}
 
 bool GlRenderer::gpu_create_context(RendererGpu* gpu, RenderWindow* window) {
     if (gpu != &gpu_) {
-        tracef_error("GL renderer: gpu_create_context: %s", gpu ? "a device of another renderer" : "no device");
+        tracef_error("GL renderer: gpu_create_context: %s",
+                     gpu ? "a device of another renderer" : "no device");
         return false;
     }
     // The context came with the render window.
@@ -449,7 +466,8 @@ bool GlRenderer::gpu_create_context(RendererGpu* gpu, RenderWindow* window) {
 void GlRenderer::gpu_post_context_init(RendererGpu* gpu) {
     i32 major = 0, minor = 0;
     get_context_version(&major, &minor);
-    tracef("GL renderer: %s, OpenGL %d.%d compatibility profile (%s)", gpu_.name, major, minor, backend_->name());
+    tracef("GL renderer: %s, OpenGL %d.%d compatibility profile (%s)", gpu_.name, major, minor,
+           backend_->name());
 }
 
 void GlRenderer::gpu_sync(RendererGpu*) {
@@ -586,7 +604,8 @@ void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height)
 void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* modelview, i32, i32) {
     const GlFunctions* gl = gl_current_functions();
     if (!gl) {
-        tracef_warning("GL renderer: load_fixed_function_matrices without a current render window on this thread");
+        tracef_warning(
+            "GL renderer: load_fixed_function_matrices without a current render window on this thread");
         return;
     }
     if (projection) {
@@ -603,7 +622,8 @@ void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* 
 void GlRenderer::set_two_sided_light_model(bool on) {
     const GlFunctions* gl = gl_current_functions();
     if (!gl) {
-        tracef_warning("GL renderer: set_two_sided_light_model without a current render window on this thread");
+        tracef_warning(
+            "GL renderer: set_two_sided_light_model without a current render window on this thread");
         return;
     }
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
@@ -678,7 +698,8 @@ RenderTarget* GlRenderer::render_target_create(u32 width, u32 height) {
                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
     if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        tracef_error("GL renderer: render_target_create: %ux%u texture failed (GL error 0x%x)", width, height, e);
+        tracef_error("GL renderer: render_target_create: %ux%u texture failed (GL error 0x%x)", width, height,
+                     e);
         gl.glDeleteTextures(1, &texture);
         return nullptr;
     }
@@ -698,7 +719,8 @@ GlRenderer::Target* GlRenderer::find_target(RenderTarget* target, const char* op
     std::lock_guard lock(mutex_);
     for (auto& [id, t] : targets_)
         if (t.get() == target) return t.get();
-    tracef_error("GL renderer: %s: %s", operation, target ? "not a render target of this renderer" : "no render target");
+    tracef_error("GL renderer: %s: %s", operation,
+                 target ? "not a render target of this renderer" : "no render target");
     return nullptr;
 }
 
@@ -723,7 +745,8 @@ bool GlRenderer::render_target_bind(RenderTarget* target) {
     Target* t = find_target(target, "render_target_bind");
     if (!t) return false;
     if (t->share_group != w->share_group_) {
-        tracef_error("GL renderer: render_target_bind: render target %u belongs to another context group", t->id);
+        tracef_error("GL renderer: render_target_bind: render target %u belongs to another context group",
+                     t->id);
         return false;
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, w->target_framebuffer_);
@@ -742,7 +765,8 @@ bool GlRenderer::render_target_blit(RenderTarget* target) {
     Target* t = find_target(target, "render_target_blit");
     if (!t) return false;
     if (t->share_group != w->share_group_) {
-        tracef_error("GL renderer: render_target_blit: render target %u belongs to another context group", t->id);
+        tracef_error("GL renderer: render_target_blit: render target %u belongs to another context group",
+                     t->id);
         return false;
     }
     const GlFunctions& gl = w->gl_;
@@ -756,8 +780,8 @@ bool GlRenderer::render_target_blit(RenderTarget* target) {
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color_texture, 0);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, w->framebuffer_);
     gl.glBlitFramebuffer(0, 0, static_cast<GLint>(t->width), static_cast<GLint>(t->height), 0, 0,
-                         static_cast<GLint>(w->fb_width_), static_cast<GLint>(w->fb_height_), GL_COLOR_BUFFER_BIT,
-                         GL_LINEAR);
+                         static_cast<GLint>(w->fb_width_), static_cast<GLint>(w->fb_height_),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
     if (scissor_on) gl.glEnable(GL_SCISSOR_TEST);

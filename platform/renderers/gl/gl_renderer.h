@@ -40,8 +40,8 @@ private:
     std::unique_ptr<GlContext> context_;
     GlFunctions gl_;
     NativeContext native_;
-    u64 serial_ = 0;        // tells a live window from a later one at the same address
-    u32 share_group_ = 0;   // equal for windows whose contexts share objects
+    u64 serial_ = 0;       // tells a live window from a later one at the same address
+    u32 share_group_ = 0;  // equal for windows whose contexts share objects
     std::atomic<u32> bound_thread_{0};
     i32 version_major_ = 0;
     i32 version_minor_ = 0;
@@ -73,7 +73,8 @@ public:
     RenderWindow* render_window_obtain() override;
     void render_window_dispose(RenderWindow* window) override;
     void render_window_dispose_final(RenderWindow* window) override;
-    bool render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) override;
+    bool render_window_create(RenderWindow* window, const RenderWindowData& data,
+                              RenderWindow* shared) override;
     bool make_current(RenderWindow* window, bool on) override;
     bool present(RendererGpu* gpu, RenderWindow* window) override;
     void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) override;
