@@ -124,6 +124,55 @@ TEST_F(GlRendererTest, KernelMakesANewRegisteredRendererPerCall) {
     }
 }
 
+// The calls of a window's creation, one frame with a wait-screen bar, and its destruction, in the
+// order the engine makes them.
+TEST_F(GlRendererTest, WindowLivesThroughTheEnginesCallOrder) {
+    tdc::Renderer* r = tdc::Kernel::get().load_core_opengl_renderer_plugin();
+    ASSERT_NE(r, nullptr);
+    r->set_max_frames_in_flight(2);
+    ASSERT_TRUE(r->init());
+    tdc::RenderWindow* w = r->render_window_obtain();
+    tdc::RendererGpu* gpu = r->get_gpu(0);
+    ASSERT_NE(gpu, nullptr);
+    tdc::RenderWindowData data;
+    data.width = 801;
+    data.height = 30;
+    ASSERT_TRUE(r->render_window_create(w, data, nullptr));
+    ASSERT_TRUE(r->make_current(w, true));
+    ASSERT_TRUE(r->start());
+    ASSERT_TRUE(r->gpu_create_context(gpu, w));
+    r->gpu_post_context_init(gpu);
+
+    r->frame_begin(gpu, w);
+    r->set_viewport(gpu, 0, 0, 801, 30);
+    r->clear_color_buffer_4f(0, 0, 0, 1);
+    r->set_viewport(gpu, 0, 0, 801 / 2, 20);
+    r->clear_color_buffer_4f(1, 1, 1, 1);
+    EXPECT_TRUE(r->frame_end(gpu, w));
+    tdc::PresentedImage img = present(r, w);
+    ASSERT_EQ(img.width, 801u);
+    ASSERT_EQ(img.height, 30u);
+    size_t white = 0;
+    for (tdc::u32 row = 0; row < img.height; ++row)
+        for (tdc::u32 x = 0; x < img.width; ++x)
+            if (pixel(img, x, row) == Rgba{255, 255, 255, 255}) ++white;
+    EXPECT_EQ(white, 400u * 20u);
+    EXPECT_EQ(pixel(img, 399, 29), (Rgba{255, 255, 255, 255}));  // the bar sits at the bottom-left
+    EXPECT_EQ(pixel(img, 400, 29), kBlack);
+    EXPECT_EQ(pixel(img, 0, 9), kBlack);
+
+    r->gpu_sync(gpu);
+    ASSERT_TRUE(r->make_current(w, true));
+    r->gpu_release_window_resources(gpu, w);
+    r->gpu_release_resources(gpu);
+    r->render_window_dispose_final(w);
+    r->render_window_dispose(w);
+    r->stop();
+    r->terminate();
+    EXPECT_EQ(tdc::Kernel::get().unload_plugin(r), 1);
+    EXPECT_EQ(tdc::gl_current_functions(), nullptr);
+}
+
 TEST_F(GlRendererTest, ClearReadsBackFromThePresentedImage) {
     struct Case {
         const char* form;
