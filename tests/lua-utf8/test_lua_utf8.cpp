@@ -289,6 +289,8 @@ TEST_F(LuaUtf8Test, WidthsFollowEastAsianWidthAndCombiningMarks) {
         {R"~(utf8.width("😀"))~", "2"},
         {R"~(utf8.width("e\u{301}"))~", "1"},
         {R"~(utf8.width("\u{200D}"))~", "0"},
+        {R"~(utf8.width("\u{AD}"), utf8.width("\u{AD}", true))~", "1,2"},
+        {R"~(utf8.width("\u{3099}"), utf8.width("\u{301}", true))~", "0,0"},
         {R"~(utf8.width("α"), utf8.width("α", true))~", "1,2"},
         {R"~(utf8.width("\t"), utf8.width("\t", false, 1))~", "0,1"},
         {R"~(utf8.width("a\u{301}", false, 2))~", "3"},

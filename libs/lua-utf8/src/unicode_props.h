@@ -21,8 +21,9 @@ utfint ucd_toupper(utfint c);
 utfint ucd_totitle(utfint c);
 utfint ucd_tofold(utfint c);
 
-/* Columns taken by c on a terminal: 0 for combining marks and unprintable characters, 2 for
- * wide and fullwidth ones, and for ambiguous ones when ambi_is_double; 1 otherwise. */
+/* Columns taken by c on a terminal: 0 for combining marks, 2 for wide and fullwidth characters,
+ * 1 or 2 (ambi_is_double) for ambiguous ones, 0 for the remaining unprintable ones (controls,
+ * format characters, separators), 1 otherwise. */
 int ucd_width(utfint c, int ambi_is_double);
 
 #endif
