@@ -48,6 +48,7 @@ int push_neutral(lua_State* L, const char* shape) {
             case 'n': lua_pushnumber(L, 0.0); break;
             case 's': lua_pushliteral(L, ""); break;
             case 'p': lua_pushlightuserdata(L, nullptr); break;
+            case 'b': lua_pushboolean(L, 0); break;
             case 't': lua_newtable(L); break;
             default: continue;
         }

@@ -28,7 +28,7 @@ inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 :
 
 // The neutral results of a function whose family is not built yet, one character per result:
 // 'i' integer 0, 'n' number 0.0, 's' the empty string, 'p' a light userdata holding null,
-// 't' an empty table. Returns the number of results pushed.
+// 'b' the boolean false, 't' an empty table. Returns the number of results pushed.
 int push_neutral(lua_State* L, const char* shape);
 
 }  // namespace tdn::lua

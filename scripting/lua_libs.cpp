@@ -5,11 +5,22 @@
 #include <mutex>
 #include <string>
 
+#include "scripting/lua_args.h"
 #include "tdn/utils.h"
 
 namespace tdn::lua {
 
 int stop_dump(lua_State*) { return 0; }
+
+int push_zero(lua_State* L) {
+    lua_pushinteger(L, 0);
+    return 1;
+}
+
+int int_sink(lua_State* L) {
+    (void)arg_int(L, 1);
+    return 0;
+}
 
 namespace {
 

@@ -26,6 +26,10 @@ struct LibEntry {
 inline constexpr const char* stop_dump_name = "_stop_dump_";
 // The marker's function, shared by every library: it does nothing and returns nothing.
 int stop_dump(lua_State* L);
+// Two more functions that several libraries share: one pushes the integer 0, the other reads its
+// first argument as an integer and pushes nothing.
+int push_zero(lua_State* L);
+int int_sink(lua_State* L);
 
 // Pushes the table of module `name` by Lua 5.3's module rules: package.loaded[name] when it is a
 // table, else the global of that name (dots name nested tables, created as needed), which is then

@@ -9,10 +9,20 @@ namespace {
 
 using tdn::lua::push_neutral;
 
-int l_TODO(lua_State*) { return 0; }
+int l_set_flash_lighting(lua_State* L) { return push_neutral(L, "i"); }
+int l_set_key_lighting(lua_State* L) { return push_neutral(L, "i"); }
+int l_set_lighting(lua_State* L) { return push_neutral(L, "i"); }
+int l_set_pulse_lighting(lua_State* L) { return push_neutral(L, "i"); }
+int l_set_target(lua_State* L) { return push_neutral(L, "i"); }
+int l_stop_effects(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"TODO", l_TODO},
+    {"set_flash_lighting", l_set_flash_lighting},
+    {"set_key_lighting", l_set_key_lighting},
+    {"set_lighting", l_set_lighting},
+    {"set_pulse_lighting", l_set_pulse_lighting},
+    {"set_target", l_set_target},
+    {"stop_effects", l_stop_effects},
     {nullptr, nullptr},
 };
 

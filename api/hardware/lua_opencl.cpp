@@ -9,10 +9,20 @@ namespace {
 
 using tdn::lua::push_neutral;
 
-int l_TODO(lua_State*) { return 0; }
+int l_get_device_compute_units_info(lua_State* L) { return push_neutral(L, "iii"); }
+int l_get_device_info(lua_State* L) { return push_neutral(L, "ssss"); }
+int l_get_device_type(lua_State* L) { return push_neutral(L, "i"); }
+int l_get_num_platforms(lua_State* L) { return push_neutral(L, "i"); }
+int l_get_num_devices(lua_State* L) { return push_neutral(L, "i"); }
+int l_get_platform_info(lua_State* L) { return push_neutral(L, "sss"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"TODO", l_TODO},
+    {"get_device_compute_units_info", l_get_device_compute_units_info},
+    {"get_device_info", l_get_device_info},
+    {"get_device_type", l_get_device_type},
+    {"get_num_platforms", l_get_num_platforms},
+    {"get_num_devices", l_get_num_devices},
+    {"get_platform_info", l_get_platform_info},
     {nullptr, nullptr},
 };
 

@@ -9,10 +9,12 @@ namespace {
 
 using tdn::lua::push_neutral;
 
-int l_TODO(lua_State*) { return 0; }
+int l_create(lua_State* L) { return push_neutral(L, "i"); }
+int l_resize(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"TODO", l_TODO},
+    {"create", l_create},
+    {"resize", l_resize},
     {nullptr, nullptr},
 };
 

@@ -4,9 +4,12 @@
 Each <word>.txt beside this script lists a library's entries in registration order, one a line:
 
     name shape        a stub that pushes the neutral values of `shape` ('-' pushes nothing;
-                      i integer 0, n number 0.0, s "", p null light userdata, t empty table)
+                      i integer 0, n number 0.0, s "", p null light userdata, b false,
+                      t empty table)
     name =other       the same function as entry `other` of this library
     name =lib.other   the same function as entry `other` of library td_<lib>
+    name =@zero       the engine's shared function that pushes the integer 0
+    name =@int_sink   the engine's shared function that reads one integer and pushes nothing
     _stop_dump_       the dump marker
 
 A header line "# area: <dir>" names the folder under api/ (or "engine", "scripting").
@@ -38,11 +41,13 @@ def parse(word):
             name = parts[0]
             if name == MARKER:
                 entries.append((name, "marker", None))
+            elif len(parts) == 2 and parts[1].startswith("=@"):
+                entries.append((name, "shared", parts[1][2:]))
             elif len(parts) == 2 and parts[1].startswith("="):
                 target = parts[1][1:]
                 lib, _, other = target.rpartition(".")
                 entries.append((name, "alias", (lib or word, other)))
-            elif len(parts) == 2 and re.fullmatch(r"-|[inspt]+", parts[1]):
+            elif len(parts) == 2 and re.fullmatch(r"-|[inspbt]+", parts[1]):
                 entries.append((name, "stub", "" if parts[1] == "-" else parts[1]))
             else:
                 sys.exit(f"{word}.txt:{lineno}: cannot read '{line}'")
@@ -72,8 +77,10 @@ def main(argv):
     shared = {w: set() for w in libs}
     for w, (_, entries) in libs.items():
         for name, kind, arg in entries:
-            if kind == "alias" and arg[0] != w:
-                shared[arg[0]].add(arg[1])
+            if kind == "alias":
+                lib, target, _ = resolve(libs, w, name)
+                if lib != w:
+                    shared[lib].add(target)
     for w in words or list(libs):
         write(w, libs, shared, force)
 
@@ -104,6 +111,11 @@ def write(word, libs, shared, force):
             table.append(f"    {{tdn::lua::stop_dump_name, tdn::lua::stop_dump}},")
             continue
         lib, target, tkind = resolve(libs, word, name)
+        if tkind == "shared":
+            shared_fn = {"zero": "push_zero", "int_sink": "int_sink"}[
+                next(a for n, k, a in libs[lib][1] if n == target and k == "shared")]
+            table.append(f'    {{"{name}", tdn::lua::{shared_fn}}},')
+            continue
         if tkind == "marker":
             table.append(f'    {{"{name}", tdn::lua::stop_dump}},')
             continue
