@@ -315,3 +315,27 @@ TEST(LuaDump, WindowListsItsEntriesBeforeTheMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaRegistration, SharedNamesAreTheSameFunction) {
+    StatePtr s = opened_state("td_");
+    const char* same[][2] = {
+        {"td_vk.get_api_name", "td_renderer.get_api_name"},
+        {"td_vk.render_pass_begin", "td_renderer.vk_command_list_render_pass_begin"},
+        {"td_renderer.vsync", "td_renderer.set_vsync"},
+        {"td_renderer.update_virtual_screen", "td_window._stop_dump_"},
+        {"td_utils.stop_demo", "td_app.stop_demo"},
+        {"td_utils.is_rpi", "td_renderer.get_virtual_screen"},
+        {"td_object.setpos", "td_object.set_position"},
+    };
+    for (const auto& pair : same) {
+        SCOPED_TRACE(pair[0]);
+        EXPECT_EQ(eval(s.get(), std::string("return rawequal(") + pair[0] + ", " + pair[1] + ")"), "true");
+    }
+    EXPECT_EQ(eval(s.get(), "return rawequal(td_vk.command_buffer_kill, td_renderer.command_list_kill)"),
+              "false");
+    EXPECT_EQ(eval(s.get(), "return td_utils.is_sbc() .. select('#', td_utils.nop())"), "00");
+}
+
+}  // namespace
