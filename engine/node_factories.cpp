@@ -49,7 +49,8 @@ ScriptRecord* create_script_record(Kernel* kernel, Scene3d* scene) {
 }
 
 GpuProgramRecord* create_gpu_program_record(Kernel* kernel, Scene3d* scene) {
-    return create_with_node<tdc::GpuProgram>(target_registry(kernel, scene), std::make_unique<GpuProgramRecord>());
+    return create_with_node<tdc::GpuProgram>(target_registry(kernel, scene),
+                                             std::make_unique<GpuProgramRecord>());
 }
 
 TextureRecord* create_texture_record(Kernel* kernel, Scene3d* scene) {
@@ -68,13 +69,17 @@ RegistryRecord* create_gpu_buffer_record(Kernel* kernel) {
     return create_base_with_node<tdc::GpuBuffer>(kernel, RECORD_KIND_GPU_BUFFER);
 }
 
-RegistryRecord* create_mesh_record(Kernel* kernel) { return create_base_with_node<tdc::Mesh>(kernel, RECORD_KIND_MESH); }
+RegistryRecord* create_mesh_record(Kernel* kernel) {
+    return create_base_with_node<tdc::Mesh>(kernel, RECORD_KIND_MESH);
+}
 
 RegistryRecord* create_polyline_record(Kernel* kernel) {
     return create_base_with_node<tdc::Polyline>(kernel, RECORD_KIND_POLYLINE);
 }
 
-RegistryRecord* create_font_record(Kernel* kernel) { return create_base_with_node<tdc::Font>(kernel, RECORD_KIND_FONT); }
+RegistryRecord* create_font_record(Kernel* kernel) {
+    return create_base_with_node<tdc::Font>(kernel, RECORD_KIND_FONT);
+}
 
 RegistryRecord* create_particle_system_record(Kernel* kernel) {
     return create_base_with_node<tdc::ParticleSystem>(kernel, RECORD_KIND_PARTICLE_SYSTEM);

@@ -44,16 +44,21 @@ void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
 
 }  // namespace
 
-std::string record_default_name(u32 id) { return numbered_name("node_", id); }
+std::string record_default_name(u32 id) {
+    return numbered_name("node_", id);
+}
 
-void set_texture_data_release(TextureDataRelease release) { g_texture_data_release.store(release); }
+void set_texture_data_release(TextureDataRelease release) {
+    g_texture_data_release.store(release);
+}
 
 void release_texture_plugin_data(tdc::Texture* texture) {
     TextureDataRelease release = g_texture_data_release.load();
     if (release && texture) release(texture->get_data_ptr());
 }
 
-RegistryRecord::RegistryRecord(u32 kind_) : id(tdc::GenId::next()), kind(kind_), name(record_default_name(id)) {}
+RegistryRecord::RegistryRecord(u32 kind_)
+    : id(tdc::GenId::next()), kind(kind_), name(record_default_name(id)) {}
 
 RegistryRecord::~RegistryRecord() = default;
 
@@ -93,7 +98,8 @@ void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
 
 const char* gpu_shader_stage_name(u32 stage) {
     static constexpr const char* kNames[kGpuShaderStageCount] = {
-        "vertex", "pixel", "geometry", "tessellation control", "tessellation evaluation", "compute", "mesh", "task"};
+        "vertex",  "pixel", "geometry", "tessellation control", "tessellation evaluation",
+        "compute", "mesh",  "task"};
     return stage < kGpuShaderStageCount ? kNames[stage] : nullptr;
 }
 
@@ -177,7 +183,9 @@ ScriptRecord::ScriptRecord() : RegistryRecord(kKind), script_(std::make_unique<S
 
 ScriptRecord::~ScriptRecord() = default;
 
-SCRIPT_LANGUAGE ScriptRecord::get_language() const { return script_->language; }
+SCRIPT_LANGUAGE ScriptRecord::get_language() const {
+    return script_->language;
+}
 
 void ScriptRecord::set_filename(const char* file) {
     if (!file || !*file) return;
@@ -193,7 +201,9 @@ void ScriptRecord::set_source_code(const char* text) {
     script_->source_code_len = length;
 }
 
-WindowRecord::WindowRecord() : RegistryRecord(kKind) { name = numbered_name("node_window_", id); }
+WindowRecord::WindowRecord() : RegistryRecord(kKind) {
+    name = numbered_name("node_window_", id);
+}
 
 bool WindowRecord::init() {
     settings = WindowSettings{};

@@ -58,7 +58,7 @@ inline constexpr u32 kRecordKindCount = 20;
 std::string record_default_name(u32 id);
 
 class RegistryRecord {
-public:
+  public:
     // A fresh id from the core library's id source, named after it; kind 0 until a kind sets it.
     explicit RegistryRecord(u32 kind = 0);
     // Frees the record's own data; never touches the core node (the registry detaches it first).
@@ -92,7 +92,7 @@ public:
     u32 owner_key = 0;  // id of the window whose renderer holds the GPU side; 0 for the scene
     u32 layer = 0;
 
-private:
+  private:
     friend struct RegistryLink;
     // Other threads' copies may read the node while a kill detaches it.
     std::atomic<tdc::Node*> node_{nullptr};
@@ -106,7 +106,7 @@ T* record_cast(RegistryRecord* record) {
 }
 
 class CameraRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_CAMERA;
     CameraRecord() : RegistryRecord(kKind) {}
     // The camera's state lives in its core camera: the record itself has no defaults to restore.
@@ -133,7 +133,7 @@ struct GpuShaderStage {
 };
 
 class GpuProgramRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_GPU_PROGRAM;
     GpuProgramRecord() : RegistryRecord(kKind) {}
     // Restores the settings and stage flags; sources and file names stay.
@@ -157,7 +157,7 @@ public:
 };
 
 class TextureRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_TEXTURE;
     TextureRecord() : RegistryRecord(kKind) {}
     bool init() override;
@@ -172,14 +172,14 @@ public:
 };
 
 class ModelRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_MODEL;
     ModelRecord() : RegistryRecord(kKind) {}
 };
 
 // A script record has no core node: its id is the one drawn at construction.
 class ScriptRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_SCRIPT;
     ScriptRecord();
     ~ScriptRecord() override;
@@ -192,7 +192,7 @@ public:
     // Null or empty changes nothing; the text is kept followed by two zero bytes.
     void set_source_code(const char* text);
 
-private:
+  private:
     std::unique_ptr<Script> script_;
 };
 
@@ -249,7 +249,7 @@ struct WindowSettings {
 
 // A window of the scene file (no core node), named "node_window_<id>".
 class WindowRecord : public RegistryRecord {
-public:
+  public:
     static constexpr u32 kKind = RECORD_KIND_WINDOW;
     WindowRecord();
     bool init() override;
@@ -261,7 +261,7 @@ public:
 // (the only operation it changes) frees it with the engine's allocator again.
 template <class Core>
 class OwnedNode final : public Core {
-public:
+  public:
     OwnedNode() = default;
     ~OwnedNode() override = default;
     static void* operator new(std::size_t size) { return ::operator new(size); }

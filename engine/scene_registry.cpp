@@ -23,7 +23,9 @@ namespace {
 
 using Guard = tdc::ThreadLockGuard;
 
-bool kind_in_range(u32 kind) { return kind >= 1 && kind <= kRecordKindCount; }
+bool kind_in_range(u32 kind) {
+    return kind >= 1 && kind <= kRecordKindCount;
+}
 
 void note_change(SceneRegistry* registry, u32 count = 1) {
     registry->change_counter += count;
@@ -86,9 +88,9 @@ void destroy_retired(const RetiredRecord& entry) {
 // Destroys the killed records that no copy can reach any more (all of them when `all`).
 void collect_retired(SceneRegistry* scene, bool all) {
     std::vector<RetiredRecord> done;
-    auto keep = std::stable_partition(scene->retired.begin(), scene->retired.end(), [&](const RetiredRecord& e) {
-        return !all && a_copy_may_point_to(scene, e.version);
-    });
+    auto keep = std::stable_partition(
+        scene->retired.begin(), scene->retired.end(),
+        [&](const RetiredRecord& e) { return !all && a_copy_may_point_to(scene, e.version); });
     done.assign(keep, scene->retired.end());
     scene->retired.erase(keep, scene->retired.end());
     for (const RetiredRecord& e : done) destroy_retired(e);
@@ -114,16 +116,26 @@ void empty_copies(SceneRegistry* scene) {
 
 int run_mode_list_index(u32 run_mode) {
     switch (run_mode) {
-        case SCRIPT_RUN_MODE_INIT: return RUN_MODE_LIST_INIT;
-        case SCRIPT_RUN_MODE_PREFRAME: return RUN_MODE_LIST_PREFRAME;
-        case SCRIPT_RUN_MODE_FRAME: return RUN_MODE_LIST_FRAME;
-        case SCRIPT_RUN_MODE_FRAME2: return RUN_MODE_LIST_FRAME2;
-        case SCRIPT_RUN_MODE_SIZE: return RUN_MODE_LIST_SIZE;
-        case SCRIPT_RUN_MODE_ZOMBIE: return RUN_MODE_LIST_ZOMBIE;
-        case SCRIPT_RUN_MODE_DRAG_N_DROP: return RUN_MODE_LIST_DRAG_N_DROP;
-        case SCRIPT_RUN_MODE_TERMINATE: return RUN_MODE_LIST_TERMINATE;
-        case SCRIPT_RUN_MODE_TIMER: return RUN_MODE_LIST_TIMER;
-        default: return -1;
+        case SCRIPT_RUN_MODE_INIT:
+            return RUN_MODE_LIST_INIT;
+        case SCRIPT_RUN_MODE_PREFRAME:
+            return RUN_MODE_LIST_PREFRAME;
+        case SCRIPT_RUN_MODE_FRAME:
+            return RUN_MODE_LIST_FRAME;
+        case SCRIPT_RUN_MODE_FRAME2:
+            return RUN_MODE_LIST_FRAME2;
+        case SCRIPT_RUN_MODE_SIZE:
+            return RUN_MODE_LIST_SIZE;
+        case SCRIPT_RUN_MODE_ZOMBIE:
+            return RUN_MODE_LIST_ZOMBIE;
+        case SCRIPT_RUN_MODE_DRAG_N_DROP:
+            return RUN_MODE_LIST_DRAG_N_DROP;
+        case SCRIPT_RUN_MODE_TERMINATE:
+            return RUN_MODE_LIST_TERMINATE;
+        case SCRIPT_RUN_MODE_TIMER:
+            return RUN_MODE_LIST_TIMER;
+        default:
+            return -1;
     }
 }
 
@@ -398,7 +410,8 @@ void scene_registry_clear_run_mode_lists(SceneRegistry* registry) {
     for (auto& l : registry->run_mode_lists) l.clear();
 }
 
-const std::vector<RegistryRecord*>* scene_registry_run_mode_list(const SceneRegistry* registry, u32 run_mode) {
+const std::vector<RegistryRecord*>* scene_registry_run_mode_list(const SceneRegistry* registry,
+                                                                 u32 run_mode) {
     const int index = run_mode_list_index(run_mode);
     if (!registry || index < 0) return nullptr;
     return &registry->run_mode_lists[static_cast<size_t>(index)];

@@ -46,7 +46,7 @@ struct RetiredRecord {
 };
 
 class SceneRegistry {
-public:
+  public:
     explicit SceneRegistry(bool keeps_records = false);
     ~SceneRegistry();
     SceneRegistry(const SceneRegistry&) = delete;
@@ -81,11 +81,11 @@ public:
 };
 
 // Kind lists are searched by id and by name in this order.
-inline constexpr u32 kRegistrySearchOrder[kRecordKindCount] = {7, 12, 8, 2, 3, 4, 5, 6, 9, 13,
-                                                              11, 10, 1, 14, 15, 16, 17, 18, 19, 20};
+inline constexpr u32 kRegistrySearchOrder[kRecordKindCount] = {7,  12, 8, 2,  3,  4,  5,  6,  9,  13,
+                                                               11, 10, 1, 14, 15, 16, 17, 18, 19, 20};
 // And purged in this one: what uses others before what is used, scripts and windows last.
-inline constexpr u32 kRegistryPurgeOrder[kRecordKindCount] = {3, 2, 7, 8, 9, 11, 16, 12, 13, 14,
-                                                             17, 18, 19, 4, 5, 6, 20, 15, 10, 1};
+inline constexpr u32 kRegistryPurgeOrder[kRecordKindCount] = {3,  2,  7,  8, 9, 11, 16, 12, 13, 14,
+                                                              17, 18, 19, 4, 5, 6,  20, 15, 10, 1};
 
 // Names are compared over this many characters.
 inline constexpr size_t kRecordNameCompareLength = 127;
@@ -143,7 +143,7 @@ bool scene_registry_destroy_records(SceneRegistry* registry, tdc::Renderer* rend
 
 // The scene holder.
 class Scene3d {
-public:
+  public:
     Scene3d();
     ~Scene3d();
     Scene3d(const Scene3d&) = delete;

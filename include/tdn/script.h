@@ -12,7 +12,7 @@
 namespace tdn {
 
 class TDN_API Script {
-public:
+  public:
     SCRIPT_RUN_MODE run_mode = SCRIPT_RUN_MODE_ZOMBIE;
     SCRIPT_LANGUAGE language = SCRIPT_LANGUAGE_LUA;
     std::string name;
