@@ -1,6 +1,7 @@
 #include "engine/window3d.h"
 
-#include "engine/scene_registry.h"
+#include "engine/engine_state.h"
+#include "engine/scene3d.h"
 #include "tdc/kernel.h"
 #include "tdc/plugin.h"
 
@@ -8,6 +9,8 @@ namespace tdn {
 
 Window3d::Window3d() : registry(std::make_unique<SceneRegistry>(true)), id(tdc::GenId::next()) {
     name = "window3d_" + std::to_string(id);
+    // Attached from the start, so that records killed elsewhere wait for this copy to refresh.
+    scene_registry_attach_copy(kernel_scene_registry(engine_kernel()), registry.get());
 }
 
 Window3d::~Window3d() = default;

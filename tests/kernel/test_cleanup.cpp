@@ -60,7 +60,9 @@ TEST_F(CleanupTest, FreesInOrder) {
     tdn::Window3d* w = add_window();
     // A record owned by the window with a core node, shared by the window's copy.
     auto* rec = new tdn::RegistryRecord(tdn::RECORD_KIND_MESH);
-    rec->set_core_node(new tdc::Mesh);
+    auto* mesh = new tdc::Mesh;
+    rec->set_core_node(nullptr, mesh);
+    mesh->release();  // the record's reference is the one left
     rec->owner_key = w->id;
     tdn::scene_registry_add(kernel().scene->registry.get(), rec);
     tdn::scene_registry_add(w->registry.get(), rec);
