@@ -41,6 +41,13 @@ bool Window3d::destroy() {
     return true;
 }
 
+bool Window3d::make_current(bool make) {
+    if (!renderer || !render_window) return false;
+    if (!renderer->make_current(render_window, make)) return false;
+    context_thread_id.store(make ? tdc::current_thread_id() : 0, std::memory_order_release);
+    return true;
+}
+
 bool window3d_run_terminate_scripts(Window3d* window) { return window != nullptr; }
 
 bool window3d_reset_all_scripts(Window3d* window) { return window && window->registry; }

@@ -1,6 +1,7 @@
 #pragma once
 // 3D windows: the engine's side of one native window of the host.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ struct Window3d {
 
     u32 get_id() const { return id; }
     bool destroy();
+    // Makes the window's context current on the calling thread, or releases it.
+    bool make_current(bool make);
+    bool context_is_current() const { return context_thread_id.load(std::memory_order_acquire) != 0; }
 
     std::unique_ptr<SceneRegistry> registry;
     u32 layer = 0;
@@ -29,7 +33,10 @@ struct Window3d {
     tdc::Renderer* renderer = nullptr;
     tdc::RendererGpu* gpu = nullptr;
     tdc::RenderWindow* render_window = nullptr;
+    // The thread on which the window's context is current, 0 when it is current nowhere.
+    std::atomic<u32> context_thread_id{0};
     tdc::Thread owner_thread;
+    f32 elapsed_time = 0.0f;  // seconds, kept by frame begin
     std::array<KmodScript*, 10> script_plugins{};  // Lua, Wren, Python 2.7, Python 3.7 to 3.13
 };
 
