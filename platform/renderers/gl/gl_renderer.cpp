@@ -831,10 +831,7 @@ GpuProgramData* GlRenderer::get_current_gpu_program_data() {
 
 // ---- Identity ----
 
-bool GlRenderer::set_current_renderer_gpu(RendererGpu* gpu) {
-    return gpu && gpu == get_default_gpu();
-}
-
+// One device only: it is always the current one.
 RendererGpu* GlRenderer::get_current_renderer_gpu() { return get_default_gpu(); }
 
 void GlRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {

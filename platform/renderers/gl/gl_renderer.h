@@ -109,7 +109,7 @@ public:
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
     const char* get_api_name() const override { return "OpenGL"; }
-    bool set_current_renderer_gpu(RendererGpu* gpu) override;
+    void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;
     void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override {}

@@ -183,15 +183,11 @@ const char* NullRenderer::get_api_name() const {
     return has_api_name_ ? api_name_.c_str() : nullptr;
 }
 
-bool NullRenderer::set_current_renderer_gpu(RendererGpu* gpu) {
-    if (!call("set_current_renderer_gpu", gpu ? std::to_string(gpu->index) : "none")) return false;
+void NullRenderer::set_current_renderer_gpu(RendererGpu* gpu) {
+    call("set_current_renderer_gpu", gpu ? std::to_string(gpu->index) : "none");
     std::lock_guard lock(mutex_);
     for (auto& g : gpus_)
-        if (g.get() == gpu) {
-            current_gpu_ = gpu;
-            return true;
-        }
-    return false;
+        if (g.get() == gpu) current_gpu_ = gpu;
 }
 
 RendererGpu* NullRenderer::get_current_renderer_gpu() {

@@ -74,7 +74,8 @@ public:
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
     const char* get_api_name() const override;
-    bool set_current_renderer_gpu(RendererGpu* gpu) override;
+    // Takes only a GPU of its own.
+    void set_current_renderer_gpu(RendererGpu* gpu) override;
     RendererGpu* get_current_renderer_gpu() override;
     // Journals "renderer.enable_gpu_bugfixes <name> on|off".
     void enable_gpu_bugfixes(const char* name, bool enabled) override;

@@ -136,7 +136,7 @@ public:
 
     // Identity and devices.
     virtual const char* get_api_name() const = 0;
-    virtual bool set_current_renderer_gpu(RendererGpu* gpu) = 0;
+    virtual void set_current_renderer_gpu(RendererGpu* gpu) = 0;
     virtual RendererGpu* get_current_renderer_gpu() = 0;
     // Switches a driver workaround of the renderer's own list by name.
     virtual void enable_gpu_bugfixes(const char* name, bool enabled) = 0;
