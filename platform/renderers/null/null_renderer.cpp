@@ -149,6 +149,7 @@ void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
     call("set_forced_buffer_object_usage", std::to_string(a) + " " + std::to_string(b));
 }
 bool NullRenderer::gpu_program_create(GpuProgramData* data) {
+    programs_created_.fetch_add(1);
     const bool ok = call("gpu_program_create") && data;
     if (data && !ok)
         for (u32 s = 0; s < kGpuShaderStageCount; ++s)

@@ -2,6 +2,7 @@
 // A renderer that draws nothing: it journals every call, in order, into the shared journal
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -69,6 +70,8 @@ public:
     bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
     // Journals "renderer.gpu_program_create"; a failure gives every stage with a source a log.
     bool gpu_program_create(GpuProgramData* data) override;
+    // The number of gpu_program_create calls this renderer had, failed ones included.
+    u32 gpu_programs_created() const { return programs_created_.load(); }
     // Journals "renderer.update_gpu_program_shader <stage> <length>" and stores the text.
     bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
     bool gpu_program_bind(GpuProgramData* data) override;
@@ -95,6 +98,7 @@ private:
     RendererGpu* current_gpu_ = nullptr;
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
+    std::atomic<u32> programs_created_{0};
     mutable std::mutex mutex_;
     std::set<std::string> failing_;
 };
