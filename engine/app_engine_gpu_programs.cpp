@@ -10,7 +10,8 @@ namespace tdn {
 bool AppEngine::core3d_is_gpu_program_shader_valid(int window, GPU_SHADER_TYPE stage, const char* text,
                                                    char* error, u64 error_size) {
     Kernel* k = engine_kernel();
-    return k && gpu_program_validate_shader(k, static_cast<u32>(window), true, stage, text, error, error_size);
+    return k &&
+           gpu_program_validate_shader(k, static_cast<u32>(window), true, stage, text, error, error_size);
 }
 
 bool AppEngine::core3d_update_gpu_program_shader(int program_id, const char* name, GPU_SHADER_TYPE stage,

@@ -10,7 +10,9 @@ namespace {
 std::atomic<DemoFileSource> g_source{nullptr};
 }  // namespace
 
-void demo_read_file_set_source(DemoFileSource source) { g_source.store(source); }
+void demo_read_file_set_source(DemoFileSource source) {
+    g_source.store(source);
+}
 
 u8* demo_read_file(Kernel* kernel, const char* zip_name, const char* file_name, u64* size) {
     if (!file_name || !size) return nullptr;

@@ -2,6 +2,8 @@
 
 namespace tdn {
 
-bool script_apply_queued_updates(Kernel* kernel, Scene3d*) { return kernel != nullptr; }
+bool script_apply_queued_updates(Kernel* kernel, Scene3d*) {
+    return kernel != nullptr;
+}
 
 }  // namespace tdn

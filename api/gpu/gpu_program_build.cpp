@@ -123,8 +123,9 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
     for (GpuShaderStage& s : record->stages)
         if (!s.source.empty()) s.checksum = fletcher16(s.source.data(), s.source.size());
     const auto text = [&](u32 stage) { return record->stages[stage].source.c_str(); };
-    const bool built = mgr.init_gpu_program_from_shaders_v2(renderer, program, text(0), text(1), text(2), text(3),
-                                                            text(4), text(5), text(6), text(7), name.c_str());
+    const bool built =
+        mgr.init_gpu_program_from_shaders_v2(renderer, program, text(0), text(1), text(2), text(3), text(4),
+                                             text(5), text(6), text(7), name.c_str());
     mgr.add_gpu_program(program);
     record->compiled = true;
     return built;

@@ -58,8 +58,8 @@ bool read_file(const std::string& path, std::string* bytes) {
 bool validate_stage(Window3d* validator, GpuProgramRecord* record, u32 stage, const char* text) {
     char error[kErrorBufferSize] = {};
     tdc::Renderer* renderer = validator ? validator->renderer : nullptr;
-    const bool valid = renderer && renderer->compile_shader_stage(stage < kGpuShaderStageCount ? stage : 0, text,
-                                                                  error, kErrorBufferSize - 1);
+    const bool valid = renderer && renderer->compile_shader_stage(stage < kGpuShaderStageCount ? stage : 0,
+                                                                  text, error, kErrorBufferSize - 1);
     tdc::GpuProgramData* data = program_data(record);
     record->clear_shader_dirty(stage);
     if (valid) {
@@ -70,8 +70,8 @@ bool validate_stage(Window3d* validator, GpuProgramRecord* record, u32 stage, co
     if (data) data->set_shader_info_log(stage, error, kErrorBufferSize - 1);
     record->last_error = error;
     const char* stage_name = gpu_shader_stage_name(stage);
-    Utils::tracef_error("GPU program %s - %s shader error: %s", record->name.c_str(), stage_name ? stage_name : "",
-                        error);
+    Utils::tracef_error("GPU program %s - %s shader error: %s", record->name.c_str(),
+                        stage_name ? stage_name : "", error);
     return false;
 }
 
@@ -94,17 +94,18 @@ bool reload_stage(Kernel* kernel, Window3d* validator, GpuProgramRecord* record,
 
 void queue_all(Kernel* kernel, const std::vector<PendingUpdate>& pending) {
     for (const PendingUpdate& u : pending)
-        gpu_program_queue_update(kernel, u.program_id, u.name.c_str(), u.stage, u.text.c_str(), u.text.size());
+        gpu_program_queue_update(kernel, u.program_id, u.name.c_str(), u.stage, u.text.c_str(),
+                                 u.text.size());
 }
 
 // Holds the scene registry's lock for a scope, when there is a scene.
 class SceneLock {
-public:
+  public:
     explicit SceneLock(Kernel* kernel) {
         if (SceneRegistry* scene = kernel_scene_registry(kernel)) guard_.emplace(scene->lock);
     }
 
-private:
+  private:
     std::optional<Guard> guard_;
 };
 
@@ -138,7 +139,8 @@ void apply_update(Window3d* window, GpuProgramRecord* record, const ShaderUpdate
     if (!window->renderer) return;
     for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage) {
         const ShaderUpdateRecord::Stage& s = update.stages[stage];
-        if (s.text) window->renderer->update_gpu_program_shader(program->get_data(), stage, s.text.get(), s.length);
+        if (s.text)
+            window->renderer->update_gpu_program_shader(program->get_data(), stage, s.text.get(), s.length);
     }
 }
 
@@ -166,7 +168,8 @@ void gpu_program_live_coding_poll(Kernel* kernel, f32 now) {
     queue_all(kernel, pending);
 }
 
-bool gpu_program_live_update_stage(Kernel* kernel, GpuProgramRecord* record, u32 stage, f32 now, bool forced) {
+bool gpu_program_live_update_stage(Kernel* kernel, GpuProgramRecord* record, u32 stage, f32 now,
+                                   bool forced) {
     if (!record || stage >= kGpuShaderStageCount || !record->stages[stage].live_coding.load()) return false;
     return reload_and_queue(kernel, record, stage, now, forced);
 }
@@ -198,16 +201,16 @@ bool gpu_program_compile_stage_from_memory(Kernel* kernel, GpuProgramRecord* rec
     return true;
 }
 
-bool gpu_program_validate_shader(Kernel* kernel, u32 window_id, bool make_current, u32 stage, const char* text,
-                                 char* error, u64 error_size) {
+bool gpu_program_validate_shader(Kernel* kernel, u32 window_id, bool make_current, u32 stage,
+                                 const char* text, char* error, u64 error_size) {
     Window3d* window = kernel_get_window3d(kernel, window_id);
     if (!window || !window->renderer) return false;
     // Only a context that this call made current is released again.
     const bool switched =
         make_current && window->render_window && !window->context_is_current() && window->make_current(true);
     const u32 size = static_cast<u32>(std::min<u64>(error_size, std::numeric_limits<u32>::max()));
-    const bool valid = window->renderer->compile_shader_stage(stage < kGpuShaderStageCount ? stage : 0, text,
-                                                              error, size);
+    const bool valid =
+        window->renderer->compile_shader_stage(stage < kGpuShaderStageCount ? stage : 0, text, error, size);
     if (switched) window->make_current(false);
     return valid;
 }
@@ -272,7 +275,8 @@ void gpu_program_apply_queued_updates(Kernel* kernel, Window3d* window) {
             scene_registry_find_in_list_by_id(copy, RECORD_KIND_GPU_PROGRAM, update->program_id));
         if (!record) {
             // A program the scene has but this copy does not (yet) waits; an unknown id goes.
-            if (scene && scene_registry_find_in_list_by_id(scene, RECORD_KIND_GPU_PROGRAM, update->program_id))
+            if (scene &&
+                scene_registry_find_in_list_by_id(scene, RECORD_KIND_GPU_PROGRAM, update->program_id))
                 kept.push_back(std::move(update));
             continue;
         }
@@ -283,7 +287,8 @@ void gpu_program_apply_queued_updates(Kernel* kernel, Window3d* window) {
         apply_update(window, record, *update);
     }
     kernel->shader_updates = std::move(kept);
-    kernel->shader_update_count.store(static_cast<u32>(kernel->shader_updates.size()), std::memory_order_release);
+    kernel->shader_update_count.store(static_cast<u32>(kernel->shader_updates.size()),
+                                      std::memory_order_release);
 }
 
 bool gpu_program_clear_update_queue(Kernel* kernel) {

@@ -34,15 +34,16 @@ bool gpu_program_live_update_stage(Kernel* kernel, GpuProgramRecord* record, u32
 bool gpu_program_reload_stage_from_file(Kernel* kernel, GpuProgramRecord* record, u32 stage);
 
 // Validates a text for one stage and queues it when valid; the record's stored text stays.
-bool gpu_program_compile_stage_from_memory(Kernel* kernel, GpuProgramRecord* record, u32 stage, const char* text);
+bool gpu_program_compile_stage_from_memory(Kernel* kernel, GpuProgramRecord* record, u32 stage,
+                                           const char* text);
 
 // Compiles a stage text with the renderer of the window that `window_id` names (0: the only window,
 // else the calling thread's). With `make_current`, a window whose context is not current is made
 // current for the call and released after it; a context current before stays current. A stage
 // outside 0..7 is taken as 0. The driver's message goes to `error` (at most `error_size` bytes,
 // terminated).
-bool gpu_program_validate_shader(Kernel* kernel, u32 window_id, bool make_current, u32 stage, const char* text,
-                                 char* error, u64 error_size);
+bool gpu_program_validate_shader(Kernel* kernel, u32 window_id, bool make_current, u32 stage,
+                                 const char* text, char* error, u64 error_size);
 
 // Queues `length` bytes of `text` (null: an empty text) for one stage of a program, under the
 // program's name (at most 127 characters; null or empty: no renaming). A queued update of the

@@ -150,8 +150,8 @@ public:
                                             u64 error_size);
     // Queues a new stage text (`length` bytes) for the program, unchecked, to be applied by the next
     // frame of a window of the program's layer; a name that is not empty renames the program then.
-    bool core3d_update_gpu_program_shader(int program_id, const char* name, GPU_SHADER_TYPE stage, const char* text,
-                                          u64 length);
+    bool core3d_update_gpu_program_shader(int program_id, const char* name, GPU_SHADER_TYPE stage,
+                                          const char* text, u64 length);
     // For hosts that run a frame step by step: the live-coding poll at the window's time, then
     // the queued shader and script updates for that window. False without such a window.
     bool core3d_render_frame_live_coding_update(int window);

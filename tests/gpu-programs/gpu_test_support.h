@@ -32,7 +32,7 @@ namespace gpu_test {
 using Rgba = std::array<tdc::u8, 4>;
 
 class Traces {
-public:
+  public:
     Traces() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel, std::string_view text) {
             std::lock_guard lock(mutex_);
@@ -64,7 +64,7 @@ public:
         return out;
     }
 
-private:
+  private:
     int handle_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
@@ -72,7 +72,7 @@ private:
 
 // A scratch directory, removed with everything in it.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         char pattern[] = "/tmp/tdn-gpu-XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -93,13 +93,13 @@ public:
         out << text;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 // The engine started for each test and cleaned up after it.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());
@@ -131,7 +131,9 @@ protected:
         return list_window(w);
     }
 
-    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) { return dynamic_cast<tdc::NullRenderer*>(w->renderer); }
+    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) {
+        return dynamic_cast<tdc::NullRenderer*>(w->renderer);
+    }
 
     // A window on the OpenGL renderer whose context is current on this thread.
     tdn::Window3d* add_gl_window(tdc::u32 width = 8, tdc::u32 height = 8) {

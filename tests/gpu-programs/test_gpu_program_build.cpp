@@ -41,7 +41,7 @@ tdn::u8* read_from_archives(tdn::Kernel*, const char* zip, const char* file, tdn
 }
 
 class GpuProgramBuild : public gpu_test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();
@@ -58,7 +58,9 @@ protected:
         return p;
     }
 
-    static tdc::GpuProgram* core(GpuProgramRecord* p) { return dynamic_cast<tdc::GpuProgram*>(p->core_node()); }
+    static tdc::GpuProgram* core(GpuProgramRecord* p) {
+        return dynamic_cast<tdc::GpuProgram*>(p->core_node());
+    }
 
     gpu_test::ScratchDir files;
 };
@@ -157,9 +159,10 @@ TEST_F(GpuProgramBuild, MissingStageFileStopsBeforeTheCompile) {
     EXPECT_EQ(tdc::Journal::get().find("renderer.gpu_program_create"), -1);
     for (u32 s = 0; s < 3; ++s) EXPECT_EQ(p->get_shader_source(s), "text of s" + std::to_string(s));
     ASSERT_EQ(kernel().messages_gpu_programs.size(), 1u);
-    EXPECT_STREQ(kernel().messages_gpu_programs.get(0),
-                 ("GPU program partial - tessellation control shader error - unable to open " + files.dir() + "s3")
-                     .c_str());
+    EXPECT_STREQ(
+        kernel().messages_gpu_programs.get(0),
+        ("GPU program partial - tessellation control shader error - unable to open " + files.dir() + "s3")
+            .c_str());
 }
 
 TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {
@@ -185,7 +188,8 @@ TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {
         bool watched;
     };
     // An archive hit with an empty text falls back to the disk, yet the stage is still not watched.
-    const Row rows[] = {{0, "vertex from disk", true}, {1, "pixel from the archive", false},
+    const Row rows[] = {{0, "vertex from disk", true},
+                        {1, "pixel from the archive", false},
                         {2, "geometry from disk", false}};
     for (const Row& r : rows) {
         EXPECT_STREQ(p->get_shader_source(r.stage), r.text) << r.stage;
@@ -234,8 +238,8 @@ TEST_F(GpuProgramBuild, LayerRule) {
         EXPECT_EQ(p->core_node()->get_layer(), c.layer_after);
         EXPECT_EQ(p->owner_key, builder ? builder->id : 0u);
         for (tdn::Window3d* x : {w, other}) {
-            const bool in_copy =
-                tdn::scene_registry_find_in_list_by_id(x->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, p->id) == p;
+            const bool in_copy = tdn::scene_registry_find_in_list_by_id(
+                                     x->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, p->id) == p;
             EXPECT_EQ(in_copy, x == builder) << (x == w ? "compiled window" : "other window");
             EXPECT_EQ(null_renderer(x)->gpu_programs_created(), x == builder ? 1u : 0u);
         }
@@ -259,7 +263,8 @@ TEST_F(GpuProgramBuild, QuitAtFirstErrorStopsTheLoop) {
         EXPECT_TRUE(first->compiled);
         EXPECT_EQ(second->compiled, !quit);
         const auto in_copy = [&](GpuProgramRecord* p) {
-            return tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, p->id) == p;
+            return tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM,
+                                                          p->id) == p;
         };
         EXPECT_EQ(in_copy(first), !quit);
         EXPECT_EQ(in_copy(second), !quit);

@@ -48,8 +48,10 @@ TEST(GpuProgramRecordStages, ChangeTestOverTheWholeLength) {
     const Case cases[] = {
         {"the same bytes twice", {{"abc", true, "abc"}, {"abc", false, "abc"}}},
         {"a zero byte and what follows count", {{std::string("ab\0c", 4), true, "ab"}, {"ab", true, "ab"}}},
-        {"an edit back to an earlier text", {{"abc", true, "abc"}, {"abd", true, "abd"}, {"abc", true, "abc"}}},
-        {"a text whose checksum is 0", {{"\xff\xff\xff", true, "\xff\xff\xff"}, {"\xff\xff\xff", false, "\xff\xff\xff"}}},
+        {"an edit back to an earlier text",
+         {{"abc", true, "abc"}, {"abd", true, "abd"}, {"abc", true, "abc"}}},
+        {"a text whose checksum is 0",
+         {{"\xff\xff\xff", true, "\xff\xff\xff"}, {"\xff\xff\xff", false, "\xff\xff\xff"}}},
     };
     for (const Case& c : cases) {
         GpuProgramRecord p;
@@ -180,7 +182,8 @@ TEST(GpuProgramFiles, StageSectionsAreSplitByTheirHeaders) {
          true,
          {{4, "X\r\n"}, {7, "Y"}}},
         {"every keyword",
-         "[vertex]\na\n[pixel]\nb\n[geometry]\nc\n[tess_control]\nd\n[tess_eval]\ne\n[compute]\nf\n[mesh]\ng\n[task]\nh\n",
+         "[vertex]\na\n[pixel]\nb\n[geometry]\nc\n[tess_control]\nd\n[tess_eval]\ne\n[compute]\nf\n[mesh]"
+         "\ng\n[task]\nh\n",
          true,
          {{0, "a\n"}, {1, "b\n"}, {2, "c\n"}, {3, "d\n"}, {4, "e\n"}, {5, "f\n"}, {6, "g\n"}, {7, "h\n"}}},
         {"brackets inside code are text", "[pixel]\nx = a[i];\n[ i ]\n", true, {{1, "x = a[i];\n[ i ]\n"}}},

@@ -25,7 +25,7 @@ using tdn::GpuProgramRecord;
 using tdn::u32;
 
 class LiveCoding : public gpu_test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();
@@ -42,7 +42,9 @@ protected:
         p->layer = layer;
         return p;
     }
-    static tdc::GpuProgram* core(GpuProgramRecord* p) { return dynamic_cast<tdc::GpuProgram*>(p->core_node()); }
+    static tdc::GpuProgram* core(GpuProgramRecord* p) {
+        return dynamic_cast<tdc::GpuProgram*>(p->core_node());
+    }
     u32 queued() { return kernel().shader_update_count.load(); }
     static void refresh(tdn::Window3d* w) {
         tdn::scene_registry_refresh(tdn::kernel_scene_registry(tdn::engine_kernel()), w->registry.get());
@@ -162,7 +164,7 @@ TEST_F(LiveCoding, ValidationLeavesAContextCurrentBeforeTheCallCurrent) {
         journal_on();
         char error[64] = "untouched";
         EXPECT_TRUE(engine.core3d_is_gpu_program_shader_valid(0, tdn::GPU_SHADER_TYPE_PIXEL, "text", error,
-                                                               sizeof(error)))
+                                                              sizeof(error)))
             << c.what;
         EXPECT_EQ(tdc::Journal::get().entries(), c.calls) << c.what;
         EXPECT_EQ(w->context_is_current(), c.current_after) << c.what;
@@ -173,12 +175,13 @@ TEST_F(LiveCoding, ValidationLeavesAContextCurrentBeforeTheCallCurrent) {
     null_renderer(w)->fail("compile_shader_stage");
     journal_on();
     char error[8] = {};
-    EXPECT_FALSE(engine.core3d_is_gpu_program_shader_valid(0, static_cast<tdn::GPU_SHADER_TYPE>(42), "text", error,
-                                                            sizeof(error)));
+    EXPECT_FALSE(engine.core3d_is_gpu_program_shader_valid(0, static_cast<tdn::GPU_SHADER_TYPE>(42), "text",
+                                                           error, sizeof(error)));
     EXPECT_STREQ(error, "null re");
-    EXPECT_EQ(journal_of("renderer.compile_shader_stage"), std::vector<std::string>{"renderer.compile_shader_stage 0"});
-    EXPECT_FALSE(engine.core3d_is_gpu_program_shader_valid(static_cast<int>(w->id + 1000), tdn::GPU_SHADER_TYPE_PIXEL,
-                                                            "text", error, sizeof(error)));
+    EXPECT_EQ(journal_of("renderer.compile_shader_stage"),
+              std::vector<std::string>{"renderer.compile_shader_stage 0"});
+    EXPECT_FALSE(engine.core3d_is_gpu_program_shader_valid(
+        static_cast<int>(w->id + 1000), tdn::GPU_SHADER_TYPE_PIXEL, "text", error, sizeof(error)));
 }
 
 TEST_F(LiveCoding, UpdatesWaitForAWindowOfTheirLayer) {
@@ -187,8 +190,8 @@ TEST_F(LiveCoding, UpdatesWaitForAWindowOfTheirLayer) {
     tdn::Window3d* two_b = add_null_window(2);
     GpuProgramRecord* p = program("layer two", 2);
     for (tdn::Window3d* w : {one, two, two_b}) refresh(w);
-    ASSERT_TRUE(engine.core3d_update_gpu_program_shader(static_cast<int>(p->id), "", tdn::GPU_SHADER_TYPE_PIXEL,
-                                                        "new text", 8));
+    ASSERT_TRUE(engine.core3d_update_gpu_program_shader(static_cast<int>(p->id), "",
+                                                        tdn::GPU_SHADER_TYPE_PIXEL, "new text", 8));
     journal_on();
     tdn::gpu_program_apply_queued_updates(&kernel(), one);
     EXPECT_TRUE(journal_of("renderer.update_gpu_program_shader").empty());
@@ -298,8 +301,8 @@ TEST_F(LiveCoding, PollAndQueueAcrossThreads) {
     });
     std::thread host([&] {
         for (int i = 0; i < 200 && !stop; ++i)
-            engine.core3d_update_gpu_program_shader(static_cast<int>(watched->id), "", tdn::GPU_SHADER_TYPE_VERTEX,
-                                                    "host text", 9);
+            engine.core3d_update_gpu_program_shader(static_cast<int>(watched->id), "",
+                                                    tdn::GPU_SHADER_TYPE_VERTEX, "host text", 9);
     });
     std::thread switcher([&] {
         for (int i = 0; i < 200 && !stop; ++i) watched->stages[0].live_coding = (i % 2) == 0;

@@ -2,9 +2,9 @@
 // workarounds and the virtual screens, through the exported functions and td_renderer.
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <cstring>
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,7 +20,7 @@ namespace {
 using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
 
 class RendererAccess : public gpu_test::EngineTest {
-protected:
+  protected:
     void TearDown() override {
         tdc::Journal::get().enable(false);
         tdc::Journal::get().clear();
@@ -160,9 +160,10 @@ TEST_F(RendererAccess, GpuWorkaroundsByName) {
     EXPECT_TRUE(tdn_renderer_enable_gpu_bugfixes(0, "fix_a", true));
     EXPECT_FALSE(tdn_renderer_enable_gpu_bugfixes(0, nullptr, true));
     // Only the state 1 switches a workaround on; a number as name passes as its text, a table as none.
-    for (const char* call : {"td_renderer.enable_gpu_bugfixes('fix_b', 1)", "td_renderer.enable_gpu_bugfixes('fix_b', 2)",
-                             "td_renderer.enable_gpu_bugfixes(7, 1)", "td_renderer.enable_gpu_bugfixes({}, 1)",
-                             "td_renderer.enable_gpu_bugfixes('fix_c')"})
+    for (const char* call :
+         {"td_renderer.enable_gpu_bugfixes('fix_b', 1)", "td_renderer.enable_gpu_bugfixes('fix_b', 2)",
+          "td_renderer.enable_gpu_bugfixes(7, 1)", "td_renderer.enable_gpu_bugfixes({}, 1)",
+          "td_renderer.enable_gpu_bugfixes('fix_c')"})
         EXPECT_EQ(tdn::test::run(L.get(), call), "") << call;
     std::vector<std::string> calls;
     for (const std::string& e : tdc::Journal::get().entries())

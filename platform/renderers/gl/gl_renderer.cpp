@@ -735,7 +735,8 @@ bool GlRenderer::link_program(const GlRenderWindow& w, const StageTexts& texts, 
             std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
             gl.glGetProgramInfoLog(linked, static_cast<GLsizei>(log.size()), nullptr, log.data());
             data->set_info_log(log[0] ? log.c_str() : "the program did not link");
-            tracef_error("GL renderer: %s: program %u did not link: %s", operation, data->get_id(), log.c_str());
+            tracef_error("GL renderer: %s: program %u did not link: %s", operation, data->get_id(),
+                         log.c_str());
             gl.glDeleteProgram(linked);
             linked = 0;
             ok = false;
@@ -783,7 +784,8 @@ bool GlRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, cons
     }
     const GlRenderWindow* w = GlBinding::current();
     if (!w) {
-        tracef_warning("GL renderer: update_gpu_program_shader without a current render window on this thread");
+        tracef_warning(
+            "GL renderer: update_gpu_program_shader without a current render window on this thread");
         return false;
     }
     const std::string replacement(text, ::strnlen(text, length));
@@ -811,11 +813,13 @@ bool GlRenderer::gpu_program_bind(GpuProgramData* data) {
     }
     auto it = programs_.find(data->get_id());
     if (it == programs_.end() || !it->second.name) {
-        tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer", data->get_id());
+        tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer",
+                     data->get_id());
         return false;
     }
     if (it->second.share_group != w->share_group_) {
-        tracef_error("GL renderer: gpu_program_bind: program %u belongs to another context group", data->get_id());
+        tracef_error("GL renderer: gpu_program_bind: program %u belongs to another context group",
+                     data->get_id());
         return false;
     }
     w->gl_.glUseProgram(it->second.name);
@@ -832,7 +836,9 @@ GpuProgramData* GlRenderer::get_current_gpu_program_data() {
 // ---- Identity ----
 
 // One device only: it is always the current one.
-RendererGpu* GlRenderer::get_current_renderer_gpu() { return get_default_gpu(); }
+RendererGpu* GlRenderer::get_current_renderer_gpu() {
+    return get_default_gpu();
+}
 
 void GlRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
     if (!name) return;

@@ -52,7 +52,8 @@ std::optional<std::string> header_keyword(std::string_view line) {
 }
 
 GpuProgram* as_program(Node* node, const char* operation) {
-    auto* program = node && node->get_type() == NODE_TYPE_GPU_PROGRAM ? dynamic_cast<GpuProgram*>(node) : nullptr;
+    auto* program =
+        node && node->get_type() == NODE_TYPE_GPU_PROGRAM ? dynamic_cast<GpuProgram*>(node) : nullptr;
     if (!program)
         LogMgr::get().tracef_error("tdc::GpuProgramMgr: %s: %s", operation,
                                    node ? "the node is not a GPU program" : "no GPU program");
@@ -172,9 +173,11 @@ bool parse_gpu_program_file(const char* text, u64 length, GpuProgramStageTexts* 
         if (!bare.empty() && bare.back() == '\n') bare.remove_suffix(1);
         if (auto keyword = header_keyword(bare)) {
             const auto stage = gpu_program_file_stage(*keyword);
-            if (!stage) return refuse("line " + std::to_string(line_no) + ": no stage is named [" + *keyword + "]");
+            if (!stage)
+                return refuse("line " + std::to_string(line_no) + ": no stage is named [" + *keyword + "]");
             if ((*stages)[*stage])
-                return refuse("line " + std::to_string(line_no) + ": stage [" + *keyword + "] is given twice");
+                return refuse("line " + std::to_string(line_no) + ": stage [" + *keyword +
+                              "] is given twice");
             (*stages)[*stage] = std::string();
             current = stage;
             continue;
@@ -197,11 +200,17 @@ bool GpuProgram::init(Renderer* renderer, Node* parent) {
     return true;
 }
 
-const char* GpuProgram::get_shader_source_code(u32 stage) const { return data_->get_shader_source(stage); }
+const char* GpuProgram::get_shader_source_code(u32 stage) const {
+    return data_->get_shader_source(stage);
+}
 
-bool GpuProgram::bind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(data_.get()); }
+bool GpuProgram::bind(Renderer* renderer) {
+    return renderer && renderer->gpu_program_bind(data_.get());
+}
 
-bool GpuProgram::unbind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(nullptr); }
+bool GpuProgram::unbind(Renderer* renderer) {
+    return renderer && renderer->gpu_program_bind(nullptr);
+}
 
 // ---- Manager ----
 
@@ -212,7 +221,8 @@ bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, c
     if (name) program->set_name(name);
     std::ifstream in(path ? path : "", std::ios::binary);
     if (!path || !in) {
-        LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot open the program file %s", path ? path : "(none)");
+        LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot open the program file %s",
+                                   path ? path : "(none)");
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -224,7 +234,8 @@ bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, c
     }
     GpuProgramData* data = program->get_data();
     for (u32 s = 0; s < kGpuShaderStageCount; ++s)
-        data->set_shader_source(s, stages[s] ? stages[s]->c_str() : nullptr, stages[s] ? stages[s]->size() : 0);
+        data->set_shader_source(s, stages[s] ? stages[s]->c_str() : nullptr,
+                                stages[s] ? stages[s]->size() : 0);
     return build(renderer, program, name);
 }
 
@@ -236,8 +247,8 @@ bool GpuProgramMgr::init_gpu_program_from_shaders_v2(Renderer* renderer, Node* n
     GpuProgram* program = as_program(node, "init_gpu_program_from_shaders_v2");
     if (!program) return false;
     if (name) program->set_name(name);
-    const char* texts[kGpuShaderStageCount] = {vertex, pixel, geometry, tess_control, tess_evaluation,
-                                               compute, mesh, task};
+    const char* texts[kGpuShaderStageCount] = {vertex,          pixel,   geometry, tess_control,
+                                               tess_evaluation, compute, mesh,     task};
     GpuProgramData* data = program->get_data();
     for (u32 s = 0; s < kGpuShaderStageCount; ++s)
         data->set_shader_source(s, texts[s], texts[s] ? std::strlen(texts[s]) : 0);

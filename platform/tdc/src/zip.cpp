@@ -4,6 +4,8 @@
 
 namespace tdc::utils {
 
-void zip_free(void* data) { std::free(data); }
+void zip_free(void* data) {
+    std::free(data);
+}
 
 }  // namespace tdc::utils

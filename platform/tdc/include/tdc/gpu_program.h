@@ -45,7 +45,7 @@ inline constexpr u32 kGpuShaderStageCount = 8;
 // One program's stage texts and logs. Renderers keep their objects for a program under its id.
 // Texts handed out stay valid until that entry changes; entries change under the data's lock.
 class GpuProgramData {
-public:
+  public:
     GpuProgramData();
     ~GpuProgramData();
     GpuProgramData(const GpuProgramData&) = delete;
@@ -67,7 +67,7 @@ public:
     const char* get_info_log() const;
     void set_info_log(const char* text);
 
-private:
+  private:
     const u32 id_;
     mutable std::mutex mutex_;
     std::array<std::optional<std::string>, kGpuShaderStageCount> sources_;
