@@ -16,6 +16,7 @@ elseif(TDN_SANITIZE STREQUAL "thread")
 endif()
 
 # Our own code builds with warnings as errors; third-party code in libs/ does not call this.
+# -Wformat-security: a text from a file, script or driver passed as a format is an error.
 function(tdn_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wformat-security -Werror -Wno-unused-parameter)
 endfunction()

@@ -28,6 +28,7 @@ bool AppEngine::init() {
 }
 
 bool AppEngine::cleanup() {
+    free_scripting_traces();
     Utils::tracef_debug("tdn::Kernel cleaning up...");
     engine_state_cleanup(engine_state_get());
     Utils::tracef_debug("tdn::Kernel cleaned up ok.");

@@ -25,8 +25,10 @@
 
 #include "engine/engine_state.h"
 #include "engine/kernel_lists.h"
+#include "engine/message_lists.h"
 #include "tdc/devices.h"
 #include "tdc/geometry.h"
+#include "tdc/log.h"
 #include "tdc/thread.h"
 #include "tdc/types.h"
 
@@ -57,10 +59,6 @@ inline constexpr u32 kPythonVersions = 8;  // 2.7, then 3.7 to 3.13
 struct PluginRecord {
     tdc::Plugin* plugin = nullptr;
     std::string file_name;
-};
-
-struct MessageList {
-    std::vector<std::string> entries;
 };
 
 struct KernelAppData {
@@ -128,8 +126,9 @@ public:
 
     std::vector<PhysicsRigidBodyActorSet> physics_actor_sets;
 
-    // Log-messages file and the four message lists (GPU programs, Lua, Wren, other languages).
-    void* log_messages_file = nullptr;
+    // Log-messages log (null until log_messages_init), its file name, and the four message lists
+    // (GPU programs, Lua, Wren, other languages).
+    tdc::LogPtr log_messages_log;
     std::string log_messages_file_name;
     MessageList messages_gpu_programs, messages_lua, messages_wren, messages_other;
 

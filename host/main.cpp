@@ -2,17 +2,25 @@
 
 #include <cstdio>
 
-#include "tdc/log.h"
 #include "tdn/app_engine.h"
+#include "tdn/utils.h"
+
+// The captured traces grow while capture is on: each reading empties them.
+static void print_traces() {
+    std::fputs(tdn::Utils::get_traces(), stdout);
+    tdn::Utils::clear_traces();
+}
 
 int main() {
-    tdc::LogMgr::get().add_listener([](tdc::LogLevel level, std::string_view text) {
-        std::printf("[%s] %.*s\n", tdc::log_level_name(level), static_cast<int>(text.size()), text.data());
-    });
     tdn::AppEngine engine;
-    if (!engine.init()) return 1;
+    engine.init_traces(nullptr, 4, false);  // no file: the captured text is printed instead
+    bool ok = engine.init();
+    print_traces();
+    if (!ok) return 1;
     engine.core3d_start();
     engine.core3d_stop();
+    print_traces();
     engine.cleanup();
+    print_traces();
     return 0;
 }

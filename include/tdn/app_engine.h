@@ -4,6 +4,7 @@
 
 #include "tdn/export.h"
 #include "tdn/types.h"
+#include "tdn/utils.h"
 
 struct create_window3d_params;
 
@@ -63,6 +64,53 @@ public:
     void gpumon_kill_plugin();
     bool core3d_set_python_plugin_filename(const char* file_name, int major, int minor);
     bool core3d_set_python_27_plugin_filename(const char* file_name);
+
+    // Traces and log messages.
+    // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.
+    // `append` keeps what an existing file holds.
+    bool init_traces(const char* file_name, u32 level, bool append);
+    bool open_tracefile(const char* file_name, bool append);
+    bool close_tracefile();
+    // 0: the text alone; 1: time of day and level before it.
+    bool traces_set_header_type(u32 type);
+    void write_traces_to_file(bool on);
+    void send_traces_to_terminal(bool on);
+    // Empties the captured trace texts.
+    bool cleanup_traces();
+    // The log manager's traces; the formatting forms cut the text at 4095 characters.
+    void trace(const char* text);
+    void simple_tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void tracef_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void tracef_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void tracef_debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void trace_install_callback(TraceCallback callback, void* user_data);
+
+    // The scripting-trace log and the in-memory scripting-trace text.
+    bool init_scripting_traces(const char* file_name, bool append);
+    bool free_scripting_traces();
+    void scripting_trace(const char* text);
+    void scripting_tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool add_scripting_trace(const char* text, bool line_end);
+    void clear_scripting_traces();
+    // A copy that stays valid until this thread's next get_scripting_traces.
+    const char* get_scripting_traces();
+    const char* get_copyright_info();
+
+    // The message lists of shader and script errors and the log-messages file.
+    bool log_messages_init(const char* file_name, bool append);
+    bool log_messages_free();
+    bool log_messages_open_file();
+    bool log_messages_close_file();
+    void log_messages_write_to_file();
+    void log_messages_clear_all();
+    u32 log_messages_gpu_program_get_num();
+    u32 log_messages_script_lua_get_num();
+    u32 log_messages_script_python_get_num();
+    // Valid until the list is cleared; null for an index that is not below the count.
+    const char* log_messages_gpu_program_get(u32 index);
+    const char* log_messages_script_lua_get(u32 index);
+    const char* log_messages_script_python_get(u32 index);
 
     // 3D windows. Ids are window ids: 0 names the only window, or else the calling thread's window.
     // Every creation form answers the new window's id, 0 on failure. A shared window id below 0

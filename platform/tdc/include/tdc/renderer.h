@@ -10,7 +10,6 @@
 namespace tdc {
 
 class GpuProgramData;
-class RenderTarget;
 
 enum RENDERER_API : u32 {
     RENDERER_API_OPENGL = 1,
@@ -60,6 +59,16 @@ public:
     virtual ~RendererGpu() = default;
     u32 index = 0;
     char name[128] = {};
+};
+
+// An offscreen colour target of a renderer, found by id.
+class RenderTarget {
+public:
+    virtual ~RenderTarget() = default;
+    u32 id = 0;
+    u32 width = 0;
+    u32 height = 0;
+    u32 color_texture = 0;  // the colour texture's name in the renderer's API (an OpenGL texture name)
 };
 
 // The last presented image of a render window: RGBA8 rows from top to bottom.

@@ -1,0 +1,21 @@
+#pragma once
+// Starting programs and opening documents.
+
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Splits a parameter text into arguments: blanks (space, tab) separate them and double quotes group
+// blanks into one argument (the quotes themselves are dropped; "" is an empty argument; an unclosed
+// quote runs to the end). Nothing else is expanded.
+std::vector<std::string> split_arguments(const std::string& text);
+
+// What a desktop's "open" does, without a shell: a file that is found (relative names are looked up
+// in `directory`, or in the current directory when it is empty) is started when it is an executable
+// file and otherwise handed to the desktop's opener; a bare name that is not found is looked up
+// along the program search path. The program runs in `directory` when it is not empty, with the
+// split parameters. True when a process was started; nobody waits for it.
+bool shell_open(const std::string& file, const std::string& parameters, const std::string& directory);
+
+}  // namespace os

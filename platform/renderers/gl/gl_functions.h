@@ -1,0 +1,80 @@
+#pragma once
+// The OpenGL entry points the renderer uses, loaded per context through the context backend.
+// Nothing links the system's OpenGL library: a machine without one still loads the engine.
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+
+// Entry points, by their OpenGL names; the prototypes of the headers give their types.
+#define TDC_GL_FUNCTIONS(X)      \
+    X(glGetString)               \
+    X(glGetStringi)              \
+    X(glGetIntegerv)             \
+    X(glGetFloatv)               \
+    X(glGetError)                \
+    X(glClearColor)              \
+    X(glClear)                   \
+    X(glViewport)                \
+    X(glScissor)                 \
+    X(glEnable)                  \
+    X(glDisable)                 \
+    X(glFlush)                   \
+    X(glFinish)                  \
+    X(glReadPixels)              \
+    X(glPixelStorei)             \
+    X(glMatrixMode)              \
+    X(glLoadMatrixf)             \
+    X(glLightModeli)             \
+    X(glGenFramebuffers)         \
+    X(glDeleteFramebuffers)      \
+    X(glBindFramebuffer)         \
+    X(glFramebufferRenderbuffer) \
+    X(glFramebufferTexture2D)    \
+    X(glCheckFramebufferStatus)  \
+    X(glGenRenderbuffers)        \
+    X(glDeleteRenderbuffers)     \
+    X(glBindRenderbuffer)        \
+    X(glRenderbufferStorage)     \
+    X(glBlitFramebuffer)         \
+    X(glGenTextures)             \
+    X(glDeleteTextures)          \
+    X(glBindTexture)             \
+    X(glIsTexture)               \
+    X(glTexImage2D)              \
+    X(glGetTexImage)             \
+    X(glTexParameteri)           \
+    X(glGenBuffers)              \
+    X(glDeleteBuffers)           \
+    X(glBindBuffer)              \
+    X(glIsBuffer)                \
+    X(glBufferData)              \
+    X(glGetBufferSubData)        \
+    X(glCreateShader)            \
+    X(glShaderSource)            \
+    X(glCompileShader)           \
+    X(glGetShaderiv)             \
+    X(glGetShaderInfoLog)        \
+    X(glDeleteShader)
+
+namespace tdc {
+
+class GlContextBackend;
+
+// One context's table. Under EGL the addresses are the same for every context, under WGL they are
+// not, so each context keeps its own.
+struct GlFunctions {
+#define TDC_GL_MEMBER(name) decltype(&::name) name = nullptr;
+    TDC_GL_FUNCTIONS(TDC_GL_MEMBER)
+#undef TDC_GL_MEMBER
+
+    // Fills every entry; false names the first one the driver lacks in `missing`.
+    bool load(GlContextBackend& backend, std::string* missing);
+};
+
+// The table of the render window whose context is current on the calling thread; null when none is.
+const GlFunctions* gl_current_functions();
+
+}  // namespace tdc

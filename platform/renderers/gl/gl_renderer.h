@@ -1,0 +1,144 @@
+#pragma once
+// The core OpenGL renderer: every render window is a framebuffer object of its own OpenGL context,
+// which shares objects with the context of the window named as shared. Presenting copies the frame
+// into the window's presented image. Contexts come from a context backend (headless EGL here).
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gl_context.h"
+#include "gl_functions.h"
+#include "tdc/renderer.h"
+
+namespace tdc {
+
+// A render window of the OpenGL renderer. It keeps its context backend alive, so it may outlive
+// the renderer that made it and may be named as shared by windows of other renderers.
+class GlRenderWindow : public RenderWindow {
+public:
+    GlRenderWindow();
+    ~GlRenderWindow() override;
+
+    bool is_created() const { return context_ != nullptr; }
+    u32 framebuffer_width() const { return fb_width_; }
+    u32 framebuffer_height() const { return fb_height_; }
+
+private:
+    friend class GlRenderer;
+    friend class GlBinding;
+    friend const GlFunctions* gl_current_functions();
+    struct NativeContext {
+        void* context = nullptr;  // first, as the renderer interface promises
+        void* display = nullptr;
+    };
+
+    std::shared_ptr<GlContextBackend> backend_;
+    std::unique_ptr<GlContext> context_;
+    GlFunctions gl_;
+    NativeContext native_;
+    u64 serial_ = 0;       // tells a live window from a later one at the same address
+    u32 share_group_ = 0;  // equal for windows whose contexts share objects
+    std::atomic<u32> bound_thread_{0};
+    i32 version_major_ = 0;
+    i32 version_minor_ = 0;
+    i32 max_size_ = 0;
+    bool mesh_shaders_ = false;
+    u32 framebuffer_ = 0;
+    u32 colour_ = 0;
+    u32 depth_ = 0;
+    u32 target_framebuffer_ = 0;  // draws into a bound render target
+    u32 blit_framebuffer_ = 0;    // reads a render target for a blit
+    u32 fb_width_ = 0;
+    u32 fb_height_ = 0;
+    std::vector<u8> readback_;
+    mutable std::mutex presented_mutex_;
+    PresentedImage presented_;
+    bool has_presented_ = false;
+};
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer();
+    explicit GlRenderer(std::shared_ptr<GlContextBackend> backend);
+    ~GlRenderer() override;
+
+    bool init() override;
+
+    u32 get_api_type() const override { return RENDERER_API_OPENGL; }
+    void set_options(const char* options) override;
+    RenderWindow* render_window_obtain() override;
+    void render_window_dispose(RenderWindow* window) override;
+    void render_window_dispose_final(RenderWindow* window) override;
+    bool render_window_create(RenderWindow* window, const RenderWindowData& data,
+                              RenderWindow* shared) override;
+    bool make_current(RenderWindow* window, bool on) override;
+    bool present(RendererGpu* gpu, RenderWindow* window) override;
+    void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) override;
+    void* get_native_context(RenderWindow* window) override;
+    RendererGpu* get_default_gpu() override;
+    void gpu_release_resources(RendererGpu* gpu) override {}
+    bool gpu_create_context(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_release_window_resources(RendererGpu* gpu, RenderWindow* window) override {}
+    void gpu_post_context_init(RendererGpu* gpu) override;
+    RendererGpu* get_gpu(u32 index) override;
+    void vk_add_instance_layer(const char* name) override;
+    void vk_add_device_layer(const char* name, u32 gpu_mask) override;
+    void vk_add_instance_extension(const char* name) override;
+    void vk_add_device_extension(const char* name, u32 gpu_mask) override;
+    void set_max_frames_in_flight(u32 frames) override;
+    void frame_begin(RendererGpu* gpu, RenderWindow* window) override;
+    bool frame_end(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_sync(RendererGpu* gpu) override;
+    void before_init_scripts() override {}
+    void release_resources(u32 flags) override;
+    RenderTarget* get_render_target(u32 id) override;
+    bool render_target_blit(RenderTarget* target) override;
+    void get_context_version(i32* major, i32* minor) override;
+    void clear_color_buffer(const f32* rgba) override;
+    void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
+    void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    void set_forced_buffer_object_usage(u32 a, u32 b) override;
+    GpuProgramData* get_current_gpu_program_data() override { return nullptr; }
+    bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
+    void after_kill_notify() override {}
+    void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    void set_two_sided_light_model(bool on) override;
+    bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
+
+    // What the renderer was given, for the code that draws through it.
+    std::string options() const;
+    u32 max_frames_in_flight() const;
+    void forced_buffer_object_usage(u32* a, u32* b) const;
+
+    // Render targets: colour textures of the current window's context group, found by id. Creation
+    // and binding need a current render window; binding null draws into the window again.
+    RenderTarget* render_target_create(u32 width, u32 height);
+    bool render_target_bind(RenderTarget* target);
+    bool render_target_destroy(RenderTarget* target);
+
+private:
+    struct Target;
+
+    GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
+    bool probe_device();
+    bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
+    void clear_current(const f32* rgba, const char* operation);
+    Target* find_target(RenderTarget* target, const char* operation);
+
+    std::shared_ptr<GlContextBackend> backend_;
+    mutable std::mutex mutex_;
+    RendererGpu gpu_;
+    bool probed_ = false;
+    i32 version_major_ = 0;
+    i32 version_minor_ = 0;
+    std::string options_;
+    u32 max_frames_in_flight_ = 0;
+    u32 forced_usage_[2] = {0, 0};
+    std::map<u32, std::unique_ptr<Target>> targets_;
+};
+
+}  // namespace tdc

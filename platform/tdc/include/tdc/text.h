@@ -1,0 +1,13 @@
+#pragma once
+// Text conversions of the core library's utilities.
+
+#include <string>
+#include <string_view>
+
+namespace tdc::utils {
+
+// UTF-8 of a wide text (UTF-32, or UTF-16 where wchar_t has 16 bits); what is not a character
+// becomes U+FFFD.
+std::string wide_to_utf8(std::wstring_view text);
+
+}  // namespace tdc::utils
