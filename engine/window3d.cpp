@@ -97,6 +97,11 @@ void dispose_render_window(tdc::Renderer* r, tdc::RenderWindow* rw) {
     r->render_window_dispose(rw);
 }
 
+// The window whose context this thread made current last; compared, never followed, since a
+// window may be freed on another thread. A thread has one current context: making another
+// window's current displaces this one's.
+thread_local const Window3d* t_current_window = nullptr;
+
 tdc::Node* copy_node(SceneRegistry* registry, u32 node_id) {
     if (!registry) return nullptr;
     tdc::ThreadLockGuard guard(registry->lock);
@@ -165,6 +170,7 @@ bool Window3d::create(const Window3dCreateArgs& a) {
     owner_thread = a.creating_thread;
     render_thread_id.store(a.creating_thread.get_id(), std::memory_order_release);
     context_thread_id.store(tdc::current_thread_id(), std::memory_order_release);
+    t_current_window = this;
     native_handle = a.native_handle;
     native_window = a.native_window;
     render_window = rw;
@@ -202,6 +208,7 @@ bool Window3d::destroy() {
     gpu = nullptr;
     render_window = nullptr;
     context_thread_id.store(0, std::memory_order_release);
+    if (t_current_window == this) t_current_window = nullptr;
     native_handle = nullptr;
     native_window = nullptr;
     script_plugins.fill(nullptr);
@@ -210,10 +217,14 @@ bool Window3d::destroy() {
 
 bool Window3d::make_current(bool make) {
     const u32 me = tdc::current_thread_id();
-    if (make && context_thread_id.load(std::memory_order_acquire) == me) return true;
+    if (make && t_current_window == this && context_thread_id.load(std::memory_order_acquire) == me) return true;
     if (!render_window || !renderer) return false;
     if (!renderer->make_current(render_window, make)) return false;
     context_thread_id.store(make ? me : 0, std::memory_order_release);
+    if (make)
+        t_current_window = this;
+    else if (t_current_window == this)
+        t_current_window = nullptr;
     // A thread that takes the context during a hand-over borrows it; it does not become the
     // window's render thread.
     if (make && !context_drop_request.load(std::memory_order_acquire))
