@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/engine_state.h"
+#include "engine/facade_values.h"
 #include "engine/kernel.h"
 #include "tdc/kernel.h"
 #include "tdn/utils.h"
@@ -21,6 +22,7 @@ bool AppEngine::init() {
     Utils::tracef_debug("tdn::Kernel is initializing...");
     EngineState* e = engine_state_get();
     e->timer.reset();
+    if (const char* dir = core.app_directory_get()) facade_values().app_directory = dir;
     if (!e->kernel) e->kernel = std::make_unique<Kernel>();
     Utils::tracef_debug("tdn::Kernel initialized ok.");
     Utils::tracef_debug("tdc::Kernel init done.");

@@ -4,9 +4,8 @@
 #include <initializer_list>
 
 #include "engine/engine_state.h"
-#include "engine/scene_registry.h"
+#include "engine/scene3d.h"
 #include "engine/window3d.h"
-#include "tdc/scene_mgr.h"
 #include "tdn/app_engine.h"
 #include "tdn/create_window3d_params.h"
 #include "tdn/utils.h"
@@ -48,31 +47,6 @@ u32 create_window(const char* renderer_file, void* native_handle, void* native_w
 }
 
 Window3d* window_of(int window_id) { return window3d_get_by_id(static_cast<u32>(window_id)); }
-
-// Empties the scene registry's lists and maps (the records stay) and kills the core scene.
-bool kill_server_scene(Kernel& kernel, tdc::Renderer* renderer) {
-    Scene3d& scene = *kernel.scene;
-    if (SceneRegistry* r = scene.registry.get()) {
-        tdc::ThreadLockGuard guard(r->lock);
-        for (auto& list : r->kinds) list.clear();
-        r->records_by_id.clear();
-        r->nodes_by_id.clear();
-        r->change_counter = 0;
-    }
-    if (scene.core_scene) tdc::SceneMgr::get().kill_scene(renderer, scene.core_scene);
-    scene.core_scene = nullptr;
-    return true;
-}
-
-// Gives a registered record a new id: its map entry moves with it, and window copies refresh.
-void window3d_rekey_window_record(SceneRegistry& registry, RegistryRecord& record, u32 new_id) {
-    tdc::ThreadLockGuard guard(registry.lock);
-    auto it = registry.records_by_id.find(record.id);
-    if (it != registry.records_by_id.end() && it->second == &record) registry.records_by_id.erase(it);
-    record.id = new_id;
-    registry.records_by_id[new_id] = &record;
-    ++registry.change_counter;
-}
 
 }  // namespace
 
@@ -183,17 +157,16 @@ bool AppEngine::core3d_connect_window3d_with_scene3d(int window_id, int window_r
     Window3d* w = window_of(window_id);
     if (!k || !w || !k->scene || !k->scene->registry || window_record_index < 0) return false;
     SceneRegistry& registry = *k->scene->registry;
-    RegistryRecord* record = nullptr;
-    {
-        tdc::ThreadLockGuard guard(registry.lock);
-        const auto& windows = registry.list(RECORD_KIND_WINDOW);
-        if (static_cast<size_t>(window_record_index) >= windows.size()) return false;
-        record = windows[static_cast<size_t>(window_record_index)];
-    }
+    // One critical section: the record stays listed while it is bound and re-keyed.
+    tdc::ThreadLockGuard guard(registry.lock);
+    const auto& windows = registry.list(RECORD_KIND_WINDOW);
+    if (static_cast<size_t>(window_record_index) >= windows.size()) return false;
+    auto* record = record_cast<WindowRecord>(windows[static_cast<size_t>(window_record_index)]);
+    if (!record) return false;
+    record->window = w;
     std::snprintf(w->name, sizeof(w->name), "%.*s", static_cast<int>(kWindowNameMax), record->name.c_str());
     w->layer = record->layer;
-    window3d_rekey_window_record(registry, *record, w->id);
-    return true;
+    return scene_registry_rekey(&registry, record, w->id);
 }
 
 bool AppEngine::core3d_set_server_window3d(int window_id) {
@@ -220,7 +193,7 @@ bool AppEngine::core3d_cleanup_server_scene_graph() {
         tdc::ThreadLockGuard guard(k->app_data->window_list_lock);
         if (k->server_window) renderer = k->server_window->renderer;
     }
-    return kill_server_scene(*k, renderer);
+    return scene3d_kill_scene(k, k->scene.get(), renderer);
 }
 
 }  // namespace tdn

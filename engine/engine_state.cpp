@@ -54,6 +54,7 @@ bool engine_state_core3d_start(EngineState* engine) {
     }
     kernel_set_app_name(&k, engine->naming->app_name.c_str());
     k.app_data->xml_root_tag = engine->naming->xml_root_tag;
+    k.lua_share_state = engine->lua_share_state;
     engine->started = true;
     return true;
 }
@@ -62,6 +63,7 @@ bool engine_state_core3d_stop(EngineState* engine) {
     if (!engine->started) return true;
     if (!engine->kernel) return false;
     engine->kernel->cleanup();
+    engine->new_version = engine->kernel->new_version;
     engine->started = false;
     return true;
 }

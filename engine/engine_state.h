@@ -39,6 +39,12 @@ struct EngineState {
     std::unique_ptr<Kernel> kernel;
     bool started = false;
     tdc::Timer timer;
+    bool lua_share_state = false;
+    // The new-version window of the GUI: shown flag and its three texts.
+    bool new_version = false;
+    std::string new_version_title = "New version";
+    std::string new_version_message = "New version available!";
+    std::string new_version_address;
 
     EngineState();
     ~EngineState();

@@ -125,18 +125,10 @@ static void register_manager_resources(tdc::ResourceMgr& mgr, u32 type, SceneReg
     for (u32 i = 0; i < mgr.get_num_resources(); ++i) {
         tdc::Node* res = mgr.get_resource_by_index(i);
         if (!res) continue;
-        {
-            tdc::ThreadLockGuard guard(copy->lock);
-            auto it = copy->nodes_by_id.find(res->getid());
-            if (it != copy->nodes_by_id.end() && it->second && it->second->get_type() == type) continue;
-            copy->nodes_by_id[res->getid()] = res;
-            ++copy->change_counter;
-        }
-        if (scene) {
-            tdc::ThreadLockGuard guard(scene->lock);
-            scene->nodes_by_id[res->getid()] = res;
-            ++scene->change_counter;
-        }
+        tdc::Node* known = scene_registry_get_core_node(copy, res->getid());
+        if (known && known->get_type() == type) continue;
+        scene_registry_enter_core_node(copy, res);
+        if (scene) scene_registry_enter_core_node(scene, res);
     }
 }
 

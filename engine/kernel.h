@@ -187,6 +187,10 @@ public:
     tdc::ThreadLock script_update_lock;
 
     bool load_plugin_use_search_path = true;
+    std::string renderer_options;
+    bool check_opengl_errors = false;
+    bool lua_share_state = false;
+    bool new_version = false;  // set by the version check
     tdc::ThreadLock plugin_lock;
 
     char library_prefix[32] = "td_";

@@ -1,117 +1,540 @@
 #include "engine/scene_registry.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "tdc/journal.h"
+#include "tdc/log.h"
 #include "tdc/node.h"
+#include "tdc/renderer.h"
 #include "tdc/resource.h"
 #include "tdc/scene_mgr.h"
+#include "tdn/script.h"
 
 namespace tdn {
 
-RegistryRecord::RegistryRecord(u32 kind_) : id(tdc::GenId::next()), kind(kind_) {
-    name = "node_" + std::to_string(id);
+// The registry's side of a record: which registry owns it.
+struct RegistryLink {
+    static SceneRegistry*& owner(RegistryRecord* record) { return record->owner_registry_; }
+};
+
+namespace {
+
+using Guard = tdc::ThreadLockGuard;
+
+bool kind_in_range(u32 kind) {
+    return kind >= 1 && kind <= kRecordKindCount;
 }
 
-RegistryRecord::~RegistryRecord() { set_core_node(nullptr); }
-
-void RegistryRecord::set_core_node(tdc::Node* node) {
-    if (node_ == node) return;
-    if (node_) node_->release();
-    node_ = node;
-    if (node_) id = node_->getid();
+void note_change(SceneRegistry* registry, u32 count = 1) {
+    registry->change_counter += count;
+    ++registry->version;
 }
+
+// The first record with the id in the search order.
+RegistryRecord* search_lists(SceneRegistry* registry, u32 id) {
+    for (u32 kind : kRegistrySearchOrder)
+        for (RegistryRecord* r : registry->list(kind))
+            if (r->id == id) return r;
+    return nullptr;
+}
+
+// Enters the record under its id, unless a record that the search order finds first has it.
+void map_record(SceneRegistry* registry, RegistryRecord* record) {
+    auto [it, inserted] = registry->records_by_id.try_emplace(record->id, record);
+    if (inserted || it->second == record) return;
+    registry->shared_ids = true;
+    if (RegistryRecord* first = search_lists(registry, record->id)) it->second = first;
+}
+
+// Drops the record's id entry when it names the record; another record with the id takes it.
+void unmap_record(SceneRegistry* registry, RegistryRecord* record) {
+    auto it = registry->records_by_id.find(record->id);
+    if (it == registry->records_by_id.end() || it->second != record) return;
+    registry->records_by_id.erase(it);
+    if (!registry->shared_ids) return;
+    if (RegistryRecord* next = search_lists(registry, record->id)) registry->records_by_id[record->id] = next;
+}
+
+bool holds_nothing(const SceneRegistry* registry) {
+    if (!registry->records_by_id.empty() || !registry->nodes_by_id.empty()) return false;
+    for (const auto& l : registry->kinds)
+        if (!l.empty()) return false;
+    for (const auto& l : registry->run_mode_lists)
+        if (!l.empty()) return false;
+    return true;
+}
+
+// Whether some copy of the scene registry was taken before `version` and still holds records.
+bool a_copy_may_point_to(SceneRegistry* scene, u64 version) {
+    for (SceneRegistry* copy : scene->copies) {
+        Guard guard(copy->lock);
+        if (copy->version_seen < version && !holds_nothing(copy)) return true;
+    }
+    return false;
+}
+
+void destroy_record(RegistryRecord* record) {
+    record->clear();
+    delete record;
+}
+
+void destroy_retired(const RetiredRecord& entry) {
+    if (entry.record) destroy_record(entry.record);
+    if (entry.detached_node) entry.detached_node->release();
+}
+
+// Destroys the killed records that no copy can reach any more (all of them when `all`).
+void collect_retired(SceneRegistry* scene, bool all) {
+    std::vector<RetiredRecord> done;
+    auto keep = std::stable_partition(
+        scene->retired.begin(), scene->retired.end(),
+        [&](const RetiredRecord& e) { return !all && a_copy_may_point_to(scene, e.version); });
+    done.assign(keep, scene->retired.end());
+    scene->retired.erase(keep, scene->retired.end());
+    for (const RetiredRecord& e : done) destroy_retired(e);
+}
+
+void empty_registry(SceneRegistry* registry) {
+    for (auto& l : registry->kinds) l.clear();
+    for (auto& l : registry->run_mode_lists) l.clear();
+    registry->records_by_id.clear();
+    registry->nodes_by_id.clear();
+    registry->shared_ids = false;
+    ++registry->version;
+}
+
+// The scene registry's records are about to go: no copy may keep pointing to them.
+void empty_copies(SceneRegistry* scene) {
+    for (SceneRegistry* copy : scene->copies) {
+        Guard guard(copy->lock);
+        empty_registry(copy);
+        copy->version_seen = 0;
+    }
+}
+
+int run_mode_list_index(u32 run_mode) {
+    switch (run_mode) {
+        case SCRIPT_RUN_MODE_INIT:
+            return RUN_MODE_LIST_INIT;
+        case SCRIPT_RUN_MODE_PREFRAME:
+            return RUN_MODE_LIST_PREFRAME;
+        case SCRIPT_RUN_MODE_FRAME:
+            return RUN_MODE_LIST_FRAME;
+        case SCRIPT_RUN_MODE_FRAME2:
+            return RUN_MODE_LIST_FRAME2;
+        case SCRIPT_RUN_MODE_SIZE:
+            return RUN_MODE_LIST_SIZE;
+        case SCRIPT_RUN_MODE_ZOMBIE:
+            return RUN_MODE_LIST_ZOMBIE;
+        case SCRIPT_RUN_MODE_DRAG_N_DROP:
+            return RUN_MODE_LIST_DRAG_N_DROP;
+        case SCRIPT_RUN_MODE_TERMINATE:
+            return RUN_MODE_LIST_TERMINATE;
+        case SCRIPT_RUN_MODE_TIMER:
+            return RUN_MODE_LIST_TIMER;
+        default:
+            return -1;
+    }
+}
+
+bool names_equal(const std::string& name, const char* other) {
+    return std::strncmp(name.c_str(), other, kRecordNameCompareLength) == 0;
+}
+
+// Releases a purged record's core node the way its kind needs.
+void release_for_purge(SceneRegistry* registry, RegistryRecord* record, u32 kind, tdc::Renderer* renderer) {
+    tdc::Node* node = record->core_node();
+    switch (kind) {
+        case RECORD_KIND_SCRIPT:
+        case RECORD_KIND_WINDOW:
+            return;
+        case RECORD_KIND_PARTICLE_SYSTEM:
+            // Emitters and actions go with their system: no map may keep them.
+            if (auto* ps = dynamic_cast<tdc::ParticleSystem*>(node)) {
+                SceneRegistry* owner = RegistryLink::owner(record);
+                auto unmap = [&](tdc::Node* sub) {
+                    if (!sub) return;
+                    scene_registry_unmap_core_node(registry, sub->getid(), sub);
+                    if (owner && owner != registry) scene_registry_unmap_core_node(owner, sub->getid(), sub);
+                };
+                for (u32 i = 0; i < ps->get_num_emitters(); ++i) unmap(ps->get_emitter_by_index(i));
+                for (u32 i = 0; i < ps->get_num_actions(); ++i) unmap(ps->get_action_by_index(i));
+            }
+            record->set_core_node(renderer, nullptr);
+            return;
+        case RECORD_KIND_GPU_PROGRAM:
+            if (node && tdc::GpuProgramMgr::get().release_resource(renderer, node) > 0)
+                record->set_core_node(renderer, nullptr);
+            return;
+        case RECORD_KIND_MATERIAL:
+            if (node && tdc::MaterialMgr::get().release_resource(renderer, node) > 0)
+                record->set_core_node(renderer, nullptr);
+            return;
+        case RECORD_KIND_TEXTURE:
+            if (auto* texture = dynamic_cast<tdc::Texture*>(node)) {
+                release_texture_plugin_data(texture);
+                if (tdc::TextureMgr::get().release_texture(renderer, texture, nullptr) > 0)
+                    record->set_core_node(renderer, nullptr);
+            }
+            return;
+        default:
+            record->set_core_node(renderer, nullptr);
+            return;
+    }
+}
+
+// Drops every record of the registry (the caller holds its lock): an owning registry first empties
+// its copies, so that none keeps pointing to what is destroyed here.
+void release_records(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner_key) {
+    if (!registry->keeps_records) empty_copies(registry);
+    scene_registry_purge(registry, renderer, owner_key);
+    registry->records_by_id.clear();
+    registry->nodes_by_id.clear();
+    registry->shared_ids = false;
+    if (!registry->keeps_records) collect_retired(registry, true);
+}
+
+}  // namespace
 
 SceneRegistry::SceneRegistry(bool keeps) : keeps_records(keeps ? 1 : 0) {}
 
 SceneRegistry::~SceneRegistry() {
+    SceneRegistry* scene = source;
     {
-        tdc::ThreadLockGuard guard(lock);
-        scene_registry_purge(this, nullptr, 0);
-        records_by_id.clear();
-        nodes_by_id.clear();
+        std::optional<Guard> scene_guard;
+        if (scene) scene_guard.emplace(scene->lock);
+        Guard guard(lock);
+        release_records(this, nullptr, 0);
+        for (SceneRegistry* copy : copies) {
+            Guard copy_guard(copy->lock);
+            copy->source = nullptr;
+        }
+        copies.clear();
+        change_counter = 0;
+        for (auto& l : run_mode_lists) l.clear();
     }
-    change_counter = 0;
+    if (scene) scene_registry_detach_copy(this);
     tdc::journal(keeps_records ? "registry.copy_destroyed" : "registry.destroyed");
 }
 
-static bool kind_in_range(u32 kind) { return kind >= 1 && kind <= kRecordKindCount; }
-
 bool scene_registry_add(SceneRegistry* registry, RegistryRecord* record) {
     if (!registry || !record) return false;
-    tdc::ThreadLockGuard guard(registry->lock);
-    if (tdc::Node* n = record->core_node()) registry->nodes_by_id[n->getid()] = n;
-    registry->records_by_id[record->id] = record;
-    if (kind_in_range(record->kind)) registry->list(record->kind).push_back(record);
-    ++registry->change_counter;
+    Guard guard(registry->lock);
+    if (RegistryLink::owner(record) == registry) {
+        // A second entry would be destroyed twice.
+        tdc::LogMgr::get().tracef_warning("scene registry: record %u is already registered", record->id);
+        return false;
+    }
+    if (tdc::Node* node = record->core_node()) registry->nodes_by_id[node->getid()] = node;
+    if (kind_in_range(record->kind)) {
+        registry->list(record->kind).push_back(record);
+        if (!registry->keeps_records) RegistryLink::owner(record) = registry;
+    }
+    map_record(registry, record);
+    note_change(registry);
     return true;
 }
 
 bool scene_registry_remove(SceneRegistry* registry, RegistryRecord* record) {
     if (!registry || !record) return false;
-    tdc::ThreadLockGuard guard(registry->lock);
-    if (tdc::Node* n = record->core_node()) {
-        registry->nodes_by_id.erase(n->getid());
-        ++registry->change_counter;
+    Guard guard(registry->lock);
+    if (tdc::Node* node = record->core_node()) {
+        auto it = registry->nodes_by_id.find(node->getid());
+        if (it != registry->nodes_by_id.end() && it->second == node) registry->nodes_by_id.erase(it);
+        note_change(registry);
     }
-    registry->records_by_id.erase(record->id);
-    if (!kind_in_range(record->kind)) return false;
-    auto& l = registry->list(record->kind);
-    auto it = std::find(l.begin(), l.end(), record);
-    if (it == l.end()) return false;
-    l.erase(it);
-    ++registry->change_counter;
+    if (RegistryLink::owner(record) == registry) RegistryLink::owner(record) = nullptr;
+    bool listed = false;
+    if (kind_in_range(record->kind)) {
+        auto& l = registry->list(record->kind);
+        auto it = std::find(l.begin(), l.end(), record);
+        if (it != l.end()) {
+            l.erase(it);
+            listed = true;
+        }
+    }
+    unmap_record(registry, record);
+    if (!listed) return false;
+    note_change(registry);
     return true;
 }
 
-// Order in which the kinds are purged: dependants before what they use, windows last.
-static constexpr u32 kPurgeOrder[] = {3, 2, 7, 8, 9, 11, 16, 12, 13, 14, 17, 18, 19, 4, 5, 6, 20, 15, 10, 1};
+bool scene_registry_kill_record(SceneRegistry* registry, RegistryRecord* record, tdc::Renderer* renderer,
+                                bool detach_node) {
+    if (!registry || !record) return false;
+    // Destruction waits in the scene registry, whose lock comes first.
+    SceneRegistry* scene = registry->keeps_records ? registry->source : registry;
+    std::optional<Guard> scene_guard;
+    if (scene && scene != registry) scene_guard.emplace(scene->lock);
+    Guard guard(registry->lock);
+    if (!scene_registry_remove(registry, record)) return false;
+    tdc::Node* held = nullptr;
+    if (tdc::Node* node = detach_node ? record->core_node() : nullptr) {
+        node->add_ref();  // copies' maps may still name it
+        held = node;
+        record->set_core_node(renderer, nullptr);
+    }
+    RetiredRecord entry{registry->keeps_records ? nullptr : record, held, scene ? scene->version : 0};
+    if (scene && a_copy_may_point_to(scene, entry.version))
+        scene->retired.push_back(entry);
+    else
+        destroy_retired(entry);
+    return true;
+}
+
+tdc::Node* scene_registry_get_core_node(SceneRegistry* registry, u32 id) {
+    if (!registry) return nullptr;
+    Guard guard(registry->lock);
+    auto it = registry->nodes_by_id.find(id);
+    if (it != registry->nodes_by_id.end()) return it->second;
+    RegistryRecord* record = scene_registry_find_by_id(registry, id);
+    tdc::Node* node = record ? record->core_node() : nullptr;
+    // A cache fill, not a change: copies need not refresh for it.
+    if (node) registry->nodes_by_id.emplace(id, node);
+    return node;
+}
+
+RegistryRecord* scene_registry_find_by_id(SceneRegistry* registry, u32 id) {
+    if (!registry) return nullptr;
+    Guard guard(registry->lock);
+    auto it = registry->records_by_id.find(id);
+    return it != registry->records_by_id.end() ? it->second : nullptr;
+}
+
+RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char* name) {
+    if (!registry || !name) return nullptr;
+    Guard guard(registry->lock);
+    for (u32 kind : kRegistrySearchOrder)
+        if (RegistryRecord* r = scene_registry_find_in_list_by_name(registry, kind, name)) return r;
+    return nullptr;
+}
+
+RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 kind, u32 id) {
+    if (!registry || !kind_in_range(kind)) return nullptr;
+    Guard guard(registry->lock);
+    auto it = registry->records_by_id.find(id);
+    if (it != registry->records_by_id.end() && it->second->kind == kind) return it->second;
+    for (RegistryRecord* r : registry->list(kind)) {
+        if (r->id != id) continue;
+        map_record(registry, r);
+        return r;
+    }
+    return nullptr;
+}
+
+RegistryRecord* scene_registry_find_in_list_by_name(SceneRegistry* registry, u32 kind, const char* name) {
+    if (!registry || !name || !kind_in_range(kind)) return nullptr;
+    Guard guard(registry->lock);
+    for (RegistryRecord* r : registry->list(kind)) {
+        if (!names_equal(r->name, name)) continue;
+        map_record(registry, r);
+        return r;
+    }
+    return nullptr;
+}
+
+static RegistryRecord* record_at(SceneRegistry* registry, u32 kind, u64 index) {
+    if (!registry) return nullptr;
+    Guard guard(registry->lock);
+    auto& l = registry->list(kind);
+    if (index >= l.size()) return nullptr;
+    map_record(registry, l[index]);
+    return l[index];
+}
+
+RegistryRecord* scene_registry_get_gpu_program_by_index(SceneRegistry* registry, u64 index) {
+    return record_at(registry, RECORD_KIND_GPU_PROGRAM, index);
+}
+
+RegistryRecord* scene_registry_get_script_by_index(SceneRegistry* registry, u64 index) {
+    return record_at(registry, RECORD_KIND_SCRIPT, index);
+}
+
+bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node) {
+    if (!registry || !node) return false;
+    Guard guard(registry->lock);
+    registry->nodes_by_id[node->getid()] = node;
+    note_change(registry);
+    return true;
+}
+
+bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::Node* only) {
+    if (!registry) return false;
+    Guard guard(registry->lock);
+    auto it = registry->nodes_by_id.find(id);
+    if (it == registry->nodes_by_id.end() || (only && it->second != only)) return false;
+    registry->nodes_by_id.erase(it);
+    note_change(registry);
+    return true;
+}
+
+bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 new_id) {
+    if (!registry || !record) return false;
+    Guard guard(registry->lock);
+    if (kind_in_range(record->kind)) {
+        auto& l = registry->list(record->kind);
+        if (std::find(l.begin(), l.end(), record) == l.end()) return false;
+    } else {
+        auto it = registry->records_by_id.find(record->id);
+        if (it == registry->records_by_id.end() || it->second != record) return false;
+    }
+    if (record->id == new_id) return true;
+    const u32 old_id = record->id;
+    auto it = registry->records_by_id.find(old_id);
+    const bool was_mapped = it != registry->records_by_id.end() && it->second == record;
+    if (was_mapped) registry->records_by_id.erase(it);
+    record->id = new_id;
+    if (was_mapped && registry->shared_ids)
+        if (RegistryRecord* next = search_lists(registry, old_id)) registry->records_by_id[old_id] = next;
+    map_record(registry, record);
+    note_change(registry);
+    return true;
+}
+
+void scene_registry_sort_scripts_by_run_mode(SceneRegistry* registry) {
+    if (!registry) return;
+    Guard guard(registry->lock);
+    for (auto& l : registry->run_mode_lists) l.clear();
+    for (RegistryRecord* r : registry->list(RECORD_KIND_SCRIPT)) {
+        Script* script = r->script();
+        const int index = script ? run_mode_list_index(script->run_mode) : -1;
+        if (index >= 0) registry->run_mode_lists[static_cast<size_t>(index)].push_back(r);
+    }
+}
+
+void scene_registry_clear_run_mode_lists(SceneRegistry* registry) {
+    if (!registry) return;
+    Guard guard(registry->lock);
+    for (auto& l : registry->run_mode_lists) l.clear();
+}
+
+const std::vector<RegistryRecord*>* scene_registry_run_mode_list(const SceneRegistry* registry,
+                                                                 u32 run_mode) {
+    const int index = run_mode_list_index(run_mode);
+    if (!registry || index < 0) return nullptr;
+    return &registry->run_mode_lists[static_cast<size_t>(index)];
+}
+
+u64 scene_registry_run_mode_count(const SceneRegistry* registry, u32 run_mode) {
+    const auto* l = scene_registry_run_mode_list(registry, run_mode);
+    return l ? l->size() : 0;
+}
+
+void scene_registry_clear_kind_lists(SceneRegistry* registry) {
+    if (!registry) return;
+    Guard guard(registry->lock);
+    for (auto& l : registry->kinds) l.clear();
+    registry->records_by_id.clear();
+    registry->nodes_by_id.clear();
+    registry->shared_ids = false;
+    ++registry->version;
+}
+
+bool scene_registry_attach_copy(SceneRegistry* scene, SceneRegistry* copy) {
+    if (!scene || !copy || scene == copy || scene->keeps_records || !copy->keeps_records) return false;
+    if (copy->source == scene) return true;
+    if (copy->source) scene_registry_detach_copy(copy);
+    Guard guard(scene->lock);
+    Guard copy_guard(copy->lock);
+    copy->source = scene;
+    scene->copies.push_back(copy);
+    return true;
+}
+
+void scene_registry_detach_copy(SceneRegistry* copy) {
+    if (!copy || !copy->source) return;
+    SceneRegistry* scene = copy->source;
+    Guard guard(scene->lock);
+    {
+        Guard copy_guard(copy->lock);
+        copy->source = nullptr;
+    }
+    scene->copies.erase(std::remove(scene->copies.begin(), scene->copies.end(), copy), scene->copies.end());
+    collect_retired(scene, false);
+}
+
+bool scene_registry_copy(SceneRegistry* source, SceneRegistry* destination) {
+    // A registry that owns its records cannot share another's: both would destroy them.
+    if (!source || !destination || source == destination || !destination->keeps_records) return false;
+    if (!destination->source) scene_registry_attach_copy(source, destination);
+    Guard guard(source->lock);
+    Guard destination_guard(destination->lock);
+    destination->records_by_id = source->records_by_id;
+    destination->nodes_by_id = source->nodes_by_id;
+    destination->kinds = source->kinds;
+    destination->shared_ids = source->shared_ids;
+    destination->change_counter = source->change_counter;
+    destination->version_seen = source->version;
+    ++destination->version;
+    if (destination->source == source) collect_retired(source, false);
+    return true;
+}
+
+bool scene_registry_is_current(SceneRegistry* scene, SceneRegistry* copy) {
+    if (!scene || !copy) return false;
+    Guard guard(scene->lock);
+    Guard copy_guard(copy->lock);
+    return copy->version_seen == scene->version;
+}
+
+bool scene_registry_refresh(SceneRegistry* scene, SceneRegistry* copy) {
+    if (!scene || !copy) return false;
+    if (scene_registry_is_current(scene, copy)) return true;
+    if (!scene_registry_copy(scene, copy)) return false;
+    scene_registry_sort_scripts_by_run_mode(copy);
+    return true;
+}
 
 void scene_registry_purge(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner_key) {
-    for (u32 kind : kPurgeOrder) {
+    if (!registry) return;
+    Guard guard(registry->lock);
+    for (u32 kind : kRegistryPurgeOrder) {
         auto& l = registry->list(kind);
         for (RegistryRecord* r : l) {
-            registry->records_by_id.erase(r->id);
-            if (r->owner_key == owner_key && r->core_node()) {
-                tdc::Node* n = r->core_node();
-                switch (kind) {
-                    case RECORD_KIND_SCRIPT:
-                    case RECORD_KIND_WINDOW:
-                        break;
-                    case RECORD_KIND_GPU_PROGRAM:
-                        if (tdc::GpuProgramMgr::get().release_resource(renderer, n) > 0) r->set_core_node(nullptr);
-                        break;
-                    case RECORD_KIND_MATERIAL:
-                        if (tdc::MaterialMgr::get().release_resource(renderer, n) > 0) r->set_core_node(nullptr);
-                        break;
-                    case RECORD_KIND_TEXTURE:
-                        if (tdc::TextureMgr::get().release_texture(renderer, static_cast<tdc::Texture*>(n), nullptr) >
-                            0)
-                            r->set_core_node(nullptr);
-                        break;
-                    default:
-                        r->set_core_node(nullptr);
-                        break;
-                }
-            }
+            auto it = registry->records_by_id.find(r->id);
+            if (it != registry->records_by_id.end() && it->second == r) registry->records_by_id.erase(it);
+            if (r->owner_key == owner_key) release_for_purge(registry, r, kind, renderer);
             if (!registry->keeps_records) {
-                r->clear();
-                delete r;
+                RegistryLink::owner(r) = nullptr;
+                destroy_record(r);
             }
         }
         l.clear();
     }
+    ++registry->version;
 }
 
 bool scene_registry_release_all(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner_key) {
     if (!registry) return false;
-    {
-        tdc::ThreadLockGuard guard(registry->lock);
-        scene_registry_purge(registry, renderer, owner_key);
-        registry->records_by_id.clear();
-        registry->nodes_by_id.clear();
+    // A copy's records belong to the scene registry, whose maps lose the released nodes too.
+    SceneRegistry* scene = registry->source;
+    std::optional<Guard> scene_guard;
+    if (scene) scene_guard.emplace(scene->lock);
+    Guard guard(registry->lock);
+    release_records(registry, renderer, owner_key);
+    if (renderer) {
+        renderer->release_resources(0);
+        tdc::MaterialMgr::get().release_all(renderer);
+        tdc::TextureMgr::get().release_all_textures(renderer);
+        tdc::GpuProgramMgr::get().release_all(renderer);
     }
     registry->change_counter = 0;
+    registry->version_seen = 0;
+    ++registry->version;
+    for (auto& l : registry->run_mode_lists) l.clear();
+    if (scene) collect_retired(scene, false);
+    return true;
+}
+
+bool scene_registry_destroy_records(SceneRegistry* registry, tdc::Renderer* renderer) {
+    if (!registry || registry->keeps_records) return false;
+    Guard guard(registry->lock);
+    release_records(registry, renderer, 0);
+    registry->change_counter = 0;
+    ++registry->version;
+    for (auto& l : registry->run_mode_lists) l.clear();
     return true;
 }
 

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/engine_state.h"
 #include "engine/plugins.h"
-#include "engine/scene_registry.h"
+#include "engine/scene3d.h"
 #include "engine/script_passes.h"
 #include "tdc/artifact_scanner.h"
 #include "tdc/kernel.h"
@@ -102,13 +103,6 @@ void dispose_render_window(tdc::Renderer* r, tdc::RenderWindow* rw) {
 // window's current displaces this one's.
 thread_local const Window3d* t_current_window = nullptr;
 
-tdc::Node* copy_node(SceneRegistry* registry, u32 node_id) {
-    if (!registry) return nullptr;
-    tdc::ThreadLockGuard guard(registry->lock);
-    auto it = registry->nodes_by_id.find(node_id);
-    return it == registry->nodes_by_id.end() ? nullptr : it->second;
-}
-
 }  // namespace
 
 Window3d::Window3d() : id(tdc::GenId::next()) {
@@ -176,6 +170,8 @@ bool Window3d::create(const Window3dCreateArgs& a) {
     render_window = rw;
     gpu = device;
     registry = std::make_unique<SceneRegistry>(true);
+    // Attached at once, so that records killed elsewhere wait for this copy to refresh.
+    scene_registry_attach_copy(kernel_scene_registry(engine_kernel()), registry.get());
     timer.reset();
     return true;
 }
@@ -233,17 +229,17 @@ bool Window3d::make_current(bool make) {
 }
 
 tdc::Node* Window3d::get_gpu_program_node(u32 node_id) {
-    tdc::Node* n = copy_node(registry.get(), node_id);
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
     return n && n->get_type() == tdc::NODE_TYPE_GPU_PROGRAM ? n : nullptr;
 }
 
 tdc::Node* Window3d::get_object_node(u32 node_id) {
-    tdc::Node* n = copy_node(registry.get(), node_id);
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
     return n && n->is_type_of(tdc::NODE_TYPE_OBJECT) ? n : nullptr;
 }
 
 tdc::Node* Window3d::get_texture_node(u32 node_id) {
-    tdc::Node* n = copy_node(registry.get(), node_id);
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
     return n && n->get_type() == tdc::NODE_TYPE_TEXTURE ? n : nullptr;
 }
 
@@ -258,12 +254,7 @@ bool window3d_resize(Window3d* window, u32 width, u32 height) {
 }
 
 bool window3d_registry_register_core_node(Window3d* window, tdc::Node* node) {
-    if (!window || !window->registry || !node) return false;
-    SceneRegistry& copy = *window->registry;
-    tdc::ThreadLockGuard guard(copy.lock);
-    copy.nodes_by_id[node->getid()] = node;
-    ++copy.change_counter;
-    return true;
+    return window && node && scene_registry_enter_core_node(window->registry.get(), node);
 }
 
 KmodScript* window3d_get_lua_plugin(Window3d* window) { return window ? window->script_plugins[0] : nullptr; }

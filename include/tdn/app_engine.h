@@ -48,6 +48,38 @@ public:
     u32 load_new_scene_get_filename_len();
     bool load_new_scene_reset_data();
 
+    // Version, build date and the version a scene requires (-1: not required).
+    void setVersion(i32 major, i32 minor, i32 patch, i32 build);
+    i32 getVersionMajor();
+    i32 getVersionMinor();
+    i32 getVersionPatch();
+    i32 getVersionBuild();
+    // Keeps at most 127 characters; null is ignored.
+    void setBuildDate(const char* text);
+    const char* getBuildDate();
+    i32 getRequiredVersionMajor();
+    i32 getRequiredVersionMinor();
+    i32 getRequiredVersionPatch();
+    i32 getRequiredVersionBuild();
+    bool isRequiredVersionSupported();
+
+    // Directories, names and platform. Texts are copied; a null text is ignored. The returned
+    // texts stay valid until the next call of the matching setter.
+    void set_command_line(const char* text);
+    const char* get_command_line();
+    bool set_app_directory(const char* dir);
+    const char* get_app_directory();
+    bool set_scripting_libs_directory(const char* dir);
+    const char* get_scripting_libs_directory();
+    bool set_demo_dir(const char* dir);
+    void set_hw_platform(const char* text);
+    const char* get_hw_platform();
+    void set_lua_scripts_share_state(bool state);
+
+    // Renderer and error settings.
+    void core3d_set_renderer_options(const char* text);
+    bool set_check_opengl_errors_state(u32 window, bool state);
+
     // Plugins. Every method that changes the plugin records refreshes the engine's plugin cache.
     bool register_plugin_filename(const char* kind, const char* file_name);
     // The loaded plugin's id, 0 on failure.

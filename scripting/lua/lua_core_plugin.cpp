@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "scripting/lua/lua_host.h"
+#include "scripting/lua_libs.h"
 #include "scripting/lua/lua_support.h"
 #include "tdn/script.h"
 
@@ -131,7 +131,7 @@ lua_State* LuaCorePlugin::create_state(bool verbose) {
 lua_State* LuaCorePlugin::new_state(void* context) {
     return guarded(*this, "new_state", static_cast<lua_State*>(nullptr), [&]() -> lua_State* {
         lua_State* state = create_state(false);
-        if (state) lua_host_register_td_libraries(this, state);
+        if (state) lua_host_register_td_libraries(state, get_lib_prefix().c_str());
         return state;
     });
 }
@@ -158,8 +158,8 @@ bool LuaCorePlugin::register_libs() {
     return guarded(*this, "register_libs", false, [&] {
         // Held throughout: compile_text may be using the secondary state on another thread.
         tdc::ThreadLockGuard guard(data_lock_);
-        bool master = lua_host_register_td_libraries(this, master_);
-        bool secondary = lua_host_register_td_libraries(this, secondary_);
+        bool master = lua_host_register_td_libraries(master_, prefix_.c_str());
+        bool secondary = lua_host_register_td_libraries(secondary_, prefix_.c_str());
         return master && secondary;
     });
 }
@@ -376,7 +376,7 @@ bool LuaCorePlugin::reset_script(Script* script) {
     return true;
 }
 
-void LuaCorePlugin::dump_all_funcs(int format) { lua_host_list_libraries(this, format); }
+void LuaCorePlugin::dump_all_funcs(int format) { lua_host_list_libraries(get_lib_prefix().c_str(), format); }
 
 bool LuaCorePlugin::call_global_function(lua_State* state, const char* name, bool check_only) {
     if (!state || !name) return false;

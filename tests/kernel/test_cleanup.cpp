@@ -42,6 +42,7 @@ protected:
         w->gpu = r->get_default_gpu();
         w->render_window = r->render_window_obtain();
         w->registry = std::make_unique<tdn::SceneRegistry>(true);
+        tdn::scene_registry_attach_copy(kernel().scene->registry.get(), w->registry.get());
         EXPECT_TRUE(tdn::kernel_add_window3d(&kernel(), w));
         if (!kernel().main_window) kernel().main_window = w;
         return w;
@@ -61,7 +62,9 @@ TEST_F(CleanupTest, FreesInOrder) {
     tdn::Window3d* w = add_window();
     // A record owned by the window with a core node, shared by the window's copy.
     auto* rec = new tdn::RegistryRecord(tdn::RECORD_KIND_MESH);
-    rec->set_core_node(new tdc::Mesh);
+    auto* mesh = new tdc::Mesh;
+    rec->set_core_node(nullptr, mesh);
+    mesh->release();  // the record's reference is the one left
     rec->owner_key = w->id;
     tdn::scene_registry_add(kernel().scene->registry.get(), rec);
     tdn::scene_registry_add(w->registry.get(), rec);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "os/desktop.h"
 #include "window_fixture.h"
@@ -144,7 +145,8 @@ TEST_F(WindowTest, CreationDrivesTheRendererInOrderAndKillUndoesIt) {
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
     // The context is still current on this thread, so the release of the records needs no call.
-    EXPECT_THAT(journal(), ElementsAre("renderer.gpu_sync", "renderer.gpu_release_window_resources",
+    EXPECT_THAT(journal(), ElementsAre("renderer.gpu_sync", "renderer.release_resources 0",
+                                       "renderer.gpu_release_window_resources",
                                        "renderer.gpu_release_resources", "renderer.render_window_dispose_final",
                                        "renderer.render_window_dispose", "renderer.stop", "renderer.terminate",
                                        "plugin.unload NullRenderer", "renderer.destroy"));
@@ -592,26 +594,28 @@ TEST_F(WindowTest, TypedLookupsInTheCopyTestTheNodeType) {
     EXPECT_EQ(w->get_object_node(texture.getid()), nullptr);
     EXPECT_EQ(w->get_gpu_program_node(texture.getid()), nullptr);
     EXPECT_EQ(w->get_gpu_program_node(0x7FFFFFF0u), nullptr);
-    tdc::ThreadLockGuard guard(w->registry->lock);
-    w->registry->nodes_by_id.clear();
+    tdn::scene_registry_unmap_core_node(w->registry.get(), mesh.getid());
+    tdn::scene_registry_unmap_core_node(w->registry.get(), texture.getid());
 }
 
 // --- kill, the server window and connect ------------------------------------------------------
 
 TEST_F(WindowTest, KillingTheServerWindowClearsIt) {
-    const tdc::u32 a = create();
-    const tdc::u32 b = create();
-    EXPECT_TRUE(engine.core3d_set_server_window3d(static_cast<int>(b)));
-    EXPECT_EQ(kernel().server_window, window(b));
+    const tdc::u32 server = create();
+    const tdc::u32 other = create();
+    EXPECT_TRUE(engine.core3d_set_server_window3d(static_cast<int>(server)));
+    EXPECT_EQ(kernel().server_window, window(server));
     EXPECT_FALSE(engine.core3d_set_server_window3d(0x7FFFFFF0));
-    EXPECT_EQ(kernel().server_window, window(b));
-    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(b)));
+    EXPECT_EQ(kernel().server_window, window(server));
+    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(server)));
     EXPECT_EQ(kernel().server_window, nullptr);
+    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(other)));
+    // Without the clearing, this would hand the freed window's renderer on.
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_cleanup_server_scene_graph());
     EXPECT_TRUE(journal().empty());
 
-    EXPECT_TRUE(engine.core3d_set_server_window3d(static_cast<int>(a)));
+    EXPECT_TRUE(engine.core3d_set_server_window3d(static_cast<int>(create())));
     EXPECT_TRUE(engine.core3d_set_server_window3d(-1));
     EXPECT_EQ(kernel().server_window, nullptr);
 }
@@ -620,13 +624,13 @@ TEST_F(WindowTest, TheServerSceneIsClearedWithTheServerWindowsRenderer) {
     const tdc::u32 id = create();
     ASSERT_TRUE(engine.core3d_set_server_window3d(0));
     kernel().scene->core_scene = tdc::SceneMgr::get().create_scene();
-    auto* record = new tdn::RegistryRecord(tdn::RECORD_KIND_OBJECT);
-    tdn::scene_registry_add(kernel().scene->registry.get(), record);
+    tdn::scene_registry_add(kernel().scene->registry.get(), new tdn::RegistryRecord(tdn::RECORD_KIND_OBJECT));
+    tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_cleanup_server_scene_graph());
     EXPECT_EQ(kernel().scene->core_scene, nullptr);
     EXPECT_TRUE(kernel().scene->registry->list(tdn::RECORD_KIND_OBJECT).empty());
     EXPECT_EQ(kernel().server_window, window(id));
-    delete record;  // emptied lists keep their records
+    EXPECT_FALSE(journal({"renderer.release_resources"}).empty());
     engine.cleanup();
     EXPECT_FALSE(engine.core3d_cleanup_server_scene_graph());
     ASSERT_TRUE(engine.init());
@@ -635,9 +639,9 @@ TEST_F(WindowTest, TheServerSceneIsClearedWithTheServerWindowsRenderer) {
 TEST_F(WindowTest, ConnectingTakesTheRecordsNameAndLayerAndReKeysIt) {
     const tdc::u32 id = create();
     tdn::SceneRegistry& scene = *kernel().scene->registry;
-    auto* first = new tdn::RegistryRecord(tdn::RECORD_KIND_WINDOW);
-    auto* second = new tdn::RegistryRecord(tdn::RECORD_KIND_WINDOW);
-    second->name = std::string(200, 'w');
+    auto* first = new tdn::WindowRecord;
+    auto* second = new tdn::WindowRecord;
+    second->set_name(std::string(200, 'w').c_str());
     second->layer = 3;
     tdn::scene_registry_add(&scene, first);
     tdn::scene_registry_add(&scene, second);
@@ -653,11 +657,12 @@ TEST_F(WindowTest, ConnectingTakesTheRecordsNameAndLayerAndReKeysIt) {
     EXPECT_EQ(std::string(w->name), std::string(127, 'w'));
     EXPECT_EQ(w->layer, 3u);
     EXPECT_EQ(second->id, id);
-    tdc::ThreadLockGuard guard(scene.lock);
-    EXPECT_EQ(scene.records_by_id.count(old_id), 0u);
-    ASSERT_EQ(scene.records_by_id.count(id), 1u);
-    EXPECT_EQ(scene.records_by_id.at(id), second);
+    EXPECT_EQ(second->window, w);
+    EXPECT_EQ(first->window, nullptr);
+    EXPECT_EQ(tdn::scene_registry_find_by_id(&scene, id), second);
+    EXPECT_EQ(tdn::scene_registry_find_by_id(&scene, old_id), nullptr);
     EXPECT_GT(scene.change_counter, counter);
+    EXPECT_FALSE(tdn::scene_registry_is_current(&scene, w->registry.get()));  // copies refresh
 }
 
 // --- the desktop services -----------------------------------------------------------------------

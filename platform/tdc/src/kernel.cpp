@@ -22,6 +22,7 @@ Kernel& Kernel::get() {
 }
 
 bool Kernel::start() {
+    if (refuse_start_) return false;
     if (app_dir_.empty()) app_dir_ = os::executable_directory();
     started_ = true;
     journal("kernel.start");
@@ -33,7 +34,7 @@ void Kernel::stop() {
     journal("kernel.stop");
 }
 
-const char* Kernel::get_codename() const { return "Aldebaran"; }
+const char* Kernel::get_codename() const { return codename_.empty() ? nullptr : codename_.c_str(); }
 
 const char* Kernel::app_directory_get() const { return app_dir_.empty() ? nullptr : app_dir_.c_str(); }
 

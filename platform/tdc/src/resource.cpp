@@ -44,12 +44,37 @@ i32 ResourceMgr::release_resource(Renderer* renderer, Node* resource) {
 }
 
 void ResourceMgr::release_all(Renderer* renderer) {
-    std::vector<Node*> all;
+    std::vector<Node*> gone;
     {
         std::lock_guard lock(mutex_);
-        all.swap(resources_);
+        if (!renderer) {
+            gone.swap(resources_);
+        } else {
+            auto keep = std::stable_partition(resources_.begin(), resources_.end(),
+                                              [renderer](Node* n) { return n->get_renderer() != renderer; });
+            gone.assign(keep, resources_.end());
+            resources_.erase(keep, resources_.end());
+        }
     }
-    for (Node* n : all) n->release();
+    for (Node* n : gone) n->release();
+}
+
+bool Material::init(Renderer* renderer, Node* parent) {
+    Node::init(renderer, parent);
+    MaterialMgr::get().add_resource(this);
+    return true;
+}
+
+bool GpuProgram::init(Renderer* renderer, Node* parent) {
+    Node::init(renderer, parent);
+    GpuProgramMgr::get().add_resource(this);
+    return true;
+}
+
+bool Texture::init(Renderer* renderer, Node* parent) {
+    Node::init(renderer, parent);
+    TextureMgr::get().add_resource(this);
+    return true;
 }
 
 TextureMgr& TextureMgr::get() {

@@ -42,3 +42,45 @@ std::string wide_to_utf8(std::wstring_view text) {
 }
 
 }  // namespace tdc::utils
+
+namespace tdc::utils {
+
+static void append_wide(std::wstring& out, char32_t c) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (c >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            return;
+        }
+    }
+    out += static_cast<wchar_t>(c);
+}
+
+std::wstring utf8_to_wide(std::string_view text, size_t max_chars) {
+    std::wstring out;
+    size_t i = 0;
+    while (i < text.size() && out.size() < max_chars) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char cb = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((cb & 0xC0) != 0x80) ok = false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = 0xFFFD;
+            extra = 0;
+        }
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (c >= 0x10000 && out.size() + 2 > max_chars) break;
+        }
+        append_wide(out, c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace tdc::utils

@@ -17,7 +17,11 @@ public:
     bool start();
     void stop();
     bool is_started() const { return started_; }
+    // Makes every later start fail, as a kernel that cannot start would (for tests of the engine).
+    void refuse_start(bool on) { refuse_start_ = on; }
+    // The kernel's code name, or null when it has none (the default).
     const char* get_codename() const;
+    void set_codename(const char* name) { codename_ = name ? name : ""; }
     // Directory of the running program with a trailing separator, or null when unknown.
     const char* app_directory_get() const;
     void app_directory_set(const std::string& dir);
@@ -40,6 +44,8 @@ public:
 private:
     Kernel() = default;
     bool started_ = false;
+    bool refuse_start_ = false;
+    std::string codename_;
     std::string app_dir_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "tdc/types.h"
 
@@ -51,8 +52,9 @@ public:
     bool is_type_of(u32 type) const;
     u32 getid() const { return id_; }
     void setid(u32 id) { id_ = id; }
-    const char* get_name() const { return name_.c_str(); }
-    void set_name(const char* name) { name_ = name ? name : ""; }
+    // Null while the node has no name; an empty name is a name.
+    const char* get_name() const { return has_name_ ? name_.c_str() : nullptr; }
+    void set_name(const char* name);
     u32 get_layer() const { return layer_; }
     void set_layer(u32 layer) { layer_ = layer; }
     Node* get_parent() const { return parent_; }
@@ -73,6 +75,7 @@ private:
     u32 id_;
     u32 layer_ = 0;
     std::string name_;
+    bool has_name_ = false;
     std::atomic<i32> refs_{1};
     Renderer* renderer_ = nullptr;
     Node* parent_ = nullptr;
@@ -121,25 +124,41 @@ class Skybox : public Object3d {
 public:
     Skybox() : Object3d(NODE_TYPE_SKYBOX) {}
 };
+class ParticleEmitter : public Object3d {
+public:
+    ParticleEmitter() : Object3d(NODE_TYPE_PARTICLE_EMITTER) {}
+};
+class ParticleAction : public Object3d {
+public:
+    ParticleAction() : Object3d(NODE_TYPE_PARTICLE_ACTION) {}
+};
+// Owns its emitters and actions: they go with the system.
 class ParticleSystem : public Object3d {
 public:
     ParticleSystem() : Object3d(NODE_TYPE_PARTICLE_SYSTEM) {}
+    ~ParticleSystem() override;
+    ParticleEmitter* create_emitter();
+    ParticleAction* create_action();
+    u32 get_num_emitters() const { return static_cast<u32>(emitters_.size()); }
+    u32 get_num_actions() const { return static_cast<u32>(actions_.size()); }
+    ParticleEmitter* get_emitter_by_index(u32 index) const;
+    ParticleAction* get_action_by_index(u32 index) const;
+
+private:
+    std::vector<ParticleEmitter*> emitters_;
+    std::vector<ParticleAction*> actions_;
 };
-class ParticleEmitter : public Node {
-public:
-    ParticleEmitter() : Node(NODE_TYPE_PARTICLE_EMITTER) {}
-};
-class ParticleAction : public Node {
-public:
-    ParticleAction() : Node(NODE_TYPE_PARTICLE_ACTION) {}
-};
+// Materials, GPU programs and textures enter their core manager when initialised, so that the
+// manager can release all of them for a renderer.
 class Material : public Node {
 public:
     Material() : Node(NODE_TYPE_MATERIAL) {}
+    bool init(Renderer* renderer, Node* parent) override;
 };
 class GpuProgram : public Node {
 public:
     GpuProgram() : Node(NODE_TYPE_GPU_PROGRAM) {}
+    bool init(Renderer* renderer, Node* parent) override;
 };
 class Font : public Node {
 public:

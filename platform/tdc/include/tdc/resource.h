@@ -21,6 +21,7 @@ public:
     Node* get_resource_by_id(u32 id) const;
     // Drops the manager's reference: 1 when the manager held the resource, 0 when it did not.
     i32 release_resource(Renderer* renderer, Node* resource);
+    // Drops the manager's reference of every resource of the renderer (of every resource for none).
     void release_all(Renderer* renderer);
 
 protected:

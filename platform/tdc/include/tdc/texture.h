@@ -11,6 +11,7 @@ namespace tdc {
 class Texture : public Node {
 public:
     Texture() : Node(NODE_TYPE_TEXTURE) {}
+    bool init(Renderer* renderer, Node* parent) override;
 
     // Decodes an image file (PNG, JPEG, BMP, TGA, ...); false with a reason on bad input.
     bool load_from_file(const char* file_name);

@@ -1,0 +1,27 @@
+#pragma once
+// Factories that create a registry record together with its core node (an `OwnedNode` of the core
+// class, initialised with no renderer and no parent) and register it. The record's id is its
+// core node's. Without a registry to enter the record in, nothing is created (null).
+
+#include "engine/registry_records.h"
+
+namespace tdn {
+
+class Kernel;
+class Scene3d;
+
+// Registered in the given scene holder's registry, else the kernel's.
+ScriptRecord* create_script_record(Kernel* kernel, Scene3d* scene = nullptr);
+GpuProgramRecord* create_gpu_program_record(Kernel* kernel, Scene3d* scene = nullptr);
+TextureRecord* create_texture_record(Kernel* kernel, Scene3d* scene = nullptr);
+
+// Registered in the kernel's scene registry.
+RegistryRecord* create_object_record(Kernel* kernel);
+CameraRecord* create_camera_record(Kernel* kernel);
+RegistryRecord* create_gpu_buffer_record(Kernel* kernel);
+RegistryRecord* create_mesh_record(Kernel* kernel);
+RegistryRecord* create_polyline_record(Kernel* kernel);
+RegistryRecord* create_font_record(Kernel* kernel);
+RegistryRecord* create_particle_system_record(Kernel* kernel);
+
+}  // namespace tdn

@@ -1,0 +1,203 @@
+#include "engine/registry_records.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "engine/scene_registry.h"
+#include "tdc/resource.h"
+#include "tdc/thread.h"
+#include "tdn/script.h"
+
+namespace tdn {
+
+namespace {
+
+std::atomic<TextureDataRelease> g_texture_data_release{nullptr};
+
+std::string numbered_name(const char* prefix, u32 id) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%s%u", prefix, id);
+    return text;
+}
+
+// Drops the record's reference; when others still hold the node, its manager lets go of it too.
+void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
+    const u32 type = node->get_type();
+    auto* texture = node->is_type_of(tdc::NODE_TYPE_TEXTURE) ? dynamic_cast<tdc::Texture*>(node) : nullptr;
+    if (texture) release_texture_plugin_data(texture);
+    if (node->release() <= 0) return;
+    switch (type) {
+        case tdc::NODE_TYPE_TEXTURE:
+            if (texture) tdc::TextureMgr::get().release_texture(renderer, texture, nullptr);
+            break;
+        case tdc::NODE_TYPE_GPU_PROGRAM:
+            tdc::GpuProgramMgr::get().release_resource(renderer, node);
+            break;
+        case tdc::NODE_TYPE_MATERIAL:
+            tdc::MaterialMgr::get().release_resource(renderer, node);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string record_default_name(u32 id) {
+    return numbered_name("node_", id);
+}
+
+void set_texture_data_release(TextureDataRelease release) {
+    g_texture_data_release.store(release);
+}
+
+void release_texture_plugin_data(tdc::Texture* texture) {
+    TextureDataRelease release = g_texture_data_release.load();
+    if (release && texture) release(texture->get_data_ptr());
+}
+
+RegistryRecord::RegistryRecord(u32 kind_)
+    : id(tdc::GenId::next()), kind(kind_), name(record_default_name(id)) {}
+
+RegistryRecord::~RegistryRecord() = default;
+
+bool RegistryRecord::clear() {
+    node_.store(nullptr, std::memory_order_release);
+    return true;
+}
+
+void RegistryRecord::set_name(const char* text) {
+    if (!text) return;
+    name = text;
+    if (tdc::Node* node = core_node()) node->set_name(text);
+}
+
+void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
+    tdc::Node* old = core_node();
+    if (old == node) return;
+    SceneRegistry* registry = owner_registry_;
+    std::optional<tdc::ThreadLockGuard> guard;
+    if (registry) guard.emplace(registry->lock);
+    if (old) {
+        node_.store(nullptr, std::memory_order_release);
+        if (registry) scene_registry_unmap_core_node(registry, old->getid(), old);
+        release_core_node(renderer, old);
+    }
+    if (!node) return;
+    node->add_ref();
+    node_.store(node, std::memory_order_release);
+    if (const char* node_name = node->get_name()) name = node_name;
+    if (registry) {
+        scene_registry_rekey(registry, this, node->getid());
+        scene_registry_enter_core_node(registry, node);
+    } else {
+        id = node->getid();
+    }
+}
+
+const char* gpu_shader_stage_name(u32 stage) {
+    static constexpr const char* kNames[kGpuShaderStageCount] = {
+        "vertex",  "pixel", "geometry", "tessellation control", "tessellation evaluation",
+        "compute", "mesh",  "task"};
+    return stage < kGpuShaderStageCount ? kNames[stage] : nullptr;
+}
+
+u16 fletcher16(const void* data, u64 length) {
+    const auto* bytes = static_cast<const u8*>(data);
+    u32 sum1 = 0, sum2 = 0;
+    for (u64 i = 0; i < length; ++i) {
+        sum1 = (sum1 + bytes[i]) % 255;
+        sum2 = (sum2 + sum1) % 255;
+    }
+    return static_cast<u16>((sum2 << 8) | sum1);
+}
+
+bool GpuProgramRecord::init() {
+    target_platform = "windows";
+    live = false;
+    absolute_path = false;
+    for (GpuShaderStage& s : stages) {
+        s.absolute_path = false;
+        s.live_coding = false;
+        s.live_coding_interval = 0.2f;
+        s.last_reload_time = 0.0f;
+        s.checksum = 0;
+        s.changed = true;
+    }
+    return true;
+}
+
+i32 GpuProgramRecord::set_shader_source(const char* text, u64 length, u32 stage) {
+    if (!text || length == 0) return 0;
+    const u32 checksum = fletcher16(text, length);
+    if (stage >= kGpuShaderStageCount) return static_cast<i32>(checksum);
+    GpuShaderStage& s = stages[stage];
+    s.changed = false;
+    // The checksum only shortcuts the comparison: equal checksums still need equal bytes.
+    const bool same = s.has_source && s.checksum == checksum && s.source.size() == length &&
+                      std::memcmp(s.source.data(), text, length) == 0;
+    if (same) return static_cast<i32>(checksum);
+    s.checksum = checksum;
+    s.changed = true;
+    s.source.assign(text, length);
+    s.has_source = true;
+    return static_cast<i32>(checksum);
+}
+
+void GpuProgramRecord::clear_shader_dirty(u32 stage) {
+    if (stage < kGpuShaderStageCount) stages[stage].changed = false;
+}
+
+bool GpuProgramRecord::set_shader_file(const char* file, bool absolute, u32 stage) {
+    if (!file || !*file) return false;
+    if (stage < kGpuShaderStageCount) {
+        stages[stage].file_name = file;
+        stages[stage].absolute_path = absolute;
+    }
+    return true;
+}
+
+const char* GpuProgramRecord::get_shader_source(u32 stage) const {
+    if (stage >= kGpuShaderStageCount || !stages[stage].has_source) return nullptr;
+    return stages[stage].source.c_str();
+}
+
+u64 GpuProgramRecord::get_shader_source_length(u32 stage) const {
+    return stage < kGpuShaderStageCount ? stages[stage].source.size() : 0;
+}
+
+bool TextureRecord::init() {
+    pixel_format = 1;
+    absolute_path = true;
+    return true;
+}
+
+bool TextureRecord::clear() {
+    raw_data.reset();
+    raw_data_size = 0;
+    return RegistryRecord::clear();
+}
+
+ScriptRecord::ScriptRecord() : RegistryRecord(kKind), script_(std::make_unique<Script>()) {}
+
+ScriptRecord::~ScriptRecord() = default;
+
+SCRIPT_LANGUAGE ScriptRecord::get_language() const {
+    return script_->language;
+}
+
+void ScriptRecord::set_filename(const char* file) { script_->set_filename(file); }
+
+void ScriptRecord::set_source_code(const char* text) { script_->set_source_code(text); }
+
+WindowRecord::WindowRecord() : RegistryRecord(kKind) {
+    name = numbered_name("node_window_", id);
+}
+
+bool WindowRecord::init() {
+    settings = WindowSettings{};
+    return true;
+}
+
+}  // namespace tdn

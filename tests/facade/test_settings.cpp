@@ -1,0 +1,91 @@
+// The facade's settings: version rule, build date, directories and kernel settings.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/facade_values.h"
+#include "engine/kernel.h"
+#include "tdn/app_engine.h"
+
+namespace {
+
+TEST(FacadeSettings, RequiredVersionRule) {
+    struct Case {
+        tdc::i32 engine[4];
+        tdc::i32 required[4];
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{2, 0, 0, 0}, {2, -1, 5, 5}, true},   // a negative minor accepts
+        {{2, 1, 0, 0}, {2, 1, 0, -1}, true},   // a negative build accepts
+        {{2, 1, 0, 9}, {2, 1, 1, 0}, false},   // lower patch rejects
+        {{1, 0, 0, 0}, {-1, 9, 9, 9}, true},   // major -1: not required
+        {{1, 9, 9, 9}, {2, 0, 0, 0}, false},
+        {{3, 0, 0, 0}, {2, 9, 9, 9}, true},
+        {{2, 1, 0, 0}, {2, 1, -1, 7}, true},   // patch -1 is below any engine patch
+        {{2, 1, 3, 4}, {2, 1, 3, 4}, true},
+        {{2, 1, 3, 4}, {2, 1, 3, 5}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tdn::required_version_supported(c.engine, c.required), c.accepted)
+            << c.required[0] << "." << c.required[1] << "." << c.required[2] << "." << c.required[3];
+}
+
+TEST(FacadeSettings, RequiredVersionThroughTheFacade) {
+    tdn::AppEngine engine;
+    EXPECT_FALSE(engine.isRequiredVersionSupported());  // no kernel
+    EXPECT_EQ(engine.getRequiredVersionMajor(), -1);
+    ASSERT_TRUE(engine.init());
+    engine.setVersion(2, 1, 0, 9);
+    EXPECT_EQ(engine.getVersionBuild(), 9);
+    tdn::engine_kernel()->required_version[0] = 2;
+    tdn::engine_kernel()->required_version[1] = 1;
+    tdn::engine_kernel()->required_version[2] = 1;
+    tdn::engine_kernel()->required_version[3] = 0;
+    EXPECT_FALSE(engine.isRequiredVersionSupported());
+    EXPECT_EQ(engine.getRequiredVersionPatch(), 1);
+    engine.setVersion(1, 1, 0, 0);
+    engine.cleanup();
+}
+
+TEST(FacadeSettings, BuildDateKeeps127Characters) {
+    tdn::AppEngine engine;
+    EXPECT_NE(std::string(engine.getBuildDate()).find('@'), std::string::npos);
+    const std::string date(200, 'd');
+    engine.setBuildDate(date.c_str());
+    EXPECT_EQ(std::string(engine.getBuildDate()), date.substr(0, 127));
+    engine.setBuildDate(nullptr);
+    EXPECT_EQ(std::string(engine.getBuildDate()).size(), 127u);
+    engine.setBuildDate("short");
+    EXPECT_STREQ(engine.getBuildDate(), "short");
+}
+
+TEST(FacadeSettings, DirectoriesAndNames) {
+    tdn::AppEngine engine;
+    EXPECT_STREQ(engine.get_hw_platform(), "pc");
+    EXPECT_FALSE(engine.set_app_directory(nullptr));
+    EXPECT_TRUE(engine.set_app_directory("/opt/app/"));
+    EXPECT_STREQ(engine.get_app_directory(), "/opt/app/");
+    EXPECT_TRUE(engine.set_scripting_libs_directory("/opt/libs/"));
+    EXPECT_STREQ(engine.get_scripting_libs_directory(), "/opt/libs/");
+    EXPECT_FALSE(engine.set_demo_dir("/demo/"));  // no kernel
+    ASSERT_TRUE(engine.init());
+    EXPECT_TRUE(engine.set_demo_dir(nullptr));
+    EXPECT_TRUE(engine.set_demo_dir("/demo/"));
+    EXPECT_EQ(tdn::engine_kernel()->app_data->demo_dir, "/demo/");
+    EXPECT_TRUE(engine.set_check_opengl_errors_state(7, true));
+    EXPECT_TRUE(tdn::engine_kernel()->check_opengl_errors);
+    engine.core3d_set_renderer_options("vsync=0");
+    engine.core3d_set_renderer_options(nullptr);
+    EXPECT_EQ(tdn::engine_kernel()->renderer_options, "vsync=0");
+    engine.set_lua_scripts_share_state(true);
+    EXPECT_FALSE(tdn::engine_kernel()->lua_share_state);  // reaches the kernel at the next start
+    engine.core3d_start();
+    EXPECT_TRUE(tdn::engine_kernel()->lua_share_state);
+    engine.set_lua_scripts_share_state(false);
+    engine.cleanup();
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The scene holder in the kernel: lookups through a window's copy by the window-id rule, nodes
+// entered by themselves, and killing the scene with windows that still hold its records.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/kernel.h"
+#include "engine/scene3d.h"
+#include "engine/window3d.h"
+#include "null_renderer.h"
+#include "registry_helpers.h"
+#include "tdc/tdc.h"
+#include "tdn/app_engine.h"
+
+namespace {
+
+using tdn::RegistryRecord;
+using tdn::u32;
+
+// Notes destructions in one shared log, so that their order can be checked.
+class LoggedNode : public tdc::Mesh {
+  public:
+    LoggedNode(std::vector<std::string>* log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    ~LoggedNode() override { log_->push_back("node " + tag_); }
+
+  private:
+    std::vector<std::string>* log_;
+    std::string tag_;
+};
+
+class LoggedRecord : public RegistryRecord {
+  public:
+    LoggedRecord(std::vector<std::string>* log, std::string tag)
+        : RegistryRecord(tdn::RECORD_KIND_MESH), log_(log), tag_(std::move(tag)) {
+        auto* node = new LoggedNode(log, tag_);
+        set_core_node(nullptr, node);
+        node->release();
+    }
+    ~LoggedRecord() override { log_->push_back("record " + tag_); }
+
+  private:
+    std::vector<std::string>* log_;
+    std::string tag_;
+};
+
+class Scene3dTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.init());
+        ASSERT_TRUE(engine.core3d_start());
+    }
+    void TearDown() override { engine.cleanup(); }
+    tdn::Kernel* kernel() { return tdn::engine_kernel(); }
+    tdn::SceneRegistry* scene() { return tdn::kernel_scene_registry(kernel()); }
+
+    // A listed window on the null renderer, as window creation leaves it.
+    tdn::Window3d* add_window() {
+        auto* w = new tdn::Window3d;
+        auto* r = new tdc::NullRenderer;
+        tdc::PluginMgr::get().insert_plugin(r);
+        w->renderer = r;
+        w->gpu = r->get_default_gpu();
+        w->render_window = r->render_window_obtain();
+        w->registry = std::make_unique<tdn::SceneRegistry>(true);
+        tdn::scene_registry_attach_copy(scene(), w->registry.get());
+        EXPECT_TRUE(tdn::kernel_add_window3d(kernel(), w));
+        if (!kernel()->main_window) kernel()->main_window = w;
+        return w;
+    }
+
+    tdn::AppEngine engine;
+};
+
+TEST_F(Scene3dTest, WindowLookupsGoThroughTheCopyOfTheWindowThatTheIdNames) {
+    RegistryRecord* mesh = registry_test::new_record(tdn::RECORD_KIND_MESH, true);
+    RegistryRecord* program = new RegistryRecord(tdn::RECORD_KIND_GPU_PROGRAM);
+    registry_test::attach_new<tdc::GpuProgram>(program);
+    scene_registry_add(scene(), mesh);
+    scene_registry_add(scene(), program);
+    EXPECT_EQ(tdn::window3d_get_core_node_by_id(kernel(), 0, mesh->id), nullptr);  // no window yet
+
+    tdn::Window3d* w = add_window();
+    ASSERT_TRUE(scene_registry_refresh(scene(), w->registry.get()));
+    struct Case {
+        u32 window;
+        u32 id;
+        tdc::Node* node;
+        tdc::Node* object;
+        RegistryRecord* record;
+    };
+    const Case cases[] = {
+        {0, mesh->id, mesh->core_node(), mesh->core_node(), mesh},
+        {w->id, mesh->id, mesh->core_node(), mesh->core_node(), mesh},
+        {w->id, program->id, program->core_node(), nullptr, program},
+        {w->id + 1000, mesh->id, nullptr, nullptr, nullptr},
+        {w->id, 0, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tdn::window3d_get_core_node_by_id(kernel(), c.window, c.id), c.node);
+        EXPECT_EQ(tdn::window3d_get_object_node_by_id(kernel(), c.window, c.id), c.object);
+        EXPECT_EQ(tdn::window3d_get_record_by_id(kernel(), c.window, c.id), c.record);
+    }
+    EXPECT_EQ(tdn::window3d_get_core_node_by_id(nullptr, 0, mesh->id), nullptr);
+}
+
+TEST_F(Scene3dTest, NodesWithoutARecordAreEnteredInTheSceneRegistry) {
+    tdc::Mesh loose;
+    const u32 before = scene()->change_counter;
+    EXPECT_FALSE(tdn::scene_registry_register_core_node(kernel(), nullptr));
+    ASSERT_TRUE(tdn::scene_registry_register_core_node(kernel(), &loose));
+    EXPECT_EQ(scene()->change_counter, before + 1);
+    EXPECT_EQ(scene_registry_get_core_node(scene(), loose.getid()), &loose);
+    EXPECT_FALSE(tdn::scene_registry_register_core_node(nullptr, &loose));
+    scene_registry_unmap_core_node(scene(), loose.getid());
+}
+
+// Killing the scene releases each window's records through its own copy first, then destroys
+// every record, and only then kills the core scene.
+TEST_F(Scene3dTest, KillingTheSceneReleasesEveryWindowsRecordsThenDestroysThemAll) {
+    std::vector<std::string> log;
+    tdn::Window3d* first = add_window();
+    tdn::Window3d* second = add_window();
+    auto* of_first = new LoggedRecord(&log, "first");
+    auto* of_second = new LoggedRecord(&log, "second");
+    auto* of_scene = new LoggedRecord(&log, "scene");
+    of_first->owner_key = first->id;
+    of_second->owner_key = second->id;
+    for (RegistryRecord* r : {static_cast<RegistryRecord*>(of_first), static_cast<RegistryRecord*>(of_second),
+                              static_cast<RegistryRecord*>(of_scene)})
+        scene_registry_add(scene(), r);
+    ASSERT_TRUE(scene_registry_refresh(scene(), first->registry.get()));
+    ASSERT_TRUE(scene_registry_refresh(scene(), second->registry.get()));
+    kernel()->scene->core_scene = tdc::SceneMgr::get().create_scene();
+    const size_t scenes = tdc::SceneMgr::get().count();
+    tdc::Journal::get().clear();
+    tdc::Journal::get().enable(true);
+
+    ASSERT_TRUE(tdn::scene3d_kill_scene(kernel(), kernel()->scene.get(), first->renderer));
+    tdc::Journal::get().enable(false);
+
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
+              (std::vector<std::string>{"node first", "node second"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "node scene"), 1);
+    EXPECT_EQ(log.back().rfind("record ", 0), 0u);
+    EXPECT_EQ(kernel()->scene->core_scene, nullptr);
+    EXPECT_EQ(tdc::SceneMgr::get().count(), scenes - 1);
+    EXPECT_GE(tdc::Journal::get().find("renderer.release_resources"), 0);
+    EXPECT_LT(tdc::Journal::get().find_last("renderer.release_resources"),
+              tdc::Journal::get().find("scene_mgr.kill_scene"));
+    EXPECT_EQ(scene()->change_counter, 0u);
+    for (tdn::SceneRegistry* r : {scene(), first->registry.get(), second->registry.get()}) {
+        EXPECT_TRUE(r->records_by_id.empty());
+        EXPECT_TRUE(r->nodes_by_id.empty());
+        for (const auto& l : r->kinds) EXPECT_TRUE(l.empty());
+    }
+
+    // The scene starts over: windows take the new records at their next refresh.
+    RegistryRecord* fresh = registry_test::new_record(tdn::RECORD_KIND_MESH, true);
+    scene_registry_add(scene(), fresh);
+    ASSERT_TRUE(scene_registry_refresh(scene(), second->registry.get()));
+    EXPECT_EQ(tdn::window3d_get_record_by_id(kernel(), second->id, fresh->id), fresh);
+    EXPECT_TRUE(tdn::scene3d_kill_scene(kernel(), kernel()->scene.get(), nullptr));
+    EXPECT_FALSE(tdn::scene3d_kill_scene(kernel(), nullptr, nullptr));
+}
+
+}  // namespace
