@@ -277,7 +277,30 @@ u32 window3d_pop_signal(Window3d* window) {
     return value;
 }
 
-bool window3d_reset_all_scripts(Window3d* window) { return window && window->registry; }
+bool window3d_reset_all_scripts(Window3d* window) {
+    if (!window || !window->registry) return false;
+    SceneRegistry* copy = window->registry.get();
+    u64 index = 0;
+    while (RegistryRecord* listed = scene_registry_get_script_by_index(copy, index++)) {
+        auto* record = record_cast<ScriptRecord>(listed);
+        if (!record) continue;
+        // Only these languages hold a state of their own in their plugin.
+        KmodScript* plugin = nullptr;
+        switch (record->get_language()) {
+            case SCRIPT_LANGUAGE_LUA: plugin = window3d_get_lua_plugin(window); break;
+            case SCRIPT_LANGUAGE_PYTHON_2: plugin = window3d_get_python27_plugin(window); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_8: plugin = window3d_get_python_plugin(window, 3, 8); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_9: plugin = window3d_get_python_plugin(window, 3, 9); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_10: plugin = window3d_get_python_plugin(window, 3, 10); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_11: plugin = window3d_get_python_plugin(window, 3, 11); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_12: plugin = window3d_get_python_plugin(window, 3, 12); break;
+            case SCRIPT_LANGUAGE_PYTHON_3_13: plugin = window3d_get_python_plugin(window, 3, 13); break;
+            default: break;
+        }
+        if (plugin) plugin->reset_script(record->get_script());
+    }
+    return true;
+}
 
 bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     if (!window) return false;

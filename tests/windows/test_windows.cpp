@@ -8,9 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/node_factories.h"
+#include "engine/plugins.h"
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "os/desktop.h"
+#include "fakes/stub_kmod_script.h"
+#include "tdn/script.h"
 #include "window_fixture.h"
 
 namespace {
@@ -596,6 +600,63 @@ TEST_F(WindowTest, TypedLookupsInTheCopyTestTheNodeType) {
     EXPECT_EQ(w->get_gpu_program_node(0x7FFFFFF0u), nullptr);
     tdn::scene_registry_unmap_core_node(w->registry.get(), mesh.getid());
     tdn::scene_registry_unmap_core_node(w->registry.get(), texture.getid());
+}
+
+// Notes every script it is asked to reset.
+class ResettingPlugin : public test_fakes::StubKmodScript {
+public:
+    using StubKmodScript::StubKmodScript;
+    bool reset_script(tdn::Script* script) override {
+        tdc::journal(std::string("reset ") + get_name() + " " + script->get_name());
+        return true;
+    }
+};
+
+TEST_F(WindowTest, ShutdownResetsTheScriptsOfTheLanguagesWithStatesOfTheirOwn) {
+    const tdc::u32 id = create();
+    tdn::Window3d* w = window(id);
+    std::vector<std::unique_ptr<ResettingPlugin>> plugins;
+    for (size_t i = 0; i < tdn::kScriptPluginSlots; ++i) {
+        plugins.push_back(std::make_unique<ResettingPlugin>(("slot" + std::to_string(i)).c_str()));
+        w->script_plugins[i] = plugins.back().get();
+    }
+    const std::pair<const char*, tdn::SCRIPT_LANGUAGE> scripts[] = {
+        {"lua", tdn::SCRIPT_LANGUAGE_LUA},          {"wren", tdn::SCRIPT_LANGUAGE_WREN},
+        {"py2", tdn::SCRIPT_LANGUAGE_PYTHON_2},     {"py3", tdn::SCRIPT_LANGUAGE_PYTHON_3},
+        {"py37", tdn::SCRIPT_LANGUAGE_PYTHON_3_7},  {"py38", tdn::SCRIPT_LANGUAGE_PYTHON_3_8},
+        {"py313", tdn::SCRIPT_LANGUAGE_PYTHON_3_13},
+    };
+    for (const auto& [name, language] : scripts) {
+        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
+        r->get_script()->set_name(name);
+        r->get_script()->set_language(language);
+    }
+    ASSERT_TRUE(tdn::scene_registry_refresh(kernel().scene->registry.get(), w->registry.get()));
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
+    EXPECT_EQ(journal({"reset "}), (std::vector<std::string>{"reset slot0 lua", "reset slot2 py2", "reset slot4 py38",
+                                                              "reset slot9 py313"}));
+    EXPECT_FALSE(tdn::window3d_reset_all_scripts(nullptr));
+}
+
+class Scanner : public tdc::ArtifactScanner {
+public:
+    Scanner() : tdc::ArtifactScanner("ArtifactScanner") {}
+    void on_window_close(tdc::Renderer* renderer) override {
+        tdc::journal(renderer ? "scanner.window_close with renderer" : "scanner.window_close");
+    }
+};
+
+TEST_F(WindowTest, ALoadedArtifactScannerHearsOfTheWindowBeforeItGoes) {
+    tdc::PluginFiles::add("scanner.so", [] { return new Scanner; });
+    ASSERT_TRUE(engine.register_plugin_filename("ArtifactScanner", "scanner.so"));
+    ASSERT_NE(tdn::engine_state_get_plugin(tdn::engine_state_get(), tdn::PluginKind::ArtifactScanner), nullptr);
+    const tdc::u32 id = create();
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
+    const auto calls = journal({"scanner.", "renderer.gpu_sync", "renderer.render_window_dispose_final"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"renderer.gpu_sync", "scanner.window_close with renderer",
+                                               "renderer.render_window_dispose_final"}));
 }
 
 // --- kill, the server window and connect ------------------------------------------------------
