@@ -19,9 +19,9 @@ struct Flags {
 };
 
 u32 create_window(const char* renderer_file, void* native_handle, void* native_window, bool worker,
-                  int shared_window_id, int width, int height, int color_bits, int depth_bits, const char* msaa,
-                  u8 window_flag, int integer1, int integer2, const Flags& flags, u32 gpu_index,
-                  const create_window3d_params* params) {
+                  int shared_window_id, int width, int height, int color_bits, int depth_bits,
+                  const char* msaa, u8 window_flag, int integer1, int integer2, const Flags& flags,
+                  u32 gpu_index, const create_window3d_params* params) {
     EngineState* e = engine_state_get();
     if (!e->kernel) return 0;
     if (width < 0 || height < 0) {
@@ -36,7 +36,8 @@ u32 create_window(const char* renderer_file, void* native_handle, void* native_w
     a.height = static_cast<u32>(height);
     a.msaa = msaa;
     a.window_flag = window_flag;
-    if (shared_window_id >= 0) a.shared = kernel_get_window3d(e->kernel.get(), static_cast<u32>(shared_window_id));
+    if (shared_window_id >= 0)
+        a.shared = kernel_get_window3d(e->kernel.get(), static_cast<u32>(shared_window_id));
     a.integers[0] = integer1;
     a.integers[1] = integer2;
     for (int i = 0; i < 8; ++i) a.flags[i] = flags.f[i] ? 1 : 0;
@@ -46,38 +47,42 @@ u32 create_window(const char* renderer_file, void* native_handle, void* native_w
     return w ? w->id : 0;
 }
 
-Window3d* window_of(int window_id) { return window3d_get_by_id(static_cast<u32>(window_id)); }
+Window3d* window_of(int window_id) {
+    return window3d_get_by_id(static_cast<u32>(window_id));
+}
 
 }  // namespace
 
-u32 AppEngine::core3d_create_window3d(void* native_handle, void* native_window, bool worker, int shared_window_id,
-                                      int width, int height, int color_bits, int depth_bits, const char* msaa,
-                                      int integer1, int integer2, bool flag1, bool flag2, bool flag3) {
+u32 AppEngine::core3d_create_window3d(void* native_handle, void* native_window, bool worker,
+                                      int shared_window_id, int width, int height, int color_bits,
+                                      int depth_bits, const char* msaa, int integer1, int integer2,
+                                      bool flag1, bool flag2, bool flag3) {
     Flags f;
     f.f[0] = flag1;
     f.f[1] = flag2;
     f.f[6] = flag3;
-    return create_window(nullptr, native_handle, native_window, worker, shared_window_id, width, height, color_bits,
-                         depth_bits, msaa, 0, integer1, integer2, f, 0, nullptr);
+    return create_window(nullptr, native_handle, native_window, worker, shared_window_id, width, height,
+                         color_bits, depth_bits, msaa, 0, integer1, integer2, f, 0, nullptr);
 }
 
-u32 AppEngine::core3d_create_window3d_v2(const char* renderer_plugin_file, void* native_handle, void* native_window,
-                                         bool worker, int shared_window_id, int width, int height, int color_bits,
-                                         int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
-                                         bool flag2, bool flag3, bool flag4, u32 gpu_index,
-                                         const create_window3d_params* params) {
+u32 AppEngine::core3d_create_window3d_v2(const char* renderer_plugin_file, void* native_handle,
+                                         void* native_window, bool worker, int shared_window_id, int width,
+                                         int height, int color_bits, int depth_bits, const char* msaa,
+                                         int integer1, int integer2, bool flag1, bool flag2, bool flag3,
+                                         bool flag4, u32 gpu_index, const create_window3d_params* params) {
     Flags f;
     f.f[0] = flag1;
     f.f[1] = flag2;
     f.f[6] = flag3;
-    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width, height,
-                         color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, nullptr);
+    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width,
+                         height, color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, nullptr);
 }
 
-u32 AppEngine::core3d_create_window3d_v3(const char* renderer_plugin_file, void* native_handle, void* native_window,
-                                         bool worker, int shared_window_id, int width, int height, int color_bits,
-                                         int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
-                                         bool flag2, bool flag3, bool flag4, bool flag5, u32 gpu_index,
+u32 AppEngine::core3d_create_window3d_v3(const char* renderer_plugin_file, void* native_handle,
+                                         void* native_window, bool worker, int shared_window_id, int width,
+                                         int height, int color_bits, int depth_bits, const char* msaa,
+                                         int integer1, int integer2, bool flag1, bool flag2, bool flag3,
+                                         bool flag4, bool flag5, u32 gpu_index,
                                          const create_window3d_params* params) {
     Flags f;
     f.f[0] = flag1;
@@ -85,30 +90,31 @@ u32 AppEngine::core3d_create_window3d_v3(const char* renderer_plugin_file, void*
     f.f[2] = flag3;
     f.f[6] = flag4;
     f.f[7] = flag5;
-    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width, height,
-                         color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, params);
+    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width,
+                         height, color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, params);
 }
 
-u32 AppEngine::core3d_create_window3d_v4(const char* renderer_plugin_file, void* native_handle, void* native_window,
-                                         bool worker, int shared_window_id, int width, int height, int color_bits,
-                                         int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
-                                         bool flag2, bool flag3, bool flag4, bool flag5, bool flag6, bool flag7,
+u32 AppEngine::core3d_create_window3d_v4(const char* renderer_plugin_file, void* native_handle,
+                                         void* native_window, bool worker, int shared_window_id, int width,
+                                         int height, int color_bits, int depth_bits, const char* msaa,
+                                         int integer1, int integer2, bool flag1, bool flag2, bool flag3,
+                                         bool flag4, bool flag5, bool flag6, bool flag7, bool flag8,
+                                         u32 gpu_index, const create_window3d_params* params) {
+    const Flags f{{flag1, flag2, flag3, flag4, flag5, flag6, flag7, flag8}};
+    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width,
+                         height, color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, params);
+}
+
+u32 AppEngine::core3d_create_window3d_v5(const char* renderer_plugin_file, void* native_handle,
+                                         void* native_window, bool worker, int shared_window_id, int width,
+                                         int height, int color_bits, int depth_bits, const char* msaa,
+                                         bool window_flag, int integer1, int integer2, bool flag1, bool flag2,
+                                         bool flag3, bool flag4, bool flag5, bool flag6, bool flag7,
                                          bool flag8, u32 gpu_index, const create_window3d_params* params) {
     const Flags f{{flag1, flag2, flag3, flag4, flag5, flag6, flag7, flag8}};
-    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width, height,
-                         color_bits, depth_bits, msaa, 0, integer1, integer2, f, gpu_index, params);
-}
-
-u32 AppEngine::core3d_create_window3d_v5(const char* renderer_plugin_file, void* native_handle, void* native_window,
-                                         bool worker, int shared_window_id, int width, int height, int color_bits,
-                                         int depth_bits, const char* msaa, bool window_flag, int integer1,
-                                         int integer2, bool flag1, bool flag2, bool flag3, bool flag4, bool flag5,
-                                         bool flag6, bool flag7, bool flag8, u32 gpu_index,
-                                         const create_window3d_params* params) {
-    const Flags f{{flag1, flag2, flag3, flag4, flag5, flag6, flag7, flag8}};
-    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width, height,
-                         color_bits, depth_bits, msaa, window_flag ? 1 : 0, integer1, integer2, f, gpu_index,
-                         params);
+    return create_window(renderer_plugin_file, native_handle, native_window, worker, shared_window_id, width,
+                         height, color_bits, depth_bits, msaa, window_flag ? 1 : 0, integer1, integer2, f,
+                         gpu_index, params);
 }
 
 u32 AppEngine::core3d_create_worker_window3d(int source_window_id) {
@@ -118,11 +124,14 @@ u32 AppEngine::core3d_create_worker_window3d(int source_window_id) {
     Window3d* source = kernel_get_window3d(k, static_cast<u32>(source_window_id));
     Window3d* w = kernel_create_worker_window3d(k, source, tdc::Thread());
     if (!w) return 0;
-    w->renderer->set_forced_buffer_object_usage(e->naming->forced_buffer_usage[0], e->naming->forced_buffer_usage[1]);
+    w->renderer->set_forced_buffer_object_usage(e->naming->forced_buffer_usage[0],
+                                                e->naming->forced_buffer_usage[1]);
     return w->id;
 }
 
-u32 AppEngine::core3d_create_window3d_osx(void* handle) { return 0; }
+u32 AppEngine::core3d_create_window3d_osx(void* handle) {
+    return 0;
+}
 
 bool AppEngine::core3d_kill_window3d(int window_id) {
     Kernel* k = engine_kernel();

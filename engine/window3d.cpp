@@ -44,7 +44,8 @@ void hand_vulkan_lists(tdc::Renderer* r, const create_window3d_params& p) {
     for_each_list_name(p.vk_instance_layers, [r](const char* n) { r->vk_add_instance_layer(n); });
     for_each_list_name(p.vk_instance_extensions, [r](const char* n) { r->vk_add_instance_extension(n); });
     for_each_list_name(p.vk_device_layers, [r](const char* n) { r->vk_add_device_layer(n, 0xFFFFFFFFu); });
-    for_each_list_name(p.vk_device_extensions, [r](const char* n) { r->vk_add_device_extension(n, 0xFFFFFFFFu); });
+    for_each_list_name(p.vk_device_extensions,
+                       [r](const char* n) { r->vk_add_device_extension(n, 0xFFFFFFFFu); });
 }
 
 // Loads the renderer a window asks for; null (traced) when none can be had. A loaded plugin that is
@@ -64,8 +65,8 @@ tdc::Renderer* load_renderer(const char* file_name) {
     }
     auto* r = p->get_type() == tdc::PLUGIN_TYPE_RENDERER ? dynamic_cast<tdc::Renderer*>(p) : nullptr;
     if (!r) {
-        Utils::tracef_error("Window3d::create: plugin %s (%s, type %u) is not a renderer; unloaded.", file_name,
-                            p->get_name(), p->get_type());
+        Utils::tracef_error("Window3d::create: plugin %s (%s, type %u) is not a renderer; unloaded.",
+                            file_name, p->get_name(), p->get_type());
         core.unload_plugin(p);
     }
     return r;
@@ -213,7 +214,8 @@ bool Window3d::destroy() {
 
 bool Window3d::make_current(bool make) {
     const u32 me = tdc::current_thread_id();
-    if (make && t_current_window == this && context_thread_id.load(std::memory_order_acquire) == me) return true;
+    if (make && t_current_window == this && context_thread_id.load(std::memory_order_acquire) == me)
+        return true;
     if (!render_window || !renderer) return false;
     if (!renderer->make_current(render_window, make)) return false;
     context_thread_id.store(make ? me : 0, std::memory_order_release);
@@ -257,8 +259,12 @@ bool window3d_registry_register_core_node(Window3d* window, tdc::Node* node) {
     return window && node && scene_registry_enter_core_node(window->registry.get(), node);
 }
 
-KmodScript* window3d_get_lua_plugin(Window3d* window) { return window ? window->script_plugins[0] : nullptr; }
-KmodScript* window3d_get_wren_plugin(Window3d* window) { return window ? window->script_plugins[1] : nullptr; }
+KmodScript* window3d_get_lua_plugin(Window3d* window) {
+    return window ? window->script_plugins[0] : nullptr;
+}
+KmodScript* window3d_get_wren_plugin(Window3d* window) {
+    return window ? window->script_plugins[1] : nullptr;
+}
 KmodScript* window3d_get_python27_plugin(Window3d* window) {
     return window ? window->script_plugins[2] : nullptr;
 }
@@ -266,7 +272,8 @@ KmodScript* window3d_get_python27_plugin(Window3d* window) {
 KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor) {
     if (!window) return nullptr;
     if (major == 2) return window->script_plugins[2];
-    if (major == 3 && minor >= 7 && minor <= 13) return window->script_plugins[static_cast<size_t>(3 + minor - 7)];
+    if (major == 3 && minor >= 7 && minor <= 13)
+        return window->script_plugins[static_cast<size_t>(3 + minor - 7)];
     return nullptr;
 }
 
@@ -287,15 +294,32 @@ bool window3d_reset_all_scripts(Window3d* window) {
         // Only these languages hold a state of their own in their plugin.
         KmodScript* plugin = nullptr;
         switch (record->get_language()) {
-            case SCRIPT_LANGUAGE_LUA: plugin = window3d_get_lua_plugin(window); break;
-            case SCRIPT_LANGUAGE_PYTHON_2: plugin = window3d_get_python27_plugin(window); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_8: plugin = window3d_get_python_plugin(window, 3, 8); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_9: plugin = window3d_get_python_plugin(window, 3, 9); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_10: plugin = window3d_get_python_plugin(window, 3, 10); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_11: plugin = window3d_get_python_plugin(window, 3, 11); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_12: plugin = window3d_get_python_plugin(window, 3, 12); break;
-            case SCRIPT_LANGUAGE_PYTHON_3_13: plugin = window3d_get_python_plugin(window, 3, 13); break;
-            default: break;
+            case SCRIPT_LANGUAGE_LUA:
+                plugin = window3d_get_lua_plugin(window);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_2:
+                plugin = window3d_get_python27_plugin(window);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_8:
+                plugin = window3d_get_python_plugin(window, 3, 8);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_9:
+                plugin = window3d_get_python_plugin(window, 3, 9);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_10:
+                plugin = window3d_get_python_plugin(window, 3, 10);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_11:
+                plugin = window3d_get_python_plugin(window, 3, 11);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_12:
+                plugin = window3d_get_python_plugin(window, 3, 12);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_13:
+                plugin = window3d_get_python_plugin(window, 3, 13);
+                break;
+            default:
+                break;
         }
         if (plugin) plugin->reset_script(record->get_script());
     }
@@ -311,7 +335,8 @@ bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     if (kernel) {
         tdc::ThreadLockGuard guard(kernel->plugin_lock);
         tdc::Plugin* p = kernel_plugin_record(*kernel, PluginKind::ArtifactScanner).plugin;
-        if (auto* scanner = dynamic_cast<tdc::ArtifactScanner*>(p)) scanner->on_window_close(window->renderer);
+        if (auto* scanner = dynamic_cast<tdc::ArtifactScanner*>(p))
+            scanner->on_window_close(window->renderer);
     }
     return window->destroy();
 }
@@ -328,14 +353,16 @@ bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_m
         // Nobody but the thread that holds the context could answer, and only OpenGL frames answer.
         if (window->render_thread_id.load(std::memory_order_acquire) == tdc::current_thread_id()) {
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u renders on the calling thread, which cannot wait "
+                "core3d_drop_window3d_render_contex: window %u renders on the calling thread, which cannot "
+                "wait "
                 "for itself.",
                 window->id);
             return false;
         }
         if (!window->renderer || window->renderer->get_api_type() != tdc::RENDERER_API_OPENGL) {
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u does not render with OpenGL; nothing would answer.",
+                "core3d_drop_window3d_render_contex: window %u does not render with OpenGL; nothing would "
+                "answer.",
                 window->id);
             return false;
         }
@@ -355,7 +382,8 @@ bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_m
         if (warn_every_ms && since_warning_ms >= warn_every_ms) {
             since_warning_ms = 0;
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u has not released its render context after %u ms; "
+                "core3d_drop_window3d_render_contex: window %u has not released its render context after %u "
+                "ms; "
                 "still waiting.",
                 window->id, waited_ms);
         }

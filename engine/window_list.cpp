@@ -54,7 +54,9 @@ Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
     return nullptr;
 }
 
-Window3d* window3d_get_by_id(u32 id) { return kernel_get_window3d(engine_kernel(), id); }
+Window3d* window3d_get_by_id(u32 id) {
+    return kernel_get_window3d(engine_kernel(), id);
+}
 
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {
     Window3d* w = window3d_get_by_id(id);
@@ -109,12 +111,14 @@ Window3d* engine_state_create_window3d(EngineState* engine, const Window3dCreate
                                        i32 color_bits, i32 depth_bits) {
     if (!engine || !engine->kernel) return nullptr;
     Window3d* w = kernel_create_window3d(engine->kernel.get(), args, worker, color_bits, depth_bits);
-    if (w) w->renderer->set_forced_buffer_object_usage(engine->naming->forced_buffer_usage[0],
-                                                       engine->naming->forced_buffer_usage[1]);
+    if (w)
+        w->renderer->set_forced_buffer_object_usage(engine->naming->forced_buffer_usage[0],
+                                                    engine->naming->forced_buffer_usage[1]);
     return w;
 }
 
-Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source, const tdc::Thread& creating_thread) {
+Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source,
+                                        const tdc::Thread& creating_thread) {
     if (!kernel || !source || !source->renderer) return nullptr;
     auto window = std::make_unique<Window3d>();
     window->worker = 1;

@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using window_test::WindowTest;
 
 class HandOver : public WindowTest {
-protected:
+  protected:
     // Frames of the test thread until `done`: each answers a pending request, or else takes the
     // context as frame begin does.
     void frames_until(const std::atomic<bool>& done, tdn::Window3d* w) {
@@ -61,8 +61,8 @@ TEST_F(HandOver, AnotherThreadTakesTheContextAndGivesItBack) {
     EXPECT_EQ(w->render_thread_id.load(), tdc::current_thread_id());
     // One release by the frame thread, none while the requester held the context.
     EXPECT_THAT(journal({"renderer.make_current"}),
-                ElementsAre("renderer.make_current off", "renderer.make_current on", "renderer.make_current off",
-                            "renderer.make_current on"));
+                ElementsAre("renderer.make_current off", "renderer.make_current on",
+                            "renderer.make_current off", "renderer.make_current on"));
 }
 
 TEST_F(HandOver, TheAcknowledgementWaitsForASuccessfulReleaseAndALongWaitIsTraced) {

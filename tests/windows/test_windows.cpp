@@ -12,8 +12,8 @@
 #include "engine/plugins.h"
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
-#include "os/desktop.h"
 #include "fakes/stub_kmod_script.h"
+#include "os/desktop.h"
 #include "tdn/script.h"
 #include "window_fixture.h"
 
@@ -129,15 +129,16 @@ TEST_F(WindowTest, CreationDrivesTheRendererInOrderAndKillUndoesIt) {
 
     const tdc::u32 id = create("4x", &p);
     ASSERT_NE(id, 0u);
-    EXPECT_THAT(journal(), ElementsAre("plugin.insert NullRenderer", "renderer.vk_add_instance_layer a",
-                                       "renderer.vk_add_instance_layer b", "renderer.vk_add_instance_extension e",
-                                       "renderer.vk_add_device_layer d 4294967295",
-                                       "renderer.vk_add_device_extension x 4294967295", "renderer.set_options opt",
-                                       "renderer.set_max_frames_in_flight 3", "renderer.init",
-                                       "renderer.render_window_obtain", "renderer.get_gpu 0",
-                                       "renderer.render_window_create 640x480", "renderer.make_current on",
-                                       "renderer.start", "renderer.gpu_create_context",
-                                       "renderer.gpu_post_context_init", "renderer.set_forced_buffer_object_usage 1 5"));
+    EXPECT_THAT(
+        journal(),
+        ElementsAre("plugin.insert NullRenderer", "renderer.vk_add_instance_layer a",
+                    "renderer.vk_add_instance_layer b", "renderer.vk_add_instance_extension e",
+                    "renderer.vk_add_device_layer d 4294967295",
+                    "renderer.vk_add_device_extension x 4294967295", "renderer.set_options opt",
+                    "renderer.set_max_frames_in_flight 3", "renderer.init", "renderer.render_window_obtain",
+                    "renderer.get_gpu 0", "renderer.render_window_create 640x480", "renderer.make_current on",
+                    "renderer.start", "renderer.gpu_create_context", "renderer.gpu_post_context_init",
+                    "renderer.set_forced_buffer_object_usage 1 5"));
     tdn::Window3d* w = window(id);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(kernel().main_window, w);
@@ -149,11 +150,12 @@ TEST_F(WindowTest, CreationDrivesTheRendererInOrderAndKillUndoesIt) {
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
     // The context is still current on this thread, so the release of the records needs no call.
-    EXPECT_THAT(journal(), ElementsAre("renderer.gpu_sync", "renderer.release_resources 0",
-                                       "renderer.gpu_release_window_resources",
-                                       "renderer.gpu_release_resources", "renderer.render_window_dispose_final",
-                                       "renderer.render_window_dispose", "renderer.stop", "renderer.terminate",
-                                       "plugin.unload NullRenderer", "renderer.destroy"));
+    EXPECT_THAT(
+        journal(),
+        ElementsAre("renderer.gpu_sync", "renderer.release_resources 0",
+                    "renderer.gpu_release_window_resources", "renderer.gpu_release_resources",
+                    "renderer.render_window_dispose_final", "renderer.render_window_dispose", "renderer.stop",
+                    "renderer.terminate", "plugin.unload NullRenderer", "renderer.destroy"));
     EXPECT_EQ(app().window_count, 0u);
     EXPECT_EQ(kernel().main_window, nullptr);
     EXPECT_FALSE(engine.core3d_kill_window3d(static_cast<int>(id)));
@@ -165,7 +167,9 @@ struct FailingStep {
     std::vector<std::string> undo;
 };
 
-void PrintTo(const FailingStep& s, std::ostream* os) { *os << s.operation; }
+void PrintTo(const FailingStep& s, std::ostream* os) {
+    *os << s.operation;
+}
 
 class CreationFailure : public WindowTest, public ::testing::WithParamInterface<FailingStep> {};
 
@@ -176,7 +180,8 @@ TEST_P(CreationFailure, UndoesExactlyTheStepsThatRanAndUnloadsTheRenderer) {
 
     std::vector<std::string> calls = journal();
     const std::string failed = std::string("renderer.") + GetParam().operation;
-    auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& e) { return e.rfind(failed, 0) == 0; });
+    auto at = std::find_if(calls.begin(), calls.end(),
+                           [&](const std::string& e) { return e.rfind(failed, 0) == 0; });
     ASSERT_NE(at, calls.end());
     std::vector<std::string> after(at + 1, calls.end());
     std::vector<std::string> expected = GetParam().undo;
@@ -209,18 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, ARendererFileThatDoesNotLoadOrIsNoRendererCreatesNothing) {
     tdc::PluginFiles::add("codec.so", [] { return new tdc::Plugin(tdc::PLUGIN_TYPE_IMAGE_CODEC, "Codec"); });
-    tdc::PluginFiles::add("fake_renderer.so", [] { return new tdc::Plugin(tdc::PLUGIN_TYPE_RENDERER, "Fake"); });
+    tdc::PluginFiles::add("fake_renderer.so",
+                          [] { return new tdc::Plugin(tdc::PLUGIN_TYPE_RENDERER, "Fake"); });
     const size_t plugins_before = tdc::PluginMgr::get().count();
     for (const char* file : {"missing.so", "codec.so", "fake_renderer.so"}) {
-        EXPECT_EQ(engine.core3d_create_window3d_v5(file, nullptr, nullptr, false, -1, 64, 64, 32, 24, nullptr, false, 0,
-                                                   0, false, false, false, false, false, false, false, false, 0,
-                                                   nullptr),
+        EXPECT_EQ(engine.core3d_create_window3d_v5(file, nullptr, nullptr, false, -1, 64, 64, 32, 24, nullptr,
+                                                   false, 0, 0, false, false, false, false, false, false,
+                                                   false, false, 0, nullptr),
                   0u)
             << file;
         EXPECT_EQ(tdc::PluginMgr::get().count(), plugins_before) << file;
     }
     EXPECT_EQ(journal({"plugin."}), (std::vector<std::string>{"plugin.insert Codec", "plugin.unload Codec",
-                                                               "plugin.insert Fake", "plugin.unload Fake"}));
+                                                              "plugin.insert Fake", "plugin.unload Fake"}));
     EXPECT_TRUE(traced("missing.so did not load"));
     EXPECT_TRUE(traced("is not a renderer; unloaded"));
     EXPECT_EQ(app().window_count, 0u);
@@ -228,9 +234,9 @@ TEST_F(WindowTest, ARendererFileThatDoesNotLoadOrIsNoRendererCreatesNothing) {
 }
 
 TEST_F(WindowTest, BadSizesAndAMissingKernelCreateNothing) {
-    EXPECT_EQ(engine.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, -1, 480, 32, 24, nullptr, false,
-                                               0, 0, false, false, false, false, false, false, false, false, 0,
-                                               nullptr),
+    EXPECT_EQ(engine.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, -1, 480, 32, 24,
+                                               nullptr, false, 0, 0, false, false, false, false, false, false,
+                                               false, false, 0, nullptr),
               0u);
     EXPECT_TRUE(traced("cannot be -1 x 480 pixels"));
     EXPECT_TRUE(journal().empty());
@@ -268,7 +274,9 @@ struct FormRow {
     bool uses_params;
 };
 
-void PrintTo(const FormRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const FormRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CreationForms : public WindowTest, public ::testing::WithParamInterface<FormRow> {};
 
@@ -292,43 +300,47 @@ TEST_P(CreationForms, PlaceTheirFlags) {
     EXPECT_EQ(d.depth_bits, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllForms, CreationForms,
-    ::testing::Values(
-        FormRow{"v2",
-                [](tdn::AppEngine& e, const create_window3d_params* p) {
-                    return e.core3d_create_window3d_v2(kNullFile, nullptr, nullptr, false, -1, 8, 8, 16, 8, nullptr, 3,
-                                                       4, true, false, true, true, 0, p);
-                },
-                {1, 0, 0, 0, 0, 0, 1, 0},
-                0,
-                false},
-        FormRow{"v3",
-                [](tdn::AppEngine& e, const create_window3d_params* p) {
-                    return e.core3d_create_window3d_v3(kNullFile, nullptr, nullptr, false, -1, 8, 8, 16, 8, nullptr, 3,
-                                                       4, true, false, true, false, true, 0, p);
-                },
-                {1, 0, 1, 0, 0, 1, 0, 1},
-                0,
-                true},
-        FormRow{"v4",
-                [](tdn::AppEngine& e, const create_window3d_params* p) {
-                    return e.core3d_create_window3d_v4(kNullFile, nullptr, nullptr, false, -1, 8, 8, 16, 8, nullptr, 3,
-                                                       4, true, false, true, true, false, false, true, true, 0, p);
-                },
-                {1, 0, 1, 1, 0, 1, 1, 1},
-                0,
-                true},
-        FormRow{"v5",
-                [](tdn::AppEngine& e, const create_window3d_params* p) {
-                    return e.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, 8, 8, 16, 8, nullptr,
-                                                       true, 3, 4, false, true, false, false, true, true, false, false,
-                                                       0, p);
-                },
-                {0, 1, 0, 0, 1, 0, 0, 0},
-                1,
-                true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllForms, CreationForms,
+                         ::testing::Values(FormRow{"v2",
+                                                   [](tdn::AppEngine& e, const create_window3d_params* p) {
+                                                       return e.core3d_create_window3d_v2(
+                                                           kNullFile, nullptr, nullptr, false, -1, 8, 8, 16,
+                                                           8, nullptr, 3, 4, true, false, true, true, 0, p);
+                                                   },
+                                                   {1, 0, 0, 0, 0, 0, 1, 0},
+                                                   0,
+                                                   false},
+                                           FormRow{"v3",
+                                                   [](tdn::AppEngine& e, const create_window3d_params* p) {
+                                                       return e.core3d_create_window3d_v3(
+                                                           kNullFile, nullptr, nullptr, false, -1, 8, 8, 16,
+                                                           8, nullptr, 3, 4, true, false, true, false, true,
+                                                           0, p);
+                                                   },
+                                                   {1, 0, 1, 0, 0, 1, 0, 1},
+                                                   0,
+                                                   true},
+                                           FormRow{"v4",
+                                                   [](tdn::AppEngine& e, const create_window3d_params* p) {
+                                                       return e.core3d_create_window3d_v4(
+                                                           kNullFile, nullptr, nullptr, false, -1, 8, 8, 16,
+                                                           8, nullptr, 3, 4, true, false, true, true, false,
+                                                           false, true, true, 0, p);
+                                                   },
+                                                   {1, 0, 1, 1, 0, 1, 1, 1},
+                                                   0,
+                                                   true},
+                                           FormRow{"v5",
+                                                   [](tdn::AppEngine& e, const create_window3d_params* p) {
+                                                       return e.core3d_create_window3d_v5(
+                                                           kNullFile, nullptr, nullptr, false, -1, 8, 8, 16,
+                                                           8, nullptr, true, 3, 4, false, true, false, false,
+                                                           true, true, false, false, 0, p);
+                                                   },
+                                                   {0, 1, 0, 0, 1, 0, 0, 0},
+                                                   1,
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, VulkanListsAreSplitAtBlanksIntoNamesOfAtMost127Characters) {
     struct Row {
@@ -414,11 +426,11 @@ TEST_F(WindowTest, TheOsxFormCreatesNothing) {
 // --- the window list and the window-id rule ---------------------------------------------------
 
 struct RuleRow {
-    int windows;       // created on the test thread
-    bool kill_main;    // the first one killed afterwards
-    bool from_other;   // looked up from a thread that created none
-    int id;            // 0, the index of an existing window + 1, or -1 for an unknown id
-    int expected;      // index of the window found, or -1 for none
+    int windows;      // created on the test thread
+    bool kill_main;   // the first one killed afterwards
+    bool from_other;  // looked up from a thread that created none
+    int id;           // 0, the index of an existing window + 1, or -1 for an unknown id
+    int expected;     // index of the window found, or -1 for none
 };
 
 std::string rule_row_name(const RuleRow& r) {
@@ -427,7 +439,9 @@ std::string rule_row_name(const RuleRow& r) {
            (r.from_other ? "FromOtherThread" : "FromCreator") + "Id" + id;
 }
 
-void PrintTo(const RuleRow& r, std::ostream* os) { *os << rule_row_name(r); }
+void PrintTo(const RuleRow& r, std::ostream* os) {
+    *os << rule_row_name(r);
+}
 
 class WindowIdRule : public WindowTest, public ::testing::WithParamInterface<RuleRow> {};
 
@@ -492,9 +506,9 @@ TEST_F(WindowTest, KillingTheMiddleOfThreeWindowsKeepsTheOthersInOrder) {
 
 TEST_F(WindowTest, WorkerWindowsAreCountedInTheList) {
     const tdc::u32 host = create();
-    const tdc::u32 worker = engine.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, true, -1, 8, 8, 32, 24,
-                                                             nullptr, false, 0, 0, false, false, false, false, false,
-                                                             false, false, false, 0, nullptr);
+    const tdc::u32 worker = engine.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, true, -1, 8, 8, 32,
+                                                             24, nullptr, false, 0, 0, false, false, false,
+                                                             false, false, false, false, false, 0, nullptr);
     ASSERT_NE(worker, 0u);
     EXPECT_EQ(app().window_count, 2u);
     EXPECT_EQ(app().worker_window_count, 1u);
@@ -558,7 +572,8 @@ TEST_F(WindowTest, AVulkanWindowResizesWithoutTheFramebufferSteps) {
 TEST_F(WindowTest, TheScriptingPluginGettersReadTheirSlots) {
     tdn::Window3d* w = window(create());
     std::array<int, tdn::kScriptPluginSlots> tags{};
-    for (size_t i = 0; i < tags.size(); ++i) w->script_plugins[i] = reinterpret_cast<tdn::KmodScript*>(&tags[i]);
+    for (size_t i = 0; i < tags.size(); ++i)
+        w->script_plugins[i] = reinterpret_cast<tdn::KmodScript*>(&tags[i]);
     auto slot = [&](size_t i) { return w->script_plugins[i]; };
     EXPECT_EQ(tdn::window3d_get_lua_plugin(w), slot(0));
     EXPECT_EQ(tdn::window3d_get_wren_plugin(w), slot(1));
@@ -604,7 +619,7 @@ TEST_F(WindowTest, TypedLookupsInTheCopyTestTheNodeType) {
 
 // Notes every script it is asked to reset.
 class ResettingPlugin : public test_fakes::StubKmodScript {
-public:
+  public:
     using StubKmodScript::StubKmodScript;
     bool reset_script(tdn::Script* script) override {
         tdc::journal(std::string("reset ") + get_name() + " " + script->get_name());
@@ -621,9 +636,9 @@ TEST_F(WindowTest, ShutdownResetsTheScriptsOfTheLanguagesWithStatesOfTheirOwn) {
         w->script_plugins[i] = plugins.back().get();
     }
     const std::pair<const char*, tdn::SCRIPT_LANGUAGE> scripts[] = {
-        {"lua", tdn::SCRIPT_LANGUAGE_LUA},          {"wren", tdn::SCRIPT_LANGUAGE_WREN},
-        {"py2", tdn::SCRIPT_LANGUAGE_PYTHON_2},     {"py3", tdn::SCRIPT_LANGUAGE_PYTHON_3},
-        {"py37", tdn::SCRIPT_LANGUAGE_PYTHON_3_7},  {"py38", tdn::SCRIPT_LANGUAGE_PYTHON_3_8},
+        {"lua", tdn::SCRIPT_LANGUAGE_LUA},           {"wren", tdn::SCRIPT_LANGUAGE_WREN},
+        {"py2", tdn::SCRIPT_LANGUAGE_PYTHON_2},      {"py3", tdn::SCRIPT_LANGUAGE_PYTHON_3},
+        {"py37", tdn::SCRIPT_LANGUAGE_PYTHON_3_7},   {"py38", tdn::SCRIPT_LANGUAGE_PYTHON_3_8},
         {"py313", tdn::SCRIPT_LANGUAGE_PYTHON_3_13},
     };
     for (const auto& [name, language] : scripts) {
@@ -634,13 +649,13 @@ TEST_F(WindowTest, ShutdownResetsTheScriptsOfTheLanguagesWithStatesOfTheirOwn) {
     ASSERT_TRUE(tdn::scene_registry_refresh(kernel().scene->registry.get(), w->registry.get()));
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
-    EXPECT_EQ(journal({"reset "}), (std::vector<std::string>{"reset slot0 lua", "reset slot2 py2", "reset slot4 py38",
-                                                              "reset slot9 py313"}));
+    EXPECT_EQ(journal({"reset "}), (std::vector<std::string>{"reset slot0 lua", "reset slot2 py2",
+                                                             "reset slot4 py38", "reset slot9 py313"}));
     EXPECT_FALSE(tdn::window3d_reset_all_scripts(nullptr));
 }
 
 class Scanner : public tdc::ArtifactScanner {
-public:
+  public:
     Scanner() : tdc::ArtifactScanner("ArtifactScanner") {}
     void on_window_close(tdc::Renderer* renderer) override {
         tdc::journal(renderer ? "scanner.window_close with renderer" : "scanner.window_close");
@@ -650,7 +665,8 @@ public:
 TEST_F(WindowTest, ALoadedArtifactScannerHearsOfTheWindowBeforeItGoes) {
     tdc::PluginFiles::add("scanner.so", [] { return new Scanner; });
     ASSERT_TRUE(engine.register_plugin_filename("ArtifactScanner", "scanner.so"));
-    ASSERT_NE(tdn::engine_state_get_plugin(tdn::engine_state_get(), tdn::PluginKind::ArtifactScanner), nullptr);
+    ASSERT_NE(tdn::engine_state_get_plugin(tdn::engine_state_get(), tdn::PluginKind::ArtifactScanner),
+              nullptr);
     const tdc::u32 id = create();
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));

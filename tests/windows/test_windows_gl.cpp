@@ -19,12 +19,12 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
 class GlWindowTest : public WindowTest {
-protected:
+  protected:
     // A window of the newest form without a renderer file: the core OpenGL renderer.
     tdc::u32 create_gl(int width, int height) {
-        return engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr,
-                                                false, 0, 0, false, false, false, false, false, false, false, false,
-                                                0, nullptr);
+        return engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height, 32, 24,
+                                                nullptr, false, 0, 0, false, false, false, false, false,
+                                                false, false, false, 0, nullptr);
     }
 
     // Clears the window on the calling thread, presents it and reads the image back.
@@ -39,7 +39,8 @@ protected:
     }
 
     static bool all(const tdc::PresentedImage& img, Rgba colour) {
-        if (img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4 || img.rgba.empty()) return false;
+        if (img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4 || img.rgba.empty())
+            return false;
         for (size_t i = 0; i < img.rgba.size(); i += 4)
             if (Rgba{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]} != colour) return false;
         return true;
@@ -66,8 +67,8 @@ TEST_F(GlWindowTest, ANewestFormWindowRendersAndPresents) {
 }
 
 TEST_F(GlWindowTest, TheFirstFormPlacesItsThreeFlags) {
-    const tdc::u32 id = engine.core3d_create_window3d(nullptr, nullptr, false, -1, 8, 8, 32, 24, "Off", 1, 2, true,
-                                                      true, true);
+    const tdc::u32 id = engine.core3d_create_window3d(nullptr, nullptr, false, -1, 8, 8, 32, 24, "Off", 1, 2,
+                                                      true, true, true);
     ASSERT_NE(id, 0u);
     const tdc::RenderWindowData& d = window(id)->render_window->data;
     EXPECT_EQ(std::vector<tdc::u8>(d.flags, d.flags + 8), (std::vector<tdc::u8>{1, 1, 0, 0, 0, 0, 1, 0}));

@@ -22,7 +22,7 @@ namespace window_test {
 inline constexpr const char* kNullFile = "null_renderer.so";
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tdc::PluginFiles::clear();
         ASSERT_TRUE(engine.init());
@@ -67,9 +67,9 @@ protected:
     // A window on the null renderer through the newest creation form; 0 on failure.
     tdc::u32 create(const char* msaa = nullptr, const create_window3d_params* params = nullptr,
                     tdc::u32 gpu_index = 0, int shared = -1, void* native_window = nullptr) {
-        return engine.core3d_create_window3d_v5(kNullFile, nullptr, native_window, false, shared, 640, 480, 32, 24,
-                                                msaa, false, 0, 0, false, false, false, false, false, false, false,
-                                                false, gpu_index, params);
+        return engine.core3d_create_window3d_v5(kNullFile, nullptr, native_window, false, shared, 640, 480,
+                                                32, 24, msaa, false, 0, 0, false, false, false, false, false,
+                                                false, false, false, gpu_index, params);
     }
     tdn::Window3d* window(tdc::u32 id) { return tdn::kernel_get_window3d(&kernel(), id); }
     tdc::NullRenderer* renderer_of(tdc::u32 id) {
@@ -83,7 +83,8 @@ protected:
     }
 
     // Journal entries that start with one of the prefixes, in order.
-    static std::vector<std::string> journal(std::initializer_list<const char*> prefixes = {"renderer.", "plugin."}) {
+    static std::vector<std::string> journal(std::initializer_list<const char*> prefixes = {"renderer.",
+                                                                                           "plugin."}) {
         std::vector<std::string> out;
         for (const auto& e : tdc::Journal::get().entries())
             for (const char* p : prefixes)
@@ -102,7 +103,7 @@ protected:
 
     tdn::AppEngine engine;
 
-private:
+  private:
     std::mutex mutex_;
     std::set<std::string> failing_;
     tdc::u32 api_type_ = tdc::RENDERER_API_OPENGL;

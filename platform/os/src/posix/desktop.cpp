@@ -1,9 +1,9 @@
 // Linux offers none of these services to a window it does not know: the host's windows are its
 // own, and a headless process has no display. Every request is recorded and fails.
+#include "os/desktop.h"
+
 #include <atomic>
 #include <cstdio>
-
-#include "os/desktop.h"
 
 namespace os {
 
@@ -79,15 +79,16 @@ std::uint32_t RecordingDesktop::set_window_ex_style(void* window, std::uint32_t 
     return 0;
 }
 
-bool RecordingDesktop::set_layered_window_attributes(void* window, std::uint32_t color_key, std::uint8_t alpha,
-                                                     std::uint32_t flags) {
+bool RecordingDesktop::set_layered_window_attributes(void* window, std::uint32_t color_key,
+                                                     std::uint8_t alpha, std::uint32_t flags) {
     record("set_layered_window_attributes " + pointer_text(window) + " " + std::to_string(color_key) + " " +
            std::to_string(alpha) + " " + std::to_string(flags));
     return false;
 }
 
 bool RecordingDesktop::set_window_size(void* window, int width, int height) {
-    record("set_window_size " + pointer_text(window) + " " + std::to_string(width) + " " + std::to_string(height));
+    record("set_window_size " + pointer_text(window) + " " + std::to_string(width) + " " +
+           std::to_string(height));
     return false;
 }
 
@@ -102,6 +103,8 @@ Desktop& desktop() {
     return *system;
 }
 
-void set_desktop(Desktop* d) { g_installed.store(d, std::memory_order_release); }
+void set_desktop(Desktop* d) {
+    g_installed.store(d, std::memory_order_release);
+}
 
 }  // namespace os
