@@ -158,7 +158,7 @@ bool AppEngine::core3d_display_window3d_framebuffer(int window_id) {
 }
 
 bool AppEngine::core3d_drop_window3d_render_contex(int window_id, bool drop) {
-    return window3d_request_context_drop(window_of(window_id), drop, 5000);
+    return window3d_request_context_drop(engine_kernel(), window_of(window_id), drop, 5000);
 }
 
 bool AppEngine::core3d_connect_window3d_with_scene3d(int window_id, int window_record_index) {

@@ -1,5 +1,6 @@
 #include "engine/window3d.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -347,7 +348,23 @@ void window3d_free(Window3d* window) {
     delete window;
 }
 
-bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_ms) {
+namespace {
+
+// Whether the hand-over was acknowledged; false in `listed` once the window is no longer in the
+// kernel's list. Read under the list lock, which a kill holds while it unlists the window and
+// releases before it frees it.
+bool acknowledged(Kernel* kernel, Window3d* window, bool* listed) {
+    if (!kernel || !kernel->app_data)
+        return window->context_drop_acknowledged.load(std::memory_order_acquire);
+    KernelAppData& app = *kernel->app_data;
+    tdc::ThreadLockGuard guard(app.window_list_lock);
+    *listed = std::find(app.windows.begin(), app.windows.end(), window) != app.windows.end();
+    return *listed && window->context_drop_acknowledged.load(std::memory_order_acquire);
+}
+
+}  // namespace
+
+bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, u32 warn_every_ms) {
     if (!window) return false;
     if (drop) {
         // Nobody but the thread that holds the context could answer, and only OpenGL frames answer.
@@ -373,9 +390,18 @@ bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_m
         return true;
     }
     window->context_drop_request.store(true, std::memory_order_release);
+    const u32 id = window->id;
     u32 waited_ms = 0;
     u32 since_warning_ms = 0;
-    while (!window->context_drop_acknowledged.load(std::memory_order_acquire)) {
+    bool listed = true;
+    while (!acknowledged(kernel, window, &listed)) {
+        if (!listed) {
+            Utils::tracef_warning(
+                "core3d_drop_window3d_render_contex: window %u was killed while its render context was asked "
+                "for.",
+                id);
+            return false;
+        }
         tdc::ThreadSleep(20);
         waited_ms += 20;
         since_warning_ms += 20;
@@ -385,7 +411,7 @@ bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_m
                 "core3d_drop_window3d_render_contex: window %u has not released its render context after %u "
                 "ms; "
                 "still waiting.",
-                window->id, waited_ms);
+                id, waited_ms);
         }
     }
     return true;

@@ -186,8 +186,9 @@ Window3d* engine_state_create_window3d(EngineState* engine, const Window3dCreate
 // The context hand-over. The requesting side: with drop, asks the window's frame thread to let the
 // context go and waits, without a time limit, for its acknowledgement, tracing a warning every
 // `warn_every_ms`; without drop, withdraws the request. A request from the window's render thread
-// or on a window that does not render with OpenGL is refused.
-bool window3d_request_context_drop(Window3d* window, bool drop, u32 warn_every_ms);
+// or on a window that does not render with OpenGL is refused. With a kernel, the wait also ends
+// (false) when the window leaves the kernel's list.
+bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, u32 warn_every_ms);
 // The answering side, for frame begin and the wait screen: when a request is set, releases the
 // context and, once that worked, acknowledges; then sleeps 10 ms. True when a request was set.
 bool window3d_answer_context_drop(Window3d* window);

@@ -70,7 +70,7 @@ TEST_F(HandOver, TheAcknowledgementWaitsForASuccessfulReleaseAndALongWaitIsTrace
     renderer_of(w->id)->fail("make_current");
     std::atomic<bool> answered{false};
     std::thread requester([&] {
-        EXPECT_TRUE(tdn::window3d_request_context_drop(w, true, 40));
+        EXPECT_TRUE(tdn::window3d_request_context_drop(&kernel(), w, true, 40));
         answered = true;
     });
     while (!w->context_drop_request.load()) tdc::ThreadSleep(1);
@@ -85,7 +85,19 @@ TEST_F(HandOver, TheAcknowledgementWaitsForASuccessfulReleaseAndALongWaitIsTrace
     requester.join();
     EXPECT_TRUE(w->context_drop_acknowledged.load());
     EXPECT_FALSE(w->context_is_current());
-    EXPECT_TRUE(tdn::window3d_request_context_drop(w, false, 40));
+    EXPECT_TRUE(tdn::window3d_request_context_drop(&kernel(), w, false, 40));
+}
+
+TEST_F(HandOver, AWaitEndsWhenTheWindowIsKilled) {
+    const tdc::u32 id = create();
+    std::atomic<int> result{-1};
+    std::thread requester(
+        [&] { result = engine.core3d_drop_window3d_render_contex(static_cast<int>(id), true) ? 1 : 0; });
+    while (!window(id)->context_drop_request.load()) tdc::ThreadSleep(1);
+    EXPECT_TRUE(engine.core3d_kill_window3d(static_cast<int>(id)));
+    requester.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_TRUE(traced("was killed while its render context was asked for"));
 }
 
 TEST_F(HandOver, AWindowWithoutARenderWindowAcknowledgesAtOnce) {
