@@ -41,6 +41,8 @@ protected:
         w->renderer = r;
         w->gpu = r->get_default_gpu();
         w->render_window = r->render_window_obtain();
+        w->registry = std::make_unique<tdn::SceneRegistry>(true);
+        tdn::scene_registry_attach_copy(kernel().scene->registry.get(), w->registry.get());
         EXPECT_TRUE(tdn::kernel_add_window3d(&kernel(), w));
         if (!kernel().main_window) kernel().main_window = w;
         return w;
