@@ -275,7 +275,7 @@ TEST_F(LuaGlTest, BadArgumentsRaiseLuaErrors) {
         {"gl.DrawPixels(1, 1, 'RGB', 'FLOAT')", "table expected"},
         {"gl.DeleteTextures('x')", "table expected"},
         {"gl.GenTextures(-1)", "out of range"},
-        {"gl.CallLists({1, -2})", "entry 2 is not a list name"},
+        {"gl.CallLists({1, -2})", "entry 2 is not a name"},
         {"gl.Map('MAP1_VERTEX_3', 0, 1, {{1, 2}})", "control points of 3 numbers expected"},
         {"gl.GetMap('TEXTURE_2D', 'ORDER')", "not an evaluator map"},
         {"gl.GetPixelMap('TEXTURE_2D')", "not a pixel map"},

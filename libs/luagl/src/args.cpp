@@ -42,6 +42,22 @@ double array_number(lua_State* L, int arg, size_t i) {
     return v;
 }
 
+bool is_name(double v) {
+    return v >= 0 && v <= 0xFFFFFFFF && v == std::floor(v);
+}
+
+GLuint array_name(lua_State* L, int arg, size_t i) {
+    const double v = array_number(L, arg, i);
+    if (!is_name(v))
+        luaL_argerror(L, arg, lua_pushfstring(L, "entry %I is not a name", static_cast<lua_Integer>(i)));
+    return static_cast<GLuint>(v);
+}
+
+GLubyte to_ubyte(double v) {
+    if (!(v > 0)) return 0;
+    return v >= 255 ? 255 : static_cast<GLubyte>(v);
+}
+
 int check_vector(lua_State* L, int arg, int min, int max, double* out) {
     int n = 0;
     if (lua_type(L, arg) == LUA_TTABLE) {
@@ -49,7 +65,7 @@ int check_vector(lua_State* L, int arg, int min, int max, double* out) {
         if (length < static_cast<size_t>(min) || length > static_cast<size_t>(max))
             luaL_argerror(L, arg, lua_pushfstring(L, "a table of %d to %d numbers expected", min, max));
         n = static_cast<int>(length);
-        for (int i = 0; i < n; ++i) out[i] = array_number(L, arg, static_cast<size_t>(i + 1));
+        for (int i = 0; i < n; ++i) out[i] = array_number(L, arg, static_cast<size_t>(i) + 1);
         return n;
     }
     const int given = lua_gettop(L) - arg + 1;
@@ -91,7 +107,7 @@ Param check_param(lua_State* L, int arg, int expected) {
                 luaL_argerror(L, arg, lua_pushfstring(L, "a table of %d to 16 numbers expected", expected));
             p.count = static_cast<int>(length);
             for (int i = 0; i < p.count; ++i) {
-                p.doubles[i] = array_number(L, arg, static_cast<size_t>(i + 1));
+                p.doubles[i] = array_number(L, arg, static_cast<size_t>(i) + 1);
                 p.values[i] = to_float(p.doubles[i]);
             }
             break;

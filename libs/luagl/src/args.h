@@ -42,6 +42,13 @@ int check_vector(lua_State* L, int arg, int min, int max, double* out);
 size_t check_array(lua_State* L, int arg);
 // Entry `i` (from 1) of the array table `arg`, which must be a number.
 double array_number(lua_State* L, int arg, size_t i);
+// Entry `i` of the array table `arg` as an object name, a whole number from 0 to 0xFFFFFFFF.
+GLuint array_name(lua_State* L, int arg, size_t i);
+
+// Whether `v` is a whole number from 0 to 0xFFFFFFFF.
+bool is_name(double v);
+// A number clamped to 0..255 (NaN is 0).
+GLubyte to_ubyte(double v);
 
 // Numbers of a parameter: one number, a boolean, a constant name (`is_enum`), or a table of up to 16.
 struct Param {
@@ -69,7 +76,7 @@ void push_array(lua_State* L, const T* values, size_t n) {
     lua_createtable(L, n > 0x7FFFFFFF ? 0 : static_cast<int>(n), 0);
     for (size_t i = 0; i < n; ++i) {
         push_number(L, static_cast<double>(values[i]));
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
 }
 

@@ -48,11 +48,11 @@ Tuples check_tuples(lua_State* L, int arg, int size_arg, int min, int max, int f
 // Value `j` (from 0) of tuple `i` (from 0) of the array argument.
 double tuple_value(lua_State* L, int arg, const Tuples& t, size_t i, int j, bool nested) {
     if (!nested) return array_number(L, arg, i * static_cast<size_t>(t.size) + static_cast<size_t>(j) + 1);
-    lua_rawgeti(L, arg, static_cast<lua_Integer>(i + 1));
+    lua_rawgeti(L, arg, static_cast<lua_Integer>(i) + 1);
     if (lua_type(L, -1) != LUA_TTABLE || lua_rawlen(L, -1) != static_cast<size_t>(t.size))
         luaL_argerror(L, arg,
                       lua_pushfstring(L, "entry %I is not a table of %d numbers",
-                                      static_cast<lua_Integer>(i + 1), t.size));
+                                      static_cast<lua_Integer>(i) + 1, t.size));
     const double v = array_number(L, lua_gettop(L), static_cast<size_t>(j) + 1);
     lua_pop(L, 1);
     return v;
@@ -167,7 +167,7 @@ int gl_EdgeFlagPointer(lua_State* L) {
     if (n > (size_t{1} << 26)) luaL_argerror(L, 1, "array too large");
     ArrayBlock block = new_array_block(L, n);
     for (size_t i = 0; i < n; ++i) {
-        lua_rawgeti(L, 1, static_cast<lua_Integer>(i + 1));
+        lua_rawgeti(L, 1, static_cast<lua_Integer>(i) + 1);
         bool flag = false;
         if (lua_type(L, -1) == LUA_TBOOLEAN) {
             flag = lua_toboolean(L, -1);
@@ -176,7 +176,7 @@ int gl_EdgeFlagPointer(lua_State* L) {
             flag = lua_tonumberx(L, -1, &ok) != 0;
             if (!ok)
                 luaL_argerror(
-                    L, 1, lua_pushfstring(L, "entry %I is not a boolean", static_cast<lua_Integer>(i + 1)));
+                    L, 1, lua_pushfstring(L, "entry %I is not a boolean", static_cast<lua_Integer>(i) + 1));
         }
         lua_pop(L, 1);
         block.data[i] = flag ? GL_TRUE : GL_FALSE;
@@ -196,7 +196,8 @@ int gl_InterleavedArrays(lua_State* L) {
         if (i.format == format) f = &i;
     if (!f) luaL_argerror(L, 1, "not an interleaved array format");
     const size_t n = check_array(L, 2);
-    const auto per_vertex = static_cast<size_t>(f->texcoords + f->colours + f->normals + f->positions);
+    const int values = f->texcoords + f->colours + f->normals + f->positions;
+    const auto per_vertex = static_cast<size_t>(values);
     if (n % per_vertex != 0)
         luaL_argerror(
             L, 2,
@@ -208,11 +209,11 @@ int gl_InterleavedArrays(lua_State* L) {
     std::uint8_t* out = block.data.get();
     size_t next = 1;
     for (size_t v = 0; v < vertices; ++v) {
-        for (int i = 0; i < f->texcoords + f->colours + f->normals + f->positions; ++i) {
+        for (int i = 0; i < values; ++i) {
             const double value = array_number(L, 2, next++);
             const bool is_colour = i >= f->texcoords && i < f->texcoords + f->colours;
             if (is_colour && f->colour_bytes) {
-                *out++ = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+                *out++ = to_ubyte(value);
             } else {
                 const GLfloat x = to_float(value);
                 std::memcpy(out, &x, sizeof(x));
@@ -254,8 +255,7 @@ int gl_DrawElements(lua_State* L) {
     auto* indices = static_cast<GLuint*>(push_buffer(L, n * sizeof(GLuint)));
     for (size_t i = 0; i < n; ++i) {
         const double v = array_number(L, 2, i + 1);
-        if (!(v >= 0 && v < static_cast<double>(limit) && v <= 0xFFFFFFFF) ||
-            v != static_cast<double>(static_cast<GLuint>(v)))
+        if (!is_name(v) || v >= static_cast<double>(limit))
             luaL_argerror(L, 2,
                           lua_pushfstring(L, "index %f is not a vertex of the enabled arrays (%I vertices)",
                                           v, static_cast<lua_Integer>(limit)));

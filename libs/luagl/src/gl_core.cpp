@@ -445,13 +445,7 @@ int gl_CallLists(lua_State* L) {
     const size_t n = check_array(L, 1);
     if (n > 0x7FFFFFFF) luaL_argerror(L, 1, "too many lists");
     auto* lists = static_cast<GLuint*>(push_buffer(L, n * sizeof(GLuint)));
-    for (size_t i = 0; i < n; ++i) {
-        const double v = array_number(L, 1, i + 1);
-        if (v < 0 || v > 0xFFFFFFFF || v != static_cast<double>(static_cast<GLuint>(v)))
-            luaL_argerror(L, 1,
-                          lua_pushfstring(L, "entry %I is not a list name", static_cast<lua_Integer>(i + 1)));
-        lists[i] = static_cast<GLuint>(v);
-    }
+    for (size_t i = 0; i < n; ++i) lists[i] = array_name(L, 1, i + 1);
     GL_CALL(gl, glCallLists)(static_cast<GLsizei>(n), GL_UNSIGNED_INT, lists);
     return 0;
 }

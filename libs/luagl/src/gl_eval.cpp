@@ -59,7 +59,7 @@ constexpr size_t kMaxOrder = 64;
 // The control points of table `index` (each a table of `components` numbers) into `out`.
 void read_points(lua_State* L, int arg, int index, size_t order, int components, double* out) {
     for (size_t i = 0; i < order; ++i) {
-        lua_rawgeti(L, index, static_cast<lua_Integer>(i + 1));
+        lua_rawgeti(L, index, static_cast<lua_Integer>(i) + 1);
         double point[4] = {};
         if (lua_type(L, -1) != LUA_TTABLE || lua_rawlen(L, -1) != static_cast<size_t>(components))
             luaL_argerror(L, arg, lua_pushfstring(L, "control points of %d numbers expected", components));
@@ -101,7 +101,7 @@ int gl_Map(lua_State* L) {
     lua_pop(L, 1);
     auto* points = static_cast<double*>(push_buffer(L, uorder * vorder * k * sizeof(double)));
     for (size_t i = 0; i < uorder; ++i) {
-        lua_rawgeti(L, points_arg, static_cast<lua_Integer>(i + 1));
+        lua_rawgeti(L, points_arg, static_cast<lua_Integer>(i) + 1);
         if (lua_type(L, -1) != LUA_TTABLE || lua_rawlen(L, -1) != vorder)
             luaL_argerror(L, points_arg, "rows of equal numbers of control points expected");
         read_points(L, points_arg, lua_gettop(L), vorder, t.components, points + i * vorder * k);
@@ -129,7 +129,7 @@ int gl_GetMap(lua_State* L) {
         case GL_DOMAIN: {
             GLdouble domain[4] = {};
             GL_CALL(gl, glGetMapdv)(target, GL_DOMAIN, domain);
-            push_values(L, domain, static_cast<size_t>(2 * t.dimensions));
+            push_values(L, domain, 2 * static_cast<size_t>(t.dimensions));
             return 1;
         }
         case GL_COEFF: {

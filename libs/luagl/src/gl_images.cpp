@@ -23,13 +23,7 @@ GLuint* check_names(lua_State* L, int arg, GLsizei* count) {
     const size_t n = check_array(L, arg);
     if (n > 0x7FFFFFFF) luaL_argerror(L, arg, "too many names");
     auto* names = static_cast<GLuint*>(push_buffer(L, n * sizeof(GLuint)));
-    for (size_t i = 0; i < n; ++i) {
-        const double v = array_number(L, arg, i + 1);
-        if (v < 0 || v > 0xFFFFFFFF || v != static_cast<double>(static_cast<GLuint>(v)))
-            luaL_argerror(L, arg,
-                          lua_pushfstring(L, "entry %I is not a name", static_cast<lua_Integer>(i + 1)));
-        names[i] = static_cast<GLuint>(v);
-    }
+    for (size_t i = 0; i < n; ++i) names[i] = array_name(L, arg, i + 1);
     *count = static_cast<GLsizei>(n);
     return names;
 }
