@@ -1,6 +1,17 @@
 #pragma once
 // LuaGL 1.7: the OpenGL 1.1 functions and constants for Lua, in the gl table. Every function works
 // on the OpenGL context that is current on the calling thread; without one it raises a Lua error.
+//
+// How OpenGL's calls read in Lua:
+// - names lose "gl" and the type suffix: glVertex3f and glVertex2dv are gl.Vertex;
+// - constants are names without "GL_" ('TRIANGLES'), bit flags joined by commas
+//   ('COLOR_BUFFER_BIT,DEPTH_BUFFER_BIT'), or numbers (gl.TRIANGLES is 4);
+// - vectors are numbers or one table: gl.Color(1, 0, 0) or gl.Color({1, 0, 0, 1});
+// - arrays and images are tables of numbers, and counts a table gives are left out:
+//   gl.DeleteTextures({t1, t2}), gl.CallLists({l1, l2});
+// - GetError answers an error name ("NO_ERROR"), the Is functions booleans, Get every value of the
+//   state as numbers, the other queries one number, a constant name or a table of several;
+// - bad arguments raise Lua errors before anything reaches the driver.
 
 struct lua_State;
 
