@@ -2,17 +2,13 @@
 
 #include <cstring>
 
-#include "engine/engine_state.h"
 #include "engine/window3d.h"
 #include "tdc/renderer.h"
 
 namespace {
 
 // The renderer of the window that the id names, or null.
-tdc::Renderer* renderer_of(int window) {
-    tdn::Window3d* w = tdn::kernel_get_window3d(tdn::engine_kernel(), static_cast<tdn::u32>(window));
-    return w ? w->renderer : nullptr;
-}
+tdc::Renderer* renderer_of(int window) { return tdn::window3d_get_renderer_by_id(static_cast<tdn::u32>(window)); }
 
 int type_code(tdc::u32 api) {
     switch (api) {

@@ -112,9 +112,11 @@ class EngineTest : public ::testing::Test {
     tdn::Kernel& kernel() { return *tdn::engine_kernel(); }
     tdn::SceneRegistry* scene() { return tdn::kernel_scene_registry(&kernel()); }
 
-    // Lists a window on the renderer, made main when it is the first; the kernel's cleanup
-    // destroys it with its renderer.
+    // Lists a window made without window creation, made main when it is the first, with its
+    // registry copy; the kernel's cleanup destroys it with its renderer.
     tdn::Window3d* list_window(tdn::Window3d* w) {
+        w->registry = std::make_unique<tdn::SceneRegistry>(true);
+        tdn::scene_registry_attach_copy(scene(), w->registry.get());
         EXPECT_TRUE(tdn::kernel_add_window3d(&kernel(), w));
         if (!kernel().main_window) kernel().main_window = w;
         return w;
@@ -131,25 +133,18 @@ class EngineTest : public ::testing::Test {
         return list_window(w);
     }
 
-    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) {
-        return dynamic_cast<tdc::NullRenderer*>(w->renderer);
-    }
+    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) { return dynamic_cast<tdc::NullRenderer*>(w->renderer); }
 
-    // A window on the OpenGL renderer whose context is current on this thread.
-    tdn::Window3d* add_gl_window(tdc::u32 width = 8, tdc::u32 height = 8) {
-        auto* w = new tdn::Window3d;
-        tdc::Renderer* r = tdc::Kernel::get().load_core_opengl_renderer_plugin();
-        EXPECT_NE(r, nullptr);
-        EXPECT_TRUE(r && r->init());
-        w->renderer = r;
-        w->gpu = r->get_default_gpu();
-        w->render_window = r->render_window_obtain();
-        tdc::RenderWindowData data;
-        data.width = width;
-        data.height = height;
-        EXPECT_TRUE(r->render_window_create(w->render_window, data, nullptr));
-        EXPECT_TRUE(w->make_current(true));
-        return list_window(w);
+    // A window on the core OpenGL renderer, made by window creation; its context is current on
+    // this thread.
+    tdn::Window3d* add_gl_window(int width = 8, int height = 8) {
+        const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height, 32,
+                                                             24, nullptr, false, 0, 0, false, false, false, false,
+                                                             false, false, false, false, 0, nullptr);
+        EXPECT_NE(id, 0u);
+        tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
+        EXPECT_TRUE(w && w->make_current(true));
+        return w;
     }
 
     // One frame that draws the program over the whole window, then the presented image.
