@@ -80,6 +80,7 @@ bool reload_stage(Kernel* kernel, Window3d* validator, GpuProgramRecord* record,
                   std::vector<PendingUpdate>* pending) {
     if (stage >= kGpuShaderStageCount) return false;
     GpuShaderStage& s = record->stages[stage];
+    if (s.file_name.empty()) return false;
     std::string bytes;
     if (!read_file(gpu_program_file_path(kernel, s.file_name, s.absolute_path), &bytes)) return false;
     // Whether the text is new is what the checksum and the stored bytes say: a changed text whose
@@ -222,8 +223,8 @@ bool gpu_program_queue_update(Kernel* kernel, u32 program_id, const char* name, 
     update->program_id = program_id;
     if (name) std::snprintf(update->name, sizeof(update->name), "%s", name);
     if (stage < kGpuShaderStageCount) {
-        if (!text) length = 0;
-        if (length > std::numeric_limits<u64>::max() - 2) length = std::numeric_limits<u64>::max() - 2;
+        // A length past the text's terminator does not read beyond it.
+        length = text ? ::strnlen(text, length) : 0;
         std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 2]);
         if (!copy) {
             Utils::tracef_error("GPU program %u: no memory for a stage update of %llu bytes", program_id,

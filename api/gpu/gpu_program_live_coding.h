@@ -45,10 +45,10 @@ bool gpu_program_compile_stage_from_memory(Kernel* kernel, GpuProgramRecord* rec
 bool gpu_program_validate_shader(Kernel* kernel, u32 window_id, bool make_current, u32 stage,
                                  const char* text, char* error, u64 error_size);
 
-// Queues `length` bytes of `text` (null: an empty text) for one stage of a program, under the
-// program's name (at most 127 characters; null or empty: no renaming). A queued update of the
-// same program and stage is replaced: only the newest text of a stage waits. False without a
-// kernel or when the copy cannot be made.
+// Queues `length` bytes of `text` (at most up to its first zero byte; null: an empty text) for
+// one stage of a program, under the program's name (at most 127 characters; null or empty: no
+// renaming). A queued update of the same program and stage is replaced: only the newest text of a
+// stage waits. False without a kernel or when the copy cannot be made.
 bool gpu_program_queue_update(Kernel* kernel, u32 program_id, const char* name, u32 stage, const char* text,
                               u64 length);
 

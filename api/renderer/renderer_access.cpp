@@ -8,7 +8,9 @@
 namespace {
 
 // The renderer of the window that the id names, or null.
-tdc::Renderer* renderer_of(int window) { return tdn::window3d_get_renderer_by_id(static_cast<tdn::u32>(window)); }
+tdc::Renderer* renderer_of(int window) {
+    return tdn::window3d_get_renderer_by_id(static_cast<tdn::u32>(window));
+}
 
 int type_code(tdc::u32 api) {
     switch (api) {

@@ -133,14 +133,16 @@ class EngineTest : public ::testing::Test {
         return list_window(w);
     }
 
-    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) { return dynamic_cast<tdc::NullRenderer*>(w->renderer); }
+    static tdc::NullRenderer* null_renderer(tdn::Window3d* w) {
+        return dynamic_cast<tdc::NullRenderer*>(w->renderer);
+    }
 
     // A window on the core OpenGL renderer, made by window creation; its context is current on
     // this thread.
     tdn::Window3d* add_gl_window(int width = 8, int height = 8) {
-        const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height, 32,
-                                                             24, nullptr, false, 0, 0, false, false, false, false,
-                                                             false, false, false, false, 0, nullptr);
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            nullptr, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false, false,
+            false, false, false, false, false, false, 0, nullptr);
         EXPECT_NE(id, 0u);
         tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
         EXPECT_TRUE(w && w->make_current(true));

@@ -232,17 +232,23 @@ TEST_F(LiveCoding, UpdatesRenameAndNewerTextsOfAStageReplaceOlderOnes) {
     EXPECT_EQ(p->name, "renamed");
     EXPECT_STREQ(p->core_node()->get_name(), "renamed");
 
-    // A null text is an empty one; a copy ends in two zero bytes; a name is cut at 127 characters.
+    // A null text is an empty one; a copy ends in two zero bytes; a length past the text's end
+    // stops at its terminator; a name is cut at 127 characters.
     const std::string long_name(200, 'n');
     tdn::gpu_program_queue_update(&kernel(), q->id, long_name.c_str(), 2, nullptr, 0);
+    tdn::gpu_program_queue_update(&kernel(), q->id, "", 3, "abc", 1u << 30);
     {
         tdc::ThreadLockGuard guard(kernel().gpu_program_update_lock);
-        const tdn::ShaderUpdateRecord& u = *kernel().shader_updates.back();
+        ASSERT_EQ(kernel().shader_updates.size(), 2u);
+        const tdn::ShaderUpdateRecord& u = *kernel().shader_updates.front();
         EXPECT_EQ(std::string(u.name), long_name.substr(0, 127));
         ASSERT_NE(u.stages[2].text, nullptr);
         EXPECT_EQ(u.stages[2].length, 0u);
         EXPECT_EQ(u.stages[2].text[0], '\0');
         EXPECT_EQ(u.stages[2].text[1], '\0');
+        const tdn::ShaderUpdateRecord& v = *kernel().shader_updates.back();
+        EXPECT_EQ(v.stages[3].length, 3u);
+        EXPECT_EQ(std::string(v.stages[3].text.get(), 5), std::string("abc\0\0", 5));
     }
     EXPECT_TRUE(tdn::gpu_program_clear_update_queue(&kernel()));
     EXPECT_EQ(queued(), 0u);
