@@ -127,6 +127,10 @@ typedef struct
   int parens[MAX_INTERPOLATION_NESTING];
   int numParens;
 
+  // Module variables that existed before this source: none of them is an
+  // implicit declaration of this source, whatever their value.
+  int numExistingVariables;
+
   bool printErrors;
   bool hasError;
 } Parser;
@@ -683,6 +687,7 @@ static void readString(Parser* parser)
       {
         char open = peekChar(parser);
         if (open != '(') lexError(parser, "Expect '(' after '%%'.");
+        // The end of the source stays unread.
         if (open != '\0') nextChar(parser);
 
         parser->parens[parser->numParens++] = 1;
@@ -1145,6 +1150,16 @@ static int declareVariable(Compiler* compiler, Token* token)
 
   if (compiler->scopeDepth == -1)
   {
+    // Defined by an earlier source of the same module (a number value there is
+    // no implicit declaration).
+    int existing = wrenSymbolTableFind(
+        &compiler->parser->module->variableNames, token->start, token->length);
+    if (existing != -1 && existing < compiler->parser->numExistingVariables)
+    {
+      error(compiler, "Module variable is already defined.");
+      return existing;
+    }
+
     int line = -1;
     int symbol = wrenDefineVariable(compiler->parser->vm,
                                     compiler->parser->module,
@@ -3313,6 +3328,7 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
   parser.hasError = false;
 
   int numExistingVariables = module->variables.count;
+  parser.numExistingVariables = numExistingVariables;
 
   // The compiler exists before the first tokens so that their literal values
   // are reachable by the collector.
