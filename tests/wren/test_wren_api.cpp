@@ -415,6 +415,37 @@ TEST(WrenApi, DefaultConfigurationAndNullCallbacksAreQuiet) {
     wrenFreeVM(vm);
 }
 
+TEST(WrenApi, DeepNestingIsACompileErrorNotACrash) {
+    auto repeat = [](const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i) result += text;
+        return result;
+    };
+    const std::string sources[] = {
+        "System.print(" + repeat("(", 50000) + "1" + repeat(")", 50000) + ")",
+        "var x = " + repeat("[", 50000) + repeat("]", 50000),
+        repeat("{\n", 50000) + repeat("}\n", 50000),
+        "var f = " + repeat("Fn.new { ", 5000) + "1" + repeat(" }", 5000),
+    };
+    for (const std::string& source : sources) {
+        Captured captured;
+        EXPECT_EQ(wren_test::run_program("main", source, captured), WREN_RESULT_COMPILE_ERROR);
+        EXPECT_NE(captured.err.find("Code is nested too deeply."), std::string::npos) << captured.err;
+    }
+    // Deep, but not too deep.
+    Captured captured;
+    EXPECT_EQ(wren_test::run_program("main", "System.print(" + repeat("(", 200) + "1" + repeat(")", 200) + ")", captured),
+              WREN_RESULT_SUCCESS);
+    EXPECT_EQ(captured.out, "1\n");
+}
+
+TEST(WrenApi, EndlessRecursionIsAStackOverflowError) {
+    Captured captured;
+    EXPECT_EQ(wren_test::run_program("main", "var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)", captured),
+              WREN_RESULT_RUNTIME_ERROR);
+    EXPECT_EQ(captured.err.substr(0, captured.err.find('\n')), "Stack overflow.");
+}
+
 // The first report of each source (what follows it is the parser's cascade).
 struct CompileCase {
     const char* source;

@@ -16,6 +16,11 @@
 #define MAX_JUMP (1 << 16)
 #define MAX_INTERPOLATION_NESTING 8
 
+// Deeper nesting of expressions and statements, or of functions, would run
+// the compiler (which recurses) out of C stack.
+#define MAX_NESTING_DEPTH 1000
+#define MAX_FUNCTION_DEPTH 100
+
 // Room for any signature text with prefixes and the terminator.
 #define SIGNATURE_BUFFER (MAX_METHOD_SIGNATURE + 24)
 
@@ -130,6 +135,10 @@ typedef struct
   // Module variables that existed before this source: none of them is an
   // implicit declaration of this source, whatever their value.
   int numExistingVariables;
+
+  // Expressions and statements being parsed, and compilers, one in another.
+  int depth;
+  int functionDepth;
 
   bool printErrors;
   bool hasError;
@@ -324,6 +333,23 @@ static void error(Compiler* compiler, const char* format, ...)
     printError(compiler->parser, token->line, label, format, args);
   }
   va_end(args);
+}
+
+// Counts one more level of nesting. When that is too deep, reports it and
+// ends the source there: the parser unwinds at the end of file, quietly.
+static bool enterNesting(Compiler* compiler, int* depth, int limit)
+{
+  if (*depth >= limit)
+  {
+    Parser* parser = compiler->parser;
+    error(compiler, "Code is nested too deeply.");
+    parser->printErrors = false;
+    parser->current.type = TOKEN_EOF;
+    parser->next.type = TOKEN_EOF;
+    return false;
+  }
+  (*depth)++;
+  return true;
 }
 
 static int addConstant(Compiler* compiler, Value constant)
@@ -1667,6 +1693,12 @@ static void methodCall(Compiler* compiler, Code instruction,
     called.type = SIG_METHOD;
     called.arity++;
 
+    if (!enterNesting(compiler, &compiler->parser->functionDepth,
+                      MAX_FUNCTION_DEPTH))
+    {
+      return;
+    }
+
     Compiler fnCompiler;
     initCompiler(&fnCompiler, compiler->parser, compiler, false);
 
@@ -1689,6 +1721,7 @@ static void methodCall(Compiler* compiler, Code instruction,
     memcpy(blockName + blockLength, " block argument", 16);
 
     endCompiler(&fnCompiler, blockName, blockLength + 15);
+    compiler->parser->functionDepth--;
   }
 
   if (signature->type == SIG_INITIALIZER)
@@ -2327,12 +2360,16 @@ static GrammarRule* getRule(TokenType type)
 
 static void parsePrecedence(Compiler* compiler, Precedence precedence)
 {
+  Parser* parser = compiler->parser;
+  if (!enterNesting(compiler, &parser->depth, MAX_NESTING_DEPTH)) return;
+
   nextToken(compiler->parser);
   GrammarFn prefix = rules[compiler->parser->previous.type].prefix;
 
   if (prefix == NULL)
   {
     error(compiler, "Expected expression.");
+    parser->depth--;
     return;
   }
 
@@ -2347,6 +2384,8 @@ static void parsePrecedence(Compiler* compiler, Precedence precedence)
     GrammarFn infix = rules[compiler->parser->previous.type].infix;
     infix(compiler, canAssign);
   }
+
+  parser->depth--;
 }
 
 static void expression(Compiler* compiler)
@@ -2614,7 +2653,17 @@ static void whileStatement(Compiler* compiler)
   endLoop(compiler);
 }
 
+static void statementBody(Compiler* compiler);
+
 static void statement(Compiler* compiler)
+{
+  Parser* parser = compiler->parser;
+  if (!enterNesting(compiler, &parser->depth, MAX_NESTING_DEPTH)) return;
+  statementBody(compiler);
+  parser->depth--;
+}
+
+static void statementBody(Compiler* compiler)
 {
   if (match(compiler, TOKEN_BREAK))
   {
@@ -3109,7 +3158,20 @@ static bool method(Compiler* compiler, Variable classVariable)
   return true;
 }
 
+static void classBody(Compiler* compiler, bool isForeign);
+
 static void classDefinition(Compiler* compiler, bool isForeign)
+{
+  Parser* parser = compiler->parser;
+  if (!enterNesting(compiler, &parser->functionDepth, MAX_FUNCTION_DEPTH))
+  {
+    return;
+  }
+  classBody(compiler, isForeign);
+  parser->functionDepth--;
+}
+
+static void classBody(Compiler* compiler, bool isForeign)
 {
   Variable classVariable;
   classVariable.scope = compiler->scopeDepth == -1 ? SCOPE_MODULE : SCOPE_LOCAL;
@@ -3329,6 +3391,8 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
 
   int numExistingVariables = module->variables.count;
   parser.numExistingVariables = numExistingVariables;
+  parser.depth = 0;
+  parser.functionDepth = 0;
 
   // The compiler exists before the first tokens so that their literal values
   // are reachable by the collector.
