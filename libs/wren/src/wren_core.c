@@ -335,6 +335,82 @@ DEF_PRIMITIVE(list_iteratorValue)
   RETURN_VAL(list->elements.data[index]);
 }
 
+// The joined text of a list of strings, numbers, bools and nulls with the
+// string sep between them, or null when there is anything else.
+DEF_PRIMITIVE(list_joinCore)
+{
+  ObjList* list = AS_LIST(args[0]);
+  if (!IS_STRING(args[1])) RETURN_NULL;
+  ObjString* sep = AS_STRING(args[1]);
+
+  size_t length = 0;
+  for (int i = 0; i < list->elements.count; i++)
+  {
+    Value element = list->elements.data[i];
+    if (IS_STRING(element))
+    {
+      length += AS_STRING(element)->length;
+    }
+    else if (!IS_NUM(element) && !IS_BOOL(element) && !IS_NULL(element))
+    {
+      RETURN_NULL;
+    }
+  }
+
+  ByteBuffer text;
+  wrenByteBufferInit(&text);
+  if (length > 0) wrenByteBufferFill(vm, &text, 0, (int)length);
+  text.count = 0;
+
+  for (int i = 0; i < list->elements.count; i++)
+  {
+    if (i > 0)
+    {
+      for (uint32_t j = 0; j < sep->length; j++)
+      {
+        wrenByteBufferWrite(vm, &text, (uint8_t)sep->value[j]);
+      }
+    }
+
+    Value element = list->elements.data[i];
+    const char* chars;
+    size_t count;
+    char number[32];
+    if (IS_STRING(element))
+    {
+      chars = AS_STRING(element)->value;
+      count = AS_STRING(element)->length;
+    }
+    else if (IS_NUM(element))
+    {
+      double value = AS_NUM(element);
+      if (isnan(value)) { chars = "nan"; count = 3; }
+      else if (isinf(value))
+      {
+        chars = value > 0 ? "infinity" : "-infinity";
+        count = strlen(chars);
+      }
+      else
+      {
+        count = (size_t)snprintf(number, sizeof(number), "%.14g", value);
+        chars = number;
+      }
+    }
+    else if (IS_NULL(element)) { chars = "null"; count = 4; }
+    else if (AS_BOOL(element)) { chars = "true"; count = 4; }
+    else { chars = "false"; count = 5; }
+
+    for (size_t j = 0; j < count; j++)
+    {
+      wrenByteBufferWrite(vm, &text, (uint8_t)chars[j]);
+    }
+  }
+
+  Value result = wrenNewStringLength(vm, (const char*)text.data, text.count);
+  wrenByteBufferClear(vm, &text);
+  RETURN_VAL(result);
+}
+
 DEF_PRIMITIVE(list_removeAt)
 {
   ObjList* list = AS_LIST(args[0]);
@@ -1011,6 +1087,21 @@ DEF_PRIMITIVE(string_byteCount)
   RETURN_NUM(AS_STRING(args[0])->length);
 }
 
+// What iterating counts: the first byte, then each byte that starts a UTF-8
+// sequence.
+DEF_PRIMITIVE(string_count)
+{
+  ObjString* string = AS_STRING(args[0]);
+  if (string->length == 0) RETURN_NUM(0);
+
+  uint32_t count = 1;
+  for (uint32_t i = 1; i < string->length; i++)
+  {
+    if ((string->value[i] & 0xc0) != 0x80) count++;
+  }
+  RETURN_NUM(count);
+}
+
 DEF_PRIMITIVE(string_codePointAt)
 {
   ObjString* string = AS_STRING(args[0]);
@@ -1375,6 +1466,7 @@ void wrenInitializeCore(WrenVM* vm)
   PRIMITIVE(vm->stringClass, "byteAt_(_)", string_byteAt);
   PRIMITIVE(vm->stringClass, "byteCount_", string_byteCount);
   PRIMITIVE(vm->stringClass, "codePointAt_(_)", string_codePointAt);
+  PRIMITIVE(vm->stringClass, "count", string_count);
   PRIMITIVE(vm->stringClass, "contains(_)", string_contains);
   PRIMITIVE(vm->stringClass, "endsWith(_)", string_endsWith);
   PRIMITIVE(vm->stringClass, "indexOf(_)", string_indexOf1);
@@ -1397,6 +1489,7 @@ void wrenInitializeCore(WrenVM* vm)
   PRIMITIVE(vm->listClass, "insert(_,_)", list_insert);
   PRIMITIVE(vm->listClass, "iterate(_)", list_iterate);
   PRIMITIVE(vm->listClass, "iteratorValue(_)", list_iteratorValue);
+  PRIMITIVE(vm->listClass, "joinCore_(_)", list_joinCore);
   PRIMITIVE(vm->listClass, "removeAt(_)", list_removeAt);
   PRIMITIVE(vm->listClass, "remove(_)", list_removeValue);
   PRIMITIVE(vm->listClass, "indexOf(_)", list_indexOf);

@@ -360,6 +360,15 @@ class List is Sequence {
 
   toString { "[%(join(", "))]" }
 
+  // Lists of strings and numbers (string interpolation makes them) are joined
+  // natively; others as any sequence, calling toString on each element.
+  join() { join("") }
+  join(sep) {
+    var joined = joinCore_(sep)
+    if (joined != null) return joined
+    return super.join(sep)
+  }
+
   +(other) {
     var result = this[0..-1]
     for (element in other) {
