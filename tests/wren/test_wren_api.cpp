@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,6 +416,36 @@ TEST(WrenApi, DefaultConfigurationAndNullCallbacksAreQuiet) {
     EXPECT_EQ(wrenInterpret(vm, "main", "null.x"), WREN_RESULT_RUNTIME_ERROR);
     EXPECT_EQ(wrenInterpret(vm, "main", "import \"anything\""), WREN_RESULT_RUNTIME_ERROR);
     wrenFreeVM(vm);
+}
+
+// A seeded Random gives the sequence of WELL512 filled from the C library's
+// rand() after srand(seed), as on any glibc system.
+TEST(WrenApi, SeededRandomMatchesTheCLibrarySeeding) {
+    for (unsigned seed : {1u, 12345u, 4000000000u}) {
+        uint32_t state[16];
+        std::srand(seed);
+        for (uint32_t& word : state) word = static_cast<uint32_t>(std::rand());
+        uint32_t index = 0;
+        std::string want;
+        for (int i = 0; i < 5; ++i) {
+            uint32_t a = state[index];
+            uint32_t c = state[(index + 13) & 15];
+            uint32_t b = a ^ c ^ (a << 16) ^ (c << 15);
+            c = state[(index + 9) & 15];
+            c ^= (c >> 11);
+            a = state[index] = b ^ c;
+            uint32_t d = a ^ ((a << 5) & 0xda442d24U);
+            index = (index + 15) & 15;
+            a = state[index];
+            state[index] = a ^ b ^ d ^ (a << 2) ^ (b << 18) ^ (c << 28);
+            want += std::to_string(state[index]) + "\n";
+        }
+        Captured captured;
+        const std::string source = "import \"random\" for Random\nvar r = Random.new(" + std::to_string(seed) +
+                                   ")\nfor (i in 1..5) System.print(r.int())";
+        ASSERT_EQ(wren_test::run_program("main", source, captured), WREN_RESULT_SUCCESS) << captured.err;
+        EXPECT_EQ(captured.out, want) << "seed " << seed;
+    }
 }
 
 TEST(WrenApi, DeepNestingIsACompileErrorNotACrash) {

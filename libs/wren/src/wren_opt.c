@@ -89,14 +89,16 @@ static void seedFromNumber(Well512* well, uint32_t seed)
   int32_t r[34 + 310 + 16];
   if (seed == 0) seed = 1;
   r[0] = (int32_t)seed;
-  long long word = seed;
+  int32_t word = (int32_t)seed;
   for (int i = 1; i < 31; i++)
   {
+    // 16807 * word % 2147483647 without overflow.
     long long hi = word / 127773;
     long long lo = word % 127773;
-    word = 16807 * lo - 2836 * hi;
-    if (word < 0) word += 2147483647;
-    r[i] = (int32_t)word;
+    long long next = 16807 * lo - 2836 * hi;
+    if (next < 0) next += 2147483647;
+    word = (int32_t)next;
+    r[i] = word;
   }
   for (int i = 31; i < 34; i++) r[i] = r[i - 31];
   for (int i = 34; i < 34 + 310 + 16; i++)
