@@ -22,9 +22,8 @@ bool validateFn(WrenVM* vm, Value arg, const char* argName)
   RETURN_ERROR_FMT("$ must be a function.", argName);
 }
 
-bool validateNum(WrenVM* vm, Value arg, const char* argName)
+bool wrenNumArgumentError(WrenVM* vm, const char* argName)
 {
-  if (IS_NUM(arg)) return true;
   RETURN_ERROR_FMT("$ must be a number.", argName);
 }
 

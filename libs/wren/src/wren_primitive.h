@@ -62,7 +62,15 @@
 // Each validator sets the fiber's error and fails when arg is not what is
 // named; argName starts the message.
 bool validateFn(WrenVM* vm, Value arg, const char* argName);
-bool validateNum(WrenVM* vm, Value arg, const char* argName);
+// Sets "<argName> must be a number." and fails.
+bool wrenNumArgumentError(WrenVM* vm, const char* argName);
+
+// Inline: every arithmetic primitive checks its operand.
+static inline bool validateNum(WrenVM* vm, Value arg, const char* argName)
+{
+  if (IS_NUM(arg)) return true;
+  return wrenNumArgumentError(vm, argName);
+}
 bool validateIntValue(WrenVM* vm, double value, const char* argName);
 bool validateInt(WrenVM* vm, Value arg, const char* argName);
 bool validateKey(WrenVM* vm, Value arg);

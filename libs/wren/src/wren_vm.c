@@ -1059,6 +1059,8 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     CASE_CODE(FOREIGN_CONSTRUCT):
       STORE_FRAME();
       createForeign(vm, fiber, stackStart);
+      // The allocator may have grown the stack.
+      LOAD_FRAME();
       if (wrenHasError(fiber)) RUNTIME_ERROR();
       DISPATCH();
 
@@ -1242,6 +1244,11 @@ WrenInterpretResult wrenCall(WrenVM* vm, WrenHandle* method)
 
   // Extra slots are dropped: the stub has one slot per argument.
   wrenEnsureStack(vm, vm->fiber, closure->fn->maxSlots);
+  for (Value* slot = vm->fiber->stackTop;
+       slot < &vm->fiber->stack[closure->fn->maxSlots]; slot++)
+  {
+    *slot = NULL_VAL;
+  }
   vm->fiber->stackTop = &vm->fiber->stack[closure->fn->maxSlots];
 
   wrenCallFunction(vm, vm->fiber, closure, 0);
