@@ -3445,7 +3445,7 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
   return endCompiler(&compiler, "(script)", 8);
 }
 
-void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn)
+void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn, int fieldShift)
 {
   int ip = 0;
   for (;;)
@@ -3459,7 +3459,7 @@ void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn)
       case CODE_STORE_FIELD_THIS:
         // Past the inherited fields. The total was checked when the class
         // was made.
-        fn->code.data[ip + 1] += classObj->superclass->numFields;
+        fn->code.data[ip + 1] = (uint8_t)(fn->code.data[ip + 1] + fieldShift);
         break;
 
       case CODE_SUPER_0:
@@ -3488,7 +3488,8 @@ void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn)
       case CODE_CLOSURE:
       {
         int constant = (fn->code.data[ip + 1] << 8) | fn->code.data[ip + 2];
-        wrenBindMethodCode(classObj, AS_FN(fn->constants.data[constant]));
+        wrenBindMethodCode(classObj, AS_FN(fn->constants.data[constant]),
+                           fieldShift);
         break;
       }
 

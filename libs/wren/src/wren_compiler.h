@@ -13,8 +13,9 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
                    bool isExpression, bool printErrors);
 
 // Adjusts a method's code for the class it is bound to: field indexes move
-// past the inherited fields, super calls get the superclass.
-void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn);
+// by fieldShift (to past the inherited fields), super calls get the
+// superclass.
+void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn, int fieldShift);
 
 // Marks the objects of the running compilers for the collector.
 void wrenMarkCompiler(WrenVM* vm, Compiler* compiler);

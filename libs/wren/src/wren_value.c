@@ -220,9 +220,54 @@ ObjFn* wrenNewFunction(WrenVM* vm, ObjModule* module, int maxSlots)
   fn->maxSlots = maxSlots;
   fn->numUpvalues = 0;
   fn->arity = 0;
+  fn->fieldOffset = -1;
   fn->debug = debug;
 
   return fn;
+}
+
+ObjFn* wrenCloneFunction(WrenVM* vm, ObjFn* fn)
+{
+  ObjFn* copy = wrenNewFunction(vm, fn->module, fn->maxSlots);
+  wrenPushRoot(vm, (Obj*)copy);
+
+  copy->numUpvalues = fn->numUpvalues;
+  copy->arity = fn->arity;
+  copy->fieldOffset = fn->fieldOffset;
+
+  for (int i = 0; i < fn->code.count; i++)
+  {
+    wrenByteBufferWrite(vm, &copy->code, fn->code.data[i]);
+  }
+  for (int i = 0; i < fn->debug->sourceLines.count; i++)
+  {
+    wrenIntBufferWrite(vm, &copy->debug->sourceLines,
+                       fn->debug->sourceLines.data[i]);
+  }
+  if (fn->debug->name != NULL)
+  {
+    wrenFunctionBindName(vm, copy, fn->debug->name,
+                         (int)strlen(fn->debug->name));
+  }
+
+  for (int i = 0; i < fn->constants.count; i++)
+  {
+    Value constant = fn->constants.data[i];
+    if (IS_FN(constant))
+    {
+      constant = OBJ_VAL(wrenCloneFunction(vm, AS_FN(constant)));
+      wrenPushRoot(vm, AS_OBJ(constant));
+      wrenValueBufferWrite(vm, &copy->constants, constant);
+      wrenPopRoot(vm);
+    }
+    else
+    {
+      wrenValueBufferWrite(vm, &copy->constants, constant);
+    }
+  }
+
+  wrenPopRoot(vm);
+  return copy;
 }
 
 void wrenFunctionBindName(WrenVM* vm, ObjFn* fn, const char* name, int length)

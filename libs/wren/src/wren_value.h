@@ -136,6 +136,11 @@ typedef struct
   int maxSlots;
   int numUpvalues;
   int arity;
+
+  // For a method: the inherited fields its field indexes are shifted past,
+  // or -1 while it was never bound to a class.
+  int fieldOffset;
+
   FnDebug* debug;
 } ObjFn;
 
@@ -328,6 +333,8 @@ static inline void wrenAppendCallFrame(WrenVM* vm, ObjFiber* fiber,
 ObjForeign* wrenNewForeign(WrenVM* vm, ObjClass* classObj, size_t size);
 
 ObjFn* wrenNewFunction(WrenVM* vm, ObjModule* module, int maxSlots);
+// A copy of fn and of the functions it creates, to bind apart from fn.
+ObjFn* wrenCloneFunction(WrenVM* vm, ObjFn* fn);
 void wrenFunctionBindName(WrenVM* vm, ObjFn* fn, const char* name, int length);
 
 Value wrenNewInstance(WrenVM* vm, ObjClass* classObj);

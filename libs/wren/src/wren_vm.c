@@ -281,8 +281,20 @@ static void bindMethod(WrenVM* vm, int methodType, int symbol,
     method.as.closure = AS_CLOSURE(methodValue);
     method.type = METHOD_BLOCK;
 
-    // Now that the superclass is known.
-    wrenBindMethodCode(classObj, method.as.closure->fn);
+    // Now that the superclass is known. A class definition that runs again
+    // (in a loop, or a function called twice) binds the same code again:
+    // with the same superclass fields nothing moves; with others, the method
+    // gets code of its own so that the earlier class keeps working.
+    ObjFn* fn = method.as.closure->fn;
+    int offset = classObj->superclass->numFields;
+    if (fn->fieldOffset != -1 && fn->fieldOffset != offset)
+    {
+      fn = wrenCloneFunction(vm, fn);
+      method.as.closure->fn = fn;
+    }
+    int shift = fn->fieldOffset == -1 ? offset : offset - fn->fieldOffset;
+    wrenBindMethodCode(classObj, fn, shift);
+    fn->fieldOffset = offset;
   }
 
   wrenBindMethod(vm, classObj, symbol, method);
