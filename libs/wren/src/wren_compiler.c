@@ -2378,11 +2378,15 @@ static void parsePrecedence(Compiler* compiler, Precedence precedence)
   bool canAssign = precedence <= PREC_CONDITIONAL;
   prefix(compiler, canAssign);
 
+  // A line that starts with "." goes on with the expression before it.
+  allowLineBeforeDot(compiler);
+
   while (precedence <= rules[compiler->parser->current.type].precedence)
   {
     nextToken(compiler->parser);
     GrammarFn infix = rules[compiler->parser->previous.type].infix;
     infix(compiler, canAssign);
+    allowLineBeforeDot(compiler);
   }
 
   parser->depth--;

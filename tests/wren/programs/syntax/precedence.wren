@@ -25,3 +25,12 @@ var doubled = numbers
   .map {|x| x * 2 }
   .toList
 System.print(doubled)
+System.print("chained"
+  .count)
+System.print([3, 1, 2]
+  .sort()
+  .map {|x| x + 1 }
+  .toList)
+System.print((1 + 2)
+  .toString
+  .count)
