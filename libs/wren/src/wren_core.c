@@ -1523,6 +1523,23 @@ void wrenInitializeCore(WrenVM* vm)
   PRIMITIVE(systemClass->obj.classObj, "gc()", system_gc);
   PRIMITIVE(systemClass->obj.classObj, "writeString_(_)", system_writeString);
 
+  static const struct { const char* name; NumOperator op; } numOperators[] = {
+    {"+(_)", NUM_OP_PLUS}, {"-(_)", NUM_OP_MINUS}, {"*(_)", NUM_OP_MULTIPLY},
+    {"/(_)", NUM_OP_DIVIDE}, {"%(_)", NUM_OP_MOD}, {"<(_)", NUM_OP_LT},
+    {">(_)", NUM_OP_GT}, {"<=(_)", NUM_OP_LTE}, {">=(_)", NUM_OP_GTE},
+    {"==(_)", NUM_OP_EQ}, {"!=(_)", NUM_OP_NEQ}
+  };
+  vm->numOperatorCount = vm->methodNames.count;
+  vm->numOperators = (uint8_t*)wrenReallocate(vm, NULL, 0,
+                                              (size_t)vm->numOperatorCount);
+  memset(vm->numOperators, NUM_OP_NONE, (size_t)vm->numOperatorCount);
+  for (size_t i = 0; i < sizeof(numOperators) / sizeof(numOperators[0]); i++)
+  {
+    int symbol = wrenSymbolTableFind(&vm->methodNames, numOperators[i].name,
+                                     strlen(numOperators[i].name));
+    vm->numOperators[symbol] = (uint8_t)numOperators[i].op;
+  }
+
   // Objects made while bootstrapping, before their class existed, get it now.
   for (Obj* obj = vm->first; obj != NULL; obj = obj->next)
   {

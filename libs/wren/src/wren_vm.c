@@ -1,3 +1,4 @@
+#include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -109,6 +110,7 @@ void wrenFreeVM(WrenVM* vm)
   }
 
   wrenSymbolTableClear(vm, &vm->methodNames);
+  DEALLOCATE(vm, vm->numOperators);
 
   vm->config.reallocateFn(vm, 0, vm->config.userData);
 }
@@ -807,8 +809,40 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
 
       Method* method;
 
-    CASE_CODE(CALL_0):
     CASE_CODE(CALL_1):
+      symbol = READ_SHORT();
+      args = fiber->stackTop - 2;
+      if (IS_NUM(args[0]) && IS_NUM(args[1]) &&
+          symbol < vm->numOperatorCount &&
+          vm->numOperators[symbol] != NUM_OP_NONE)
+      {
+        double a = AS_NUM(args[0]);
+        double b = AS_NUM(args[1]);
+        Value result;
+        switch ((NumOperator)vm->numOperators[symbol])
+        {
+          case NUM_OP_PLUS:     result = NUM_VAL(a + b); break;
+          case NUM_OP_MINUS:    result = NUM_VAL(a - b); break;
+          case NUM_OP_MULTIPLY: result = NUM_VAL(a * b); break;
+          case NUM_OP_DIVIDE:   result = NUM_VAL(a / b); break;
+          case NUM_OP_MOD:      result = NUM_VAL(fmod(a, b)); break;
+          case NUM_OP_LT:       result = BOOL_VAL(a < b); break;
+          case NUM_OP_GT:       result = BOOL_VAL(a > b); break;
+          case NUM_OP_LTE:      result = BOOL_VAL(a <= b); break;
+          case NUM_OP_GTE:      result = BOOL_VAL(a >= b); break;
+          case NUM_OP_EQ:       result = BOOL_VAL(a == b); break;
+          case NUM_OP_NEQ:      result = BOOL_VAL(a != b); break;
+          default:              result = NULL_VAL; break;
+        }
+        args[0] = result;
+        DROP();
+        DISPATCH();
+      }
+      numArgs = 2;
+      classObj = wrenGetClassInline(vm, args[0]);
+      goto completeCall;
+
+    CASE_CODE(CALL_0):
     CASE_CODE(CALL_2):
     CASE_CODE(CALL_3):
     CASE_CODE(CALL_4):

@@ -75,7 +75,30 @@ struct WrenVM
 
   // Every method signature ever seen, by symbol.
   SymbolTable methodNames;
+
+  // By method symbol, for the symbols that existed after the core library was
+  // made: which arithmetic or comparison operator of Num it names (0 for
+  // none). Num's methods cannot change, so the interpreter does these itself
+  // when both operands are numbers.
+  uint8_t* numOperators;
+  int numOperatorCount;
 };
+
+typedef enum
+{
+  NUM_OP_NONE,
+  NUM_OP_PLUS,
+  NUM_OP_MINUS,
+  NUM_OP_MULTIPLY,
+  NUM_OP_DIVIDE,
+  NUM_OP_MOD,
+  NUM_OP_LT,
+  NUM_OP_GT,
+  NUM_OP_LTE,
+  NUM_OP_GTE,
+  NUM_OP_EQ,
+  NUM_OP_NEQ
+} NumOperator;
 
 void* wrenReallocate(WrenVM* vm, void* memory, size_t oldSize, size_t newSize);
 
@@ -149,7 +172,7 @@ static inline bool wrenCallFunction(WrenVM* vm, ObjFiber* fiber,
 
   int stackSize = (int)(fiber->stackTop - fiber->stack);
   int needed = stackSize + closure->fn->maxSlots;
-  wrenEnsureStack(vm, fiber, needed);
+  if (fiber->stackCapacity < needed) wrenEnsureStack(vm, fiber, needed);
 
   wrenAppendCallFrame(vm, fiber, closure, fiber->stackTop - numArgs);
   return true;
