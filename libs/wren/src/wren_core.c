@@ -375,7 +375,7 @@ DEF_PRIMITIVE(list_joinCore)
     Value element = list->elements.data[i];
     const char* chars;
     size_t count;
-    char number[32];
+    char number[WREN_NUM_BUFFER];
     if (IS_STRING(element))
     {
       chars = AS_STRING(element)->value;
@@ -383,18 +383,8 @@ DEF_PRIMITIVE(list_joinCore)
     }
     else if (IS_NUM(element))
     {
-      double value = AS_NUM(element);
-      if (isnan(value)) { chars = "nan"; count = 3; }
-      else if (isinf(value))
-      {
-        chars = value > 0 ? "infinity" : "-infinity";
-        count = strlen(chars);
-      }
-      else
-      {
-        count = (size_t)snprintf(number, sizeof(number), "%.14g", value);
-        chars = number;
-      }
+      count = (size_t)wrenFormatNum(AS_NUM(element), number);
+      chars = number;
     }
     else if (IS_NULL(element)) { chars = "null"; count = 4; }
     else if (AS_BOOL(element)) { chars = "true"; count = 4; }

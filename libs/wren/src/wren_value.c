@@ -436,7 +436,9 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
   if (capacity == 0) return false;
 
   // Open addressing with linear probing.
-  uint32_t startIndex = hashValue(key) % capacity;
+  // Capacities are powers of two: the mask is the remainder.
+  uint32_t mask = capacity - 1;
+  uint32_t startIndex = hashValue(key) & mask;
   uint32_t index = startIndex;
 
   // A tombstone passed on the way is reused when the key is not there.
@@ -459,13 +461,13 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
         if (tombstone == NULL) tombstone = entry;
       }
     }
-    else if (wrenValuesEqual(entry->key, key))
+    else if (entry->key == key || wrenValuesEqual(entry->key, key))
     {
       *result = entry;
       return true;
     }
 
-    index = (index + 1) % capacity;
+    index = (index + 1) & mask;
   }
   while (index != startIndex);
 
@@ -676,26 +678,61 @@ Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
   return OBJ_VAL(result);
 }
 
-Value wrenNumToString(WrenVM* vm, double value)
+int wrenFormatNum(double value, char* buffer)
 {
   // libcs differ on how they print these, so spell them out.
-  if (isnan(value)) return CONST_STRING(vm, "nan");
+  if (isnan(value))
+  {
+    memcpy(buffer, "nan", 4);
+    return 3;
+  }
   if (isinf(value))
   {
     if (value > 0.0)
     {
-      return CONST_STRING(vm, "infinity");
+      memcpy(buffer, "infinity", 9);
+      return 8;
     }
-    else
+    memcpy(buffer, "-infinity", 10);
+    return 9;
+  }
+
+  // Integers of up to 14 digits print as "%.14g" prints them, only faster.
+  if (value == trunc(value) && fabs(value) < 1e14)
+  {
+    if (value == 0 && signbit(value))
     {
-      return CONST_STRING(vm, "-infinity");
+      memcpy(buffer, "-0", 3);
+      return 2;
     }
+
+    long long integer = (long long)value;
+    bool negative = integer < 0;
+    if (negative) integer = -integer;
+    char digits[20];
+    int count = 0;
+    do
+    {
+      digits[count++] = (char)('0' + integer % 10);
+      integer /= 10;
+    } while (integer > 0);
+
+    int length = 0;
+    if (negative) buffer[length++] = '-';
+    while (count > 0) buffer[length++] = digits[--count];
+    buffer[length] = '\0';
+    return length;
   }
 
   // Enough for any double formatted with "%.14g", such as
   // -1.12345678901234e-1022.
-  char buffer[24];
-  int length = snprintf(buffer, sizeof(buffer), "%.14g", value);
+  return snprintf(buffer, WREN_NUM_BUFFER, "%.14g", value);
+}
+
+Value wrenNumToString(WrenVM* vm, double value)
+{
+  char buffer[WREN_NUM_BUFFER];
+  int length = wrenFormatNum(value, buffer);
   return wrenNewStringLength(vm, buffer, length);
 }
 

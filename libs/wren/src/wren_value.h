@@ -361,6 +361,11 @@ Value wrenNewStringLength(WrenVM* vm, const char* text, size_t length);
 // The code points of source from start, count of them, step apart.
 Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
                              uint32_t count, int step);
+// Room for any number as text: -1.12345678901234e-1022 and a terminator.
+#define WREN_NUM_BUFFER 24
+
+// Writes value as Num.toString shows it; returns the length.
+int wrenFormatNum(double value, char* buffer);
 Value wrenNumToString(WrenVM* vm, double value);
 // Builds a string from format: "$" takes a C string, "@" a String value.
 Value wrenStringFormat(WrenVM* vm, const char* format, ...);
