@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+
+#include "wren_cli_modules.h"
 
 namespace {
 
@@ -38,6 +41,35 @@ RunResult run_script(const std::string& script) {
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
+
+struct ResolveCase {
+    const char* importer;
+    const char* name;
+    const char* resolved;
+};
+
+class WrenRunResolve : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(WrenRunResolve, JoinsRelativeImportsToTheImportersDirectory) {
+    const char* resolved = wrenCliResolveModule(nullptr, GetParam().importer, GetParam().name);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_STREQ(resolved, GetParam().resolved);
+    std::free(const_cast<char*>(resolved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrenRunResolve,
+                         testing::Values(ResolveCase{"main", "./foo", "./foo"},
+                                         ResolveCase{"dir/main", "./foo", "dir/foo"},
+                                         ResolveCase{"./dir/main", "./a/./b/../c", "./dir/a/c"},
+                                         ResolveCase{"dir/main", "../foo", "foo"},
+                                         ResolveCase{"main", "../foo", "../foo"},
+                                         ResolveCase{"a/b/main", "../../../x", "../x"},
+                                         ResolveCase{"a/b/main", "./c//d/", "a/b/c/d"},
+                                         ResolveCase{"main", "plain/../name", "plain/../name"},
+                                         ResolveCase{"main", "meta", "meta"}),
+                         [](const testing::TestParamInfo<ResolveCase>& info) {
+                             return "case_" + std::to_string(info.index);
+                         });
 
 TEST(WrenRun, PrintsOutputAndExitsZero) {
     const RunResult run = run_script("imports/basic.wren");

@@ -40,76 +40,98 @@ char* wrenCliReadFile(const char* path)
 }
 
 // Removes "." segments and folds ".." into the segment before it, in place.
+// ".." that cannot be folded stay at the front, an absolute path keeps its
+// root, and a leading "./" stays: it tells a relative name from a plain one.
 static void normalizePath(char* path)
 {
   size_t length = strlen(path);
-  char* out = (char*)malloc(length + 1);
-  if (out == NULL) return;
-
-  bool absolute = path[0] == '/';
-  // Start offsets of the segments written to out.
-  size_t* starts = (size_t*)malloc(sizeof(size_t) * (length + 1));
-  if (starts == NULL)
+  if (length == 0) return;
+  const char** starts = (const char**)malloc(sizeof(char*) * (length + 1));
+  size_t* lengths = (size_t*)malloc(sizeof(size_t) * (length + 1));
+  char* result = (char*)malloc(length * 3 + 3);
+  if (starts == NULL || lengths == NULL || result == NULL)
   {
-    free(out);
+    free(starts);
+    free(lengths);
+    free(result);
     return;
   }
-  int numSegments = 0;
-  // Leading ".." segments of a relative path that cannot be folded.
-  int numParents = 0;
-  size_t outLength = 0;
-  if (absolute) out[outLength++] = '/';
 
-  const char* segment = path;
-  while (*segment != '\0')
+  int numComponents = 0;
+  int leadingDoubles = 0;
+  const char* at = path;
+  while (*at != '\0')
   {
-    while (*segment == '/') segment++;
-    if (*segment == '\0') break;
+    while (*at == '/') at++;
+    if (*at == '\0') break;
 
-    const char* end = segment;
+    const char* end = at;
     while (*end != '\0' && *end != '/') end++;
-    size_t segmentLength = (size_t)(end - segment);
+    size_t componentLength = (size_t)(end - at);
 
-    if (segmentLength == 1 && segment[0] == '.')
+    if (componentLength == 1 && at[0] == '.')
     {
       // Nothing to add.
     }
-    else if (segmentLength == 2 && segment[0] == '.' && segment[1] == '.' &&
-             numSegments > numParents)
+    else if (componentLength == 2 && at[0] == '.' && at[1] == '.')
     {
-      numSegments--;
-      outLength = starts[numSegments];
-      if (outLength > 0 && out[outLength - 1] == '/' &&
-          !(absolute && outLength == 1))
+      if (numComponents > 0)
       {
-        outLength--;
+        numComponents--;
       }
-    }
-    else if (segmentLength == 2 && segment[0] == '.' && segment[1] == '.' &&
-             absolute)
-    {
-      // Above the root is the root.
+      else
+      {
+        leadingDoubles++;
+      }
     }
     else
     {
-      if (outLength > 0 && out[outLength - 1] != '/') out[outLength++] = '/';
-      starts[numSegments++] = outLength;
-      if (segmentLength == 2 && segment[0] == '.' && segment[1] == '.')
-      {
-        numParents++;
-      }
-      memcpy(out + outLength, segment, segmentLength);
-      outLength += segmentLength;
+      starts[numComponents] = at;
+      lengths[numComponents] = componentLength;
+      numComponents++;
     }
-
-    segment = end;
+    at = end;
   }
 
-  if (outLength == 0) out[outLength++] = '.';
-  out[outLength] = '\0';
-  memcpy(path, out, outLength + 1);
+  size_t out = 0;
+  bool needsSeparator = false;
+  if (path[0] == '/')
+  {
+    result[out++] = '/';
+  }
+  else if (leadingDoubles > 0)
+  {
+    for (int i = 0; i < leadingDoubles; i++)
+    {
+      if (needsSeparator) result[out++] = '/';
+      result[out++] = '.';
+      result[out++] = '.';
+      needsSeparator = true;
+    }
+  }
+  else if (path[0] == '.' && path[1] == '/')
+  {
+    result[out++] = '.';
+    needsSeparator = true;
+  }
+
+  for (int i = 0; i < numComponents; i++)
+  {
+    if (needsSeparator) result[out++] = '/';
+    memcpy(result + out, starts[i], lengths[i]);
+    out += lengths[i];
+    needsSeparator = true;
+  }
+
+  if (out == 0) result[out++] = '.';
+  result[out] = '\0';
+
+  // Never longer than the path.
+  if (out <= length) memcpy(path, result, out + 1);
+
   free(starts);
-  free(out);
+  free(lengths);
+  free(result);
 }
 
 static bool isRelativeImport(const char* name)
