@@ -76,7 +76,7 @@ void lua_work(benchmark::State& state, const char* name) {
     lua_close(lua);
 }
 
-#define WORK(name)                                                              \
+#define WORK(name)                                                                                 \
     BENCHMARK_CAPTURE(wren_work, name, #name)->Name("Wren/" #name)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(lua_work, name, #name)->Name("Lua/" #name)->Unit(benchmark::kMillisecond)
 

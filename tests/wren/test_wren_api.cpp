@@ -19,7 +19,7 @@ using wren_test::Captured;
 
 // A VM whose output and errors are captured; freed at the end of the test.
 class Vm {
-public:
+  public:
     explicit Vm(WrenConfiguration config) : vm_(wrenNewVM(&config)) {}
     Vm() : Vm(wren_test::capturing_config(captured)) {}
     ~Vm() { wrenFreeVM(vm_); }
@@ -33,7 +33,7 @@ public:
 
     Captured captured;
 
-private:
+  private:
     WrenVM* vm_;
 };
 
@@ -179,12 +179,13 @@ System.print(Counter.describe(true, null, Counter.new(0)))
 System.print(Fiber.new { c.add("x") }.try())
 )wren";
         ASSERT_EQ(vm.run(script), WREN_RESULT_SUCCESS) << captured.err;
-        EXPECT_EQ(captured.out,
-                  "17.5\n17.5\ntrue\n[true, bytes, null, {key: 1.5}]\n"
-                  "list map string count=3 last=3 entries=2 has a a=x removed=x bytes=5 not-a-string not-foreign\n"
-                  "[99, 2, 3]\n{b: y}\n"
-                  "bool null foreign  not-a-string not-foreign\n"
-                  "Amount must be a number.\n");
+        EXPECT_EQ(
+            captured.out,
+            "17.5\n17.5\ntrue\n[true, bytes, null, {key: 1.5}]\n"
+            "list map string count=3 last=3 entries=2 has a a=x removed=x bytes=5 not-a-string not-foreign\n"
+            "[99, 2, 3]\n{b: y}\n"
+            "bool null foreign  not-a-string not-foreign\n"
+            "Amount must be a number.\n");
         EXPECT_EQ(captured.err, "");
     }
     // Freeing the VM finalizes the two counters.
@@ -219,8 +220,10 @@ TEST(WrenApi, SmallHeapSettingsCollectWhileRunning) {
 TEST(WrenApi, MissingForeignMethodIsARuntimeError) {
     Captured captured;
     Vm vm(foreign_config(captured));
-    EXPECT_EQ(vm.run("foreign class Other {\n  construct new() {}\n}\nOther.new()"), WREN_RESULT_RUNTIME_ERROR);
-    EXPECT_EQ(captured.err, "Foreign class 'Other' has no allocator.\n[main line 2] in \n[main line 4] in (script)\n");
+    EXPECT_EQ(vm.run("foreign class Other {\n  construct new() {}\n}\nOther.new()"),
+              WREN_RESULT_RUNTIME_ERROR);
+    EXPECT_EQ(captured.err,
+              "Foreign class 'Other' has no allocator.\n[main line 2] in \n[main line 4] in (script)\n");
 }
 
 TEST(WrenApi, CallHandlesInvokeMethodsWithSlotArguments) {
@@ -384,7 +387,8 @@ TEST(WrenApi, ResolveAndLoadCallbacksSeeImporterAndComplete) {
     ASSERT_EQ(vm.run("import \"greeting\" for Greeting\nSystem.print(Greeting)"), WREN_RESULT_SUCCESS);
     EXPECT_EQ(owner->out, "hi from lib\n");
     // Loaded once: the second import only resolves.
-    ASSERT_EQ(vm.run("import \"greeting\" for Greeting as G\nSystem.print(G)", "second"), WREN_RESULT_SUCCESS);
+    ASSERT_EQ(vm.run("import \"greeting\" for Greeting as G\nSystem.print(G)", "second"),
+              WREN_RESULT_SUCCESS);
     EXPECT_EQ(vm.run("import \"unresolvable\""), WREN_RESULT_RUNTIME_ERROR);
     EXPECT_EQ(vm.run("import \"absent\""), WREN_RESULT_RUNTIME_ERROR);
     EXPECT_EQ(owner->err,
@@ -441,8 +445,8 @@ TEST(WrenApi, SeededRandomMatchesTheCLibrarySeeding) {
             want += std::to_string(state[index]) + "\n";
         }
         Captured captured;
-        const std::string source = "import \"random\" for Random\nvar r = Random.new(" + std::to_string(seed) +
-                                   ")\nfor (i in 1..5) System.print(r.int())";
+        const std::string source = "import \"random\" for Random\nvar r = Random.new(" +
+                                   std::to_string(seed) + ")\nfor (i in 1..5) System.print(r.int())";
         ASSERT_EQ(wren_test::run_program("main", source, captured), WREN_RESULT_SUCCESS) << captured.err;
         EXPECT_EQ(captured.out, want) << "seed " << seed;
     }
@@ -467,7 +471,8 @@ TEST(WrenApi, DeepNestingIsACompileErrorNotACrash) {
     }
     // Deep, but not too deep.
     Captured captured;
-    EXPECT_EQ(wren_test::run_program("main", "System.print(" + repeat("(", 200) + "1" + repeat(")", 200) + ")", captured),
+    EXPECT_EQ(wren_test::run_program(
+                  "main", "System.print(" + repeat("(", 200) + "1" + repeat(")", 200) + ")", captured),
               WREN_RESULT_SUCCESS);
     EXPECT_EQ(captured.out, "1\n");
 }
@@ -497,7 +502,8 @@ TEST_P(WrenCompileError, ReportsTheErrorOfTheSource) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WrenCompileError,
     testing::Values(
-        CompileCase{"var list = [1, 2\nSystem.print(list)", "[main line 2] Error at 'System': Expect ']' after list elements.\n"},
+        CompileCase{"var list = [1, 2\nSystem.print(list)",
+                    "[main line 2] Error at 'System': Expect ']' after list elements.\n"},
         CompileCase{"foo(1", "[main line 1] Error at '(': Expect end of file.\n"},
         CompileCase{"System.print(1", "[main line 1] Error at end of file: Expect ')' after arguments.\n"},
         CompileCase{"var map = {1 2}", "[main line 1] Error at '2': Expect ':' after map key.\n"},
@@ -506,11 +512,14 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"var", "[main line 1] Error at end of file: Expect variable name.\n"},
         CompileCase{"class {}", "[main line 1] Error at '{': Expect variable name.\n"},
         CompileCase{"class A { 1 }", "[main line 1] Error at '1': Expect method definition.\n"},
-        CompileCase{"class A {\n  foo {\n}", "[main line 3] Error at end of file: Expect newline after definition in class.\n"},
+        CompileCase{"class A {\n  foo {\n}",
+                    "[main line 3] Error at end of file: Expect newline after definition in class.\n"},
         CompileCase{"for (i 1..2) {}", "[main line 1] Error at '1': Expect 'in' after loop variable.\n"},
         CompileCase{"while (true {}", "[main line 1] Error at '{': Expect ')' after while condition.\n"},
         CompileCase{"import meta", "[main line 1] Error at 'meta': Expect a string after 'import'.\n"},
-        CompileCase{"true ? 1", "[main line 1] Error at end of file: Expect ':' after then branch of conditional operator.\n"},
+        CompileCase{
+            "true ? 1",
+            "[main line 1] Error at end of file: Expect ':' after then branch of conditional operator.\n"},
         CompileCase{"x.", "[main line 1] Error at end of file: Expect method name after '.'.\n"},
         CompileCase{"1 = 2", "[main line 1] Error at '=': Expect end of file.\n"},
         CompileCase{"foreign var x", "[main line 1] Error at 'var': Expect 'class' after 'foreign'.\n"},
@@ -525,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"#group()\nclass A {}",
                     "[main line 1] Error at ')': Expected attributes in group, group cannot be empty.\n"},
         CompileCase{"#key = []\nclass A {}",
-                    "[main line 1] Error at '=': Expect a Bool, Num, String or Identifier literal for an attribute value.\n"},
+                    "[main line 1] Error at '=': Expect a Bool, Num, String or Identifier literal for an "
+                    "attribute value.\n"},
         CompileCase{"var x = \"\"\"unterminated", "[main line 1] Error: Unterminated raw string.\n"},
         CompileCase{"/* open", "[main line 1] Error: Unterminated block comment.\n"},
         CompileCase{"System.print(\"\\x4g\")", "[main line 1] Error: Invalid byte escape sequence.\n"},

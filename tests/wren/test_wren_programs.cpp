@@ -62,8 +62,7 @@ TEST_P(WrenProgram, PrintsItsExpectedOutputAndErrors) {
                       : result_name.rfind("runtime", 0) == 0 ? WREN_RESULT_RUNTIME_ERROR
                                                              : WREN_RESULT_SUCCESS;
     } else if (!want_err.empty()) {
-        const bool compile = want_err.front() == '[' &&
-                             want_err.find("] Error") < want_err.find('\n');
+        const bool compile = want_err.front() == '[' && want_err.find("] Error") < want_err.find('\n');
         want_result = compile ? WREN_RESULT_COMPILE_ERROR : WREN_RESULT_RUNTIME_ERROR;
     }
     EXPECT_EQ(result, want_result);

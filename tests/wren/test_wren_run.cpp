@@ -2,11 +2,11 @@
 // names it gives.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "wren_cli_modules.h"
 
@@ -36,8 +36,8 @@ RunResult run_script(const std::string& script) {
                              testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string out = base + ".out";
     const std::string err = base + ".err";
-    const std::string command = "cd '" + std::string(TDN_WREN_PROGRAMS) + "' && '" + TDN_WREN_RUN + "' " + script +
-                                " >'" + out + "' 2>'" + err + "'";
+    const std::string command = "cd '" + std::string(TDN_WREN_PROGRAMS) + "' && '" + TDN_WREN_RUN + "' " +
+                                script + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
@@ -57,19 +57,16 @@ TEST_P(WrenRunResolve, JoinsRelativeImportsToTheImportersDirectory) {
     std::free(const_cast<char*>(resolved));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WrenRunResolve,
-                         testing::Values(ResolveCase{"main", "./foo", "./foo"},
-                                         ResolveCase{"dir/main", "./foo", "dir/foo"},
-                                         ResolveCase{"./dir/main", "./a/./b/../c", "./dir/a/c"},
-                                         ResolveCase{"dir/main", "../foo", "foo"},
-                                         ResolveCase{"main", "../foo", "../foo"},
-                                         ResolveCase{"a/b/main", "../../../x", "../x"},
-                                         ResolveCase{"a/b/main", "./c//d/", "a/b/c/d"},
-                                         ResolveCase{"main", "plain/../name", "plain/../name"},
-                                         ResolveCase{"main", "meta", "meta"}),
-                         [](const testing::TestParamInfo<ResolveCase>& info) {
-                             return "case_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, WrenRunResolve,
+    testing::Values(ResolveCase{"main", "./foo", "./foo"}, ResolveCase{"dir/main", "./foo", "dir/foo"},
+                    ResolveCase{"./dir/main", "./a/./b/../c", "./dir/a/c"},
+                    ResolveCase{"dir/main", "../foo", "foo"}, ResolveCase{"main", "../foo", "../foo"},
+                    ResolveCase{"a/b/main", "../../../x", "../x"},
+                    ResolveCase{"a/b/main", "./c//d/", "a/b/c/d"},
+                    ResolveCase{"main", "plain/../name", "plain/../name"},
+                    ResolveCase{"main", "meta", "meta"}),
+    [](const testing::TestParamInfo<ResolveCase>& info) { return "case_" + std::to_string(info.index); });
 
 TEST(WrenRun, PrintsOutputAndExitsZero) {
     const RunResult run = run_script("imports/basic.wren");
@@ -82,7 +79,9 @@ TEST(WrenRun, CompileErrorGoesToStderrWithExitCode65) {
     const RunResult run = run_script("errors/duplicate_module_variable.wren");
     EXPECT_EQ(run.exit_code, 65);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "[errors/duplicate_module_variable line 2] Error at '2': Module variable is already defined.\n");
+    EXPECT_EQ(
+        run.err,
+        "[errors/duplicate_module_variable line 2] Error at '2': Module variable is already defined.\n");
 }
 
 TEST(WrenRun, RuntimeErrorPrintsMessageAndStackTraceWithExitCode70) {

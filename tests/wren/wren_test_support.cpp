@@ -9,9 +9,13 @@ namespace wren_test {
 
 namespace {
 
-Captured& captured_of(WrenVM* vm) { return *static_cast<Captured*>(wrenGetUserData(vm)); }
+Captured& captured_of(WrenVM* vm) {
+    return *static_cast<Captured*>(wrenGetUserData(vm));
+}
 
-void write_fn(WrenVM* vm, const char* text) { captured_of(vm).out += text; }
+void write_fn(WrenVM* vm, const char* text) {
+    captured_of(vm).out += text;
+}
 
 void error_fn(WrenVM* vm, WrenErrorType type, const char* module, int line, const char* message) {
     char buffer[4096];
@@ -36,8 +40,7 @@ WrenConfiguration capturing_config(Captured& captured) {
     return config;
 }
 
-WrenInterpretResult run_program(const std::string& module, const std::string& source,
-                                Captured& captured) {
+WrenInterpretResult run_program(const std::string& module, const std::string& source, Captured& captured) {
     WrenConfiguration config = capturing_config(captured);
     WrenVM* vm = wrenNewVM(&config);
     WrenInterpretResult result = wrenInterpret(vm, module.c_str(), source.c_str());

@@ -20,8 +20,7 @@ struct Captured {
 WrenConfiguration capturing_config(Captured& captured);
 
 // Runs source as module in a fresh VM and frees it.
-WrenInterpretResult run_program(const std::string& module, const std::string& source,
-                                Captured& captured);
+WrenInterpretResult run_program(const std::string& module, const std::string& source, Captured& captured);
 
 std::string read_text(const std::string& path);
 
