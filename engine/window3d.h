@@ -108,6 +108,8 @@ struct Window3d {
     u8 focus_state = 0;
     u8 mouse_control = 1;
     u32 mouse_cursor_mode = 1;
+    // The last wheel value of the host that no frame has taken yet.
+    i32 wheel_delta = 0;
 
     // Pass flags, read and cleared by the frame road.
     u8 init_pending = 1;
