@@ -26,6 +26,10 @@ std::unordered_map<const GlRenderWindow*, u64>& live_windows() {
 }
 std::atomic<u64> next_serial{1};
 
+// Set in a holder's thread id while it holds a context for one operation only.
+constexpr u32 kBorrowed = 0x80000000u;
+constexpr u32 kBorrowWaitMs = 1000;
+
 struct CurrentWindow {
     GlRenderWindow* window = nullptr;
     u64 serial = 0;
@@ -55,22 +59,52 @@ public:
         live_windows().erase(w);
     }
 
+    enum class Result { bound, held, failed };
+
+    // Makes the window's context current on this thread, for good or (`borrow`) for one operation.
+    // The thread claims the context before it makes it current, so that two threads never both
+    // do. A borrower gives the context back soon: a thread that finds one waits for it instead of
+    // failing. Otherwise a context current on another thread is `held`, with that thread's id.
+    static Result try_bind(GlRenderWindow* w, bool borrow, u32* holder_out) {
+        GlRenderWindow* before = current();
+        if (before == w) return Result::bound;
+        const u32 me = current_thread_id();
+        const u32 mine = borrow ? (me | kBorrowed) : me;
+        for (u32 waited_ms = 0;;) {
+            u32 holder = 0;
+            if (w->bound_thread_.compare_exchange_strong(holder, mine)) break;
+            if ((holder & ~kBorrowed) == me) {
+                w->bound_thread_.store(mine);
+                break;
+            }
+            if ((holder & kBorrowed) && waited_ms < kBorrowWaitMs) {
+                ThreadSleep(1);
+                ++waited_ms;
+                continue;
+            }
+            if (holder_out) *holder_out = holder & ~kBorrowed;
+            return Result::held;
+        }
+        if (!w->backend_->make_current(w->context_.get())) {
+            w->bound_thread_.store(0);
+            return Result::failed;
+        }
+        if (before) before->bound_thread_.store(0);
+        t_current = {w, w->serial_};
+        return Result::bound;
+    }
+
+    static void trace_held(const GlRenderWindow* w, u32 holder) {
+        LogMgr::get().tracef_error("GL renderer: the context of render window %p is current on thread %u",
+                                   static_cast<const void*>(w), holder);
+    }
+
     // Makes the window's context current on this thread and keeps it so.
     static bool bind(GlRenderWindow* w) {
-        GlRenderWindow* before = current();
-        if (before == w) return true;
-        const u32 me = current_thread_id();
-        const u32 holder = w->bound_thread_.load();
-        if (holder != 0 && holder != me) {
-            LogMgr::get().tracef_error("GL renderer: the context of render window %p is current on thread %u",
-                                       static_cast<void*>(w), holder);
-            return false;
-        }
-        if (!w->backend_->make_current(w->context_.get())) return false;
-        if (before) before->bound_thread_.store(0);
-        w->bound_thread_.store(me);
-        t_current = {w, w->serial_};
-        return true;
+        u32 holder = 0;
+        const Result r = try_bind(w, false, &holder);
+        if (r == Result::held) trace_held(w, holder);
+        return r == Result::bound;
     }
 
     // Releases the window's context when it is current on this thread; false when another thread has it.
@@ -81,7 +115,7 @@ public:
             t_current = {};
             return ok;
         }
-        const u32 holder = w->bound_thread_.load();
+        const u32 holder = w->bound_thread_.load() & ~kBorrowed;
         if (holder != 0 && holder != current_thread_id()) {
             LogMgr::get().tracef_error(
                 "GL renderer: render window %p cannot be released here: thread %u has it",
@@ -94,12 +128,22 @@ public:
 
 namespace {
 
-// Makes a window's context current for one operation and puts back what was current before.
+// Makes a window's context current for one operation and puts back what was current before. A
+// context that another thread holds is an error, unless the operation leaves such a window alone.
 class ScopedContext {
 public:
-    explicit ScopedContext(GlRenderWindow* w) : window_(w), before_(GlBinding::current()) {
-        ok_ = before_ == w || GlBinding::bind(w);
-        switched_ = ok_ && before_ != w;
+    explicit ScopedContext(GlRenderWindow* w, bool leave_if_held = false)
+        : window_(w), before_(GlBinding::current()) {
+        if (before_ == w) {
+            ok_ = true;
+            return;
+        }
+        u32 holder = 0;
+        const GlBinding::Result r = GlBinding::try_bind(w, true, &holder);
+        ok_ = r == GlBinding::Result::bound;
+        held_ = r == GlBinding::Result::held;
+        if (held_ && !leave_if_held) GlBinding::trace_held(w, holder);
+        switched_ = ok_;
     }
     ~ScopedContext() {
         if (!switched_) return;
@@ -108,11 +152,13 @@ public:
     ScopedContext(const ScopedContext&) = delete;
     ScopedContext& operator=(const ScopedContext&) = delete;
     bool ok() const { return ok_; }
+    bool held_elsewhere() const { return held_; }
 
 private:
     GlRenderWindow* window_;
     GlRenderWindow* before_;
     bool ok_ = false;
+    bool held_ = false;
     bool switched_ = false;
 };
 
@@ -206,13 +252,6 @@ bool GlRenderer::probe_device() {
         GlBinding::bind(before);
     }
     return true;
-}
-
-// A context handed over to another thread belongs to that thread until it gives it back: ending
-// and presenting a frame there is the borrower's work, so the window keeps what it last showed.
-bool GlRenderer::lent_to_another_thread(const GlRenderWindow& w) {
-    const u32 holder = w.bound_thread_.load();
-    return holder != 0 && holder != current_thread_id();
 }
 
 GlRenderWindow* GlRenderer::as_window(RenderWindow* window, const char* operation, bool created) {
@@ -350,7 +389,7 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
 void GlRenderer::render_window_dispose_final(RenderWindow* window) {
     auto* w = dynamic_cast<GlRenderWindow*>(window);
     if (!w || !w->is_created()) return;
-    const u32 holder = w->bound_thread_.load();
+    const u32 holder = w->bound_thread_.load() & ~kBorrowed;
     if (holder != 0 && holder != current_thread_id()) {
         // Its objects go with the context once that thread lets it go.
         tracef_error("GL renderer: render window %p is disposed while thread %u has its context",
@@ -393,8 +432,9 @@ bool GlRenderer::make_current(RenderWindow* window, bool on) {
 bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "present");
     if (!w) return false;
-    if (lent_to_another_thread(*w)) return true;
-    ScopedContext scope(w);
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
     const GlFunctions& gl = w->gl_;
     const u32 width = w->fb_width_;
@@ -533,8 +573,9 @@ void GlRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
 bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "frame_end");
     if (!w) return false;
-    if (lent_to_another_thread(*w)) return true;
-    ScopedContext scope(w);
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
     w->gl_.glFlush();
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // The core OpenGL renderer: every render window is a framebuffer object of its own OpenGL context,
 // which shares objects with the context of the window named as shared. Presenting copies the frame
-// into the window's presented image; while another thread has borrowed the window's context, frame
-// end and present leave the window to it (true, nothing touched). Contexts come from a context
-// backend (headless EGL here).
+// into the window's presented image; frame end and present leave a window whose context another
+// thread holds to that thread (true, nothing touched). Contexts come from a context backend
+// (headless EGL here).
 
 #include <array>
 #include <atomic>
@@ -149,7 +149,6 @@ private:
     using StageTexts = std::array<const char*, 8>;
 
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
-    static bool lent_to_another_thread(const GlRenderWindow& w);
     bool probe_device();
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
