@@ -339,7 +339,6 @@ int l_shmem_unmap(lua_State*) { return 0; }
 int l_win32_audio_volume_control(lua_State*) { return 0; }
 int l_qr_code_scan(lua_State* L) { return push_neutral(L, "siiiiiiiii"); }
 int l_qr_code_gen(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_app_title_bar(lua_State* L) { return push_neutral(L, "s"); }
 int l_curl_download_file_v1(lua_State* L) { return push_neutral(L, "i"); }
 int l_curl_download_file_in_buffer(lua_State* L) { return push_neutral(L, "p"); }
 int l_curl_free_buffer(lua_State*) { return 0; }
@@ -765,7 +764,7 @@ const tdn::lua::LibEntry entries[] = {
     {"qr_code_scan", l_qr_code_scan},
     {"qr_code_gen", l_qr_code_gen},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
-    {"get_app_title_bar", l_get_app_title_bar},
+    {"get_app_title_bar", tdn::lua_app::l_get_title_bar},
     {"curl_download_file_v1", l_curl_download_file_v1},
     {"curl_download_file_in_buffer", l_curl_download_file_in_buffer},
     {"curl_free_buffer", l_curl_free_buffer},
