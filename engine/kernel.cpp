@@ -167,6 +167,18 @@ bool kernel_app_data_free_list(Kernel* kernel) {
     return true;
 }
 
+bool kernel_post_signal(Kernel* kernel, u32 signal) {
+    if (!kernel || signal == 0) return false;
+    kernel->app_data->signals.push(signal);
+    return true;
+}
+
+u32 kernel_pop_signal(Kernel* kernel) {
+    u32 signal = 0;
+    if (kernel) kernel->app_data->signals.pop(signal);
+    return signal;
+}
+
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
     if (!kernel || !body) return false;
     auto t = std::make_unique<os::Thread>();

@@ -36,6 +36,13 @@ struct PhysicsRigidBodyActorSet {
     void* buffer = nullptr;  // engine allocator
 };
 
+// One message of the queue between the host and scripts: at most 127 characters of text.
+inline constexpr size_t kCore3dMessageTextMax = 127;
+struct Core3dMessage {
+    char text[256] = {};
+    tdc::f32 value = 0.0f;
+};
+
 // A queued script command of the host: text, length and language.
 struct HostScriptCommand {
     std::string text;
