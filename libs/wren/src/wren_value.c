@@ -442,6 +442,8 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
   uint32_t index = startIndex;
 
   // A tombstone passed on the way is reused when the key is not there.
+  // Only strings and ranges are equal without being the same value.
+  bool keyIsObj = IS_OBJ(key);
   MapEntry* tombstone = NULL;
 
   do
@@ -461,7 +463,8 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
         if (tombstone == NULL) tombstone = entry;
       }
     }
-    else if (entry->key == key || wrenValuesEqual(entry->key, key))
+    else if (entry->key == key ||
+             (keyIsObj && IS_OBJ(entry->key) && wrenValuesEqual(entry->key, key)))
     {
       *result = entry;
       return true;
