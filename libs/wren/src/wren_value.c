@@ -879,7 +879,7 @@ uint32_t wrenStringFind(ObjString* haystack, ObjString* needle, uint32_t start)
   return UINT32_MAX;
 }
 
-ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value)
+ObjUpvalue* wrenNewUpvalue(WrenVM* vm, ObjFiber* fiber, Value* value)
 {
   ObjUpvalue* upvalue = ALLOCATE(vm, ObjUpvalue);
 
@@ -888,6 +888,7 @@ ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value)
 
   upvalue->value = value;
   upvalue->closed = NULL_VAL;
+  upvalue->fiber = fiber;
   upvalue->next = NULL;
   return upvalue;
 }
@@ -1073,6 +1074,7 @@ static void blackenString(WrenVM* vm, ObjString* string)
 static void blackenUpvalue(WrenVM* vm, ObjUpvalue* upvalue)
 {
   wrenGrayValue(vm, upvalue->closed);
+  wrenGrayObj(vm, (Obj*)upvalue->fiber);
   vm->bytesAllocated += sizeof(ObjUpvalue);
 }
 

@@ -92,11 +92,16 @@ struct sObjString
 
 // A variable captured by a closure. While open it points at a stack slot; when
 // the slot goes away it is copied into closed and value points there.
+typedef struct sObjFiber ObjFiber;
+
 typedef struct sUpvalue
 {
   Obj obj;
   Value* value;
   Value closed;
+  // While open: the fiber whose stack holds the variable, kept alive by the
+  // upvalue (a suspended fiber can be unreachable while its closures live).
+  ObjFiber* fiber;
   // Open upvalues of a fiber, sorted by stack slot, highest first.
   struct sUpvalue* next;
 } ObjUpvalue;
@@ -169,7 +174,7 @@ typedef enum
   FIBER_OTHER,
 } FiberState;
 
-typedef struct sObjFiber
+struct sObjFiber
 {
   Obj obj;
 
@@ -190,7 +195,7 @@ typedef struct sObjFiber
   Value error;
 
   FiberState state;
-} ObjFiber;
+};
 
 typedef enum
 {
@@ -380,7 +385,7 @@ static inline bool wrenStringEqualsCString(const ObjString* a,
   return a->length == length && memcmp(a->value, b, length) == 0;
 }
 
-ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value);
+ObjUpvalue* wrenNewUpvalue(WrenVM* vm, ObjFiber* fiber, Value* value);
 
 void wrenGrayObj(WrenVM* vm, Obj* obj);
 void wrenGrayValue(WrenVM* vm, Value value);

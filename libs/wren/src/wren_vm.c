@@ -186,7 +186,7 @@ static ObjUpvalue* captureUpvalue(WrenVM* vm, ObjFiber* fiber, Value* local)
 {
   if (fiber->openUpvalues == NULL)
   {
-    fiber->openUpvalues = wrenNewUpvalue(vm, local);
+    fiber->openUpvalues = wrenNewUpvalue(vm, fiber, local);
     return fiber->openUpvalues;
   }
 
@@ -202,7 +202,7 @@ static ObjUpvalue* captureUpvalue(WrenVM* vm, ObjFiber* fiber, Value* local)
 
   if (upvalue != NULL && upvalue->value == local) return upvalue;
 
-  ObjUpvalue* createdUpvalue = wrenNewUpvalue(vm, local);
+  ObjUpvalue* createdUpvalue = wrenNewUpvalue(vm, fiber, local);
   if (prevUpvalue == NULL)
   {
     fiber->openUpvalues = createdUpvalue;
@@ -225,6 +225,7 @@ static void closeUpvalues(ObjFiber* fiber, Value* last)
 
     upvalue->closed = *upvalue->value;
     upvalue->value = &upvalue->closed;
+    upvalue->fiber = NULL;
 
     fiber->openUpvalues = upvalue->next;
   }
