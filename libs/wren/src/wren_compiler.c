@@ -3507,6 +3507,34 @@ void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn, int fieldShift)
   }
 }
 
+// The superclass the super calls of fn (or of the functions it creates) were
+// bound to, or NULL when it makes none.
+ObjClass* wrenBoundSuperclass(ObjFn* fn)
+{
+  int ip = 0;
+  for (;;)
+  {
+    Code instruction = (Code)fn->code.data[ip];
+    if (instruction >= CODE_SUPER_0 && instruction <= CODE_SUPER_16)
+    {
+      int constant = (fn->code.data[ip + 3] << 8) | fn->code.data[ip + 4];
+      Value superclass = fn->constants.data[constant];
+      if (IS_CLASS(superclass)) return AS_CLASS(superclass);
+    }
+    else if (instruction == CODE_CLOSURE)
+    {
+      int constant = (fn->code.data[ip + 1] << 8) | fn->code.data[ip + 2];
+      ObjClass* nested = wrenBoundSuperclass(AS_FN(fn->constants.data[constant]));
+      if (nested != NULL) return nested;
+    }
+    else if (instruction == CODE_END)
+    {
+      return NULL;
+    }
+    ip += 1 + getByteCountForArguments(fn->code.data, fn->constants.data, ip);
+  }
+}
+
 void wrenMarkCompiler(WrenVM* vm, Compiler* compiler)
 {
   wrenGrayValue(vm, compiler->parser->current.value);

@@ -17,6 +17,9 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
 // superclass.
 void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn, int fieldShift);
 
+// The superclass that the super calls of fn were bound to, or NULL.
+ObjClass* wrenBoundSuperclass(ObjFn* fn);
+
 // Marks the objects of the running compilers for the collector.
 void wrenMarkCompiler(WrenVM* vm, Compiler* compiler);
 

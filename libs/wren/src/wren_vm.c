@@ -286,11 +286,14 @@ static void bindMethod(WrenVM* vm, int methodType, int symbol,
 
     // Now that the superclass is known. A class definition that runs again
     // (in a loop, or a function called twice) binds the same code again:
-    // with the same superclass fields nothing moves; with others, the method
+    // with the same superclass nothing changes; with another, the method
     // gets code of its own so that the earlier class keeps working.
     ObjFn* fn = method.as.closure->fn;
     int offset = classObj->superclass->numFields;
-    if (fn->fieldOffset != -1 && fn->fieldOffset != offset)
+    if (fn->fieldOffset != -1 &&
+        (fn->fieldOffset != offset ||
+         (wrenBoundSuperclass(fn) != NULL &&
+          wrenBoundSuperclass(fn) != classObj->superclass)))
     {
       fn = wrenCloneFunction(vm, fn);
       method.as.closure->fn = fn;
