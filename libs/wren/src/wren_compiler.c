@@ -2705,6 +2705,14 @@ static void statementBody(Compiler* compiler)
   }
   else if (match(compiler, TOKEN_RETURN))
   {
+    // A return out of a module body ends the module as its end does, so that
+    // its importer reads its variables.
+    if (compiler->parent == NULL)
+    {
+      emitOp(compiler, CODE_END_MODULE);
+      emitOp(compiler, CODE_POP);
+    }
+
     if (peek(compiler) == TOKEN_LINE)
     {
       // A bare return gives null, or the instance in an initializer.

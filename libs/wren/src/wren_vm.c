@@ -1207,6 +1207,12 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     CASE_CODE(IMPORT_VARIABLE):
     {
       Value variable = fn->constants.data[READ_SHORT()];
+      if (vm->lastModule == NULL || vm->lastModule->name == NULL)
+      {
+        STORE_FRAME();
+        fiber->error = CONST_STRING(vm, "No module to import from.");
+        RUNTIME_ERROR();
+      }
       Value result = getModuleVariable(vm, vm->lastModule, variable);
       if (wrenHasError(fiber)) RUNTIME_ERROR();
 
