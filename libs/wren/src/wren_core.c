@@ -96,6 +96,14 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
 
     if (fiber->state == FIBER_ROOT) RETURN_ERROR("Cannot call root fiber.");
 
+    // Nor can one that waits for this one (or is this one): the chain of
+    // callers would loop.
+    for (ObjFiber* waiting = vm->fiber; waiting != NULL;
+         waiting = waiting->caller)
+    {
+      if (waiting == fiber) RETURN_ERROR("Fiber has already been called.");
+    }
+
     fiber->caller = vm->fiber;
   }
 
@@ -197,7 +205,7 @@ DEF_PRIMITIVE(fiber_try1)
 DEF_PRIMITIVE(fiber_yield)
 {
   ObjFiber* current = vm->fiber;
-  vm->fiber = current->caller;
+  vm->fiber = wrenResumableCaller(current);
 
   current->caller = NULL;
   current->state = FIBER_OTHER;
@@ -214,7 +222,7 @@ DEF_PRIMITIVE(fiber_yield)
 DEF_PRIMITIVE(fiber_yield1)
 {
   ObjFiber* current = vm->fiber;
-  vm->fiber = current->caller;
+  vm->fiber = wrenResumableCaller(current);
 
   current->caller = NULL;
   current->state = FIBER_OTHER;

@@ -325,6 +325,18 @@ static inline bool wrenHasError(const ObjFiber* fiber)
   return !IS_NULL(fiber->error);
 }
 
+// The fiber to resume when fiber yields or ends: its caller, unless that one
+// has ended or failed in the meantime (transfers can get it there).
+static inline ObjFiber* wrenResumableCaller(const ObjFiber* fiber)
+{
+  ObjFiber* caller = fiber->caller;
+  if (caller == NULL || caller->numFrames == 0 || wrenHasError(caller))
+  {
+    return NULL;
+  }
+  return caller;
+}
+
 static inline void wrenAppendCallFrame(WrenVM* vm, ObjFiber* fiber,
                                        ObjClosure* closure, Value* stackStart)
 {

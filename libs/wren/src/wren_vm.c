@@ -331,11 +331,12 @@ static void runtimeError(WrenVM* vm)
     // Every fiber on the way is aborted with the same error.
     current->error = error;
 
-    if (current->state == FIBER_TRY)
+    if (current->state == FIBER_TRY && wrenResumableCaller(current) != NULL)
     {
       // The caller's try() returns the error.
       current->caller->stackTop[-1] = vm->fiber->error;
       vm->fiber = current->caller;
+      current->caller = NULL;
       return;
     }
 
@@ -1076,8 +1077,9 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
       if (fiber->numFrames == 0)
       {
         // The fiber is done: resume its caller, or stop when there is none.
-        if (fiber->caller == NULL)
+        if (wrenResumableCaller(fiber) == NULL)
         {
+          fiber->caller = NULL;
           // Slot 0 holds the result for the host.
           fiber->stack[0] = result;
           fiber->stackTop = fiber->stack + 1;
