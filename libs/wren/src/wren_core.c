@@ -115,7 +115,8 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
   // The switching fiber gets its result in one slot: drop the value's slot.
   if (hasValue) vm->fiber->stackTop--;
 
-  if (fiber->numFrames == 1 &&
+  // (The running fiber is never starting: its ip is not stored yet.)
+  if (fiber != vm->fiber && fiber->numFrames == 1 &&
       fiber->frames[0].ip == fiber->frames[0].closure->fn->code.data)
   {
     // Starting: the value is the function's parameter, if it has one.
