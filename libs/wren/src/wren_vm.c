@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "wren.h"
+#include "wren_host.h"
 #include "wren_common.h"
 #include "wren_compiler.h"
 #include "wren_core.h"
@@ -1364,6 +1365,17 @@ WrenInterpretResult wrenInterpret(WrenVM* vm, const char* module,
   vm->apiStack = NULL;
 
   return runInterpreter(vm, fiber);
+}
+
+WrenHandle* wrenCompileInModule(WrenVM* vm, const char* module,
+                                const char* source)
+{
+  if (module == NULL || source == NULL) return NULL;
+
+  ObjClosure* closure = wrenCompileSource(vm, module, source, false, true);
+  if (closure == NULL) return NULL;
+
+  return wrenMakeHandle(vm, OBJ_VAL(closure));
 }
 
 ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
