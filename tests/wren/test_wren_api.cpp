@@ -425,6 +425,23 @@ TEST(WrenApi, CompiledSourceRunsAgainAndAgainWithItsDeclarations) {
     EXPECT_EQ(vm.captured.out, "false\n");
     EXPECT_EQ(vm.captured.err, "");
 
+    // A changed script compiled anew may declare the same names again.
+    WrenHandle* changed = wrenCompileInModule(v, "main",
+                                              "var count = 2\n"
+                                              "class PerFrame {\n  static value { 10 }\n}\n"
+                                              "Total = Total + PerFrame.value\n");
+    ASSERT_NE(changed, nullptr) << vm.captured.err;
+    wrenEnsureSlots(v, 1);
+    wrenSetSlotHandle(v, 0, changed);
+    ASSERT_EQ(wrenCall(v, call), WREN_RESULT_SUCCESS) << vm.captured.err;
+    wrenEnsureSlots(v, 1);
+    wrenGetVariable(v, "main", "Total", 0);
+    EXPECT_EQ(wrenGetSlotDouble(v, 0), 110.0);
+    wrenReleaseHandle(v, changed);
+    // wrenInterpret still keeps a module's names to one definition.
+    EXPECT_EQ(vm.run("var count = 3"), WREN_RESULT_COMPILE_ERROR);
+    vm.captured.err.clear();
+
     // A compile error gives no function, and the error report.
     EXPECT_EQ(wrenCompileInModule(v, "main", "var = 1"), nullptr);
     EXPECT_EQ(vm.captured.err.substr(0, vm.captured.err.find('\n')),

@@ -16,6 +16,9 @@ extern "C" {
 // reporting the compile errors. The variables and classes the source declares
 // are declared in the module once, here; each run assigns them again.
 //
+// A variable that an earlier source of the module defined may be declared
+// again (a changed script compiled anew, say): the declaration assigns it.
+//
 // Release the handle with wrenReleaseHandle().
 WREN_API WrenHandle* wrenCompileInModule(WrenVM* vm, const char* module,
                                          const char* source);

@@ -136,6 +136,9 @@ typedef struct
   // implicit declaration of this source, whatever their value.
   int numExistingVariables;
 
+  // A declaration of one of those assigns it instead of failing.
+  bool redeclareExisting;
+
   // Expressions and statements being parsed, and compilers, one in another.
   int depth;
   int functionDepth;
@@ -1182,7 +1185,10 @@ static int declareVariable(Compiler* compiler, Token* token)
         &compiler->parser->module->variableNames, token->start, token->length);
     if (existing != -1 && existing < compiler->parser->numExistingVariables)
     {
-      error(compiler, "Module variable is already defined.");
+      if (!compiler->parser->redeclareExisting)
+      {
+        error(compiler, "Module variable is already defined.");
+      }
       return existing;
     }
 
@@ -3378,7 +3384,7 @@ static void definition(Compiler* compiler)
 }
 
 ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
-                   bool isExpression, bool printErrors)
+                   bool isExpression, bool printErrors, bool redeclareExisting)
 {
   // Skip a UTF-8 byte order mark.
   if (strncmp(source, "\xEF\xBB\xBF", 3) == 0) source += 3;
@@ -3403,6 +3409,7 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
 
   int numExistingVariables = module->variables.count;
   parser.numExistingVariables = numExistingVariables;
+  parser.redeclareExisting = redeclareExisting;
   parser.depth = 0;
   parser.functionDepth = 0;
 

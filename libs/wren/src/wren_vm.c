@@ -401,7 +401,8 @@ static ObjModule* getModule(WrenVM* vm, Value name)
 }
 
 static ObjClosure* compileInModule(WrenVM* vm, Value name, const char* source,
-                                   bool isExpression, bool printErrors)
+                                   bool isExpression, bool printErrors,
+                                   bool redeclareExisting)
 {
   ObjModule* module = getModule(vm, name);
   if (module == NULL)
@@ -423,7 +424,8 @@ static ObjClosure* compileInModule(WrenVM* vm, Value name, const char* source,
     }
   }
 
-  ObjFn* fn = wrenCompile(vm, module, source, isExpression, printErrors);
+  ObjFn* fn = wrenCompile(vm, module, source, isExpression, printErrors,
+                          redeclareExisting);
   if (fn == NULL) return NULL;
 
   wrenPushRoot(vm, (Obj*)fn);
@@ -633,7 +635,7 @@ static Value importModule(WrenVM* vm, Value name)
   }
 
   ObjClosure* moduleClosure = compileInModule(vm, name, result.source,
-                                              false, true);
+                                              false, true, false);
 
   // The host may free the source now.
   if (result.onComplete) result.onComplete(vm, AS_CSTRING(name), result);
@@ -1372,7 +1374,11 @@ WrenHandle* wrenCompileInModule(WrenVM* vm, const char* module,
 {
   if (module == NULL || source == NULL) return NULL;
 
-  ObjClosure* closure = wrenCompileSource(vm, module, source, false, true);
+  Value nameValue = wrenNewString(vm, module);
+  wrenPushRoot(vm, AS_OBJ(nameValue));
+  ObjClosure* closure = compileInModule(vm, nameValue, source, false, true,
+                                        true);
+  wrenPopRoot(vm);
   if (closure == NULL) return NULL;
 
   return wrenMakeHandle(vm, OBJ_VAL(closure));
@@ -1390,7 +1396,7 @@ ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
   }
 
   ObjClosure* closure = compileInModule(vm, nameValue, source,
-                                        isExpression, printErrors);
+                                        isExpression, printErrors, false);
 
   if (module != NULL) wrenPopRoot(vm);
   return closure;
