@@ -541,10 +541,17 @@ TEST(WrenApi, DeepNestingIsACompileErrorNotACrash) {
 }
 
 TEST(WrenApi, EndlessRecursionIsAStackOverflowError) {
-    Captured captured;
-    EXPECT_EQ(wren_test::run_program("main", "var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)", captured),
-              WREN_RESULT_RUNTIME_ERROR);
-    EXPECT_EQ(captured.err.substr(0, captured.err.find('\n')), "Stack overflow.");
+    // Only the message: the stack trace has a line per frame.
+    static std::string message;
+    message.clear();
+    WrenConfiguration config;
+    wrenInitConfiguration(&config);
+    config.errorFn = [](WrenVM*, WrenErrorType type, const char*, int, const char* text) {
+        if (type == WREN_ERROR_RUNTIME) message = text;
+    };
+    Vm vm(config);
+    EXPECT_EQ(vm.run("var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)"), WREN_RESULT_RUNTIME_ERROR);
+    EXPECT_EQ(message, "Stack overflow.");
 }
 
 // The first report of each source (what follows it is the parser's cascade).
