@@ -1526,7 +1526,9 @@ void wrenInitializeCore(WrenVM* vm)
     {"+(_)", NUM_OP_PLUS}, {"-(_)", NUM_OP_MINUS}, {"*(_)", NUM_OP_MULTIPLY},
     {"/(_)", NUM_OP_DIVIDE}, {"%(_)", NUM_OP_MOD}, {"<(_)", NUM_OP_LT},
     {">(_)", NUM_OP_GT}, {"<=(_)", NUM_OP_LTE}, {">=(_)", NUM_OP_GTE},
-    {"==(_)", NUM_OP_EQ}, {"!=(_)", NUM_OP_NEQ}
+    {"==(_)", NUM_OP_EQ}, {"!=(_)", NUM_OP_NEQ},
+    {"iterate(_)", SEQ_OP_ITERATE}, {"iteratorValue(_)", SEQ_OP_ITERATOR_VALUE},
+    {"[_]", SEQ_OP_SUBSCRIPT}
   };
   vm->numOperatorCount = vm->methodNames.count;
   vm->numOperators = (uint8_t*)wrenReallocate(vm, NULL, 0,

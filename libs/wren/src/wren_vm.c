@@ -820,9 +820,89 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     CASE_CODE(CALL_1):
       symbol = READ_SHORT();
       args = fiber->stackTop - 2;
+      if (symbol < vm->numOperatorCount &&
+          vm->numOperators[symbol] >= SEQ_OP_ITERATE && IS_OBJ(args[0]))
+      {
+        // What the primitives of List and Range do for valid arguments.
+        Obj* receiver = AS_OBJ(args[0]);
+        NumOperator op = (NumOperator)vm->numOperators[symbol];
+        if (receiver->type == OBJ_LIST)
+        {
+          ValueBuffer* elements = &((ObjList*)receiver)->elements;
+          if (op == SEQ_OP_ITERATE && IS_NULL(args[1]))
+          {
+            args[0] = elements->count == 0 ? FALSE_VAL : NUM_VAL(0);
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NUM(args[1]))
+          {
+            double index = AS_NUM(args[1]);
+            if (op == SEQ_OP_ITERATE && index == trunc(index))
+            {
+              args[0] = (index < 0 || index >= elements->count - 1)
+                  ? FALSE_VAL : NUM_VAL(index + 1);
+              DROP();
+              DISPATCH();
+            }
+            if (index == trunc(index))
+            {
+              if (index < 0) index += elements->count;
+              if (index >= 0 && index < elements->count)
+              {
+                args[0] = elements->data[(uint32_t)index];
+                DROP();
+                DISPATCH();
+              }
+            }
+          }
+        }
+        else if (receiver->type == OBJ_RANGE && op != SEQ_OP_SUBSCRIPT)
+        {
+          ObjRange* range = (ObjRange*)receiver;
+          if (op == SEQ_OP_ITERATOR_VALUE)
+          {
+            args[0] = args[1];
+            DROP();
+            DISPATCH();
+          }
+          if (range->from == range->to && !range->isInclusive)
+          {
+            args[0] = FALSE_VAL;
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NULL(args[1]))
+          {
+            args[0] = NUM_VAL(range->from);
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NUM(args[1]))
+          {
+            double iterator = AS_NUM(args[1]);
+            bool done;
+            if (range->from < range->to)
+            {
+              iterator++;
+              done = iterator > range->to;
+            }
+            else
+            {
+              iterator--;
+              done = iterator < range->to;
+            }
+            if (!range->isInclusive && iterator == range->to) done = true;
+            args[0] = done ? FALSE_VAL : NUM_VAL(iterator);
+            DROP();
+            DISPATCH();
+          }
+        }
+      }
       if (IS_NUM(args[0]) && IS_NUM(args[1]) &&
           symbol < vm->numOperatorCount &&
-          vm->numOperators[symbol] != NUM_OP_NONE)
+          vm->numOperators[symbol] != NUM_OP_NONE &&
+          vm->numOperators[symbol] < SEQ_OP_ITERATE)
       {
         double a = AS_NUM(args[0]);
         double b = AS_NUM(args[1]);
