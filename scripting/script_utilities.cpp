@@ -14,10 +14,13 @@
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
+#include "scripting/demo_sources.h"
 #include "tdc/log.h"
+#include "tdc/zip.h"
 #include "tdn/kmod_script.h"
 #include "tdn/script.h"
 #include "tdn/script_utils.h"
+#include "tdn/utils.h"
 
 namespace tdn {
 
@@ -103,6 +106,15 @@ bool script_error_text(const char* script_name, std::string& text) {
     });
 }
 
+// A whole file as a zero-terminated text, freed with the engine's allocator.
+struct FileText {
+    explicit FileText(const char* path) : text(Utils::read_file_content(path)) {}
+    ~FileText() { Utils::safe_delete(text); }
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    char* text;
+};
+
 bool last_error_text(u32 language, std::string& text) {
     KmodScript* plugin = window3d_get_utility_plugin(window_by_id(0), language);
     const char* error = plugin ? plugin->get_last_error() : nullptr;
@@ -172,6 +184,28 @@ bool TDN_C_Script_IsValid(u32 language, const char* text) {
     return plugin && text && plugin->compile_text(text, nullptr, false);
 }
 
+bool tdn_script_check_file_compilation(u32 language, const char* file_name, const char* chunk_name) {
+    KmodScript* plugin = tdn::kernel_compile_plugin(engine_kernel(), language);
+    if (!plugin || !file_name) return false;
+    tdn::FileText file(file_name);
+    return file.text && plugin->compile_text(file.text, chunk_name, false);
+}
+
+bool tdn_script_update_from_file(const char* script_name, const char* file_name) {
+    if (!engine_kernel() || !script_name || !file_name || !*file_name) return false;
+    tdn::FileText file(file_name);  // read before the registry's lock is taken
+    if (!file.text || !*file.text) return false;
+    return tdn::with_script_named(script_name, [&](ScriptRecord& record) {
+        record.set_source_code(file.text);
+        record.set_filename(file_name);
+        tdn::Script* script = record.get_script();
+        // The next run compiles the new text; live coding would reload the old file over it.
+        script->absolute_path = 1;
+        script->compiled = 0;
+        script->live_coding = 0;
+    });
+}
+
 const char* tdn_script_get_error_message(const char* script_name) {
     thread_local std::string copy;
     return tdn::script_error_text(script_name, copy) ? copy.c_str() : nullptr;
@@ -196,6 +230,20 @@ bool tdn_utils_execute_from_buffer(int window, const void* bytes, u64 size, u32 
     if (!w) return false;
     const std::string copy(static_cast<const char*>(bytes), static_cast<size_t>(size));  // zero-terminated
     return tdn::window3d_run_utility_text(w, copy.c_str(), size, language);
+}
+
+bool tdn_utils_do_file_from_zip(int window, const char* zip_file, const char* file_name, u32 language) {
+    Kernel* kernel = engine_kernel();
+    Window3d* w = tdn::window_by_id(window);
+    if (!w || !file_name) return false;
+    u64 size = 0;
+    u8* bytes = tdn::demo_read_file(kernel, zip_file, file_name, &size);
+    if (!bytes) return false;
+    const bool ran = tdn::window3d_run_utility_text(w, reinterpret_cast<const char*>(bytes), size, language);
+    if (!ran && language == tdn::SCRIPT_LANGUAGE_LUA)
+        tdc::LogMgr::get().tracef_error("script error in file: %s", file_name);
+    tdc::utils::zip_free(bytes);
+    return ran;
 }
 
 const char* tdn_utils_get_scripting_last_error_message(u32 language) {

@@ -35,13 +35,10 @@ int l_screenshot_reset_num_image_saved_counter(lua_State* L) { return push_neutr
 int l_drop_files_get_num_files(lua_State* L) { return push_neutral(L, "i"); }
 int l_drop_files_get_file_by_index(lua_State* L) { return push_neutral(L, "s"); }
 int l_drop_files_get_file_by_index_w(lua_State* L) { return push_neutral(L, "s"); }
-int l_do_file_from_zip(lua_State* L) { return push_neutral(L, "i"); }
 int l_do_file_from_sqlite3_blob(lua_State* L) { return push_neutral(L, "i"); }
 int l_exe_script(lua_State*) { return 0; }
 int l_exe_script_v2(lua_State*) { return 0; }
 int l_exe_script_v3(lua_State*) { return 0; }
-int l_script_check_file_compilation(lua_State* L) { return push_neutral(L, "i"); }
-int l_script_update_from_file(lua_State* L) { return push_neutral(L, "i"); }
 int l_extract_file_name(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_file_name_w(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_dir_from_filename(lua_State* L) { return push_neutral(L, "s"); }
@@ -429,7 +426,7 @@ const tdn::lua::LibEntry entries[] = {
     {"drop_files_get_num_files", l_drop_files_get_num_files},
     {"drop_files_get_file_by_index", l_drop_files_get_file_by_index},
     {"drop_files_get_file_by_index_w", l_drop_files_get_file_by_index_w},
-    {"do_file_from_zip", l_do_file_from_zip},
+    {"do_file_from_zip", tdn::lua_utils::l_do_file_from_zip},
     {"do_file_from_sqlite3_blob", l_do_file_from_sqlite3_blob},
     {"exe_string", tdn::lua_utils::l_exe_string},
     {"execute_from_buffer", tdn::lua_utils::l_execute_from_buffer},
@@ -437,8 +434,8 @@ const tdn::lua::LibEntry entries[] = {
     {"exe_script", l_exe_script},
     {"exe_script_v2", l_exe_script_v2},
     {"exe_script_v3", l_exe_script_v3},
-    {"script_check_file_compilation", l_script_check_file_compilation},
-    {"script_update_from_file", l_script_update_from_file},
+    {"script_check_file_compilation", tdn::lua_utils::l_script_check_file_compilation},
+    {"script_update_from_file", tdn::lua_utils::l_script_update_from_file},
     {"script_get_error_message", tdn::lua_utils::l_script_get_error_message},
     {"scripting_get_last_error_message", tdn::lua_utils::l_scripting_get_last_error_message},
     {"extract_file_name", l_extract_file_name},

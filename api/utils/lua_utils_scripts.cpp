@@ -44,6 +44,24 @@ int l_execute_from_buffer(lua_State* L) {
     return 1;
 }
 
+int l_do_file_from_zip(lua_State* L) {
+    const char* zip_file = arg_string(L, 1);
+    const char* file_name = arg_string(L, 2);
+    push_bool(L, zip_file && file_name &&
+                     tdn_utils_do_file_from_zip(kCurrentWindow, zip_file, file_name, SCRIPT_LANGUAGE_LUA));
+    return 1;
+}
+
+int l_script_check_file_compilation(lua_State* L) {
+    push_bool(L, tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, arg_string(L, 1), arg_string(L, 2)));
+    return 1;
+}
+
+int l_script_update_from_file(lua_State* L) {
+    push_bool(L, tdn_script_update_from_file(arg_string(L, 1), arg_string(L, 2)));
+    return 1;
+}
+
 int l_exe_lua_script_dynlib(lua_State* L) {
     tdn_utils_exe_lua_script_dynlib(kCurrentWindow, arg_string(L, 1), arg_int(L, 2) != 0, arg_string(L, 3));
     return 0;

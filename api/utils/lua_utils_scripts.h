@@ -7,6 +7,9 @@ namespace tdn::lua_utils {
 
 int l_exe_string(lua_State* L);
 int l_execute_from_buffer(lua_State* L);
+int l_do_file_from_zip(lua_State* L);
+int l_script_check_file_compilation(lua_State* L);
+int l_script_update_from_file(lua_State* L);
 int l_exe_lua_script_dynlib(lua_State* L);
 int l_script_get_error_message(lua_State* L);
 int l_scripting_get_last_error_message(lua_State* L);

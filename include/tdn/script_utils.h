@@ -45,6 +45,9 @@ TDN_API bool tdn_script_get_error_message_v2(const char* script_name, char* buff
 // Execution.
 TDN_API bool tdn_utils_execute_string(int window, const char* text, u32 language);
 TDN_API bool tdn_utils_execute_from_buffer(int window, const void* bytes, u64 size, u32 language);
+// Runs a file of the demo's zip sources (the named zip, then the demo's own).
+TDN_API bool tdn_utils_do_file_from_zip(int window, const char* zip_file, const char* file_name,
+                                        u32 language);
 // Runs the Lua text that a data library holds under `name`. The library is the demo directory joined
 // with the file, or the file as given when `absolute`; it is released before the call returns.
 TDN_API bool tdn_utils_exe_lua_script_dynlib(int window, const char* library, bool absolute,

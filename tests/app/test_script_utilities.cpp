@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app_fixture.h"
 #include "engine/plugins.h"
+#include "scripting/demo_sources.h"
 #include "tdn/script_utils.h"
 
 namespace {
@@ -19,6 +22,25 @@ using app_test::AppEngineTest;
 using tdn::SCRIPT_LANGUAGE_LUA;
 
 using ScriptUtilsTest = AppEngineTest;
+
+// A file of the test's own, written whole.
+std::string write_file(const std::string& name, const std::string& text) {
+    const std::string path = std::string(TDN_TEST_BINARY_DIR) + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The demo's zip sources: "demo.zip" holds "init.lua" and "broken.lua".
+tdc::u8* demo_zip_source(tdn::Kernel*, const char* zip, const char* file, tdc::u64* size) {
+    const char* text = nullptr;
+    if (std::string(zip) == "demo.zip" && std::string(file) == "init.lua") text = "from_zip = 'yes'";
+    if (std::string(zip) == "demo.zip" && std::string(file) == "broken.lua") text = "from_zip = = 1";
+    if (!text) return nullptr;
+    *size = std::strlen(text);
+    auto* bytes = static_cast<tdc::u8*>(std::malloc(*size));
+    std::memcpy(bytes, text, *size);  // no terminator: the size ends the text
+    return bytes;
+}
 
 TEST(ScriptUtilsWithoutKernel, EverythingAnswersFalse) {
     ASSERT_EQ(tdn::engine_kernel(), nullptr);
@@ -121,6 +143,56 @@ TEST_F(ScriptUtilsTest, CompileCheckGoesToTheKernelPluginOfTheLanguage) {
         EXPECT_EQ(TDN_C_Script_IsValid(c.language, c.text), c.valid)
             << c.language << " " << (c.text ? c.text : "");
     EXPECT_FALSE(py313->locked);
+}
+
+TEST_F(ScriptUtilsTest, FilesCheckedAndLoadedIntoScripts) {
+    const std::string good = write_file("good.lua", "x = 1");
+    const std::string bad = write_file("bad.lua", "x = = 1");
+    const std::string empty = write_file("empty.lua", "");
+    EXPECT_TRUE(tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, good.c_str(), "good"));
+    EXPECT_FALSE(tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, bad.c_str(), "bad"));
+    EXPECT_TRUE(traced("bad"));
+    EXPECT_FALSE(tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, "/no/such/file.lua", nullptr));
+    EXPECT_FALSE(tdn_script_check_file_compilation(tdn::SCRIPT_LANGUAGE_WREN, good.c_str(), nullptr));
+    EXPECT_EQ(eval("return td_utils.script_check_file_compilation('" + good + "', 'c')"), "1");
+    EXPECT_EQ(eval("return td_utils.script_check_file_compilation('" + bad + "', 'c')"), "0");
+
+    // A live-coding script takes the file's text, is compiled again and stops live coding.
+    tdn::ScriptRecord* record = add_script("live", "y = 0", tdn::SCRIPT_RUN_MODE_FRAME);
+    tdn::Script* script = record->get_script();
+    script->live_coding = 1;
+    script->compiled = 1;
+    const std::string update = write_file("update.lua", "y = 2");
+    ASSERT_TRUE(tdn_script_update_from_file("live", update.c_str()));
+    EXPECT_STREQ(script->get_source_code(), "y = 2");
+    EXPECT_STREQ(script->get_filename(), update.c_str());
+    EXPECT_EQ(script->live_coding, 0);
+    EXPECT_EQ(script->compiled, 0);
+    EXPECT_EQ(script->absolute_path, 1);
+
+    for (const char* file : {empty.c_str(), "/no/such/file.lua", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(tdn_script_update_from_file("live", file)) << (file ? file : "(null)");
+    EXPECT_FALSE(tdn_script_update_from_file("none", update.c_str()));
+    EXPECT_STREQ(script->get_source_code(), "y = 2");
+    EXPECT_EQ(eval("return td_utils.script_update_from_file('live', '" + good + "')"), "1");
+    EXPECT_STREQ(script->get_source_code(), "x = 1");
+}
+
+TEST_F(ScriptUtilsTest, FilesRunFromTheDemosZipSources) {
+    tdn::demo_read_file_set_source(demo_zip_source);
+    EXPECT_TRUE(tdn_utils_do_file_from_zip(0, "demo.zip", "init.lua", SCRIPT_LANGUAGE_LUA));
+    EXPECT_EQ(eval("return from_zip"), "yes");
+    EXPECT_FALSE(traced("script error in file"));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "broken.lua", SCRIPT_LANGUAGE_LUA));
+    EXPECT_TRUE(traced("script error in file: broken.lua"));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "missing.lua", SCRIPT_LANGUAGE_LUA));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", nullptr, SCRIPT_LANGUAGE_LUA));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "init.lua", tdn::SCRIPT_LANGUAGE_WREN));
+    ASSERT_EQ(run("from_zip = nil"), "");
+    EXPECT_EQ(eval("return td_utils.do_file_from_zip('demo.zip', 'init.lua')"), "1");
+    EXPECT_EQ(eval("return from_zip"), "yes");
+    EXPECT_EQ(eval("return td_utils.do_file_from_zip('demo.zip')"), "0");
+    tdn::demo_read_file_set_source(nullptr);
 }
 
 TEST_F(ScriptUtilsTest, LuaTextRunsInTheWindowsMasterState) {
