@@ -14,10 +14,15 @@ namespace tdn {
 
 namespace {
 
-bool names_own_zip(const char* zip_name) { return zip_name && *zip_name && std::strcmp(zip_name, kDemoMemoryZipName) != 0; }
+bool names_own_zip(const char* zip_name) {
+    return zip_name && *zip_name && std::strcmp(zip_name, kDemoMemoryZipName) != 0;
+}
 
-// A source counts only when it gives bytes and a size above 0.
-u8* take(u8* bytes, u64 got, u64* size) {
+// One source: it counts only when it gives bytes and a size above 0.
+template <class Extract>
+u8* try_source(Extract extract, u64* size) {
+    u64 got = 0;
+    u8* bytes = extract(&got);
     if (!bytes) return nullptr;
     if (got == 0) {
         tdc::utils::zip_free(bytes);
@@ -31,23 +36,25 @@ u8* take(u8* bytes, u64 got, u64* size) {
 
 u8* demo_read_file(Kernel* kernel, const char* zip_name, const char* file_name, u64* size) {
     if (!file_name || !size) return nullptr;
-    u64 got = 0;
     if (names_own_zip(zip_name)) {
         if (const tdc::u32 id = tdc::utils::memory_zip_get(zip_name))
-            if (u8* b = take(tdc::utils::memory_zip_extract(id, file_name, &got), got, size)) return b;
-        got = 0;
-        if (u8* b = take(tdc::utils::zip_extract_file(zip_name, file_name, &got), got, size)) return b;
+            if (u8* b = try_source([&](u64* got) { return tdc::utils::memory_zip_extract(id, file_name, got); }, size))
+                return b;
+        if (u8* b = try_source([&](u64* got) { return tdc::utils::zip_extract_file(zip_name, file_name, got); }, size))
+            return b;
     }
     if (!kernel) return nullptr;
     if (kernel->main_zip_data) {
-        got = 0;
-        u8* b = tdc::utils::zip_extract_file_from_memory(kernel->main_zip_data, kernel->main_zip_size, file_name, &got);
-        if ((b = take(b, got, size))) return b;
+        auto from_memory = [&](u64* got) {
+            return tdc::utils::zip_extract_file_from_memory(kernel->main_zip_data, kernel->main_zip_size, file_name, got);
+        };
+        if (u8* b = try_source(from_memory, size)) return b;
     }
     if (!kernel->main_zip_file.empty()) {
-        got = 0;
-        if (u8* b = take(tdc::utils::zip_extract_file(kernel->main_zip_file.c_str(), file_name, &got), got, size))
-            return b;
+        auto from_file = [&](u64* got) {
+            return tdc::utils::zip_extract_file(kernel->main_zip_file.c_str(), file_name, got);
+        };
+        if (u8* b = try_source(from_file, size)) return b;
     }
     return nullptr;
 }
