@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -358,16 +360,25 @@ TEST(AttributeValues, RealsReadTheSameUnderEveryLocaleAndRejectNonFiniteValues) 
         {"1000000000000000000000000000000000000000000", tdn::RealText::not_finite, 0},
         {"0x1p200", tdn::RealText::not_finite, 0},
     };
-    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        // A locale that is not installed leaves the C locale, which is what the others should match.
-        const char* set = std::setlocale(LC_NUMERIC, locale);
+    // A locale whose decimal mark is a comma, compiled here so that no installed locale is needed.
+    const auto dir = scene_test::test_dir();
+    const std::string make = "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(setenv("LOCPATH", dir.string().c_str(), 1), 0);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale;
         for (const Case& c : cases) {
             float v = 42.0f;
-            EXPECT_EQ(tdn::scene_xml_text_to_real(c.text, &v), c.result) << c.text << " under " << (set ? set : "C");
-            EXPECT_EQ(v, c.result == tdn::RealText::number ? c.value : 42.0f) << c.text;
+            EXPECT_EQ(tdn::scene_xml_text_to_real(c.text, &v), c.result) << c.text << " under " << locale;
+            EXPECT_EQ(v, c.result == tdn::RealText::number ? c.value : 42.0f) << c.text << " under " << locale;
         }
     }
+    // The C scanner does read the comma under that locale: the locale really applies.
+    float scanned = 0;
+    EXPECT_EQ(std::sscanf("3,5", "%f", &scanned), 1);
+    EXPECT_EQ(scanned, 3.5f);
     std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
 }
 
 TEST(AttributeValues, NonFiniteRealsWarnNamingTheAttributeAndKeepTheDefault) {
