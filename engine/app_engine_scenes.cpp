@@ -41,7 +41,8 @@ bool begins_with(const u8* bytes, size_t count, const char* magic) {
 
 }  // namespace
 
-tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(const tdn_ciphered_demofile_header& other) {
+tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(
+    const tdn_ciphered_demofile_header& other) {
     std::memmove(magic, other.magic, sizeof(magic));
     std::memmove(info, other.info, sizeof(info));
     return *this;
@@ -82,7 +83,9 @@ bool AppEngine::core3d_load_xml_scene_graph_from_memory(const char* text, u64 si
     return scene_xml_parse(k, text, size, k->scene.get(), width, height);
 }
 
-void AppEngine::core3d_abort_compile_at_first_error(bool state) { set_state_quit_demo_at_first_error(state); }
+void AppEngine::core3d_abort_compile_at_first_error(bool state) {
+    set_state_quit_demo_at_first_error(state);
+}
 
 void AppEngine::core3d_set_main_scene_zip_filename(const char* name) {
     if (Kernel* k = engine_kernel()) k->main_zip_file = name ? name : "";

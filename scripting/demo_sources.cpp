@@ -38,15 +38,18 @@ u8* demo_read_file(Kernel* kernel, const char* zip_name, const char* file_name, 
     if (!file_name || !size) return nullptr;
     if (names_own_zip(zip_name)) {
         if (const tdc::u32 id = tdc::utils::memory_zip_get(zip_name))
-            if (u8* b = try_source([&](u64* got) { return tdc::utils::memory_zip_extract(id, file_name, got); }, size))
+            if (u8* b = try_source(
+                    [&](u64* got) { return tdc::utils::memory_zip_extract(id, file_name, got); }, size))
                 return b;
-        if (u8* b = try_source([&](u64* got) { return tdc::utils::zip_extract_file(zip_name, file_name, got); }, size))
+        if (u8* b = try_source(
+                [&](u64* got) { return tdc::utils::zip_extract_file(zip_name, file_name, got); }, size))
             return b;
     }
     if (!kernel) return nullptr;
     if (kernel->main_zip_data) {
         auto from_memory = [&](u64* got) {
-            return tdc::utils::zip_extract_file_from_memory(kernel->main_zip_data, kernel->main_zip_size, file_name, got);
+            return tdc::utils::zip_extract_file_from_memory(kernel->main_zip_data, kernel->main_zip_size,
+                                                            file_name, got);
         };
         if (u8* b = try_source(from_memory, size)) return b;
     }
@@ -90,7 +93,8 @@ bool script_load_source(Kernel* kernel, ScriptRecord* record) {
 bool demo_set_dir_from_path(Kernel* kernel, const char* path) {
     if (!path || !kernel || !kernel->app_data) return false;
     const size_t length = std::strlen(path);
-    const size_t drive = length >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' ? 2 : 0;
+    const size_t drive =
+        length >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' ? 2 : 0;
     size_t end = drive;  // one past the last separator
     for (size_t i = drive; i < length; ++i)
         if (path[i] == '/' || path[i] == '\\') end = i + 1;

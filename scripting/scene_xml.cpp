@@ -35,13 +35,16 @@ bool registry_has_window(SceneRegistry* registry) {
     return !registry->list(RECORD_KIND_WINDOW).empty();
 }
 
-const char* root_tag(Kernel* kernel) { return kernel && kernel->app_data ? kernel->app_data->xml_root_tag.c_str() : ""; }
+const char* root_tag(Kernel* kernel) {
+    return kernel && kernel->app_data ? kernel->app_data->xml_root_tag.c_str() : "";
+}
 
 void warn_extra_top_level_elements(Kernel* kernel) {
     static constexpr const char* kStars = "**********************************************";
     Utils::tracef_warning("%s", kStars);
     Utils::tracef_warning(
-        "XML scene parser - the XML has some nodes outside root node <%s>. Check the XML file for extra root nodes.",
+        "XML scene parser - the XML has some nodes outside root node <%s>. Check the XML file for extra root "
+        "nodes.",
         root_tag(kernel));
     Utils::tracef_warning("%s", kStars);
 }
@@ -61,7 +64,8 @@ void read_root_children(Kernel* kernel, const XMLElement& root, Scene3d* scene, 
     }
 }
 
-bool parse(Kernel* kernel, const char* text, u64 size, Scene3d* scene, i32 default_width, i32 default_height) {
+bool parse(Kernel* kernel, const char* text, u64 size, Scene3d* scene, i32 default_width,
+           i32 default_height) {
     if (!text) return scene_xml_default_demo(kernel, scene, default_width, default_height);
     SceneRegistry* registry = target_registry(kernel, scene);
     if (!registry) return false;

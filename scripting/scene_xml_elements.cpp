@@ -28,9 +28,12 @@ void read_layer(const XMLElement& e, RegistryRecord& record) {
 }
 
 // The stage suffixes, in stage order.
-constexpr const char* kStageSuffixes[kGpuShaderStageCount] = {"vs", "ps", "gs", "tcs", "tes", "cs", "ms", "ts"};
+constexpr const char* kStageSuffixes[kGpuShaderStageCount] = {"vs",  "ps", "gs", "tcs",
+                                                              "tes", "cs", "ms", "ts"};
 
-std::string suffixed(const char* name, const char* suffix) { return std::string(name) + "_" + suffix; }
+std::string suffixed(const char* name, const char* suffix) {
+    return std::string(name) + "_" + suffix;
+}
 
 struct Keyword {
     const char* text;
@@ -155,7 +158,8 @@ bool scene_xml_parse_texture(Kernel* kernel, const XMLElement* element, Scene3d*
     TextureRecord* record = create_texture_record(kernel, scene);
     if (!record) return false;
     scene_xml_read_texture_attributes(element, record);
-    for (const XMLElement* c = element->FirstChildElement("raw_data"); c; c = c->NextSiblingElement("raw_data"))
+    for (const XMLElement* c = element->FirstChildElement("raw_data"); c;
+         c = c->NextSiblingElement("raw_data"))
         scene_xml_read_texture_raw_data(c, record);
     return true;
 }
@@ -183,16 +187,18 @@ bool scene_xml_read_texture_raw_data(const XMLElement* element, TextureRecord* r
     if (count <= 0 || !text) return false;
     const u64 limit = tdc::utils::get_data_size_limit();
     if (static_cast<u64>(count) > limit) {
-        Utils::tracef_warning("XML scene parser - texture %s: raw data of %lld bytes is more than the limit of %llu "
-                              "bytes; the raw data is skipped.",
-                              record->name.c_str(), static_cast<long long>(count), static_cast<unsigned long long>(limit));
+        Utils::tracef_warning(
+            "XML scene parser - texture %s: raw data of %lld bytes is more than the limit of %llu "
+            "bytes; the raw data is skipped.",
+            record->name.c_str(), static_cast<long long>(count), static_cast<unsigned long long>(limit));
         return false;
     }
     std::unique_ptr<u8[]> bytes(new (std::nothrow) u8[static_cast<size_t>(count)]());
     if (!bytes) {
-        Utils::tracef_warning("XML scene parser - texture %s: no memory for %lld bytes of raw data; the raw data is "
-                              "skipped.",
-                              record->name.c_str(), static_cast<long long>(count));
+        Utils::tracef_warning(
+            "XML scene parser - texture %s: no memory for %lld bytes of raw data; the raw data is "
+            "skipped.",
+            record->name.c_str(), static_cast<long long>(count));
         return false;
     }
     decode_hex(text, bytes.get(), static_cast<u64>(count));
@@ -206,7 +212,8 @@ bool scene_xml_parse_script(Kernel* kernel, const XMLElement* element, Scene3d* 
     ScriptRecord* record = create_script_record(kernel, scene);
     if (!record) return false;
     scene_xml_read_script_attributes(element, record);
-    for (const XMLElement* c = element->FirstChildElement("raw_data"); c; c = c->NextSiblingElement("raw_data"))
+    for (const XMLElement* c = element->FirstChildElement("raw_data"); c;
+         c = c->NextSiblingElement("raw_data"))
         scene_xml_read_script_raw_data(c, record);
     // A missing file is traced there and leaves the script without source; the load goes on.
     if (!record->get_script()->source_code) script_load_source(kernel, record);

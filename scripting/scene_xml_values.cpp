@@ -11,8 +11,12 @@ namespace tdn {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // For a decimal number that a float cannot hold: true when its magnitude is below 1 (it
 // underflows), false when it is above (it overflows).
@@ -121,8 +125,9 @@ bool xml_read_real(const tinyxml2::XMLElement& e, const char* name, f32& field) 
         case RealText::number:
             return true;
         case RealText::not_finite:
-            Utils::tracef_warning("XML scene parser - %s attribute %s: %s is not a finite number; the default is kept.",
-                                  e.Name(), name, text);
+            Utils::tracef_warning(
+                "XML scene parser - %s attribute %s: %s is not a finite number; the default is kept.",
+                e.Name(), name, text);
             return false;
         case RealText::none:
             break;
@@ -137,7 +142,9 @@ bool xml_read_text(const tinyxml2::XMLElement& e, const char* name, std::string&
     return true;
 }
 
-bool xml_name_is(const tinyxml2::XMLElement& e, const char* name) { return std::strncmp(e.Name(), name, 64) == 0; }
+bool xml_name_is(const tinyxml2::XMLElement& e, const char* name) {
+    return std::strncmp(e.Name(), name, 64) == 0;
+}
 
 bool xml_keyword_is(const char* text, const char* keyword) {
     return text && std::strncmp(text, keyword, 32) == 0;

@@ -7,9 +7,9 @@
 //   real      decimal floating-point text, read the same under every locale
 //   text      the attribute text unchanged, cut to a field's limit where it has one
 
-#include <string>
-
 #include <tinyxml2.h>
+
+#include <string>
 
 #include "tdn/types.h"
 
@@ -23,7 +23,8 @@ enum class RealText { number, none, not_finite };
 RealText scene_xml_text_to_real(const char* text, f32* value);
 
 bool xml_read_int(const tinyxml2::XMLElement& e, const char* name, i32& field);
-bool xml_read_u32(const tinyxml2::XMLElement& e, const char* name, u32& field);  // an integer, kept as its bits
+bool xml_read_u32(const tinyxml2::XMLElement& e, const char* name,
+                  u32& field);  // an integer, kept as its bits
 bool xml_read_bool(const tinyxml2::XMLElement& e, const char* name, bool& field);
 bool xml_read_bool(const tinyxml2::XMLElement& e, const char* name, u8& field);
 // Warns, naming the element, the attribute and the value, when the value is not finite.

@@ -52,7 +52,8 @@ class TraceRecorder {
     // True when some trace of the level holds the text.
     bool has(tdc::LogLevel level, const std::string& part) const {
         const auto texts = at(level);
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.find(part) != std::string::npos; });
     }
     void clear() {
         std::lock_guard lock(mutex_);
@@ -67,7 +68,9 @@ class TraceRecorder {
 
 // A kernel with a scene holder, not the engine's: each test starts from nothing.
 struct SceneKernel {
-    SceneKernel() : kernel(std::make_unique<tdn::Kernel>()) { kernel->scene = std::make_unique<tdn::Scene3d>(); }
+    SceneKernel() : kernel(std::make_unique<tdn::Kernel>()) {
+        kernel->scene = std::make_unique<tdn::Scene3d>();
+    }
 
     tdn::SceneRegistry& registry() { return *kernel->scene->registry; }
     bool parse(const std::string& text) {
@@ -112,7 +115,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 // Runs the zip command in `dir`: `zip <options> <archive> <files...>`; true when it succeeded.
 inline bool make_zip(const std::filesystem::path& dir, const std::string& options, const std::string& archive,
                      const std::string& files) {
-    const std::string command = "cd '" + dir.string() + "' && zip -q -X " + options + " '" + archive + "' " + files;
+    const std::string command =
+        "cd '" + dir.string() + "' && zip -q -X " + options + " '" + archive + "' " + files;
     return std::system(command.c_str()) == 0;
 }
 

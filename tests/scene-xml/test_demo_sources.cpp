@@ -106,7 +106,7 @@ TEST(ZipEntries, ReadByteExactOrRefusedWithAClearTrace) {
         const char* what;
         const char* zip;
         const char* entry;
-        std::string bytes;   // expected content
+        std::string bytes;    // expected content
         const char* refusal;  // part of the error trace, null when read
         u64 limit;
     };
@@ -121,8 +121,10 @@ TEST(ZipEntries, ReadByteExactOrRefusedWithAClearTrace) {
         {"corrupt CRC", "bad_crc.zip", "bytes.bin", "", "CRC", normal},
         {"truncated archive", "truncated.zip", "text.lua", "", "is not a readable zip archive", normal},
         {"not an archive", "not_a_zip.zip", "text.lua", "", "is not a readable zip archive", normal},
-        {"unsupported method", "unsupported.zip", "bytes.bin", "", "compression method 6 is not supported", normal},
-        {"enciphered entry", "enciphered.zip", "bytes.bin", "", "enciphered entries are not supported", normal},
+        {"unsupported method", "unsupported.zip", "bytes.bin", "", "compression method 6 is not supported",
+         normal},
+        {"enciphered entry", "enciphered.zip", "bytes.bin", "", "enciphered entries are not supported",
+         normal},
     };
     for (const Reader& reader : kReaders) {
         for (const Case& c : cases) {
@@ -231,9 +233,9 @@ TEST(DemoReadFile, SourcesAreTriedInOrderAndNeverThePlainDisk) {
 
     struct Case {
         const char* what;
-        const char* zip_name;  // "named": the zip file's path
-        bool memory_under_name;   // a memory zip holding f.txt is registered under the zip name
-        bool other_under_name;    // a memory zip without f.txt is registered under the zip name
+        const char* zip_name;    // "named": the zip file's path
+        bool memory_under_name;  // a memory zip holding f.txt is registered under the zip name
+        bool other_under_name;   // a memory zip without f.txt is registered under the zip name
         bool demo_buffer, demo_file;
         const char* expected;  // null: nothing
     };
@@ -257,7 +259,8 @@ TEST(DemoReadFile, SourcesAreTriedInOrderAndNeverThePlainDisk) {
         if (zip_name == "other") zip_name = src.path("other.zip");
         const char* name = c.zip_name ? zip_name.c_str() : nullptr;
         if (c.memory_under_name) {
-            ASSERT_TRUE(tdn_utils_memory_zip_open(zip_name.c_str(), as_bytes(named_memory), named_memory.size()));
+            ASSERT_TRUE(
+                tdn_utils_memory_zip_open(zip_name.c_str(), as_bytes(named_memory), named_memory.size()));
         }
         if (c.other_under_name) {
             ASSERT_TRUE(tdn_utils_memory_zip_open(zip_name.c_str(), as_bytes(other), other.size()));
@@ -327,15 +330,20 @@ TEST(ScriptLoadSource, ReadsTheSameSourcesAsDemoFilesThenTheDisk) {
         std::string file_after;
     };
     const Case cases[] = {
-        {"memory zip under the script's zip name", "scripts", true, true, true, "return 'memory'", false, "a.lua"},
-        {"the script's zip file", (dir / "named.zip").string(), false, true, true, "return 'named'", false, "a.lua"},
-        {"::zip:: from the demo's memory zip", "::zip::", false, true, true, "return 'demo-memory'", false, "a.lua"},
-        {"::zip:: then the demo's zip file", "::zip::", false, false, true, "return 'demo-file'", false, "a.lua"},
-        {"::zip:: then the demo directory", "::zip::", false, false, false, "return 'disk'", true, demo_dir + "a.lua"},
+        {"memory zip under the script's zip name", "scripts", true, true, true, "return 'memory'", false,
+         "a.lua"},
+        {"the script's zip file", (dir / "named.zip").string(), false, true, true, "return 'named'", false,
+         "a.lua"},
+        {"::zip:: from the demo's memory zip", "::zip::", false, true, true, "return 'demo-memory'", false,
+         "a.lua"},
+        {"::zip:: then the demo's zip file", "::zip::", false, false, true, "return 'demo-file'", false,
+         "a.lua"},
+        {"::zip:: then the demo directory", "::zip::", false, false, false, "return 'disk'", true,
+         demo_dir + "a.lua"},
         {"a zip lacking the file, then the demo's zip", (dir / "lacking.zip").string(), false, true, false,
          "return 'demo-memory'", false, "a.lua"},
-        {"a zip lacking the file, then the disk", (dir / "lacking.zip").string(), false, false, false, "return 'disk'",
-         true, demo_dir + "a.lua"},
+        {"a zip lacking the file, then the disk", (dir / "lacking.zip").string(), false, false, false,
+         "return 'disk'", true, demo_dir + "a.lua"},
     };
     for (const Case& c : cases) {
         SceneKernel s;

@@ -91,7 +91,8 @@ TEST_F(SceneFacade, AFileThatDoesNotOpenTracesAndChangesNothing) {
     const std::string path = (dir / "missing%s.xml").string();
     EXPECT_FALSE(engine.core3d_load_xml_scene_graph(path.c_str(), 8, 6));
     EXPECT_EQ(traces.at(LogLevel::error),
-              (std::vector<std::string>{"XML scene parser - unable to open the file " + path + ". Loading aborted."}));
+              (std::vector<std::string>{"XML scene parser - unable to open the file " + path +
+                                        ". Loading aborted."}));
     EXPECT_EQ(kernel().app_data->demo_dir, "kept/");
     EXPECT_EQ(kernel().app_data->scene_path, "kept.xml");
     EXPECT_TRUE(records(tdn::RECORD_KIND_WINDOW).empty());
@@ -103,7 +104,8 @@ TEST_F(SceneFacade, AFileThatDoesNotOpenTracesAndChangesNothing) {
 
 TEST_F(SceneFacade, FromMemoryLeavesTheDirectoryAndScenePath) {
     kernel().app_data->demo_dir = "kept/";
-    EXPECT_TRUE(engine.core3d_load_xml_scene_graph_from_memory("<tordane><window width=\"9\"/></tordane>junk", 38, 1, 1));
+    EXPECT_TRUE(engine.core3d_load_xml_scene_graph_from_memory("<tordane><window width=\"9\"/></tordane>junk",
+                                                               38, 1, 1));
     EXPECT_EQ(window()->settings.width, 9);
     EXPECT_EQ(kernel().app_data->demo_dir, "kept/");
     EXPECT_TRUE(kernel().app_data->scene_path.empty());
@@ -193,7 +195,8 @@ std::string demo_xml(const std::string& zip_attribute) {
     return xml;
 }
 
-void expect_demo(const std::vector<tdn::RegistryRecord*>& scripts, bool from_zip, const std::string& frame_file) {
+void expect_demo(const std::vector<tdn::RegistryRecord*>& scripts, bool from_zip,
+                 const std::string& frame_file) {
     ASSERT_EQ(scripts.size(), 2u);
     tdn::Script* frame = scripts[0]->script();
     EXPECT_EQ(scripts[0]->name, "frame");

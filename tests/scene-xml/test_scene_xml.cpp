@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <functional>
 #include <string>
 
@@ -36,7 +36,8 @@ TEST(SceneDocument, ErrorsTraceTheirExactLinesAndRegisterNothing) {
         {"unclosed element",
          "<tordane><window></tordane>",
          false,
-         {"XML scene parser: the xml code has some syntax errors.", "XML error name:XML_ERROR_MISMATCHED_ELEMENT"}},
+         {"XML scene parser: the xml code has some syntax errors.",
+          "XML error name:XML_ERROR_MISMATCHED_ELEMENT"}},
         {"empty text of size 0",
          "",
          true,
@@ -50,8 +51,9 @@ TEST(SceneDocument, ErrorsTraceTheirExactLinesAndRegisterNothing) {
     for (const Case& c : cases) {
         SceneKernel s;
         TraceRecorder traces;
-        const bool ok = c.size_zero ? tdn::scene_xml_parse(s.kernel.get(), c.text.c_str(), 0, s.kernel->scene.get(), 8, 6)
-                                    : s.parse(c.text);
+        const bool ok =
+            c.size_zero ? tdn::scene_xml_parse(s.kernel.get(), c.text.c_str(), 0, s.kernel->scene.get(), 8, 6)
+                        : s.parse(c.text);
         EXPECT_FALSE(ok) << c.what;
         const auto errors = traces.at(LogLevel::error);
         ASSERT_GE(errors.size(), c.errors.size()) << c.what;
@@ -74,10 +76,11 @@ TEST(SceneDocument, ExtraTopLevelElementsWarnWithTheKernelsRootTagAndAreNotRead)
     ASSERT_TRUE(s.parse("<tordane><script name=\"a\"/></tordane>\n<other><script name=\"b\"/></other>"));
     const std::string stars(46, '*');
     EXPECT_EQ(traces.at(LogLevel::warning),
-              (std::vector<std::string>{stars,
-                                        "XML scene parser - the XML has some nodes outside root node <zephiro>. Check the "
-                                        "XML file for extra root nodes.",
-                                        stars}));
+              (std::vector<std::string>{
+                  stars,
+                  "XML scene parser - the XML has some nodes outside root node <zephiro>. Check the "
+                  "XML file for extra root nodes.",
+                  stars}));
     const auto scripts = s.records(tdn::RECORD_KIND_SCRIPT);
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0]->name, "a");
@@ -86,15 +89,17 @@ TEST(SceneDocument, ExtraTopLevelElementsWarnWithTheKernelsRootTagAndAreNotRead)
 TEST(SceneDocument, AnyRootNameLoadsAndTextAroundTheRootIsNotAnElement) {
     SceneKernel s;
     TraceRecorder traces;
-    EXPECT_TRUE(s.parse("<?xml version=\"1.0\"?>\n<!-- c --><anything><window name=\"w\"/></anything>\n<!-- c -->"));
+    EXPECT_TRUE(
+        s.parse("<?xml version=\"1.0\"?>\n<!-- c --><anything><window name=\"w\"/></anything>\n<!-- c -->"));
     EXPECT_TRUE(traces.at(LogLevel::warning).empty());
     EXPECT_EQ(s.only<WindowRecord>()->name, "w");
 }
 
 TEST(SceneDocument, RequiredVersionIsReadOnEveryLoad) {
     SceneKernel s;
-    ASSERT_TRUE(s.parse("<tordane required_version_major=\"x\" required_version_minor=\"2\" "
-                        "required_version_patch=\" 3\" required_version_build=\"0x10\"/>"));
+    ASSERT_TRUE(
+        s.parse("<tordane required_version_major=\"x\" required_version_minor=\"2\" "
+                "required_version_patch=\" 3\" required_version_build=\"0x10\"/>"));
     EXPECT_EQ(std::vector<int>(s.kernel->required_version, s.kernel->required_version + 4),
               (std::vector<int>{-1, 2, 3, 16}));
     ASSERT_TRUE(s.parse("<tordane/>"));
@@ -145,8 +150,9 @@ TEST(SceneDocument, DefaultWindowOnlyWhenTheRegistryHasNone) {
 
 TEST(SceneDocument, ScriptRunModeListsAreRebuilt) {
     SceneKernel s;
-    ASSERT_TRUE(s.parse("<tordane><script name=\"i\" run_mode=\"INIT\"><raw_data>x=1</raw_data></script>"
-                        "<script name=\"f\" run_mode=\"FRAME\"><raw_data>x=2</raw_data></script></tordane>"));
+    ASSERT_TRUE(
+        s.parse("<tordane><script name=\"i\" run_mode=\"INIT\"><raw_data>x=1</raw_data></script>"
+                "<script name=\"f\" run_mode=\"FRAME\"><raw_data>x=2</raw_data></script></tordane>"));
     EXPECT_EQ(tdn::scene_registry_run_mode_count(&s.registry(), tdn::SCRIPT_RUN_MODE_INIT), 1u);
     EXPECT_EQ(tdn::scene_registry_run_mode_count(&s.registry(), tdn::SCRIPT_RUN_MODE_FRAME), 1u);
 }
@@ -194,8 +200,12 @@ struct WindowCase {
     std::string stored;
 };
 
-std::string num(long long v) { return std::to_string(v); }
-std::string real(float v) { return std::to_string(v); }
+std::string num(long long v) {
+    return std::to_string(v);
+}
+std::string real(float v) {
+    return std::to_string(v);
+}
 
 #define SETTING(field) [](const WindowRecord& w) { return num(w.settings.field); }
 #define REAL_SETTING(field) [](const WindowRecord& w) { return real(w.settings.field); }
@@ -224,10 +234,12 @@ const WindowCase kWindowCases[] = {
     {"gl_context_release_none", "1", SETTING(gl_context_release_none), "0", "1"},
     {"double_buffer", "0", SETTING(double_buffer), "1", "0"},
     {"sw_renderer", "1", SETTING(sw_renderer), "0", "1"},
-    {"width", " 1024", [](const WindowRecord& w) { return num(w.settings.width) + "," + num(w.settings.width2); },
-     "800,800", "1024,1024"},
-    {"height", "0x100", [](const WindowRecord& w) { return num(w.settings.height) + "," + num(w.settings.height2); },
-     "600,600", "256,256"},
+    {"width", " 1024",
+     [](const WindowRecord& w) { return num(w.settings.width) + "," + num(w.settings.width2); }, "800,800",
+     "1024,1024"},
+    {"height", "0x100",
+     [](const WindowRecord& w) { return num(w.settings.height) + "," + num(w.settings.height2); }, "600,600",
+     "256,256"},
     {"x_offset", "10", SETTING(x_offset), "-1", "10"},
     {"y_offset", "-20", SETTING(y_offset), "-1", "-20"},
     {"msaa", k300.c_str(), TEXT_SETTING(msaa), "Off", std::string(127, 'a')},
@@ -269,7 +281,8 @@ TEST(WindowElement, EveryAttributeHasItsDefaultAndStoresAGivenValue) {
     for (const WindowCase& c : kWindowCases) {
         EXPECT_EQ(c.get(*d), c.default_value) << c.attribute << " default";
         SceneKernel s;
-        ASSERT_TRUE(s.parse(std::string("<tordane><window ") + c.attribute + "=\"" + c.value + "\"/></tordane>"));
+        ASSERT_TRUE(
+            s.parse(std::string("<tordane><window ") + c.attribute + "=\"" + c.value + "\"/></tordane>"));
         const WindowRecord* w = s.only<WindowRecord>();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(c.get(*w), c.stored) << c.attribute << "=" << c.value;
@@ -312,7 +325,8 @@ TEST(WindowElement, PythonHomesJoinTheDemoDirectoryAndTheAbsoluteFormWins) {
         EXPECT_EQ(s.kernel->python_homes[3], c.home) << c.attributes;  // 2.7, 3.7, 3.8, 3.9
     }
     SceneKernel s;
-    ASSERT_TRUE(s.parse("<tordane><window python3_7_home=\"a\" python3_12_home_rel=\"b\" python3_13_home=\"c\"/></tordane>"));
+    ASSERT_TRUE(s.parse(
+        "<tordane><window python3_7_home=\"a\" python3_12_home_rel=\"b\" python3_13_home=\"c\"/></tordane>"));
     EXPECT_EQ(s.kernel->python_homes[1], "a");
     EXPECT_EQ(s.kernel->python_homes[6], "b");
     EXPECT_EQ(s.kernel->python_homes[7], "");  // no attribute for 3.13
@@ -362,7 +376,8 @@ TEST(AttributeValues, RealsReadTheSameUnderEveryLocaleAndRejectNonFiniteValues) 
     };
     // A locale whose decimal mark is a comma, compiled here so that no installed locale is needed.
     const auto dir = scene_test::test_dir();
-    const std::string make = "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string make =
+        "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_EQ(setenv("LOCPATH", dir.string().c_str(), 1), 0);
     for (const char* locale : {"C", "de_DE.UTF-8"}) {
@@ -370,7 +385,8 @@ TEST(AttributeValues, RealsReadTheSameUnderEveryLocaleAndRejectNonFiniteValues) 
         for (const Case& c : cases) {
             float v = 42.0f;
             EXPECT_EQ(tdn::scene_xml_text_to_real(c.text, &v), c.result) << c.text << " under " << locale;
-            EXPECT_EQ(v, c.result == tdn::RealText::number ? c.value : 42.0f) << c.text << " under " << locale;
+            EXPECT_EQ(v, c.result == tdn::RealText::number ? c.value : 42.0f)
+                << c.text << " under " << locale;
         }
     }
     // The C scanner does read the comma under that locale: the locale really applies.
@@ -388,17 +404,20 @@ TEST(AttributeValues, NonFiniteRealsWarnNamingTheAttributeAndKeepTheDefault) {
     const WindowRecord* w = s.only<WindowRecord>();
     EXPECT_EQ(w->settings.alpha, 1.0f);
     EXPECT_EQ(w->settings.dpi_scale, -1.0f);
-    EXPECT_EQ(traces.at(LogLevel::warning),
-              (std::vector<std::string>{
-                  "XML scene parser - window attribute alpha: inf is not a finite number; the default is kept.",
-                  "XML scene parser - window attribute dpi_scale: 1e99 is not a finite number; the default is kept."}));
+    EXPECT_EQ(
+        traces.at(LogLevel::warning),
+        (std::vector<std::string>{
+            "XML scene parser - window attribute alpha: inf is not a finite number; the default is kept.",
+            "XML scene parser - window attribute dpi_scale: 1e99 is not a finite number; the default is "
+            "kept."}));
 }
 
 TEST(AttributeValues, TextsFromTheFileAreNeverFormats) {
     SceneKernel s;
     TraceRecorder traces;
-    ASSERT_TRUE(s.parse("<tordane><window alpha=\"nan%s%n\"/>"
-                        "<gpu_program name=\"%s%n\" target_platform=\"%d%n\"/></tordane>"));
+    ASSERT_TRUE(
+        s.parse("<tordane><window alpha=\"nan%s%n\"/>"
+                "<gpu_program name=\"%s%n\" target_platform=\"%d%n\"/></tordane>"));
     EXPECT_TRUE(traces.has(LogLevel::warning, "nan%s%n is not a finite number"));
     EXPECT_TRUE(traces.has(LogLevel::warning, "GPU program %s%n can be compiled on %d%n platform only."));
 }

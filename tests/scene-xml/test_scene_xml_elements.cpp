@@ -20,7 +20,9 @@ using tdn::GpuProgramRecord;
 using tdn::ScriptRecord;
 using tdn::TextureRecord;
 
-std::string scene(const std::string& body) { return "<tordane>" + body + "</tordane>"; }
+std::string scene(const std::string& body) {
+    return "<tordane>" + body + "</tordane>";
+}
 
 TEST(GpuProgramElement, TargetPlatformOtherThanWindowsRegistersNothing) {
     struct Case {
@@ -29,8 +31,12 @@ TEST(GpuProgramElement, TargetPlatformOtherThanWindowsRegistersNothing) {
         size_t programs;
     };
     const Case cases[] = {
-        {"<gpu_program name=\"p\" target_platform=\"linux\"/>", {"GPU program p can be compiled on linux platform only."}, 0},
-        {"<gpu_program name=\"p\" target_platform=\"Windows\"/>", {"GPU program p can be compiled on Windows platform only."}, 0},
+        {"<gpu_program name=\"p\" target_platform=\"linux\"/>",
+         {"GPU program p can be compiled on linux platform only."},
+         0},
+        {"<gpu_program name=\"p\" target_platform=\"Windows\"/>",
+         {"GPU program p can be compiled on Windows platform only."},
+         0},
         {"<gpu_program target_platform=\"linux\"/>", {}, 0},
         {"<gpu_program name=\"p\" target_platform=\"windows\"/>", {}, 1},
         {"<gpu_program name=\"p\"/>", {}, 1},
@@ -66,10 +72,11 @@ TEST(GpuProgramElement, AttributesAndTheirDefaults) {
     }
 
     SceneKernel s;
-    ASSERT_TRUE(s.parse(scene("<gpu_program name=\"prog\" layer=\"2\" window=\"w1\" filename=\"all.glsl\" absolute_path=\"1\" "
-                              "zip_filename=\"data.zip\" livecoding_from_file_update_delay=\"0.5\" "
-                              "livecoding_update_delay=\"0.75\" filename_vs=\"a.vert\" absolute_path_ps=\"1\" "
-                              "filename_ts=\"t.task\"/>")));
+    ASSERT_TRUE(s.parse(scene(
+        "<gpu_program name=\"prog\" layer=\"2\" window=\"w1\" filename=\"all.glsl\" absolute_path=\"1\" "
+        "zip_filename=\"data.zip\" livecoding_from_file_update_delay=\"0.5\" "
+        "livecoding_update_delay=\"0.75\" filename_vs=\"a.vert\" absolute_path_ps=\"1\" "
+        "filename_ts=\"t.task\"/>")));
     p = s.only<GpuProgramRecord>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->name, "prog");
@@ -100,7 +107,8 @@ TEST(GpuProgramElement, LiveCodingOfAllStagesAndOfOneStage) {
         {"livecoding=\"1\" livecoding_ps=\"0\"", {true, false, true, true, true, true, true, true}},
         {"livecoding_from_file_cs=\"1\"", {false, false, false, false, false, true, false, false}},
         {"livecoding_from_file_gs=\"1\" livecoding_gs=\"0\"", none},
-        {"livecoding=\"1\" livecoding_from_file_ms=\"0\" livecoding_ms=\"x\"", {true, true, true, true, true, true, false, true}},
+        {"livecoding=\"1\" livecoding_from_file_ms=\"0\" livecoding_ms=\"x\"",
+         {true, true, true, true, true, true, false, true}},
     };
     for (const Case& c : cases) {
         SceneKernel s;
@@ -116,10 +124,11 @@ TEST(GpuProgramElement, LiveCodingOfAllStagesAndOfOneStage) {
 
 TEST(GpuProgramElement, RawDataChildrenSetTheWholeProgramAndStageSources) {
     SceneKernel s;
-    ASSERT_TRUE(s.parse(scene("<gpu_program><raw_data><![CDATA[whole]]></raw_data>"
-                              "<raw_data_vs>first</raw_data_vs><raw_data_vs><![CDATA[ vertex <1> ]]></raw_data_vs>"
-                              "<raw_data_ts>task</raw_data_ts><raw_data_xx>ignored</raw_data_xx><raw_data_ps/>"
-                              "</gpu_program>")));
+    ASSERT_TRUE(
+        s.parse(scene("<gpu_program><raw_data><![CDATA[whole]]></raw_data>"
+                      "<raw_data_vs>first</raw_data_vs><raw_data_vs><![CDATA[ vertex <1> ]]></raw_data_vs>"
+                      "<raw_data_ts>task</raw_data_ts><raw_data_xx>ignored</raw_data_xx><raw_data_ps/>"
+                      "</gpu_program>")));
     const GpuProgramRecord* p = s.only<GpuProgramRecord>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->source, "whole");
@@ -141,8 +150,9 @@ TEST(TextureElement, AttributesAndTheirDefaults) {
     EXPECT_EQ(t->raw_data_size, 0u);
 
     SceneKernel s;
-    ASSERT_TRUE(s.parse(scene("<texture name=\"tex\" layer=\"1\" window=\"w\" filename=\"img.png\" absolute_path=\"0\" "
-                              "pixel_format=\"0x3\"/>")));
+    ASSERT_TRUE(s.parse(
+        scene("<texture name=\"tex\" layer=\"1\" window=\"w\" filename=\"img.png\" absolute_path=\"0\" "
+              "pixel_format=\"0x3\"/>")));
     t = s.only<TextureRecord>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->name, "tex");
@@ -157,14 +167,18 @@ TEST(TextureElement, AttributesAndTheirDefaults) {
 TEST(TextureElement, RawDataDecodesPairsOfHexDigits) {
     struct Case {
         const char* what;
-        std::string raw_data;  // the whole element
+        std::string raw_data;        // the whole element
         std::vector<tdn::u8> bytes;  // empty: no raw data
     };
     const Case cases[] = {
         {"line feeds skipped", "<raw_data raw_data_size_bytes=\"3\">FF0A\n10</raw_data>", {255, 10, 16}},
         // The XML parser turns a written CR LF into LF; a character reference keeps the CR.
-        {"a carriage return is a digit", "<raw_data raw_data_size_bytes=\"3\">FF0A&#13;\n10</raw_data>", {255, 10, 97}},
-        {"a written CR LF is a line feed", "<raw_data raw_data_size_bytes=\"3\">FF0A\r\n10</raw_data>", {255, 10, 16}},
+        {"a carriage return is a digit",
+         "<raw_data raw_data_size_bytes=\"3\">FF0A&#13;\n10</raw_data>",
+         {255, 10, 97}},
+        {"a written CR LF is a line feed",
+         "<raw_data raw_data_size_bytes=\"3\">FF0A\r\n10</raw_data>",
+         {255, 10, 16}},
         {"short text keeps the zero fill", "<raw_data raw_data_size_bytes=\"3\">FF</raw_data>", {255, 0, 0}},
         {"a cut pair is not decoded", "<raw_data raw_data_size_bytes=\"2\">FFA</raw_data>", {255, 0}},
         {"lower case and non-digits", "<raw_data raw_data_size_bytes=\"2\">0gab</raw_data>", {16, 171}},
@@ -175,11 +189,15 @@ TEST(TextureElement, RawDataDecodesPairsOfHexDigits) {
         {"no count", "<raw_data>FF</raw_data>", {}},
         {"no text", "<raw_data raw_data_size_bytes=\"2\"/>", {}},
         {"a later child replaces the data",
-         "<raw_data raw_data_size_bytes=\"1\">01</raw_data><raw_data raw_data_size_bytes=\"2\">0203</raw_data>", {2, 3}},
+         "<raw_data raw_data_size_bytes=\"1\">01</raw_data><raw_data "
+         "raw_data_size_bytes=\"2\">0203</raw_data>",
+         {2, 3}},
         {"a later child without a count uses the record's",
-         "<raw_data raw_data_size_bytes=\"2\">0102</raw_data><raw_data>0A</raw_data>", {10, 0}},
+         "<raw_data raw_data_size_bytes=\"2\">0102</raw_data><raw_data>0A</raw_data>",
+         {10, 0}},
         {"a later unusable child keeps the data with its count",
-         "<raw_data raw_data_size_bytes=\"2\">0102</raw_data><raw_data raw_data_size_bytes=\"1000\"/>", {1, 2}},
+         "<raw_data raw_data_size_bytes=\"2\">0102</raw_data><raw_data raw_data_size_bytes=\"1000\"/>",
+         {1, 2}},
     };
     for (const Case& c : cases) {
         SceneKernel s;
@@ -192,7 +210,8 @@ TEST(TextureElement, RawDataDecodesPairsOfHexDigits) {
             continue;
         }
         ASSERT_NE(t->raw_data, nullptr) << c.what;
-        EXPECT_EQ(std::vector<tdn::u8>(t->raw_data.get(), t->raw_data.get() + t->raw_data_size), c.bytes) << c.what;
+        EXPECT_EQ(std::vector<tdn::u8>(t->raw_data.get(), t->raw_data.get() + t->raw_data_size), c.bytes)
+            << c.what;
     }
 }
 
@@ -200,19 +219,21 @@ TEST(TextureElement, RawDataOverTheLimitIsSkippedWithAWarning) {
     scene_test::DataSizeLimit limit(4);
     SceneKernel s;
     TraceRecorder traces;
-    ASSERT_TRUE(s.parse(scene("<texture name=\"big\" filename=\"f.png\"><raw_data raw_data_size_bytes=\"5\">0102030405"
-                              "</raw_data><raw_data raw_data_size_bytes=\"2147483647\">01</raw_data></texture>")));
+    ASSERT_TRUE(s.parse(
+        scene("<texture name=\"big\" filename=\"f.png\"><raw_data raw_data_size_bytes=\"5\">0102030405"
+              "</raw_data><raw_data raw_data_size_bytes=\"2147483647\">01</raw_data></texture>")));
     const TextureRecord* t = s.only<TextureRecord>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->raw_data, nullptr);
     EXPECT_EQ(t->raw_data_size, 0u);
     EXPECT_EQ(t->file_name, "f.png");  // the record stays
     EXPECT_EQ(traces.at(LogLevel::warning),
-              (std::vector<std::string>{
-                  "XML scene parser - texture big: raw data of 5 bytes is more than the limit of 4 bytes; the raw data "
-                  "is skipped.",
-                  "XML scene parser - texture big: raw data of 2147483647 bytes is more than the limit of 4 bytes; the "
-                  "raw data is skipped."}));
+              (std::vector<std::string>{"XML scene parser - texture big: raw data of 5 bytes is more than "
+                                        "the limit of 4 bytes; the raw data "
+                                        "is skipped.",
+                                        "XML scene parser - texture big: raw data of 2147483647 bytes is "
+                                        "more than the limit of 4 bytes; the "
+                                        "raw data is skipped."}));
     // The default limit lets the largest count a scene can state through without allocating it:
     // the count is refused before any allocation.
     EXPECT_EQ(tdc::utils::kDefaultDataSizeLimit, 256ull * 1024 * 1024);
@@ -225,70 +246,100 @@ struct ScriptCase {
     std::string stored;
 };
 
-std::string n(long long v) { return std::to_string(v); }
+std::string n(long long v) {
+    return std::to_string(v);
+}
 
 const ScriptCase kScriptCases[] = {
     {"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
-    {"run_mode=\"INIT\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_INIT)},
-    {"run_mode=\"FRAME\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_FRAME)},
-    {"run_mode=\"FRAME2\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_FRAME2)},
-    {"run_mode=\"PREFRAME\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_PREFRAME)},
-    {"run_mode=\"SIZE\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_SIZE)},
-    {"run_mode=\"ZOMBIE\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
+    {"run_mode=\"INIT\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_INIT)},
+    {"run_mode=\"FRAME\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_FRAME)},
+    {"run_mode=\"FRAME2\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_FRAME2)},
+    {"run_mode=\"PREFRAME\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_PREFRAME)},
+    {"run_mode=\"SIZE\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_SIZE)},
+    {"run_mode=\"ZOMBIE\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
     {"run_mode=\"DRAG_N_DROP\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
      n(tdn::SCRIPT_RUN_MODE_DRAG_N_DROP)},
     {"run_mode=\"TERMINATE\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
      n(tdn::SCRIPT_RUN_MODE_TERMINATE)},
-    {"run_mode=\"TIMER\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_TIMER)},
-    {"run_mode=\"frame\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
-    {"run_mode=\"FRAME \"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
+    {"run_mode=\"TIMER\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_TIMER)},
+    {"run_mode=\"frame\"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
+    {"run_mode=\"FRAME \"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); },
+     n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},
     // Live coding: on for FRAME and FRAME2 unless an attribute says otherwise; the last that converts wins.
     {"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "0"},
     {"run_mode=\"INIT\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "0"},
     {"run_mode=\"FRAME\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "1"},
     {"run_mode=\"FRAME2\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "1"},
-    {"run_mode=\"FRAME\" livecoding=\"0\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "0"},
-    {"update_from_file_every_frame=\"1\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "1"},
-    {"livecoding_from_file=\"1\" livecoding=\"no\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "1"},
+    {"run_mode=\"FRAME\" livecoding=\"0\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); },
+     "0"},
+    {"update_from_file_every_frame=\"1\"", [](ScriptRecord& r) { return n(r.get_script()->live_coding); },
+     "1"},
+    {"livecoding_from_file=\"1\" livecoding=\"no\"",
+     [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "1"},
     {"update_from_file_every_frame=\"1\" livecoding_from_file=\"0\"",
      [](ScriptRecord& r) { return n(r.get_script()->live_coding); }, "0"},
-    {"", [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); }, std::to_string(0.2f)},
+    {"", [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); },
+     std::to_string(0.2f)},
     {"livecoding_from_file_update_delay=\"1.5\" livecoding_interval=\"2.5\"",
-     [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); }, std::to_string(2.5f)},
+     [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); },
+     std::to_string(2.5f)},
     {"livecoding_from_file_update_delay=\"1.5\" livecoding_interval=\"x\"",
-     [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); }, std::to_string(1.5f)},
+     [](ScriptRecord& r) { return std::to_string(r.get_script()->live_coding_interval); },
+     std::to_string(1.5f)},
     {"", [](ScriptRecord& r) { return n(r.layer); }, "0"},
     {"layer=\"4\"", [](ScriptRecord& r) { return n(r.layer); }, "4"},
     {"", [](ScriptRecord& r) { return n(r.active); }, "1"},
     {"active=\"0\"", [](ScriptRecord& r) { return n(r.active); }, "0"},
-    {"window=\"w3\"", [](ScriptRecord& r) { return r.window_name + "|" + r.get_script()->get_window3d_name(); }, "w3|w3"},
+    {"window=\"w3\"",
+     [](ScriptRecord& r) { return r.window_name + "|" + r.get_script()->get_window3d_name(); }, "w3|w3"},
     {"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_LUA)},
-    {"language=\"PYTHON\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_2)},
-    {"language=\"PYTHON_2\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_2)},
-    {"language=\"PYTHON_3\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3)},
-    {"language=\"PYTHON_3_7\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_7)},
-    {"language=\"PYTHON_3_8\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_8)},
-    {"language=\"PYTHON_3_9\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_9)},
-    {"language=\"PYTHON_3_10\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_10)},
-    {"language=\"PYTHON_3_11\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_11)},
-    {"language=\"PYTHON_3_12\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_12)},
-    {"language=\"PYTHON_3_13\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_PYTHON_3_13)},
+    {"language=\"PYTHON\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_2)},
+    {"language=\"PYTHON_2\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_2)},
+    {"language=\"PYTHON_3\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3)},
+    {"language=\"PYTHON_3_7\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_7)},
+    {"language=\"PYTHON_3_8\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_8)},
+    {"language=\"PYTHON_3_9\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_9)},
+    {"language=\"PYTHON_3_10\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_10)},
+    {"language=\"PYTHON_3_11\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_11)},
+    {"language=\"PYTHON_3_12\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_12)},
+    {"language=\"PYTHON_3_13\"", [](ScriptRecord& r) { return n(r.get_language()); },
+     n(tdn::SCRIPT_LANGUAGE_PYTHON_3_13)},
     {"language=\"WREN\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_WREN)},
     {"language=\"Wren\"", [](ScriptRecord& r) { return n(r.get_language()); }, n(tdn::SCRIPT_LANGUAGE_LUA)},
     {"", [](ScriptRecord& r) { return n(r.get_script()->absolute_path); }, "0"},
     {"absolute_path=\"1\"", [](ScriptRecord& r) { return n(r.get_script()->absolute_path); }, "1"},
     {"", [](ScriptRecord& r) { return n(r.get_script()->new_lua_state); }, "0"},
     {"lua_create_new_state=\"1\"", [](ScriptRecord& r) { return n(r.get_script()->new_lua_state); }, "1"},
-    {"zip_filename=\"\"", [](ScriptRecord& r) { return n(r.get_script()->get_zip_filename() == nullptr); }, "1"},
-    {"zip_filename=\"::zip::\"", [](ScriptRecord& r) { return std::string(r.get_script()->get_zip_filename()); },
-     "::zip::"},
+    {"zip_filename=\"\"", [](ScriptRecord& r) { return n(r.get_script()->get_zip_filename() == nullptr); },
+     "1"},
+    {"zip_filename=\"::zip::\"",
+     [](ScriptRecord& r) { return std::string(r.get_script()->get_zip_filename()); }, "::zip::"},
 };
 
 TEST(ScriptElement, EveryAttributeWithItsDefaultAndAGivenValue) {
     for (const ScriptCase& c : kScriptCases) {
         SceneKernel s;
         // raw data so that no file is looked for
-        ASSERT_TRUE(s.parse(scene(std::string("<script ") + c.attributes + "><raw_data>x = 1</raw_data></script>")));
+        ASSERT_TRUE(
+            s.parse(scene(std::string("<script ") + c.attributes + "><raw_data>x = 1</raw_data></script>")));
         ScriptRecord* r = s.only<ScriptRecord>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(c.get(*r), c.stored) << c.attributes;
@@ -297,7 +348,8 @@ TEST(ScriptElement, EveryAttributeWithItsDefaultAndAGivenValue) {
 
 TEST(ScriptElement, NameGoesToTheRecordAndTheScript) {
     SceneKernel s;
-    ASSERT_TRUE(s.parse(scene("<script><raw_data>a</raw_data></script><script name=\"s\"><raw_data>b</raw_data></script>")));
+    ASSERT_TRUE(s.parse(
+        scene("<script><raw_data>a</raw_data></script><script name=\"s\"><raw_data>b</raw_data></script>")));
     const auto scripts = s.records(tdn::RECORD_KIND_SCRIPT);
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[0]->name, "node_" + std::to_string(scripts[0]->id));
@@ -320,7 +372,8 @@ TEST(ScriptElement, RawDataIsTheSourceAfterALineEnd) {
     for (const Case& c : cases) {
         SceneKernel s;
         TraceRecorder traces;
-        ASSERT_TRUE(s.parse(scene(std::string("<script filename=\"missing.lua\">") + c.children + "</script>")));
+        ASSERT_TRUE(
+            s.parse(scene(std::string("<script filename=\"missing.lua\">") + c.children + "</script>")));
         tdn::Script* script = s.only<ScriptRecord>()->get_script();
         if (!c.source) {
             EXPECT_EQ(script->get_source_code(), nullptr) << c.children;

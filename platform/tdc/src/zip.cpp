@@ -60,14 +60,15 @@ u8* read_entry(zip_t* za, const char* archive, const char* entry, u64* size) {
         return nullptr;
     }
     if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
-        LogMgr::get().tracef_error("zip: entry %s of %s refused: compression method %d is not supported", entry,
-                                   archive, static_cast<int>(st.comp_method));
+        LogMgr::get().tracef_error("zip: entry %s of %s refused: compression method %d is not supported",
+                                   entry, archive, static_cast<int>(st.comp_method));
         return nullptr;
     }
     const u64 limit = get_data_size_limit();
     if (st.size > limit) {
-        LogMgr::get().tracef_error("zip: entry %s of %s refused: it holds %llu bytes, more than the limit of %llu",
-                                   entry, archive, static_cast<ull>(st.size), static_cast<ull>(limit));
+        LogMgr::get().tracef_error(
+            "zip: entry %s of %s refused: it holds %llu bytes, more than the limit of %llu", entry, archive,
+            static_cast<ull>(st.size), static_cast<ull>(limit));
         return nullptr;
     }
     zip_file_t* file = zip_fopen_index(za, static_cast<zip_uint64_t>(index), 0);
@@ -119,7 +120,8 @@ Archive open_source(zip_source_t* source, const char* archive) {
     zip_error_init(&error);
     zip_t* za = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!za) {
-        LogMgr::get().tracef_error("zip: %s is not a readable zip archive: %s", archive, zip_error_strerror(&error));
+        LogMgr::get().tracef_error("zip: %s is not a readable zip archive: %s", archive,
+                                   zip_error_strerror(&error));
         zip_source_free(source);
     }
     zip_error_fini(&error);
@@ -158,13 +160,19 @@ MemoryZips& memory_zips() {
     return *zips;
 }
 
-bool usable(const char* text) { return text && *text; }
+bool usable(const char* text) {
+    return text && *text;
+}
 
 }  // namespace
 
-void set_data_size_limit(u64 bytes) { g_data_size_limit.store(bytes); }
+void set_data_size_limit(u64 bytes) {
+    g_data_size_limit.store(bytes);
+}
 
-u64 get_data_size_limit() { return g_data_size_limit.load(); }
+u64 get_data_size_limit() {
+    return g_data_size_limit.load();
+}
 
 u8* zip_extract_file(const char* zip_path, const char* entry, u64* size) {
     if (!usable(zip_path) || !entry || !size) return nullptr;
@@ -197,7 +205,9 @@ u8* zip_extract_file_from_memory(const void* archive, u64 archive_size, const ch
     }
 }
 
-void zip_free(void* block) { std::free(block); }
+void zip_free(void* block) {
+    std::free(block);
+}
 
 u32 memory_zip_open(const char* name, const void* archive, u64 archive_size) {
     if (!usable(name) || !archive || archive_size == 0) return 0;
