@@ -3,10 +3,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "engine/node_factories.h"
 #include "engine/registry_records.h"
+#include "engine/scene3d.h"
+#include "engine/scene_registry.h"
 #include "scripting/demo_sources.h"
 #include "scripting/scene_xml.h"
 #include "scripting/scene_xml_values.h"
@@ -108,6 +111,10 @@ bool scene_xml_parse_gpu_program(Kernel* kernel, const XMLElement* element, Scen
     if (!element || !scene_xml_check_target_platform(kernel, element)) return false;
     GpuProgramRecord* record = create_gpu_program_record(kernel, scene);
     if (!record) return false;
+    // A registered program's stages change under its registry's lock.
+    SceneRegistry* registry = scene ? scene->registry.get() : kernel_scene_registry(kernel);
+    std::optional<tdc::ThreadLockGuard> guard;
+    if (registry) guard.emplace(registry->lock);
     scene_xml_read_gpu_program_attributes(element, record);
     for (const XMLElement* c = element->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const char* text = xml_raw_data(*c);
@@ -145,11 +152,11 @@ bool scene_xml_read_gpu_program_attributes(const XMLElement* element, GpuProgram
         const char* suffix = kStageSuffixes[stage];
         xml_read_text(e, suffixed("filename", suffix).c_str(), s.file_name);
         xml_read_bool(e, suffixed("absolute_path", suffix).c_str(), s.absolute_path);
-        xml_read_bool(e, suffixed("livecoding_from_file", suffix).c_str(), s.live_coding);
-        xml_read_bool(e, suffixed("livecoding", suffix).c_str(), s.live_coding);
+        bool stage_live = s.live_coding;
+        xml_read_bool(e, suffixed("livecoding_from_file", suffix).c_str(), stage_live);
+        xml_read_bool(e, suffixed("livecoding", suffix).c_str(), stage_live);
+        s.live_coding = stage_live;
     }
-    record->live = false;
-    for (const GpuShaderStage& s : record->stages) record->live = record->live || s.live_coding;
     return true;
 }
 

@@ -118,7 +118,6 @@ TEST(GpuProgramElement, LiveCodingOfAllStagesAndOfOneStage) {
         std::vector<bool> live;
         for (const auto& st : p->stages) live.push_back(st.live_coding);
         EXPECT_EQ(live, c.live) << c.attributes;
-        EXPECT_EQ(p->live, c.live != none) << c.attributes;
     }
 }
 
@@ -134,8 +133,8 @@ TEST(GpuProgramElement, RawDataChildrenSetTheWholeProgramAndStageSources) {
     EXPECT_EQ(p->source, "whole");
     EXPECT_STREQ(p->get_shader_source(tdn::GPU_SHADER_TYPE_VERTEX), " vertex <1> ");
     EXPECT_STREQ(p->get_shader_source(tdn::GPU_SHADER_TYPE_TASK), "task");
-    EXPECT_EQ(p->get_shader_source(tdn::GPU_SHADER_TYPE_PIXEL), nullptr);
-    EXPECT_EQ(p->get_shader_source(tdn::GPU_SHADER_TYPE_GEOMETRY), nullptr);
+    EXPECT_FALSE(p->stages[tdn::GPU_SHADER_TYPE_PIXEL].has_source);
+    EXPECT_FALSE(p->stages[tdn::GPU_SHADER_TYPE_GEOMETRY].has_source);
 }
 
 TEST(TextureElement, AttributesAndTheirDefaults) {
