@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "api/gpu/gpu_program_live_coding.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
@@ -260,6 +261,7 @@ bool Kernel::cleanup() {
         tdc::ThreadLockGuard guard(script_update_lock);
         app.script_updates.clear();
     }
+    gpu_program_clear_update_queue(this);
 
     {
         tdc::ThreadLockGuard guard(script_lists_lock);
