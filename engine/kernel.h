@@ -175,8 +175,8 @@ public:
     Window3d* server_window = nullptr;
 
     KmodScript* lua_plugin = nullptr;
-    // Every Lua core plugin a window compile made for a window, the kernel's own among them; they
-    // go at cleanup, once no record can point into their states.
+    // The Lua core plugins that window compiles made for windows (the kernel's own too when it came
+    // from one); they go at cleanup, once no record can point into their states.
     std::vector<KmodScript*> window_lua_plugins;
     KmodScript* wren_plugin = nullptr;
     KmodScript* python27_plugin = nullptr;
