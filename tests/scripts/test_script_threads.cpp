@@ -52,7 +52,7 @@ TEST_F(ThreadTest, AnUnknownNameRunsNothingAndStartsNoThread) {
 }
 
 // The thread works on a copy in a state of its own; the record changes only when it is done.
-TEST_F(ThreadTest, ALuaScriptOnItsThreadRunsInAFreshStateAndLeavesTheRecordAsThePartSays) {
+TEST_F(ThreadTest, ALuaScriptOnItsThreadRunsInAFreshStateAndLeavesTheRecordStatelessAndUncompiled) {
     tdn::ScriptRecord* r = add_script("worker", SCRIPT_LANGUAGE_LUA, SCRIPT_RUN_MODE_ZOMBIE);
     tdn::Script* shared = r->get_script();
     shared->compiled = 1;
