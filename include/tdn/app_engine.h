@@ -109,6 +109,31 @@ public:
     bool core3d_set_python_plugin_filename(const char* file_name, int major, int minor);
     bool core3d_set_python_27_plugin_filename(const char* file_name);
 
+    // Scripts. Scripting plugins: the plugin ids returned are 0 on failure; every unload leaves no
+    // window holding the plugin. Python versions are (2, any minor) and (3, 7) to (3, 13).
+    u32 load_lua_core_plugin();
+    int unload_lua_core_plugin();
+    u32 load_python_27_plugin(const char* file_name);
+    bool core3d_python_27_init(const char* file_name);
+    u32 load_python_plugin(const char* file_name, int major, int minor);
+    bool core3d_python_init(const char* file_name, int major, int minor);
+    int unload_python_27_plugin();
+    int unload_python_plugin(int major, int minor);
+    // False when that plugin is not loaded.
+    bool core3d_python_27_cleanup();
+    bool core3d_python_cleanup(int major, int minor);
+    // The Python 3 plugins that window compiles loaded for the whole process, 3.7 to 3.13.
+    void python_plugins_unload();
+    // A null or empty text changes nothing (true).
+    bool python27_set_home_dir(const char* dir);
+    bool python_set_home_dir(const char* dir, int major, int minor);
+    bool python_set_path(const char* path, int major, int minor);
+    // The window's master Lua state, made once with the window's Lua plugin.
+    bool lua_scripts_init_master_state(u32 window_id);
+    // Queues a copy of the text; a window's next frame runs it with its plugin of the language.
+    // Any host thread may call it. False without a kernel or for a null text.
+    bool core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE language);
+
     // Traces and log messages.
     // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.
     // `append` keeps what an existing file holds.
