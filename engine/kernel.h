@@ -15,8 +15,12 @@
 //   Kernel::plugin_lock               the plugin records, the scripting-plugin pointers while a
 //                                     plugin is unloaded by id, and every rewrite of the engine
 //                                     object's plugin cache (see engine/plugins.h)
+//   KernelAppData::signals, ::dropped_files and every window's signals guard themselves (see
+//   engine/event_queues.h); the engine-wide signal queue is the one queue of the host's, the
+//   scripts' and the utilities' signal calls.
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/event_queues.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
 #include "tdc/devices.h"
@@ -33,6 +38,7 @@
 #include "tdc/types.h"
 
 namespace os {
+class JoystickDevice;
 class Thread;
 }
 namespace tdc {
@@ -76,16 +82,14 @@ struct KernelAppData {
     std::string app_name = "Tordane";
     std::string app_name_lower = "tordane";
 
-    std::deque<u32> signals;
+    SignalQueue signals;
     std::vector<std::string> core_messages;
     std::vector<std::unique_ptr<os::Thread>> script_threads;  // under Kernel::script_lists_lock
 
     std::vector<HostScriptCommand> host_commands;
     tdc::ThreadLock command_lock;
 
-    std::vector<std::string> dropped_files;
-    std::vector<std::wstring> dropped_files_w;
-    bool drop_pending = false;
+    DroppedFiles dropped_files;
 
     KernelAppData();
     ~KernelAppData();
@@ -134,8 +138,12 @@ public:
 
     tdc::Trackball trackball;
 
+    // The host's joystick events and the joystick poll write the records, frames read them: every
+    // engine access to a record's fields is atomic (std::atomic_ref), see engine/input.cpp.
     std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
-    u32 joystick_count = 0;
+    std::atomic<u32> joystick_count{0};
+    // The joystick opened by tdn_input_dxi_joystick_init; null when none is.
+    std::unique_ptr<os::JoystickDevice> joystick_device;
 
     f32 uptime = 0.0f;
 
@@ -156,7 +164,8 @@ public:
     u32 physx4_solver_type = 0;
     u32 physx5_solver_type = 1;
 
-    i32 frame_wheel_delta = 0;
+    // The wheel delta of the frame being rendered, read by the input API on any thread.
+    std::atomic<i32> frame_wheel_delta{0};
 
     std::unique_ptr<KernelAppData> app_data;
 
