@@ -1,6 +1,8 @@
 // The state opener: every Lua state the engine makes gets the standard libraries, the extension
 // libraries and the engine's own print functions, in this order.
 
+#include "lua_utf8.h"
+#include "luagl.h"
 #include "scripting/lua_ext.h"
 #include "scripting/lua_libs.h"
 #include "tdc/log.h"
@@ -27,6 +29,20 @@ void write_trace(const char* text) { tdn::Utils::trace(text); }
 void write_trace_w(const char* text) { tdn::Utils::trace_w(tdc::utils::utf8_to_wide(text, 4095).c_str()); }
 void write_trace_v2(const char* text) { tdn::Utils::trace_v2(text); }
 
+// LuaGL's table (functions, constants, _VERSION) copied into the module `gl`, found or made by the
+// module rules.
+void open_luagl(lua_State* L) {
+    tdn::lua::push_module(L, "gl");
+    luagl_open(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_settable(L, -5);
+    }
+    lua_pop(L, 2);
+}
+
 struct OpenArgs {
     tdn::KmodScript* plugin;
     bool verbose;
@@ -46,13 +62,13 @@ void open_standard(lua_State* L) {
         const char* name;
         lua_CFunction open;
     };
-    // With the engine's lua-utf8 linked, luaopen_utf8 is that library's opener, else Lua's own.
+    // "utf8" is the engine's lua-utf8 in the place of Lua's own.
     const Lib libs[] = {
         {LUA_GNAME, luaopen_base},       {LUA_LOADLIBNAME, luaopen_package},
         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
         {LUA_IOLIBNAME, luaopen_io},     {LUA_OSLIBNAME, luaopen_os},
         {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_UTF8LIBNAME, luaopen_utf8}, {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_UTF8LIBNAME, lua_utf8_open}, {LUA_DBLIBNAME, luaopen_debug},
     };
     for (const Lib& lib : libs) {
         luaL_requiref(L, lib.name, lib.open, 1);
@@ -83,7 +99,7 @@ int open_state(lua_State* L) {
     lua_pop(L, 1);
     trace_ok(args, "LuaFileSystem initialized ok.");
 
-    open_unnamed(L, luaopen_utf8);
+    open_unnamed(L, lua_utf8_open);
     trace_ok(args, "UTF8 initialized ok.");
 
     // The cores are opened but bound to no name; require("socket.core") and require("mime.core")
@@ -98,8 +114,7 @@ int open_state(lua_State* L) {
     set_preload(L, "luasql", tdn::lua::open_luasql_sqlite3);
     trace_ok(args, "LuaSQL SQLite3 driver initialized ok.");
 
-    luagl_open(L);
-    lua_pop(L, 1);
+    open_luagl(L);
     trace_ok(args, "LuaGL initialized ok.");
 
     lua_register(L, "print", print_args<write_trace>);
