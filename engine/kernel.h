@@ -142,7 +142,8 @@ public:
     // engine access to a record's fields is atomic (std::atomic_ref), see engine/input.cpp.
     std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
     std::atomic<u32> joystick_count{0};
-    // The joystick opened by tdn_input_dxi_joystick_init; null when none is.
+    // The joystick opened by tdn_input_dxi_joystick_init, null when none is; used only by the
+    // thread that opens, polls and lets it go (the scripts' thread).
     std::unique_ptr<os::JoystickDevice> joystick_device;
 
     f32 uptime = 0.0f;

@@ -278,7 +278,9 @@ KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor) {
     return nullptr;
 }
 
-u32 window3d_pop_signal(Window3d* window) { return window ? window->signals.take() : 0; }
+u32 window3d_pop_signal(Window3d* window) {
+    return window ? window->signals.take() : 0;
+}
 
 bool window3d_reset_all_scripts(Window3d* window) {
     if (!window || !window->registry) return false;
