@@ -9,6 +9,7 @@
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "os/joystick.h"
 #include "os/thread.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -163,10 +164,7 @@ void kernel_kill_all_thread_locks(Kernel* kernel) {
 
 bool kernel_app_data_free_list(Kernel* kernel) {
     if (!kernel) return false;
-    KernelAppData& app = *kernel->app_data;
-    app.dropped_files_w.clear();
-    app.dropped_files.clear();
-    app.drop_pending = false;
+    kernel->app_data->dropped_files.clear();
     return true;
 }
 
@@ -279,6 +277,12 @@ bool Kernel::cleanup() {
             }
             vertex_buffers.clear();
         }
+    }
+
+    // The joystick is bound to a native window that goes with the windows.
+    if (joystick_device) {
+        joystick_device->unacquire();
+        joystick_device.reset();
     }
 
     // Windows go before the scene holder: their copies still point at the registry's records.

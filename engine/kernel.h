@@ -15,6 +15,9 @@
 //   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers
 //                                     (see engine/script_plugins.h), and every rewrite of the
 //                                     engine object's plugin cache (see engine/plugins.h)
+//   KernelAppData::signals, ::dropped_files and every window's signals guard themselves (see
+//   engine/event_queues.h); the engine-wide signal queue is the one queue of the host's, the
+//   scripts' and the utilities' signal calls.
 
 #include <array>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/event_queues.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
 #include "tdc/devices.h"
@@ -34,6 +38,7 @@
 #include "tdc/types.h"
 
 namespace os {
+class JoystickDevice;
 class Thread;
 }
 namespace tdc {
@@ -86,7 +91,7 @@ struct KernelAppData {
     std::string app_name = "Tordane";
     std::string app_name_lower = "tordane";
 
-    std::deque<u32> signals;
+    SignalQueue signals;
     std::vector<std::string> core_messages;
     std::vector<std::unique_ptr<ScriptThread>> script_threads;  // under Kernel::script_lists_lock
 
@@ -95,9 +100,7 @@ struct KernelAppData {
 
     std::vector<std::unique_ptr<ScriptUpdateRecord>> script_updates;  // under Kernel::script_update_lock
 
-    std::vector<std::string> dropped_files;
-    std::vector<std::wstring> dropped_files_w;
-    bool drop_pending = false;
+    DroppedFiles dropped_files;
 
     KernelAppData();
     ~KernelAppData();
@@ -146,8 +149,13 @@ public:
 
     tdc::Trackball trackball;
 
+    // The host's joystick events and the joystick poll write the records, frames read them: every
+    // engine access to a record's fields is atomic (std::atomic_ref), see engine/input.cpp.
     std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
-    u32 joystick_count = 0;
+    std::atomic<u32> joystick_count{0};
+    // The joystick opened by tdn_input_dxi_joystick_init, null when none is; used only by the
+    // thread that opens, polls and lets it go (the scripts' thread).
+    std::unique_ptr<os::JoystickDevice> joystick_device;
 
     f32 uptime = 0.0f;
 
@@ -168,7 +176,8 @@ public:
     u32 physx4_solver_type = 0;
     u32 physx5_solver_type = 1;
 
-    i32 frame_wheel_delta = 0;
+    // The wheel delta of the frame being rendered, read by the input API on any thread.
+    std::atomic<i32> frame_wheel_delta{0};
 
     std::unique_ptr<KernelAppData> app_data;
 

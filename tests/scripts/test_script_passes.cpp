@@ -171,13 +171,14 @@ TEST_F(PassTest, AWindowOfTheScriptsLayerRunsIt) {
 
 TEST_F(PassTest, DragAndDropEmptiesTheDroppedFilesAfterItsScriptsButNotWithoutScripts) {
     auto drop = [&] {
-        app().dropped_files = {"a.png"};
-        app().drop_pending = true;
+        app().dropped_files.clear();
+        app().dropped_files.add("a.png");
+        app().dropped_files.notify();
     };
     drop();
     EXPECT_TRUE(tdn::run_drag_n_drop_scripts(&kernel(), w));
-    EXPECT_EQ(app().dropped_files.size(), 1u);
-    EXPECT_TRUE(app().drop_pending);
+    EXPECT_EQ(app().dropped_files.count(), 1u);
+    EXPECT_TRUE(app().dropped_files.pending());
 
     tdn::ScriptRecord* r = add_script("drop", SCRIPT_LANGUAGE_LUA, tdn::SCRIPT_RUN_MODE_DRAG_N_DROP);
     refresh(w);
@@ -187,8 +188,8 @@ TEST_F(PassTest, DragAndDropEmptiesTheDroppedFilesAfterItsScriptsButNotWithoutSc
         lua->failing = fails ? std::set<std::string>{"drop"} : std::set<std::string>{};
         drop();
         EXPECT_EQ(tdn::run_drag_n_drop_scripts(&kernel(), w), !fails);
-        EXPECT_TRUE(app().dropped_files.empty());
-        EXPECT_FALSE(app().drop_pending);
+        EXPECT_EQ(app().dropped_files.count(), 0u);
+        EXPECT_FALSE(app().dropped_files.pending());
     }
 }
 
