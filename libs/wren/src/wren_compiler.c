@@ -1182,6 +1182,10 @@ static int declareVariable(Compiler* compiler, Token* token)
         &compiler->parser->module->variableNames, token->start, token->length);
     if (existing != -1 && existing < compiler->parser->numExistingVariables)
     {
+      if (wrenIsRedefinable(compiler->parser->vm, token->start, token->length))
+      {
+        return existing;
+      }
       error(compiler, "Module variable is already defined.");
       return existing;
     }

@@ -82,6 +82,11 @@ struct WrenVM
   // when both operands are numbers.
   uint8_t* numOperators;
   int numOperatorCount;
+
+  // Existing module variables that the compile in progress may define again
+  // (wrenCompileModuleBody of wren_ext.h); NULL otherwise.
+  const char* const* redefinable;
+  int redefinableCount;
 };
 
 typedef enum
@@ -119,6 +124,10 @@ ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
 Value wrenGetModuleVariable(WrenVM* vm, Value moduleName, Value variableName);
 
 Value wrenFindVariable(WrenVM* vm, ObjModule* module, const char* name);
+
+// True when the compile in progress may define the existing module variable
+// [name] again (wren_ext.c).
+bool wrenIsRedefinable(WrenVM* vm, const char* name, int length);
 
 int wrenDeclareVariable(WrenVM* vm, ObjModule* module, const char* name,
                         size_t length, int line);
