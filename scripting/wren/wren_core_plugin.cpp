@@ -25,7 +25,9 @@ constexpr size_t kInitialHeapSize = 104857600;
 constexpr size_t kMinHeapSize = 1048576;
 constexpr int kHeapGrowthPercent = 50;
 
-const char* text_or_empty(const char* text) { return text ? text : ""; }
+const char* text_or_empty(const char* text) {
+    return text ? text : "";
+}
 
 // The plugin's operations are called by the engine, the host and other plugins: nothing the
 // standard library throws (memory) may leave them.
@@ -90,14 +92,18 @@ WrenForeignMethodFn bind_td_utils(WrenVM*, const char* module, const char* class
 
 }  // namespace
 
-KmodScript* create_wren_core_plugin(const char* prefix) { return new KmodScriptWren(prefix); }
+KmodScript* create_wren_core_plugin(const char* prefix) {
+    return new KmodScriptWren(prefix);
+}
 
 KmodScriptWren::KmodScriptWren(const char* prefix) : KmodScript("Wren") {
     if (prefix) prefix_ = prefix;
 }
 
 // A virtual machine left by a plugin that was never stopped is still its own.
-KmodScriptWren::~KmodScriptWren() { free_vm(); }
+KmodScriptWren::~KmodScriptWren() {
+    free_vm();
+}
 
 bool KmodScriptWren::init() {
     if (!initialised_) {
@@ -125,7 +131,8 @@ bool KmodScriptWren::start() {
         // No module resolution or loading: scripts cannot import files. No write function:
         // System.print writes nothing.
         config.bindForeignMethodFn = bind_td_utils;
-        config.errorFn = [](WrenVM* vm, WrenErrorType type, const char* module, int line, const char* message) {
+        config.errorFn = [](WrenVM* vm, WrenErrorType type, const char* module, int line,
+                            const char* message) {
             try {
                 static_cast<KmodScriptWren*>(wrenGetUserData(vm))->report_error(type, module, line, message);
             } catch (...) {
@@ -216,20 +223,20 @@ void KmodScriptWren::report_error(int type, const char* module, int line, const 
     // The last error is cut to the length of the message plus 127 characters.
     std::string text(std::strlen(message) + 128, '\0');
     switch (type) {
-    case WREN_ERROR_COMPILE:
-        tracef_error("[Wren] %s line %d - %s", module, line, message);
-        std::snprintf(text.data(), text.size(), "%s line %d - %s", module, line, message);
-        break;
-    case WREN_ERROR_RUNTIME:
-        tracef_error("[Wren] %s", message);
-        std::snprintf(text.data(), text.size(), "%s", message);
-        break;
-    case WREN_ERROR_STACK_TRACE:  // the message is the function's name
-        tracef_error("[Wren] %s line %d in %s", module, line, message);
-        std::snprintf(text.data(), text.size(), "%s line %d - %s", module, line, message);
-        break;
-    default:
-        break;
+        case WREN_ERROR_COMPILE:
+            tracef_error("[Wren] %s line %d - %s", module, line, message);
+            std::snprintf(text.data(), text.size(), "%s line %d - %s", module, line, message);
+            break;
+        case WREN_ERROR_RUNTIME:
+            tracef_error("[Wren] %s", message);
+            std::snprintf(text.data(), text.size(), "%s", message);
+            break;
+        case WREN_ERROR_STACK_TRACE:  // the message is the function's name
+            tracef_error("[Wren] %s line %d in %s", module, line, message);
+            std::snprintf(text.data(), text.size(), "%s line %d - %s", module, line, message);
+            break;
+        default:
+            break;
     }
     text.resize(std::strlen(text.c_str()));
     set_last_error(std::move(text));
@@ -246,8 +253,8 @@ WrenHandle* KmodScriptWren::body_of(const char* name, const char* source) {
     redefinable.reserve(entry.names.size());
     for (const std::string& n : entry.names) redefinable.push_back(n.c_str());
     const int before = wrenGetModuleVariableCount(vm_, kModule);
-    entry.body = wrenCompileModuleBody(vm_, kModule, source, redefinable.data(),
-                                       static_cast<int>(redefinable.size()));
+    entry.body =
+        wrenCompileModuleBody(vm_, kModule, source, redefinable.data(), static_cast<int>(redefinable.size()));
     if (!entry.body) return nullptr;
     const int after = wrenGetModuleVariableCount(vm_, kModule);
     for (int i = before; i < after; ++i) entry.names.emplace_back(wrenGetModuleVariableName(vm_, kModule, i));

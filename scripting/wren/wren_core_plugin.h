@@ -29,7 +29,7 @@ struct WrenHandle;
 namespace tdn {
 
 class KmodScriptWren final : public KmodScript {
-public:
+  public:
     // A null prefix keeps the default "td_".
     explicit KmodScriptWren(const char* prefix);
     ~KmodScriptWren() override;
@@ -66,7 +66,7 @@ public:
     std::string get_lib_prefix() const;
     bool is_started() const;
 
-private:
+  private:
     // A script's compiled body and what it was compiled from.
     struct Compiled {
         std::string source;

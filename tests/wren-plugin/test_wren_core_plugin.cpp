@@ -23,7 +23,7 @@ constexpr auto kInfo = tdc::LogLevel::info;
 
 // Every trace line written while it lives.
 class TraceCapture {
-public:
+  public:
     TraceCapture() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             std::lock_guard lock(mutex_);
@@ -59,7 +59,7 @@ public:
         lines_.clear();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::pair<tdc::LogLevel, std::string>> lines_;
     int handle_ = 0;
@@ -87,7 +87,7 @@ std::string last_error(tdn::KmodScript& plugin) {
 }
 
 class WrenPluginTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(plugin->init());
         ASSERT_TRUE(plugin->start());
@@ -107,7 +107,7 @@ protected:
     TraceCapture traces;
     std::unique_ptr<tdn::KmodScript> plugin{tdn::create_wren_core_plugin(nullptr)};
 
-private:
+  private:
     int runs_ = 0;
 };
 
@@ -197,14 +197,13 @@ TEST_F(WrenPluginTest, AFrameScriptUsesWhatTheInitScriptDeclared) {
 // A FRAME script that declares module variables and classes, the natives class among them,
 // runs its body again at every frame.
 TEST_F(WrenPluginTest, AFrameScriptWithDeclarationsRunsEveryFrame) {
-    auto frame = make_script("frame",
-                             std::string(kTdUtils) +
-                                 "var Start = 10\n"
-                                 "class Counter {\n"
-                                 "  static next(n) { n + 1 }\n"
-                                 "}\n"
-                                 "var Value = Counter.next(Start)\n"
-                                 "td_utils.trace(\"value %(Value)\")\n");
+    auto frame = make_script("frame", std::string(kTdUtils) +
+                                          "var Start = 10\n"
+                                          "class Counter {\n"
+                                          "  static next(n) { n + 1 }\n"
+                                          "}\n"
+                                          "var Value = Counter.next(Start)\n"
+                                          "td_utils.trace(\"value %(Value)\")\n");
     for (int i = 1; i <= 100; ++i) ASSERT_TRUE(plugin->run_script(frame.get())) << "frame " << i;
     EXPECT_EQ(traces.count(kInfo, "value 11"), 100);
     EXPECT_TRUE(traces.at(kError).empty()) << traces.at(kError).front();
@@ -237,7 +236,8 @@ TEST_F(WrenPluginTest, AChangedSourceIsCompiledAgain) {
 
     // What another script defined stays protected.
     EXPECT_FALSE(run("var Speed = 4"));
-    EXPECT_EQ(traces.count(kError, "[Wren] main line 1 - Error at '4': Module variable is already defined."), 1);
+    EXPECT_EQ(traces.count(kError, "[Wren] main line 1 - Error at '4': Module variable is already defined."),
+              1);
     EXPECT_EQ(traces.at(kError).size(), 1u);
 }
 
@@ -298,8 +298,8 @@ TEST_F(WrenPluginTest, ScriptsWithoutATextOrAVmAreRefused) {
 
 TEST_F(WrenPluginTest, TraceWritesAStringAndRefusesAnythingElse) {
     ASSERT_TRUE(run(kTdUtils));
-    EXPECT_TRUE(run("td_utils.trace(\"hello from Wren\")\nSystem.print(\"printed\")"));
-    EXPECT_EQ(traces.count(kInfo, "hello from Wren"), 1);
+    EXPECT_TRUE(run("td_utils.trace(\"hello \\%s \\%d from Wren\")\nSystem.print(\"printed\")"));
+    EXPECT_EQ(traces.count(kInfo, "hello %s %d from Wren"), 1);
     EXPECT_FALSE(traces.contains("printed"));  // System.print writes nothing
 
     for (const char* argument : {"42", "null", "[\"a\"]", "td_utils", "true"}) {
@@ -321,7 +321,9 @@ TEST_F(WrenPluginTest, OnlyTheNativesOfTdUtilsAreBound) {
         const char* declaration;
         bool binds;
     } cases[] = {
-        {"class td_utils {\n  construct new() {}\n  foreign trace(text)\n}\ntd_utils.new().trace(\"instance\")", true},
+        {"class td_utils {\n  construct new() {}\n  foreign "
+         "trace(text)\n}\ntd_utils.new().trace(\"instance\")",
+         true},
         {"class td_utils {\n  foreign static get_elapsed_time()\n}", true},
         {"class td_utils {\n  foreign static trace(a, b)\n}", false},
         {"class td_utils {\n  foreign static get_time()\n}", false},
@@ -342,14 +344,15 @@ TEST_F(WrenPluginTest, OnlyTheNativesOfTdUtilsAreBound) {
 
 TEST_F(WrenPluginTest, WithoutAnEngineTheDemoDirIsEmptyAndNoTimeHasPassed) {
     ASSERT_TRUE(run(kTdUtils));
-    EXPECT_TRUE(run("td_utils.trace(\"dir [%(td_utils.get_demo_dir())] time %(td_utils.get_elapsed_time())\")"));
+    EXPECT_TRUE(
+        run("td_utils.trace(\"dir [%(td_utils.get_demo_dir())] time %(td_utils.get_elapsed_time())\")"));
     EXPECT_EQ(traces.count(kInfo, "dir [] time 0"), 1);
 }
 
 // A started engine: the kernel's demo directory, and the elapsed time of the window of the
 // calling thread once there is one.
 class WrenPluginWindowTest : public window_test::WindowTest {
-protected:
+  protected:
     void SetUp() override {
         window_test::WindowTest::SetUp();
         ASSERT_TRUE(plugin.start());
@@ -401,9 +404,10 @@ TEST_F(WrenPluginTest, ScriptThreadsShareTheVmOneRunAtATime) {
         threads.emplace_back([&, t] {
             // Each thread has its own script, which declares and uses its own variable too.
             const std::string mine = "Mine" + std::to_string(t);
-            auto script = make_script(("thread" + std::to_string(t)).c_str(),
-                                      "var " + mine + " = Count\nCount = Count + 1\nEach[" + std::to_string(t) +
-                                          "] = (Each[" + std::to_string(t) + "] || 0) + 1\n");
+            auto script =
+                make_script(("thread" + std::to_string(t)).c_str(),
+                            "var " + mine + " = Count\nCount = Count + 1\nEach[" + std::to_string(t) +
+                                "] = (Each[" + std::to_string(t) + "] || 0) + 1\n");
             auto failing = make_script(("fails" + std::to_string(t)).c_str(), "Fiber.abort(\"thread\")");
             for (int i = 0; i < kRuns; ++i) {
                 EXPECT_TRUE(plugin->run_script(script.get()));

@@ -12,11 +12,12 @@
 namespace {
 
 class WrenExtTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WrenConfiguration config;
         wrenInitConfiguration(&config);
-        config.errorFn = [](WrenVM* vm, WrenErrorType type, const char* module, int line, const char* message) {
+        config.errorFn = [](WrenVM* vm, WrenErrorType type, const char* module, int line,
+                            const char* message) {
             auto* self = static_cast<WrenExtTest*>(wrenGetUserData(vm));
             if (type == WREN_ERROR_COMPILE)
                 self->errors.push_back(std::string(module) + ":" + std::to_string(line) + ": " + message);
@@ -98,8 +99,9 @@ TEST_F(WrenExtTest, NamesAddedByACompileMayBeDefinedAgainByTheEditedText) {
     errors.clear();
     EXPECT_EQ(compile("var Speed = 3"), nullptr);
     EXPECT_EQ(compile("var Read = 3", {"Speed"}), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"main:1: Error at '3': Module variable is already defined.",
-                                                "main:1: Error at '3': Module variable is already defined."}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"main:1: Error at '3': Module variable is already defined.",
+                                        "main:1: Error at '3': Module variable is already defined."}));
 }
 
 TEST_F(WrenExtTest, AFailedCompileLeavesTheModuleVariablesAsTheyWere) {
