@@ -141,13 +141,12 @@ bool KmodScriptWren::start() {
         config.initialHeapSize = kInitialHeapSize;
         config.minHeapSize = kMinHeapSize;
         config.heapGrowthPercent = kHeapGrowthPercent;
-        config.userData = this;
+        config.userData = this;  // the error function finds the plugin through it
         vm_ = wrenNewVM(&config);
         if (!vm_) {
             tracef_error("Wren virtual machine could not be created.");
             return false;
         }
-        wrenSetUserData(vm_, this);
         call_handle_ = wrenMakeCallHandle(vm_, "call()");
         // The module exists before the first script compiles, so that the variables a script adds
         // are told apart from the core ones every module starts with.
