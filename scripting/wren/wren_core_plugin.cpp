@@ -10,7 +10,7 @@
 #include "tdn/script.h"
 #include "tdn/utils.h"
 #include "wren.h"
-#include "wren_ext.h"
+#include "wren_host.h"
 
 namespace tdn {
 
@@ -148,9 +148,7 @@ bool KmodScriptWren::start() {
             return false;
         }
         call_handle_ = wrenMakeCallHandle(vm_, "call()");
-        // The module exists before the first script compiles, so that the variables a script adds
-        // are told apart from the core ones every module starts with.
-        if (!call_handle_ || wrenInterpret(vm_, kModule, "") != WREN_RESULT_SUCCESS) {
+        if (!call_handle_) {
             tracef_error("Wren virtual machine could not be prepared.");
             free_vm();
             return false;
@@ -247,16 +245,7 @@ WrenHandle* KmodScriptWren::body_of(const char* name, const char* source) {
     if (entry.body) wrenReleaseHandle(vm_, entry.body);
     entry.body = nullptr;
     entry.source = source;
-
-    std::vector<const char*> redefinable;
-    redefinable.reserve(entry.names.size());
-    for (const std::string& n : entry.names) redefinable.push_back(n.c_str());
-    const int before = wrenGetModuleVariableCount(vm_, kModule);
-    entry.body =
-        wrenCompileModuleBody(vm_, kModule, source, redefinable.data(), static_cast<int>(redefinable.size()));
-    if (!entry.body) return nullptr;
-    const int after = wrenGetModuleVariableCount(vm_, kModule);
-    for (int i = before; i < after; ++i) entry.names.emplace_back(wrenGetModuleVariableName(vm_, kModule, i));
+    entry.body = wrenCompileInModule(vm_, kModule, source);
     return entry.body;
 }
 

@@ -5,10 +5,11 @@
 //
 // Every script runs as a body of the one module "main", so that what an INIT script declares
 // (the `td_utils` class, variables, classes) stays visible to the scripts that run later. A
-// script is compiled into "main" once and its compiled body runs again at each run; it is
-// compiled again only when its source text has changed since (a queued update, live coding),
-// and the recompiled text may define again the module variables that the script's earlier
-// compiles added. Compiled bodies are kept by script name, as the Lua plugin keeps its chunks.
+// script is compiled into "main" once and its compiled body runs again at each run, so that its
+// module-level declarations are made once and assigned at every run; it is compiled again only
+// when its source text has changed since (a queued update, live coding), and the new text may
+// declare again what earlier texts declared. Compiled bodies are kept by script name, as the Lua
+// plugin keeps its chunks.
 //
 // Threads: script threads run scripts too, and the virtual machine runs one fiber at a time. The
 // plugin lock is held around everything that touches the virtual machine (start, stop, running
@@ -18,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "tdc/thread.h"
 #include "tdn/kmod_script.h"
@@ -71,9 +71,6 @@ class KmodScriptWren final : public KmodScript {
     struct Compiled {
         std::string source;
         WrenHandle* body = nullptr;  // null until a compile of `source` succeeded
-        // The module variables that compiles of this script added to "main": an edited text
-        // may define them again.
-        std::vector<std::string> names;
     };
 
     // The virtual machine's error function (type is a WrenErrorType).

@@ -234,11 +234,11 @@ TEST_F(WrenPluginTest, AChangedSourceIsCompiledAgain) {
     ASSERT_TRUE(plugin->run_script(reader.get()));
     EXPECT_EQ(traces.count(kInfo, "speed 3 newer"), 1);
 
-    // What another script defined stays protected.
-    EXPECT_FALSE(run("var Speed = 4"));
-    EXPECT_EQ(traces.count(kError, "[Wren] main line 1 - Error at '4': Module variable is already defined."),
-              1);
-    EXPECT_EQ(traces.at(kError).size(), 1u);
+    // The module is shared: another script declaring the same name assigns the same variable.
+    EXPECT_TRUE(run("var Speed = 4"));
+    ASSERT_TRUE(plugin->run_script(reader.get()));
+    EXPECT_EQ(traces.count(kInfo, "speed 4 newer"), 1);
+    EXPECT_TRUE(traces.at(kError).empty());
 }
 
 TEST_F(WrenPluginTest, ACompileErrorIsTracedAtEveryRunUntilTheTextIsMended) {

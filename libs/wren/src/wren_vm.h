@@ -77,16 +77,11 @@ struct WrenVM
   SymbolTable methodNames;
 
   // By method symbol, for the symbols that existed after the core library was
-  // made: which arithmetic or comparison operator of Num it names (0 for
-  // none). Num's methods cannot change, so the interpreter does these itself
-  // when both operands are numbers.
+  // made: which method of Num, List or Range with one argument it names (0
+  // for none). Built-in methods cannot change, so the interpreter runs these
+  // itself for the usual operands, and calls them for the others.
   uint8_t* numOperators;
   int numOperatorCount;
-
-  // Existing module variables that the compile in progress may define again
-  // (wrenCompileModuleBody of wren_ext.h); NULL otherwise.
-  const char* const* redefinable;
-  int redefinableCount;
 };
 
 typedef enum
@@ -102,7 +97,11 @@ typedef enum
   NUM_OP_LTE,
   NUM_OP_GTE,
   NUM_OP_EQ,
-  NUM_OP_NEQ
+  NUM_OP_NEQ,
+  // On lists and ranges.
+  SEQ_OP_ITERATE,
+  SEQ_OP_ITERATOR_VALUE,
+  SEQ_OP_SUBSCRIPT
 } NumOperator;
 
 void* wrenReallocate(WrenVM* vm, void* memory, size_t oldSize, size_t newSize);
@@ -124,10 +123,6 @@ ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
 Value wrenGetModuleVariable(WrenVM* vm, Value moduleName, Value variableName);
 
 Value wrenFindVariable(WrenVM* vm, ObjModule* module, const char* name);
-
-// True when the compile in progress may define the existing module variable
-// [name] again (wren_ext.c).
-bool wrenIsRedefinable(WrenVM* vm, const char* name, int length);
 
 int wrenDeclareVariable(WrenVM* vm, ObjModule* module, const char* name,
                         size_t length, int line);
