@@ -16,7 +16,6 @@
 // a script); the last error and the prefix have a lock of their own, so that readers need not
 // wait for a run to end.
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 
