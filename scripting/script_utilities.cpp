@@ -13,8 +13,11 @@
 #include "engine/plugins.h"
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
+#include "engine/script_plugins.h"
+#include "engine/script_threads.h"
 #include "engine/window3d.h"
 #include "scripting/demo_sources.h"
+#include "scripting/script_compile.h"
 #include "tdc/log.h"
 #include "tdc/zip.h"
 #include "tdn/kmod_script.h"
@@ -27,15 +30,12 @@ namespace tdn {
 KmodScript* window3d_get_utility_plugin(Window3d* window, u32 language) {
     switch (language) {
         case SCRIPT_LANGUAGE_LUA:
-            return window3d_get_lua_plugin(window);
         case SCRIPT_LANGUAGE_PYTHON_2:
-            return window3d_get_python27_plugin(window);
         case SCRIPT_LANGUAGE_PYTHON_3_8:
         case SCRIPT_LANGUAGE_PYTHON_3_9:
         case SCRIPT_LANGUAGE_PYTHON_3_10:
         case SCRIPT_LANGUAGE_PYTHON_3_11:
-            return window3d_get_python_plugin(window, 3,
-                                              static_cast<int>(8 + language - SCRIPT_LANGUAGE_PYTHON_3_8));
+            return window3d_get_script_plugin(window, language);
         default:
             return nullptr;
     }
@@ -54,10 +54,14 @@ namespace {
 // The kernel's plugin that compile checks go to.
 KmodScript* kernel_compile_plugin(Kernel* kernel, u32 language) {
     if (!kernel) return nullptr;
-    if (language == SCRIPT_LANGUAGE_LUA) return kernel->lua_plugin;
-    if (language == SCRIPT_LANGUAGE_PYTHON_2) return kernel->python27_plugin;
+    if (language == SCRIPT_LANGUAGE_LUA) {
+        tdc::ThreadLockGuard guard(kernel->plugin_lock);
+        return kernel->lua_plugin;
+    }
+    if (language == SCRIPT_LANGUAGE_PYTHON_2) return kernel_get_python_plugin(kernel, 2, 7);
     if (language >= SCRIPT_LANGUAGE_PYTHON_3_8 && language <= SCRIPT_LANGUAGE_PYTHON_3_13)
-        return kernel->python3_plugins[language - SCRIPT_LANGUAGE_PYTHON_3_7];
+        return kernel_get_python_plugin(kernel, 3,
+                                        static_cast<int>(8 + language - SCRIPT_LANGUAGE_PYTHON_3_8));
     return nullptr;
 }
 
@@ -184,6 +188,11 @@ bool TDN_C_Script_IsValid(u32 language, const char* text) {
     return plugin && text && plugin->compile_text(text, nullptr, false);
 }
 
+bool TDN_C_Script_Update(u32 id, const char* text, u32 language, u32 run_mode) {
+    return tdn::script_queue_update(engine_kernel(), id, text, static_cast<tdn::SCRIPT_LANGUAGE>(language),
+                                    static_cast<tdn::SCRIPT_RUN_MODE>(run_mode));
+}
+
 bool tdn_script_check_file_compilation(u32 language, const char* file_name, const char* chunk_name) {
     KmodScript* plugin = tdn::kernel_compile_plugin(engine_kernel(), language);
     if (!plugin || !file_name) return false;
@@ -244,6 +253,18 @@ bool tdn_utils_do_file_from_zip(int window, const char* zip_file, const char* fi
         tdc::LogMgr::get().tracef_error("script error in file: %s", file_name);
     tdc::utils::zip_free(bytes);
     return ran;
+}
+
+bool tdn_utils_execute_script(const char* name, u32 window_id, bool in_thread, bool window_context,
+                              u32 affinity_mask) {
+    Kernel* kernel = engine_kernel();
+    if (!kernel) return false;
+    return tdn::run_script_in_thread(kernel, name, tdn::kernel_get_window3d(kernel, window_id), in_thread,
+                                     window_context, affinity_mask);
+}
+
+bool TDN_C_Utils_Core3DExecuteScript(const char* name, u32 window_id, bool in_thread) {
+    return tdn_utils_execute_script(name, window_id, in_thread, true, 0);
 }
 
 const char* tdn_utils_get_scripting_last_error_message(u32 language) {

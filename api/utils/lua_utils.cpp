@@ -36,9 +36,6 @@ int l_drop_files_get_num_files(lua_State* L) { return push_neutral(L, "i"); }
 int l_drop_files_get_file_by_index(lua_State* L) { return push_neutral(L, "s"); }
 int l_drop_files_get_file_by_index_w(lua_State* L) { return push_neutral(L, "s"); }
 int l_do_file_from_sqlite3_blob(lua_State* L) { return push_neutral(L, "i"); }
-int l_exe_script(lua_State*) { return 0; }
-int l_exe_script_v2(lua_State*) { return 0; }
-int l_exe_script_v3(lua_State*) { return 0; }
 int l_extract_file_name(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_file_name_w(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_dir_from_filename(lua_State* L) { return push_neutral(L, "s"); }
@@ -431,9 +428,9 @@ const tdn::lua::LibEntry entries[] = {
     {"exe_string", tdn::lua_utils::l_exe_string},
     {"execute_from_buffer", tdn::lua_utils::l_execute_from_buffer},
     {"exe_from_buffer", tdn::lua_utils::l_execute_from_buffer},
-    {"exe_script", l_exe_script},
-    {"exe_script_v2", l_exe_script_v2},
-    {"exe_script_v3", l_exe_script_v3},
+    {"exe_script", tdn::lua_utils::l_exe_script},
+    {"exe_script_v2", tdn::lua_utils::l_exe_script_v2},
+    {"exe_script_v3", tdn::lua_utils::l_exe_script_v3},
     {"script_check_file_compilation", tdn::lua_utils::l_script_check_file_compilation},
     {"script_update_from_file", tdn::lua_utils::l_script_update_from_file},
     {"script_get_error_message", tdn::lua_utils::l_script_get_error_message},

@@ -33,6 +33,23 @@ void push_text(lua_State* L, const char* text) {
 
 }  // namespace
 
+// exe_script and its newer forms: the named script at once, or on a thread of its own.
+int l_exe_script(lua_State* L) {
+    tdn_utils_execute_script(arg_string(L, 1), kCurrentWindow, arg_int(L, 2) != 0, true, 0);
+    return 0;
+}
+
+int l_exe_script_v2(lua_State* L) {
+    tdn_utils_execute_script(arg_string(L, 1), kCurrentWindow, arg_int(L, 2) != 0, arg_int(L, 3) != 0, 0);
+    return 0;
+}
+
+int l_exe_script_v3(lua_State* L) {
+    tdn_utils_execute_script(arg_string(L, 1), kCurrentWindow, arg_int(L, 2) != 0, arg_int(L, 3) != 0,
+                             static_cast<u32>(arg_count(L, 4)));
+    return 0;
+}
+
 int l_exe_string(lua_State* L) {
     push_bool(L, tdn_utils_execute_string(kCurrentWindow, arg_string(L, 1), SCRIPT_LANGUAGE_LUA));
     return 1;

@@ -5,6 +5,9 @@
 
 namespace tdn::lua_utils {
 
+int l_exe_script(lua_State* L);
+int l_exe_script_v2(lua_State* L);
+int l_exe_script_v3(lua_State* L);
 int l_exe_string(lua_State* L);
 int l_execute_from_buffer(lua_State* L);
 int l_do_file_from_zip(lua_State* L);

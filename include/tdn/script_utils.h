@@ -42,6 +42,9 @@ TDN_API bool tdn_script_update_from_file(const char* script_name, const char* fi
 TDN_API const char* tdn_script_get_error_message(const char* script_name);
 TDN_API bool tdn_script_get_error_message_v2(const char* script_name, char* buffer, size_t size);
 
+// Queues a new source for the script of that id; the next frame of a window applies it.
+TDN_API bool TDN_C_Script_Update(u32 id, const char* text, u32 language, u32 run_mode);
+
 // Execution.
 TDN_API bool tdn_utils_execute_string(int window, const char* text, u32 language);
 TDN_API bool tdn_utils_execute_from_buffer(int window, const void* bytes, u64 size, u32 language);
@@ -55,6 +58,14 @@ TDN_API bool tdn_utils_exe_lua_script_dynlib(int window, const char* library, bo
 // The current window's plugin of the language (as for execution): its last error, null for none.
 // The pointer form hands out the calling thread's copy, valid until that thread calls it again; the
 // sized form copies into the caller's buffer (at most `size` - 1 characters, terminated).
+// Runs the named script of the scene at once: on the calling thread, or on a thread of its own
+// (with a worker window sharing the window's render context when `window_context` is set, pinned
+// to the processors of a non-zero `affinity_mask`). An unknown window id means none. False for an
+// unknown script and when nothing ran or started.
+TDN_API bool tdn_utils_execute_script(const char* name, u32 window_id, bool in_thread, bool window_context,
+                                      u32 affinity_mask);
+// tdn_utils_execute_script with the window context and no affinity mask.
+TDN_API bool TDN_C_Utils_Core3DExecuteScript(const char* name, u32 window_id, bool in_thread);
 TDN_API const char* tdn_utils_get_scripting_last_error_message(u32 language);
 TDN_API bool tdn_utils_get_scripting_last_error_message_v2(u32 language, char* buffer, size_t size);
 // True when the window's plugin of that language received the value.

@@ -11,6 +11,8 @@
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/scene_registry.h"
+#include "engine/script_passes.h"
+#include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "fakes/null_window.h"
 #include "fakes/stub_kmod_script.h"
@@ -50,14 +52,9 @@ class AppEngineTest : public ::testing::Test {
             traces_.emplace_back(text);
         });
         window = test_fakes::add_null_window(kernel());
-        lua = new tdn::LuaCorePlugin(nullptr);
-        tdc::PluginMgr::get().insert_plugin(lua);
-        ASSERT_TRUE(lua->init());
-        ASSERT_TRUE(lua->start());
-        ASSERT_TRUE(lua->register_libs());
-        kernel().lua_plugin = lua;
-        window->script_plugins[0] = lua;
-        window->lua_master_state = lua->get_master_state();
+        lua = dynamic_cast<tdn::LuaCorePlugin*>(tdn::window3d_ensure_lua_plugin(&kernel(), window));
+        ASSERT_NE(lua, nullptr);
+        ASSERT_TRUE(tdn::window3d_init_lua_master_state(&kernel(), window));
     }
 
     void TearDown() override {
@@ -85,20 +82,16 @@ class AppEngineTest : public ::testing::Test {
     }
 
     // Recording plugins given to the kernel and the window in the slot of a Python version.
-    RecordingPlugin* add_python27() {
-        auto* p = insert(new RecordingPlugin("Python2"));
-        kernel().python27_plugin = p;
-        window->script_plugins[2] = p;
-        return p;
-    }
+    RecordingPlugin* add_python27() { return add_python(2, 7, "Python2", tdn::SCRIPT_LANGUAGE_PYTHON_2); }
     RecordingPlugin* add_python3(int minor) {
-        auto* p = insert(new RecordingPlugin(("Python3_" + std::to_string(minor)).c_str()));
-        kernel().python3_plugins[static_cast<size_t>(minor - 7)] = p;
-        window->script_plugins[static_cast<size_t>(3 + minor - 7)] = p;
-        return p;
+        return add_python(3, minor, ("Python3_" + std::to_string(minor)).c_str(),
+                          tdn::SCRIPT_LANGUAGE_PYTHON_3_7 + static_cast<u32>(minor - 7));
     }
-    static RecordingPlugin* insert(RecordingPlugin* p) {
+    RecordingPlugin* add_python(int major, int minor, const char* name, u32 language) {
+        auto* p = new RecordingPlugin(name);
         tdc::PluginMgr::get().insert_plugin(p);
+        tdn::kernel_set_python_plugin(&kernel(), p, major, minor);
+        tdn::window3d_set_script_plugin(&kernel(), window, language, p);
         return p;
     }
 

@@ -13,7 +13,8 @@
 
 #include "app_fixture.h"
 #include "engine/plugins.h"
-#include "scripting/demo_sources.h"
+#include "scene-xml/scene_xml_test_support.h"
+#include "scripting/script_compile.h"
 #include "tdn/script_utils.h"
 
 namespace {
@@ -23,23 +24,10 @@ using tdn::SCRIPT_LANGUAGE_LUA;
 
 using ScriptUtilsTest = AppEngineTest;
 
-// A file of the test's own, written whole.
-std::string write_file(const std::string& name, const std::string& text) {
-    const std::string path = std::string(TDN_TEST_BINARY_DIR) + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-// The demo's zip sources: "demo.zip" holds "init.lua" and "broken.lua".
-tdc::u8* demo_zip_source(tdn::Kernel*, const char* zip, const char* file, tdc::u64* size) {
-    const char* text = nullptr;
-    if (std::string(zip) == "demo.zip" && std::string(file) == "init.lua") text = "from_zip = 'yes'";
-    if (std::string(zip) == "demo.zip" && std::string(file) == "broken.lua") text = "from_zip = = 1";
-    if (!text) return nullptr;
-    *size = std::strlen(text);
-    auto* bytes = static_cast<tdc::u8*>(std::malloc(*size));
-    std::memcpy(bytes, text, *size);  // no terminator: the size ends the text
-    return bytes;
+// A file written whole into the folder; its path.
+std::string write_file(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+    scene_test::write_file(dir / name, text);
+    return (dir / name).string();
 }
 
 TEST(ScriptUtilsWithoutKernel, EverythingAnswersFalse) {
@@ -146,9 +134,10 @@ TEST_F(ScriptUtilsTest, CompileCheckGoesToTheKernelPluginOfTheLanguage) {
 }
 
 TEST_F(ScriptUtilsTest, FilesCheckedAndLoadedIntoScripts) {
-    const std::string good = write_file("good.lua", "x = 1");
-    const std::string bad = write_file("bad.lua", "x = = 1");
-    const std::string empty = write_file("empty.lua", "");
+    const auto dir = scene_test::test_dir();
+    const std::string good = write_file(dir, "good.lua", "x = 1");
+    const std::string bad = write_file(dir, "bad.lua", "x = = 1");
+    const std::string empty = write_file(dir, "empty.lua", "");
     EXPECT_TRUE(tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, good.c_str(), "good"));
     EXPECT_FALSE(tdn_script_check_file_compilation(SCRIPT_LANGUAGE_LUA, bad.c_str(), "bad"));
     EXPECT_TRUE(traced("bad"));
@@ -162,7 +151,7 @@ TEST_F(ScriptUtilsTest, FilesCheckedAndLoadedIntoScripts) {
     tdn::Script* script = record->get_script();
     script->live_coding = 1;
     script->compiled = 1;
-    const std::string update = write_file("update.lua", "y = 2");
+    const std::string update = write_file(dir, "update.lua", "y = 2");
     ASSERT_TRUE(tdn_script_update_from_file("live", update.c_str()));
     EXPECT_STREQ(script->get_source_code(), "y = 2");
     EXPECT_STREQ(script->get_filename(), update.c_str());
@@ -179,20 +168,47 @@ TEST_F(ScriptUtilsTest, FilesCheckedAndLoadedIntoScripts) {
 }
 
 TEST_F(ScriptUtilsTest, FilesRunFromTheDemosZipSources) {
-    tdn::demo_read_file_set_source(demo_zip_source);
-    EXPECT_TRUE(tdn_utils_do_file_from_zip(0, "demo.zip", "init.lua", SCRIPT_LANGUAGE_LUA));
+    const auto dir = scene_test::test_dir();
+    scene_test::write_file(dir / "init.lua", "from_zip = 'yes'");
+    scene_test::write_file(dir / "broken.lua", "from_zip = = 1");
+    ASSERT_TRUE(scene_test::make_zip(dir, "-9", "demo.zip", "init.lua broken.lua"));
+    const std::string zip = (dir / "demo.zip").string();
+    const char* demo_zip = zip.c_str();
+    EXPECT_TRUE(tdn_utils_do_file_from_zip(0, demo_zip, "init.lua", SCRIPT_LANGUAGE_LUA));
     EXPECT_EQ(eval("return from_zip"), "yes");
     EXPECT_FALSE(traced("script error in file"));
-    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "broken.lua", SCRIPT_LANGUAGE_LUA));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, demo_zip, "broken.lua", SCRIPT_LANGUAGE_LUA));
     EXPECT_TRUE(traced("script error in file: broken.lua"));
-    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "missing.lua", SCRIPT_LANGUAGE_LUA));
-    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", nullptr, SCRIPT_LANGUAGE_LUA));
-    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, "demo.zip", "init.lua", tdn::SCRIPT_LANGUAGE_WREN));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, demo_zip, "missing.lua", SCRIPT_LANGUAGE_LUA));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, demo_zip, nullptr, SCRIPT_LANGUAGE_LUA));
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, demo_zip, "init.lua", tdn::SCRIPT_LANGUAGE_WREN));
+    // Plain files are not the zip sources.
+    EXPECT_FALSE(tdn_utils_do_file_from_zip(0, nullptr, (dir / "init.lua").c_str(), SCRIPT_LANGUAGE_LUA));
     ASSERT_EQ(run("from_zip = nil"), "");
-    EXPECT_EQ(eval("return td_utils.do_file_from_zip('demo.zip', 'init.lua')"), "1");
+    EXPECT_EQ(eval("return td_utils.do_file_from_zip('" + zip + "', 'init.lua')"), "1");
     EXPECT_EQ(eval("return from_zip"), "yes");
-    EXPECT_EQ(eval("return td_utils.do_file_from_zip('demo.zip')"), "0");
-    tdn::demo_read_file_set_source(nullptr);
+    EXPECT_EQ(eval("return td_utils.do_file_from_zip('" + zip + "')"), "0");
+}
+
+TEST_F(ScriptUtilsTest, NamedScriptsRunAndSourcesAreQueued) {
+    tdn::ScriptRecord* record = add_script("named", "runs = (runs or 0) + 1", tdn::SCRIPT_RUN_MODE_ZOMBIE);
+    ASSERT_TRUE(tdn_utils_execute_script("named", 0, false, true, 0));
+    EXPECT_EQ(eval("return runs"), "1");
+    ASSERT_TRUE(TDN_C_Utils_Core3DExecuteScript("named", 0, false));
+    EXPECT_EQ(eval("return runs"), "2");
+    ASSERT_EQ(run("td_utils.exe_script('named', 0) td_utils.exe_script_v2('named', 0, 1)"
+                  " td_utils.exe_script_v3('named', 0, 0, 0) td_utils.exe_script('none', 0)"),
+              "");
+    EXPECT_EQ(eval("return runs"), "5");
+    EXPECT_FALSE(tdn_utils_execute_script("none", 0, false, true, 0));
+    EXPECT_FALSE(tdn_utils_execute_script(nullptr, 0, false, true, 0));
+
+    ASSERT_TRUE(
+        TDN_C_Script_Update(record->id, "runs = 100", SCRIPT_LANGUAGE_LUA, tdn::SCRIPT_RUN_MODE_ZOMBIE));
+    EXPECT_FALSE(TDN_C_Script_Update(record->id, nullptr, SCRIPT_LANGUAGE_LUA, tdn::SCRIPT_RUN_MODE_ZOMBIE));
+    tdn::script_apply_queued_updates(&kernel(), window);
+    ASSERT_TRUE(tdn_utils_execute_script("named", 0, false, true, 0));
+    EXPECT_EQ(eval("return runs"), "100");
 }
 
 TEST_F(ScriptUtilsTest, LuaTextRunsInTheWindowsMasterState) {
