@@ -320,6 +320,8 @@ bool Kernel::cleanup() {
 
     unload_lua_core_plugin(this);
     unload_window_lua_plugins(this);
+    // The Wren plugin goes with the kernel too: nothing else would own it once the kernel is gone.
+    unload_wren_core_plugin(this);
     unload_python27_plugin(this);
     unload_python_plugin_version(this, 3, 10);
 

@@ -92,10 +92,6 @@ WrenForeignMethodFn bind_td_utils(WrenVM*, const char* module, const char* class
 
 }  // namespace
 
-KmodScript* create_wren_core_plugin(const char* prefix) {
-    return new KmodScriptWren(prefix);
-}
-
 KmodScriptWren::KmodScriptWren(const char* prefix) : KmodScript("Wren") {
     if (prefix) prefix_ = prefix;
 }

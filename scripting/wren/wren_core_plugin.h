@@ -97,7 +97,5 @@ class KmodScriptWren final : public KmodScript {
     bool initialised_ = false;
 };
 
-// A Wren core plugin with the library prefix, not yet initialised or started.
-KmodScript* create_wren_core_plugin(const char* prefix);
 
 }  // namespace tdn

@@ -190,7 +190,7 @@ TEST_F(ScriptTest, EachWindowKeepsItsOwnLuaPluginAndEveryWindowSharesTheKernelsW
     EXPECT_FALSE(loaded(lua2));
 }
 
-TEST_F(ScriptTest, AWindowThatIsAttachedGetsTheKernelsPluginsMakingTheLuaOneWhenMissing) {
+TEST_F(ScriptTest, AWindowThatIsAttachedGetsTheKernelsPluginsMakingTheCoreOnesWhenMissing) {
     tdn::Window3d* w = new_window();
     FakeScript* p310 = fake("Python3_10", tdn::SCRIPT_LANGUAGE_PYTHON_3_10);
     kernel().python3_plugins[3] = p310;
@@ -199,7 +199,13 @@ TEST_F(ScriptTest, AWindowThatIsAttachedGetsTheKernelsPluginsMakingTheLuaOneWhen
     ASSERT_NE(kernel().lua_plugin, nullptr);
     EXPECT_EQ(w->script_plugins[0], kernel().lua_plugin);
     EXPECT_EQ(w->script_plugins[6], p310);
-    EXPECT_EQ(w->script_plugins[1], nullptr) << "no Wren plugin is built in";
+    ASSERT_NE(kernel().wren_plugin, nullptr);
+    EXPECT_EQ(w->script_plugins[1], kernel().wren_plugin);
+    EXPECT_EQ(kernel().wren_plugin->get_language(), tdn::SCRIPT_LANGUAGE_WREN);
+    // Every window shares the one Wren plugin of the process.
+    tdn::Window3d* w2 = new_window();
+    ASSERT_TRUE(tdn::window3d_attach_script_plugins(&kernel(), w2));
+    EXPECT_EQ(w2->script_plugins[1], kernel().wren_plugin);
 }
 
 // Every plugin that goes leaves no pointer behind: not in the kernel, not process-wide, not in

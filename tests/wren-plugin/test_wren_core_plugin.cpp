@@ -105,7 +105,7 @@ class WrenPluginTest : public ::testing::Test {
     }
 
     TraceCapture traces;
-    std::unique_ptr<tdn::KmodScript> plugin{tdn::create_wren_core_plugin(nullptr)};
+    std::unique_ptr<tdn::KmodScript> plugin{new tdn::KmodScriptWren(nullptr)};
 
   private:
     int runs_ = 0;
