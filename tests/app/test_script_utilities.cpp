@@ -112,6 +112,7 @@ TEST_F(ScriptUtilsTest, SourceCodeInBothForms) {
 
 TEST_F(ScriptUtilsTest, CompileCheckGoesToTheKernelPluginOfTheLanguage) {
     app_test::RecordingPlugin* py313 = add_python3(13);
+    ASSERT_NE(tdn::window3d_ensure_wren_plugin(&kernel(), window), nullptr);
     struct Case {
         u32 language;
         const char* text;
@@ -244,6 +245,7 @@ TEST_F(ScriptUtilsTest, OtherLanguagesGoToTheirPluginOrNowhere) {
     app_test::RecordingPlugin* py311 = add_python3(11);
     app_test::RecordingPlugin* py312 = add_python3(12);
     add_python3(7);
+    ASSERT_NE(tdn::window3d_ensure_wren_plugin(&kernel(), window), nullptr);  // Wren is refused all the same
     struct Case {
         u32 language;
         app_test::RecordingPlugin* plugin;  // null: refused
