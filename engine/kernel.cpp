@@ -171,6 +171,12 @@ bool kernel_app_data_free_list(Kernel* kernel) {
 ScriptThread::ScriptThread() : thread(std::make_unique<os::Thread>()) {}
 ScriptThread::~ScriptThread() = default;
 
+bool kernel_post_signal(Kernel* kernel, u32 signal) { return kernel && kernel->app_data->signals.post(signal); }
+
+u32 kernel_pop_signal(Kernel* kernel) {
+    return kernel ? kernel->app_data->signals.take() : 0;
+}
+
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
     if (!kernel || !body) return false;
     auto record = std::make_unique<ScriptThread>();

@@ -5,6 +5,7 @@
 //   KernelAppData::window_list_lock   the window list and its counts, the main window and the
 //                                     server window (see engine/window3d.h)
 //   KernelAppData::command_lock       the host's queued script commands
+//   KernelAppData::core_messages      guards itself (engine/guarded_queue.h)
 //   Kernel::script_lists_lock         script threads, vertex buffers, mega geometries, script
 //                                     thread locks and webcam slots (script threads add to them)
 //   Kernel::data_buffer_lock          the data buffers
@@ -29,6 +30,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/event_queues.h"
+#include "engine/guarded_queue.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
 #include "tdc/devices.h"
@@ -92,7 +94,8 @@ struct KernelAppData {
     std::string app_name_lower = "tordane";
 
     SignalQueue signals;
-    std::vector<std::string> core_messages;
+    // The message queue between the host and scripts, guarded by its own lock.
+    GuardedQueue<Core3dMessage> core_messages;
     std::vector<std::unique_ptr<ScriptThread>> script_threads;  // under Kernel::script_lists_lock
 
     std::vector<HostScriptCommand> host_commands;
@@ -241,6 +244,10 @@ void kernel_set_app_name(Kernel* kernel, const char* name);
 bool scene_register_manager_textures(Kernel* kernel);
 void kernel_kill_all_thread_locks(Kernel* kernel);
 bool kernel_app_data_free_list(Kernel* kernel);
+// The engine-wide signal queue: 0 is no signal and is refused (false); the pop answers 0 when the
+// queue is empty or there is no kernel.
+bool kernel_post_signal(Kernel* kernel, u32 signal);
+u32 kernel_pop_signal(Kernel* kernel);
 // Runs a script body on a thread of its own, kept in the script-thread list until cleanup joins it.
 // A non-zero affinity mask pins the thread before the body starts; a mask the system refuses is
 // traced and the body runs unpinned.
