@@ -1,6 +1,7 @@
 #include "engine/frame_road.h"
 
 #include "api/gpu/gpu_program_live_coding.h"
+#include "engine/input.h"
 #include "engine/plugins.h"
 #include "engine/scene3d.h"
 #include "engine/script_passes.h"
@@ -130,10 +131,7 @@ bool window3d_render_frame(Kernel* kernel, Window3d* window, f32 dt, bool presen
     Window3d& w = *window;
     kernel->uptime += dt;
     window3d_refresh_registry(kernel, window);
-    if (w.wheel_delta != 0) {
-        kernel->frame_wheel_delta = w.wheel_delta;
-        w.wheel_delta = 0;
-    }
+    window3d_take_wheel_delta(kernel, window);
 
     bool begun = false;
     begin_frame(kernel, w, dt, true, frame_begin_end, vr, &begun);
@@ -155,12 +153,9 @@ bool window3d_render_frame(Kernel* kernel, Window3d* window, f32 dt, bool presen
 
     if (!run_flagged(w.size_pending, [&] { return run_size_scripts(kernel, window); }) && quit) return stop();
     if (!script_run_command_queue(kernel, window) && quit) return stop();
-    bool drop_ok = true;
-    if (kernel->app_data->drop_pending) {
-        drop_ok = run_drag_n_drop_scripts(kernel, window);
-        kernel->app_data->drop_pending = false;
-    }
-    if (!drop_ok && quit) return stop();
+    // Taken before the pass runs: files dropped meanwhile wait for the next frame.
+    if (kernel->app_data->dropped_files.take_pending() && !run_drag_n_drop_scripts(kernel, window) && quit)
+        return stop();
     if (!run_flagged(w.timer_allowed, [&] { return run_timer_scripts(kernel, window); }) && quit)
         return stop();
     if (w.preframe_on && !run_preframe_scripts(kernel, window) && quit) return stop();
@@ -169,7 +164,7 @@ bool window3d_render_frame(Kernel* kernel, Window3d* window, f32 dt, bool presen
 
     const bool ended = window3d_frame_end(kernel, window, frame_begin_end, present, vr);
     if (!ended && quit) return false;
-    kernel->frame_wheel_delta = 0;
+    kernel_reset_frame_wheel_delta(kernel);
     return ended;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "os/joystick.h"
 #include "os/thread.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -163,15 +164,18 @@ void kernel_kill_all_thread_locks(Kernel* kernel) {
 
 bool kernel_app_data_free_list(Kernel* kernel) {
     if (!kernel) return false;
-    KernelAppData& app = *kernel->app_data;
-    app.dropped_files_w.clear();
-    app.dropped_files.clear();
-    app.drop_pending = false;
+    kernel->app_data->dropped_files.clear();
     return true;
 }
 
 ScriptThread::ScriptThread() : thread(std::make_unique<os::Thread>()) {}
 ScriptThread::~ScriptThread() = default;
+
+bool kernel_post_signal(Kernel* kernel, u32 signal) { return kernel && kernel->app_data->signals.post(signal); }
+
+u32 kernel_pop_signal(Kernel* kernel) {
+    return kernel ? kernel->app_data->signals.take() : 0;
+}
 
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
     if (!kernel || !body) return false;
@@ -257,11 +261,11 @@ bool Kernel::cleanup() {
         tdc::ThreadLockGuard guard(app.command_lock);
         app.host_commands.clear();
     }
-    gpu_program_clear_update_queue(this);
     {
         tdc::ThreadLockGuard guard(script_update_lock);
         app.script_updates.clear();
     }
+    gpu_program_clear_update_queue(this);
 
     {
         tdc::ThreadLockGuard guard(script_lists_lock);
@@ -279,6 +283,12 @@ bool Kernel::cleanup() {
             }
             vertex_buffers.clear();
         }
+    }
+
+    // The joystick is bound to a native window that goes with the windows.
+    if (joystick_device) {
+        joystick_device->unacquire();
+        joystick_device.reset();
     }
 
     // Windows go before the scene holder: their copies still point at the registry's records.
@@ -310,6 +320,8 @@ bool Kernel::cleanup() {
 
     unload_lua_core_plugin(this);
     unload_window_lua_plugins(this);
+    // The Wren plugin goes with the kernel too: nothing else would own it once the kernel is gone.
+    unload_wren_core_plugin(this);
     unload_python27_plugin(this);
     unload_python_plugin_version(this, 3, 10);
 

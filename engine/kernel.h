@@ -5,6 +5,7 @@
 //   KernelAppData::window_list_lock   the window list and its counts, the main window and the
 //                                     server window (see engine/window3d.h)
 //   KernelAppData::command_lock       the host's queued script commands
+//   KernelAppData::core_messages      guards itself (engine/guarded_queue.h)
 //   Kernel::script_lists_lock         script threads, vertex buffers, mega geometries, script
 //                                     thread locks and webcam slots (script threads add to them)
 //   Kernel::data_buffer_lock          the data buffers
@@ -15,6 +16,9 @@
 //   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers
 //                                     (see engine/script_plugins.h), and every rewrite of the
 //                                     engine object's plugin cache (see engine/plugins.h)
+//   KernelAppData::signals, ::dropped_files and every window's signals guard themselves (see
+//   engine/event_queues.h); the engine-wide signal queue is the one queue of the host's, the
+//   scripts' and the utilities' signal calls.
 
 #include <array>
 #include <atomic>
@@ -25,6 +29,8 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/event_queues.h"
+#include "engine/guarded_queue.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
 #include "tdc/devices.h"
@@ -34,6 +40,7 @@
 #include "tdc/types.h"
 
 namespace os {
+class JoystickDevice;
 class Thread;
 }
 namespace tdc {
@@ -86,8 +93,9 @@ struct KernelAppData {
     std::string app_name = "Tordane";
     std::string app_name_lower = "tordane";
 
-    std::deque<u32> signals;
-    std::vector<std::string> core_messages;
+    SignalQueue signals;
+    // The message queue between the host and scripts, guarded by its own lock.
+    GuardedQueue<Core3dMessage> core_messages;
     std::vector<std::unique_ptr<ScriptThread>> script_threads;  // under Kernel::script_lists_lock
 
     std::vector<HostScriptCommand> host_commands;
@@ -95,9 +103,7 @@ struct KernelAppData {
 
     std::vector<std::unique_ptr<ScriptUpdateRecord>> script_updates;  // under Kernel::script_update_lock
 
-    std::vector<std::string> dropped_files;
-    std::vector<std::wstring> dropped_files_w;
-    bool drop_pending = false;
+    DroppedFiles dropped_files;
 
     KernelAppData();
     ~KernelAppData();
@@ -146,8 +152,13 @@ public:
 
     tdc::Trackball trackball;
 
+    // The host's joystick events and the joystick poll write the records, frames read them: every
+    // engine access to a record's fields is atomic (std::atomic_ref), see engine/input.cpp.
     std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
-    u32 joystick_count = 0;
+    std::atomic<u32> joystick_count{0};
+    // The joystick opened by tdn_input_dxi_joystick_init, null when none is; used only by the
+    // thread that opens, polls and lets it go (the scripts' thread).
+    std::unique_ptr<os::JoystickDevice> joystick_device;
 
     f32 uptime = 0.0f;
 
@@ -168,15 +179,16 @@ public:
     u32 physx4_solver_type = 0;
     u32 physx5_solver_type = 1;
 
-    i32 frame_wheel_delta = 0;
+    // The wheel delta of the frame being rendered, read by the input API on any thread.
+    std::atomic<i32> frame_wheel_delta{0};
 
     std::unique_ptr<KernelAppData> app_data;
 
     Window3d* server_window = nullptr;
 
     KmodScript* lua_plugin = nullptr;
-    // Every Lua core plugin a window compile made for a window, the kernel's own among them; they
-    // go at cleanup, once no record can point into their states.
+    // The Lua core plugins that window compiles made for windows (the kernel's own too when it came
+    // from one); they go at cleanup, once no record can point into their states.
     std::vector<KmodScript*> window_lua_plugins;
     KmodScript* wren_plugin = nullptr;
     KmodScript* python27_plugin = nullptr;
@@ -232,6 +244,10 @@ void kernel_set_app_name(Kernel* kernel, const char* name);
 bool scene_register_manager_textures(Kernel* kernel);
 void kernel_kill_all_thread_locks(Kernel* kernel);
 bool kernel_app_data_free_list(Kernel* kernel);
+// The engine-wide signal queue: 0 is no signal and is refused (false); the pop answers 0 when the
+// queue is empty or there is no kernel.
+bool kernel_post_signal(Kernel* kernel, u32 signal);
+u32 kernel_pop_signal(Kernel* kernel);
 // Runs a script body on a thread of its own, kept in the script-thread list until cleanup joins it.
 // A non-zero affinity mask pins the thread before the body starts; a mask the system refuses is
 // traced and the body runs unpinned.

@@ -39,6 +39,13 @@ struct PhysicsRigidBodyActorSet {
     void* buffer = nullptr;  // engine allocator
 };
 
+// One message of the queue between the host and scripts: at most 127 characters of text.
+inline constexpr size_t kCore3dMessageTextMax = 127;
+struct Core3dMessage {
+    char text[256] = {};
+    tdc::f32 value = 0.0f;
+};
+
 // One queued change of a GPU program's stages: the program's id, the name to give it (empty:
 // keep its name) and, per stage 0..7, a copy of the new text, `length` bytes followed by two zero
 // bytes (none: the stage stays).

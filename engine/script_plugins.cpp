@@ -9,6 +9,7 @@
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "scripting/lua/lua_core_plugin.h"
+#include "scripting/wren/wren_core_plugin.h"
 #include "tdc/kernel.h"
 #include "tdc/plugin.h"
 #include "tdn/kmod_script.h"
@@ -171,10 +172,8 @@ KmodScript* create_lua_core_plugin(Kernel*, const char* prefix) {
     return start_core_plugin(std::move(plugin), "Lua");
 }
 
-// Wren scripts find no plugin until the Wren core plugin is built in: every caller treats null
-// as a missing plugin, so the routing stays the same once it is.
-KmodScript* create_wren_core_plugin(Kernel*, const char*) {
-    return nullptr;
+KmodScript* create_wren_core_plugin(Kernel*, const char* prefix) {
+    return start_core_plugin(std::make_unique<KmodScriptWren>(prefix), "Wren");
 }
 
 KmodScript* window3d_ensure_lua_plugin(Kernel* kernel, Window3d* window) {

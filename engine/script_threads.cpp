@@ -6,6 +6,7 @@
 #include "engine/scene3d.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "scripting/lua/lua_core_plugin.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
 
@@ -19,9 +20,10 @@ int l_script_thread_stop_requested(lua_State* L) {
     return 1;
 }
 
-// Only thread states get it: frame scripts do not keep shutdown waiting.
-void offer_stop_request(lua_State* state, Kernel* kernel) {
-    if (!lua_checkstack(state, 2)) return;
+// Only thread states get it: frame scripts do not keep shutdown waiting. Only the Lua core plugin's
+// states are known to be Lua states.
+void offer_stop_request(KmodScript* plugin, lua_State* state, Kernel* kernel) {
+    if (!dynamic_cast<LuaCorePlugin*>(plugin) || !lua_checkstack(state, 2)) return;
     lua_pushlightuserdata(state, kernel);
     lua_pushcclosure(state, l_script_thread_stop_requested, 1);
     lua_setglobal(state, "script_thread_stop_requested");
@@ -62,7 +64,7 @@ void run_private_copy(ScriptThreadBlock& block, Window3d* window, KmodScript* pl
     s.lua_state = nullptr;
     if (plugin && s.language == SCRIPT_LANGUAGE_LUA) {
         if (lua_State* state = plugin->new_state(window)) {
-            offer_stop_request(state, block.kernel);
+            offer_stop_request(plugin, state, block.kernel);
             s.lua_state = state;
             plugin->run_script(&s);
             plugin->close_state(state);

@@ -209,6 +209,7 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
     }
 
     int attempts = 0;
+    int without_plugin = 0;
     int failures = 0;
     for (ScriptRecord* r : records) {
         Script* s = r->get_script();
@@ -218,15 +219,22 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
         s->lua_state = target->lua_master_state;
         KmodScript* plugin = window3d_get_script_plugin(target, s->language);
         // A Lua script is attempted (and fails) without a Lua plugin; other languages are skipped.
-        if (!plugin && s->language != SCRIPT_LANGUAGE_LUA) continue;
+        if (!plugin && s->language != SCRIPT_LANGUAGE_LUA) {
+            ++without_plugin;
+            continue;
+        }
         ++attempts;
         if (scene_compile_script(kernel, r, plugin))
             add_to_copy(target, r);
         else
             ++failures;
     }
-    // Only ZOMBIE scripts, or a second compile of the same scene: nothing to do, which is no failure.
-    if (attempts == 0) Utils::tracef("number of compiled scripts: %d", 0);
+    if (attempts == 0) {
+        Utils::tracef("number of compiled scripts: %d", 0);
+        // Only ZOMBIE scripts, or a second compile of the same scene: nothing to do, which is no
+        // failure. Scripts that found no plugin of their language were not compiled, though.
+        return without_plugin == 0;
+    }
     return failures == 0;
 }
 

@@ -19,7 +19,8 @@ class ScriptRecord;
 // window's layer (layer-0 scripts go to the scene's first window) that is not compiled yet. The
 // scene holder defaults to the kernel's. True when no compile failed, also when there was nothing
 // to compile (no scripts, only ZOMBIE ones, or all compiled before: "number of compiled scripts: 0"
-// at info level); false without a window or a scene registry.
+// at info level); false without a window or a scene registry, and when no script was compiled
+// because those to compile found no plugin of their language.
 bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* window);
 // Loads the record's source when it has none and compiles it with the plugin; a compile error
 // goes to the Lua list for a plugin named "Lua...", else to the other-languages list, as

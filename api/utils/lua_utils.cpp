@@ -2,6 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/hardware/lua_gml.h"
+#include "api/utils/lua_utils_scripts.h"
 #include "api/ui/lua_font.h"
 #include "scripting/lua_app.h"
 #include "scripting/lua_args.h"
@@ -34,17 +35,7 @@ int l_screenshot_reset_num_image_saved_counter(lua_State* L) { return push_neutr
 int l_drop_files_get_num_files(lua_State* L) { return push_neutral(L, "i"); }
 int l_drop_files_get_file_by_index(lua_State* L) { return push_neutral(L, "s"); }
 int l_drop_files_get_file_by_index_w(lua_State* L) { return push_neutral(L, "s"); }
-int l_do_file_from_zip(lua_State* L) { return push_neutral(L, "i"); }
 int l_do_file_from_sqlite3_blob(lua_State* L) { return push_neutral(L, "i"); }
-int l_exe_string(lua_State* L) { return push_neutral(L, "i"); }
-int l_execute_from_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_exe_script(lua_State*) { return 0; }
-int l_exe_script_v2(lua_State*) { return 0; }
-int l_exe_script_v3(lua_State*) { return 0; }
-int l_script_check_file_compilation(lua_State* L) { return push_neutral(L, "i"); }
-int l_script_update_from_file(lua_State* L) { return push_neutral(L, "i"); }
-int l_script_get_error_message(lua_State* L) { return push_neutral(L, "s"); }
-int l_scripting_get_last_error_message(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_file_name(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_file_name_w(lua_State* L) { return push_neutral(L, "s"); }
 int l_extract_dir_from_filename(lua_State* L) { return push_neutral(L, "s"); }
@@ -151,7 +142,6 @@ int l_raycast_cast_ray(lua_State* L) { return push_neutral(L, "innnn"); }
 int l_raycast_cast_ray_v2(lua_State* L) { return push_neutral(L, "innnn"); }
 int l_raycast_get_ray(lua_State* L) { return push_neutral(L, "nnnnnn"); }
 int l_raycast_get_ray_ortho_cam(lua_State* L) { return push_neutral(L, "nnnnnn"); }
-int l_set_new_scene_data(lua_State*) { return 0; }
 int l_shared_variable_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_shared_variable_create_array(lua_State* L) { return push_neutral(L, "i"); }
 int l_shared_variable_is_exist(lua_State* L) { return push_neutral(L, "i"); }
@@ -306,7 +296,6 @@ int l_spline_set_keyframe(lua_State*) { return 0; }
 int l_spline_get_value(lua_State* L) { return push_neutral(L, "nnn"); }
 int l_trackball_init(lua_State*) { return 0; }
 int l_trackball_get_orientation(lua_State* L) { return push_neutral(L, "nnnn"); }
-int l_script_plugin_set_param_1i(lua_State*) { return 0; }
 int l_set_thread_affinity_mask(lua_State*) { return 0; }
 int l_thread_set_affinity_mask(lua_State*) { return 0; }
 int l_thread_get_id(lua_State* L) { return push_neutral(L, "i"); }
@@ -339,7 +328,6 @@ int l_shmem_unmap(lua_State*) { return 0; }
 int l_win32_audio_volume_control(lua_State*) { return 0; }
 int l_qr_code_scan(lua_State* L) { return push_neutral(L, "siiiiiiiii"); }
 int l_qr_code_gen(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_app_title_bar(lua_State* L) { return push_neutral(L, "s"); }
 int l_curl_download_file_v1(lua_State* L) { return push_neutral(L, "i"); }
 int l_curl_download_file_in_buffer(lua_State* L) { return push_neutral(L, "p"); }
 int l_curl_free_buffer(lua_State*) { return 0; }
@@ -357,15 +345,12 @@ int l_get_cpu_name(lua_State* L) { return push_neutral(L, "s"); }
 int l_check_for_new_version(lua_State* L) { return push_neutral(L, "i"); }
 int l_check_for_new_version_v2(lua_State* L) { return push_neutral(L, "i"); }
 int l_check_for_new_version_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_dump_all_funcs(lua_State*) { return 0; }
 int l_sanitize_string(lua_State* L) { return push_neutral(L, "s"); }
-int l_preload_plugin(lua_State* L) { return push_neutral(L, "i"); }
 int l_set_keyboard_key_enabled_state(lua_State*) { return 0; }
 int l_convert_file_to_bin(lua_State*) { return 0; }
 int l_zip_set_decypher_key(lua_State*) { return 0; }
 int l_cypher_file(lua_State* L) { return push_neutral(L, "i"); }
 int l_decypher_file(lua_State* L) { return push_neutral(L, "i"); }
-int l_exe_lua_script_dynlib(lua_State*) { return 0; }
 int l_global_array_int_alloc(lua_State*) { return 0; }
 int l_global_array_int_get(lua_State* L) { return push_neutral(L, "i"); }
 int l_global_array_int_set(lua_State*) { return 0; }
@@ -399,22 +384,10 @@ int l_font_getptr(lua_State* L) { return push_neutral(L, "p"); }
 int l_font_render3d_ptr(lua_State*) { return 0; }
 int l_font_render_ptr(lua_State*) { return 0; }
 int l_font_set_viewport_info_ptr(lua_State*) { return 0; }
-int l_post_signal_to_core3d(lua_State*) { return 0; }
-int l_get_signal_from_core3d(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_messagefrom_core3d(lua_State* L) { return push_neutral(L, "sn"); }
-int l_post_message_to_core3d(lua_State*) { return 0; }
 int l_get_vertex_size(lua_State* L) { return push_neutral(L, "i"); }
 int l_ftgl_demo_start(lua_State*) { return 0; }
 int l_ftgl_demo_stop(lua_State*) { return 0; }
 int l_ftgl_demo_render(lua_State*) { return 0; }
-int l_dylib_load(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_unload(lua_State*) { return 0; }
-int l_dylib_start(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_stop(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_frame(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_resize(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_set_message(lua_State* L) { return push_neutral(L, "i"); }
-int l_dylib_get_message(lua_State* L) { return push_neutral(L, "s"); }
 int l_network_message_pop(lua_State* L) { return push_neutral(L, "is"); }
 int l_font_bm_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_font_bm_create_from_dynlib(lua_State* L) { return push_neutral(L, "i"); }
@@ -424,8 +397,6 @@ int l_font_bm_draw_text_3d(lua_State*) { return 0; }
 int l_font_bm_draw_reset(lua_State*) { return 0; }
 int l_font_bm_update(lua_State*) { return 0; }
 int l_font_bm_render(lua_State*) { return 0; }
-int l_renderer_getptr(lua_State* L) { return push_neutral(L, "p"); }
-int l_render_window_getptr(lua_State* L) { return push_neutral(L, "p"); }
 
 const tdn::lua::LibEntry entries[] = {
     {"clipboard_get_text", l_clipboard_get_text},
@@ -452,18 +423,18 @@ const tdn::lua::LibEntry entries[] = {
     {"drop_files_get_num_files", l_drop_files_get_num_files},
     {"drop_files_get_file_by_index", l_drop_files_get_file_by_index},
     {"drop_files_get_file_by_index_w", l_drop_files_get_file_by_index_w},
-    {"do_file_from_zip", l_do_file_from_zip},
+    {"do_file_from_zip", tdn::lua_utils::l_do_file_from_zip},
     {"do_file_from_sqlite3_blob", l_do_file_from_sqlite3_blob},
-    {"exe_string", l_exe_string},
-    {"execute_from_buffer", l_execute_from_buffer},
-    {"exe_from_buffer", l_execute_from_buffer},
-    {"exe_script", l_exe_script},
-    {"exe_script_v2", l_exe_script_v2},
-    {"exe_script_v3", l_exe_script_v3},
-    {"script_check_file_compilation", l_script_check_file_compilation},
-    {"script_update_from_file", l_script_update_from_file},
-    {"script_get_error_message", l_script_get_error_message},
-    {"scripting_get_last_error_message", l_scripting_get_last_error_message},
+    {"exe_string", tdn::lua_utils::l_exe_string},
+    {"execute_from_buffer", tdn::lua_utils::l_execute_from_buffer},
+    {"exe_from_buffer", tdn::lua_utils::l_execute_from_buffer},
+    {"exe_script", tdn::lua_utils::l_exe_script},
+    {"exe_script_v2", tdn::lua_utils::l_exe_script_v2},
+    {"exe_script_v3", tdn::lua_utils::l_exe_script_v3},
+    {"script_check_file_compilation", tdn::lua_utils::l_script_check_file_compilation},
+    {"script_update_from_file", tdn::lua_utils::l_script_update_from_file},
+    {"script_get_error_message", tdn::lua_utils::l_script_get_error_message},
+    {"scripting_get_last_error_message", tdn::lua_utils::l_scripting_get_last_error_message},
     {"extract_file_name", l_extract_file_name},
     {"extract_file_name_w", l_extract_file_name_w},
     {"extract_dir_from_filename", l_extract_dir_from_filename},
@@ -574,7 +545,7 @@ const tdn::lua::LibEntry entries[] = {
     {"raycast_cast_ray_v2", l_raycast_cast_ray_v2},
     {"raycast_get_ray", l_raycast_get_ray},
     {"raycast_get_ray_ortho_cam", l_raycast_get_ray_ortho_cam},
-    {"set_new_scene_data", l_set_new_scene_data},
+    {"set_new_scene_data", tdn::lua_utils::l_set_new_scene_data},
     {"shared_variable_create", l_shared_variable_create},
     {"shared_variable_create_array", l_shared_variable_create_array},
     {"shared_variable_is_exist", l_shared_variable_is_exist},
@@ -731,7 +702,7 @@ const tdn::lua::LibEntry entries[] = {
     {"trackball_init", l_trackball_init},
     {"trackball_get_orientation", l_trackball_get_orientation},
     {"stop_demo", tdn::lua_app::l_stop_demo},
-    {"script_plugin_set_param_1i", l_script_plugin_set_param_1i},
+    {"script_plugin_set_param_1i", tdn::lua_utils::l_script_plugin_set_param_1i},
     {"set_thread_affinity_mask", l_set_thread_affinity_mask},
     {"thread_set_affinity_mask", l_thread_set_affinity_mask},
     {"thread_get_id", l_thread_get_id},
@@ -765,7 +736,7 @@ const tdn::lua::LibEntry entries[] = {
     {"qr_code_scan", l_qr_code_scan},
     {"qr_code_gen", l_qr_code_gen},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
-    {"get_app_title_bar", l_get_app_title_bar},
+    {"get_app_title_bar", tdn::lua_app::l_get_title_bar},
     {"curl_download_file_v1", l_curl_download_file_v1},
     {"curl_download_file_in_buffer", l_curl_download_file_in_buffer},
     {"curl_free_buffer", l_curl_free_buffer},
@@ -784,15 +755,15 @@ const tdn::lua::LibEntry entries[] = {
     {"check_for_new_version", l_check_for_new_version},
     {"check_for_new_version_v2", l_check_for_new_version_v2},
     {"check_for_new_version_v3", l_check_for_new_version_v3},
-    {"dump_all_funcs", l_dump_all_funcs},
+    {"dump_all_funcs", tdn::lua_utils::l_dump_all_funcs},
     {"sanitize_string", l_sanitize_string},
-    {"preload_plugin", l_preload_plugin},
+    {"preload_plugin", tdn::lua_utils::l_preload_plugin},
     {"set_keyboard_key_enabled_state", l_set_keyboard_key_enabled_state},
     {"convert_file_to_bin", l_convert_file_to_bin},
     {"zip_set_decypher_key", l_zip_set_decypher_key},
     {"cypher_file", l_cypher_file},
     {"decypher_file", l_decypher_file},
-    {"exe_lua_script_dynlib", l_exe_lua_script_dynlib},
+    {"exe_lua_script_dynlib", tdn::lua_utils::l_exe_lua_script_dynlib},
     {"nop", tdn::lua::stop_dump},
     {"global_array_int_alloc", l_global_array_int_alloc},
     {"global_array_int_get", l_global_array_int_get},
@@ -831,23 +802,23 @@ const tdn::lua::LibEntry entries[] = {
     {"font_render3d_ptr", l_font_render3d_ptr},
     {"font_render_ptr", l_font_render_ptr},
     {"font_set_viewport_info_ptr", l_font_set_viewport_info_ptr},
-    {"post_signal_to_core3d", l_post_signal_to_core3d},
-    {"get_signal_from_core3d", l_get_signal_from_core3d},
-    {"get_messagefrom_core3d", l_get_messagefrom_core3d},
-    {"post_message_to_core3d", l_post_message_to_core3d},
+    {"post_signal_to_core3d", tdn::lua_utils::l_post_signal_to_core3d},
+    {"get_signal_from_core3d", tdn::lua_utils::l_get_signal_from_core3d},
+    {"get_messagefrom_core3d", tdn::lua_utils::l_get_messagefrom_core3d},
+    {"post_message_to_core3d", tdn::lua_utils::l_post_message_to_core3d},
     {"get_vertex_size", l_get_vertex_size},
     {"get_scenegraph_dir", l_get_demo_dir},
     {"ftgl_demo_start", l_ftgl_demo_start},
     {"ftgl_demo_stop", l_ftgl_demo_stop},
     {"ftgl_demo_render", l_ftgl_demo_render},
-    {"dylib_load", l_dylib_load},
-    {"dylib_unload", l_dylib_unload},
-    {"dylib_start", l_dylib_start},
-    {"dylib_stop", l_dylib_stop},
-    {"dylib_frame", l_dylib_frame},
-    {"dylib_resize", l_dylib_resize},
-    {"dylib_set_message", l_dylib_set_message},
-    {"dylib_get_message", l_dylib_get_message},
+    {"dylib_load", tdn::lua_utils::l_dylib_load},
+    {"dylib_unload", tdn::lua_utils::l_dylib_unload},
+    {"dylib_start", tdn::lua_utils::l_dylib_start},
+    {"dylib_stop", tdn::lua_utils::l_dylib_stop},
+    {"dylib_frame", tdn::lua_utils::l_dylib_frame},
+    {"dylib_resize", tdn::lua_utils::l_dylib_resize},
+    {"dylib_set_message", tdn::lua_utils::l_dylib_set_message},
+    {"dylib_get_message", tdn::lua_utils::l_dylib_get_message},
     {"network_message_pop", l_network_message_pop},
     {"font_bm_create", l_font_bm_create},
     {"font_bm_create_from_dynlib", l_font_bm_create_from_dynlib},
@@ -858,8 +829,8 @@ const tdn::lua::LibEntry entries[] = {
     {"font_bm_draw_reset", l_font_bm_draw_reset},
     {"font_bm_update", l_font_bm_update},
     {"font_bm_render", l_font_bm_render},
-    {"renderer_getptr", l_renderer_getptr},
-    {"render_window_getptr", l_render_window_getptr},
+    {"renderer_getptr", tdn::lua_utils::l_renderer_getptr},
+    {"render_window_getptr", tdn::lua_utils::l_render_window_getptr},
     {nullptr, nullptr},
 };
 

@@ -10,9 +10,22 @@ struct create_window3d_params;
 
 namespace tdc {
 class GpuMonitor;
-}
+struct joystick_data;
+}  // namespace tdc
 
 namespace tdn {
+
+// The header of an enciphered demo file: the magic "TDNZ", then four bytes of its own. The engine
+// recognises such files by the magic only.
+struct TDN_API tdn_ciphered_demofile_header {
+    u8 magic[4] = {};
+    u8 info[4] = {};
+
+    tdn_ciphered_demofile_header() = default;
+    tdn_ciphered_demofile_header(const tdn_ciphered_demofile_header& other) = default;
+    tdn_ciphered_demofile_header& operator=(const tdn_ciphered_demofile_header& other);
+    tdn_ciphered_demofile_header& operator=(tdn_ciphered_demofile_header&& other);
+};
 
 class TDN_API AppEngine {
 public:
@@ -219,6 +232,28 @@ public:
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
 
+    // Scene files. Every method answers false (or null) without a kernel state, and the loaders
+    // also without a scene holder.
+    // A null or empty path loads the default demo with the width and height, and so does an empty
+    // file; otherwise the demo directory and the scene path follow the path.
+    bool core3d_load_xml_scene_graph(const char* path, int width, int height);
+    // `size` 0: up to the terminating zero. The demo directory and the scene path stay.
+    bool core3d_load_xml_scene_graph_from_memory(const char* text, u64 size, int width, int height);
+    // The same setting as set_state_quit_demo_at_first_error.
+    void core3d_abort_compile_at_first_error(bool state);
+    // The demo's own zip file; null clears it, and the getter answers null while it is empty.
+    void core3d_set_main_scene_zip_filename(const char* name);
+    const char* core3d_get_main_scene_zip_filename();
+    // The demo's own zip in memory, named "::zip::" by scene files; kept without a copy, so the
+    // host keeps the buffer alive while the demo runs.
+    void core3d_set_main_scene_zip_buffer(unsigned char* buffer, u64 size);
+    unsigned char* core3d_get_main_scene_zip_buffer(u64* size);
+    // At least 13 bytes beginning with "TDNB".
+    bool core3d_is_binary_scene_file(const char* path);
+    bool core3d_is_binary_scene_buffer(const unsigned char* buffer, u64 size);
+    // More than 8 bytes, beginning with "TDNZ".
+    bool core3d_is_ciphered_scene_file(const char* path);
+
     // GPU programs.
     // Compiles a stage text with the window's renderer (0: the only window, else the calling
     // thread's), making its context current for the call when it is not; the driver's message
@@ -232,6 +267,50 @@ public:
     // For hosts that run a frame step by step: the live-coding poll at the window's time, then
     // the queued shader and script updates for that window. False without such a window.
     bool core3d_render_frame_live_coding_update(int window);
+
+    // Input events, forwarded by the host from its event thread while frames may run on another.
+    // The mouse events answer false only without an engine; when no window matches they answer true
+    // and change nothing. Mouse button 1 is the left button, 2 the right; other codes change no
+    // button but still store the position and the flags.
+    bool core3d_event_mouse_down(int window_id, u32 button, int x, int y, u32 flags);
+    bool core3d_event_mouse_up(int window_id, u32 button, int x, int y, u32 flags);
+    bool core3d_event_mouse_move(int window_id, int x, int y, u32 flags);
+    bool core3d_event_mouse_move_with_delta(int window_id, int x, int y, u32 flags, int dx, int dy);
+    // The delta is seen by the scripts of the window's next frame, and by that frame only.
+    bool core3d_event_mouse_wheel(int window_id, int x, int y, int delta, u32 flags);
+    bool core3d_window3d_get_mouse_cursor_mode(int window_id, u32* mode);
+    bool core3d_window3d_enable_mouse_control(int window_id, int on);
+    bool core3d_window3d_set_focus_state(int window_id, bool focused);
+    // Joysticks 0 to 15 and buttons 0 to 31; other values are refused (false). The window
+    // argument of the events is not used.
+    bool core3d_joystick_set_initialized_state(u32 joystick, u32 state);
+    bool core3d_set_num_joysticks(u32 count);
+    u32 core3d_get_num_joysticks();
+    // The record of joystick 0 or 1; record 0 for any other index; null without an engine. The
+    // engine writes it from other threads: read it as a snapshot.
+    tdc::joystick_data* core3d_get_joystick_data(u32 joystick);
+    bool core3d_event_joystick_button_state(int window_id, u32 joystick, u32 button, u32 state);
+    bool core3d_event_joystick_move(int window_id, u32 joystick, f32 x, f32 y);
+    bool core3d_event_joystick_zmove(int window_id, u32 joystick, f32 z);
+    // The keyboard of the window that id 0 names; keys by Windows virtual-key code.
+    bool keyboard_clear_key_buffer_current_wind3d();
+    bool keyboard_set_virtual_key_state_current_wind3d(u32 vk, u32 state);
+    // The engine-wide signal queue (the scripts' signal calls use the same queue). 0 is no
+    // signal: posting it answers false, and an empty queue gives it.
+    bool core3d_post_signal(u32 value);
+    u32 core3d_get_signal();
+    // A window's signal queue: the first value without / with removing it; 0 when empty or
+    // without such a window.
+    u32 core3d_peek_signal_win3d(int window_id);
+    u32 core3d_get_signal_win3d(int window_id);
+    // Dropped files: names are copied (wide names at most 1023 characters); the notification
+    // makes the next frame run the DRAG_N_DROP scripts.
+    bool core3d_drop_files_add(const char* name);
+    bool core3d_drop_files_add_w(const wchar_t* name);
+    bool core3d_drop_files_notify();
+    // The host resized the window: the render window follows, and the next frame runs the SIZE
+    // scripts. False only without an engine.
+    bool core3d_update_window_size(int window_id, u32 width, u32 height);
 
     // Frames. Ids follow the window rule above; every method answers false without a kernel or
     // such a window.

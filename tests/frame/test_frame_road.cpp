@@ -39,8 +39,8 @@ TEST_F(FrameTest, OneFrameRunsEveryStepInItsOrder) {
     RecordingVr vr;
     tdn::kernel_plugin_record(kernel(), tdn::PluginKind::OpenVR).plugin = &vr;
     w->size_pending = 1;
-    app().drop_pending = true;
-    app().dropped_files = {"a.txt"};
+    ASSERT_TRUE(engine.core3d_drop_files_add("a.txt"));
+    ASSERT_TRUE(engine.core3d_drop_files_notify());
     kernel().gui_draw_pending = true;
     engine.core3d_set_render_black_screen_state(true);
     w->background_color[0] = 0.25f;
@@ -59,8 +59,8 @@ TEST_F(FrameTest, OneFrameRunsEveryStepInItsOrder) {
     EXPECT_EQ(w->init_pending, 0);
     EXPECT_EQ(w->size_pending, 0);
     EXPECT_EQ(w->timer_allowed, 0);
-    EXPECT_FALSE(app().drop_pending);
-    EXPECT_TRUE(app().dropped_files.empty());
+    EXPECT_FALSE(app().dropped_files.pending());
+    EXPECT_EQ(app().dropped_files.count(), 0u);
     EXPECT_FALSE(kernel().gui_draw_pending);
     EXPECT_FLOAT_EQ(kernel().uptime, 0.5f);
     EXPECT_EQ(w->frame_count, 1u);
@@ -119,15 +119,15 @@ TEST_F(FrameTest, AFailingStepStopsTheFrameOnlyWithQuitAtFirstError) {
         else
             plugin.failing.insert(failing);
         w->size_pending = 1;
-        app().drop_pending = true;
+        ASSERT_TRUE(engine.core3d_drop_files_notify());
         kernel().gui_draw_pending = true;
-        w->wheel_delta = 3;
+        ASSERT_TRUE(engine.core3d_event_mouse_wheel(static_cast<int>(id), 0, 0, 3, 0));
         tdc::Journal::get().clear();
 
         EXPECT_EQ(engine.core3d_render_frame(static_cast<int>(id), 0.1f), c.result);
         EXPECT_EQ(steps(), c.steps);
-        EXPECT_EQ(kernel().frame_wheel_delta, c.wheel_after);
-        EXPECT_EQ(w->wheel_delta, 0);
+        EXPECT_EQ(kernel().frame_wheel_delta.load(), c.wheel_after);
+        EXPECT_EQ(w->wheel_delta.load(), 0);
         EXPECT_EQ(w->init_pending, 0);  // cleared whatever INIT answered
     }
 }

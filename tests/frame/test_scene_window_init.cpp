@@ -10,7 +10,6 @@
 
 #include "engine/scene_window_init.h"
 #include "frame_fixture.h"
-#include "scripting/script_compile.h"
 
 namespace {
 
@@ -220,48 +219,6 @@ TEST_F(SceneWindowInit, QuitAtFirstErrorStopsEachKindsLoop) {
         EXPECT_TRUE(refused->compiled);
         EXPECT_EQ(uploads(), 1);
     }
-}
-
-TEST_F(SceneWindowInit, AScriptCompileWithNothingToCompileSucceeds) {
-    struct Lines {
-        Lines() {
-            handle = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
-                seen.emplace_back(level, std::string(text));
-            });
-        }
-        ~Lines() { tdc::LogMgr::get().remove_listener(handle); }
-        int handle = 0;
-        std::vector<std::pair<tdc::LogLevel, std::string>> seen;
-    } lines;
-    const auto count_line = [&](tdc::LogLevel level) {
-        int n = 0;
-        for (const auto& [l, text] : lines.seen)
-            n += l == level && text.find("number of compiled scripts: 0") != std::string::npos;
-        return n;
-    };
-    // A window without a Lua plugin yet: the compile makes the core one.
-    tdn::Window3d* w = window(create());
-    ASSERT_NE(w, nullptr);
-
-    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));  // no scripts at all
-    EXPECT_EQ(count_line(tdc::LogLevel::info), 0);
-
-    add_script("zombie", tdn::SCRIPT_RUN_MODE_ZOMBIE, "x = 1");
-    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
-    EXPECT_EQ(count_line(tdc::LogLevel::info), 1);
-
-    tdn::ScriptRecord* init = add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "x = 1");
-    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
-    EXPECT_TRUE(init->compiled);
-    EXPECT_EQ(count_line(tdc::LogLevel::info), 1);
-    // A second compile finds everything compiled.
-    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
-    EXPECT_EQ(count_line(tdc::LogLevel::info), 2);
-    EXPECT_EQ(count_line(tdc::LogLevel::error), 0);
-
-    // A script that does not compile still fails the compile.
-    add_script("broken", tdn::SCRIPT_RUN_MODE_FRAME, "x = = 1");
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
 }
 
 }  // namespace

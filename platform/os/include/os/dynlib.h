@@ -14,6 +14,9 @@ public:
 
     // Opens exactly the given path (a name without a directory goes through the system search).
     bool open(const std::string& path);
+    // Opens the file the path names and never searches: a bare name means the current directory.
+    // For libraries that a demo names, which must not be found anywhere else.
+    bool open_file(const std::string& path);
     void* symbol(const char* name) const;
     void close();
     bool is_open() const { return handle_ != nullptr; }

@@ -14,6 +14,8 @@ std::string join_path(const std::string& dir, const std::string& name);
 
 // Every file the engine opens goes through these. Demos written on Windows name their files with
 // '\\': this platform's file layer reads it as '/', while the names themselves stay as given.
+// The name under which the system opens a file, for libraries that open files themselves.
+std::string native_path(const std::string& path);
 std::FILE* open_file(const std::string& path, const char* mode);
 // The whole file, appended to `bytes`; false when it cannot be opened or read.
 bool read_file(const std::string& path, std::string* bytes);

@@ -18,6 +18,11 @@ bool DynLib::open(const std::string& path) {
     return true;
 }
 
+bool DynLib::open_file(const std::string& path) {
+    // dlopen searches only for names without a slash.
+    return open(path.find('/') == std::string::npos ? "./" + path : path);
+}
+
 void* DynLib::symbol(const char* name) const {
     if (!handle_ || !name) return nullptr;
     dlerror();

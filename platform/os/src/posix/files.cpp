@@ -10,12 +10,6 @@ namespace os {
 
 namespace {
 
-std::string native_path(const std::string& path) {
-    std::string out = path;
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
-
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
@@ -40,6 +34,12 @@ std::string join_path(const std::string& dir, const std::string& name) {
     if (dir.empty() || is_absolute_path(name)) return name;
     if (is_separator(dir.back())) return dir + name;
     return dir + "/" + name;
+}
+
+std::string native_path(const std::string& path) {
+    std::string out = path;
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
 }
 
 std::FILE* open_file(const std::string& path, const char* mode) {
