@@ -141,6 +141,18 @@ public:
     const char* log_messages_gpu_program_get(u32 index);
     const char* log_messages_script_lua_get(u32 index);
     const char* log_messages_script_python_get(u32 index);
+
+    // Binary scene files. Each key masks the image (a byte-wise exclusive or from byte 4 on); a null
+    // key or one whose length has no low 32 bits set is not used. False without a scene holder.
+    // Export replaces the file only once the whole image is written.
+    bool core3d_export_binary_scene_file(const char* path, const u8* key1, u64 key1_length, const u8* key2,
+                                         u64 key2_length);
+    // Import registers the records only when the whole image is good.
+    bool core3d_import_binary_scene_file(const char* path, const u8* key1, u64 key1_length, const u8* key2,
+                                         u64 key2_length);
+    // The caller's buffer is left as it is.
+    bool core3d_import_binary_scene_buffer(const u8* buffer, u64 size, const u8* key1, u64 key1_length,
+                                           const u8* key2, u64 key2_length);
 };
 
 }  // namespace tdn
