@@ -236,11 +236,15 @@ bool Kernel::cleanup() {
             slot = nullptr;
             --app.window_count;
         }
-        window3d_shutdown(w);
+        window3d_shutdown(this, w);
         window3d_free(w);
     }
-    main_window = nullptr;
-    server_window = nullptr;
+    {
+        tdc::ThreadLockGuard guard(app.window_list_lock);
+        app.worker_window_count = 0;
+        main_window = nullptr;
+        server_window = nullptr;
+    }
 
     scene.reset();
     tdc::journal("kernel.scene_holder_destroyed");

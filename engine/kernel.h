@@ -2,7 +2,8 @@
 // The kernel state behind the facade: everything that lives between init and cleanup.
 //
 // Lock map (each lock guards exactly what is listed):
-//   KernelAppData::window_list_lock   the window list and its counts
+//   KernelAppData::window_list_lock   the window list and its counts, the main window and the
+//                                     server window (see engine/window3d.h)
 //   KernelAppData::command_lock       the host's queued script commands
 //   Kernel::script_lists_lock         script threads, vertex buffers, mega geometries, script
 //                                     thread locks and webcam slots (script threads add to them)
@@ -65,6 +66,7 @@ struct KernelAppData {
     std::array<Window3d*, kMaxWindows> windows{};
     u32 window_capacity = kMaxWindows;
     u32 window_count = 0;
+    u32 worker_window_count = 0;
     u32 window_compactions = 0;
     tdc::ThreadLock window_list_lock;
 

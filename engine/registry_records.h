@@ -22,6 +22,7 @@ namespace tdn {
 
 class Script;
 class SceneRegistry;
+struct Window3d;
 
 using tdc::f32;
 using tdc::i32;
@@ -255,6 +256,7 @@ class WindowRecord : public RegistryRecord {
     bool init() override;
 
     WindowSettings settings;
+    Window3d* window = nullptr;  // the 3D window connected to the record, not owned
 };
 
 // The engine-side subclass of a core class: the engine allocates it, and its deleting destructor

@@ -6,6 +6,18 @@
 
 namespace tdn {
 
+// The kernel's plugins as they are: the Lua and Wren core plugins are not made here yet.
+bool window3d_attach_script_plugins(Kernel* kernel, Window3d* window) {
+    if (!window) return false;
+    if (!kernel) return true;
+    window->script_plugins[0] = kernel->lua_plugin;
+    window->script_plugins[1] = kernel->wren_plugin;
+    if (kernel->python27_plugin) window->script_plugins[2] = kernel->python27_plugin;
+    for (size_t i = 0; i < kernel->python3_plugins.size(); ++i)
+        if (kernel->python3_plugins[i]) window->script_plugins[3 + i] = kernel->python3_plugins[i];
+    return true;
+}
+
 void kernel_forget_script_plugin(Kernel* kernel, KmodScript* plugin) {
     if (!kernel || !plugin || !kernel->app_data) return;
     tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);

@@ -1,23 +1,194 @@
 #include "engine/window3d.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
 #include "engine/engine_state.h"
+#include "engine/plugins.h"
 #include "engine/scene3d.h"
+#include "engine/script_passes.h"
+#include "tdc/artifact_scanner.h"
 #include "tdc/kernel.h"
+#include "tdc/node.h"
 #include "tdc/plugin.h"
+#include "tdc/tripod.h"
+#include "tdn/create_window3d_params.h"
+#include "tdn/kmod_script.h"
+#include "tdn/utils.h"
 
 namespace tdn {
 
-Window3d::Window3d() : registry(std::make_unique<SceneRegistry>(true)), id(tdc::GenId::next()) {
-    name = "window3d_" + std::to_string(id);
-    // Attached from the start, so that records killed elsewhere wait for this copy to refresh.
-    scene_registry_attach_copy(kernel_scene_registry(engine_kernel()), registry.get());
+namespace {
+
+// Hands every name of a blank-separated list to `add`: runs of blanks separate, empty names are
+// skipped, a name keeps at most its first 127 characters.
+template <class Add>
+void for_each_list_name(const char* list, Add add) {
+    if (!list) return;
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        const size_t end = rest.find(' ');
+        std::string_view name = rest.substr(0, end);
+        if (!name.empty()) {
+            char buffer[kVulkanNameMax + 1];
+            std::snprintf(buffer, sizeof(buffer), "%.*s", static_cast<int>(name.size()), name.data());
+            add(buffer);
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+void hand_vulkan_lists(tdc::Renderer* r, const create_window3d_params& p) {
+    for_each_list_name(p.vk_instance_layers, [r](const char* n) { r->vk_add_instance_layer(n); });
+    for_each_list_name(p.vk_instance_extensions, [r](const char* n) { r->vk_add_instance_extension(n); });
+    for_each_list_name(p.vk_device_layers, [r](const char* n) { r->vk_add_device_layer(n, 0xFFFFFFFFu); });
+    for_each_list_name(p.vk_device_extensions,
+                       [r](const char* n) { r->vk_add_device_extension(n, 0xFFFFFFFFu); });
+}
+
+// Loads the renderer a window asks for; null (traced) when none can be had. A loaded plugin that is
+// no renderer is unloaded again.
+tdc::Renderer* load_renderer(const char* file_name) {
+    tdc::Kernel& core = tdc::Kernel::get();
+    if (!file_name || !*file_name) {
+        tdc::Renderer* r = core.load_core_opengl_renderer_plugin();
+        if (!r) Utils::tracef_error("Window3d::create: the core OpenGL renderer could not be loaded.");
+        return r;
+    }
+    tdc::Plugin* p = core.load_plugin(file_name, 1, true);
+    if (!p) {
+        Utils::tracef_error("Window3d::create: renderer plugin %s did not load: %s", file_name,
+                            core.last_load_error().c_str());
+        return nullptr;
+    }
+    auto* r = p->get_type() == tdc::PLUGIN_TYPE_RENDERER ? dynamic_cast<tdc::Renderer*>(p) : nullptr;
+    if (!r) {
+        Utils::tracef_error("Window3d::create: plugin %s (%s, type %u) is not a renderer; unloaded.",
+                            file_name, p->get_name(), p->get_type());
+        core.unload_plugin(p);
+    }
+    return r;
+}
+
+tdc::RenderWindowData describe(const Window3d& w, const Window3dCreateArgs& a) {
+    tdc::RenderWindowData d;
+    d.gpu_index = a.gpu_index;
+    d.native_handle = a.native_handle;
+    d.native_window = a.native_window;
+    d.width = a.width;
+    d.height = a.height;
+    d.integers[0] = a.integers[0];
+    d.integers[1] = a.integers[1];
+    std::snprintf(d.msaa_text, sizeof(d.msaa_text), "%.*s", static_cast<int>(kMsaaTextMax),
+                  a.msaa && *a.msaa ? a.msaa : "Off");
+    // Flags 1 to 5 and 7 to 8 keep their places; the sixth place carries flag 3 again.
+    for (int i = 0; i < 8; ++i) d.flags[i] = a.flags[i];
+    d.flags[5] = a.flags[2];
+    d.description_flag = a.params ? a.params->description_flag : 1;
+    if (a.params) d.present_mode = a.params->present_mode;
+    d.window_flag = a.window_flag;
+    d.depth_bits = w.depth_bits;
+    d.color_bits = w.color_bits;
+    return d;
+}
+
+void dispose_render_window(tdc::Renderer* r, tdc::RenderWindow* rw) {
+    r->render_window_dispose_final(rw);
+    r->render_window_dispose(rw);
+}
+
+// The window whose context this thread made current last; compared, never followed, since a
+// window may be freed on another thread. A thread has one current context: making another
+// window's current displaces this one's.
+thread_local const Window3d* t_current_window = nullptr;
+
+}  // namespace
+
+Window3d::Window3d() : id(tdc::GenId::next()) {
+    std::snprintf(name, sizeof(name), "window3d_%u", id);
+    render_thread_id.store(owner_thread.get_id(), std::memory_order_relaxed);
 }
 
 Window3d::~Window3d() = default;
 
+bool Window3d::create(const Window3dCreateArgs& a) {
+    if (!renderer) {
+        renderer = load_renderer(a.renderer_file);
+        if (!renderer) return false;
+    }
+    tdc::Renderer* r = renderer;
+    bool initialised = false;
+    bool started = false;
+    tdc::RenderWindow* rw = nullptr;
+
+    // Undoes what ran, in the reverse order, and lets the renderer go.
+    auto fail = [&](const char* step) {
+        Utils::tracef_error("Window3d::create: window %u: %s failed.", id, step);
+        if (rw) dispose_render_window(r, rw);
+        if (started) r->stop();
+        if (initialised) r->terminate();
+        tdc::Kernel::get().unload_plugin(r);
+        renderer = nullptr;
+        return false;
+    };
+
+    if (a.params) {
+        hand_vulkan_lists(r, *a.params);
+        r->set_options(a.params->renderer_options ? a.params->renderer_options : "");
+        r->set_max_frames_in_flight(a.params->max_frames_in_flight);
+    }
+    if (!r->init()) return fail("renderer initialisation");
+    initialised = true;
+
+    rw = r->render_window_obtain();
+    if (!rw) return fail("obtaining the render window");
+    first_context_flag = a.flags[0];
+
+    tdc::RenderWindowData data = describe(*this, a);
+    tdc::RendererGpu* device = r->get_gpu(a.gpu_index);
+    if (!device) {
+        device = r->get_gpu(0);
+        if (!device) device = r->get_default_gpu();
+        data.gpu_index = 0;
+    }
+
+    if (!r->render_window_create(rw, data, a.shared ? a.shared->render_window : nullptr))
+        return fail("render window creation");
+    if (!r->make_current(rw, true)) return fail("making the context current");
+    if (!r->start()) return fail("renderer start");
+    started = true;
+    if (!r->gpu_create_context(device, rw)) return fail("GPU context creation");
+    r->gpu_post_context_init(device);
+
+    owner_thread = a.creating_thread;
+    render_thread_id.store(a.creating_thread.get_id(), std::memory_order_release);
+    context_thread_id.store(tdc::current_thread_id(), std::memory_order_release);
+    t_current_window = this;
+    native_handle = a.native_handle;
+    native_window = a.native_window;
+    render_window = rw;
+    gpu = device;
+    registry = std::make_unique<SceneRegistry>(true);
+    // Attached at once, so that records killed elsewhere wait for this copy to refresh.
+    scene_registry_attach_copy(kernel_scene_registry(engine_kernel()), registry.get());
+    timer.reset();
+    return true;
+}
+
 bool Window3d::destroy() {
+    if (tripod_camera) {
+        tripod_camera->release(renderer);
+        tripod_camera.reset();
+    }
+    if (tripod_object) {
+        tripod_object->release(renderer);
+        tripod_object.reset();
+    }
     if (registry) {
-        if (renderer && render_window) renderer->make_current(render_window, true);
+        make_current(true);
         scene_registry_release_all(registry.get(), renderer, id);
         registry.reset();
     }
@@ -26,10 +197,7 @@ bool Window3d::destroy() {
             renderer->gpu_release_window_resources(gpu, render_window);
             renderer->gpu_release_resources(gpu);
         }
-        if (render_window) {
-            renderer->render_window_dispose_final(render_window);
-            renderer->render_window_dispose(render_window);
-        }
+        if (render_window) dispose_render_window(renderer, render_window);
         renderer->stop();
         renderer->terminate();
         tdc::Kernel::get().unload_plugin(renderer);
@@ -37,20 +205,140 @@ bool Window3d::destroy() {
     renderer = nullptr;
     gpu = nullptr;
     render_window = nullptr;
+    context_thread_id.store(0, std::memory_order_release);
+    if (t_current_window == this) t_current_window = nullptr;
+    native_handle = nullptr;
+    native_window = nullptr;
     script_plugins.fill(nullptr);
     return true;
 }
 
-bool window3d_run_terminate_scripts(Window3d* window) { return window != nullptr; }
+bool Window3d::make_current(bool make) {
+    const u32 me = tdc::current_thread_id();
+    if (make && t_current_window == this && context_thread_id.load(std::memory_order_acquire) == me)
+        return true;
+    if (!render_window || !renderer) return false;
+    if (!renderer->make_current(render_window, make)) return false;
+    context_thread_id.store(make ? me : 0, std::memory_order_release);
+    if (make)
+        t_current_window = this;
+    else if (t_current_window == this)
+        t_current_window = nullptr;
+    // A thread that takes the context during a hand-over borrows it; it does not become the
+    // window's render thread.
+    if (make && !context_drop_request.load(std::memory_order_acquire))
+        render_thread_id.store(me, std::memory_order_release);
+    return true;
+}
 
-bool window3d_reset_all_scripts(Window3d* window) { return window && window->registry; }
+tdc::Node* Window3d::get_gpu_program_node(u32 node_id) {
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
+    return n && n->get_type() == tdc::NODE_TYPE_GPU_PROGRAM ? n : nullptr;
+}
 
-bool window3d_shutdown(Window3d* window) {
+tdc::Node* Window3d::get_object_node(u32 node_id) {
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
+    return n && n->is_type_of(tdc::NODE_TYPE_OBJECT) ? n : nullptr;
+}
+
+tdc::Node* Window3d::get_texture_node(u32 node_id) {
+    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
+    return n && n->get_type() == tdc::NODE_TYPE_TEXTURE ? n : nullptr;
+}
+
+bool window3d_resize(Window3d* window, u32 width, u32 height) {
+    if (!window || !window->render_window || !window->renderer) return false;
+    window->render_window->update_size(width, height);
+    if (window->renderer->get_api_type() != tdc::RENDERER_API_VULKAN) {
+        window->renderer->resize_framebuffers(window->gpu, window->render_window);
+        window->renderer->gpu_sync(window->gpu);
+    }
+    return true;
+}
+
+bool window3d_registry_register_core_node(Window3d* window, tdc::Node* node) {
+    return window && node && scene_registry_enter_core_node(window->registry.get(), node);
+}
+
+KmodScript* window3d_get_lua_plugin(Window3d* window) {
+    return window ? window->script_plugins[0] : nullptr;
+}
+KmodScript* window3d_get_wren_plugin(Window3d* window) {
+    return window ? window->script_plugins[1] : nullptr;
+}
+KmodScript* window3d_get_python27_plugin(Window3d* window) {
+    return window ? window->script_plugins[2] : nullptr;
+}
+
+KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor) {
+    if (!window) return nullptr;
+    if (major == 2) return window->script_plugins[2];
+    if (major == 3 && minor >= 7 && minor <= 13)
+        return window->script_plugins[static_cast<size_t>(3 + minor - 7)];
+    return nullptr;
+}
+
+u32 window3d_pop_signal(Window3d* window) {
+    if (!window || window->signals.empty()) return 0;
+    const u32 value = window->signals.front();
+    window->signals.pop_front();
+    return value;
+}
+
+bool window3d_reset_all_scripts(Window3d* window) {
+    if (!window || !window->registry) return false;
+    SceneRegistry* copy = window->registry.get();
+    u64 index = 0;
+    while (RegistryRecord* listed = scene_registry_get_script_by_index(copy, index++)) {
+        auto* record = record_cast<ScriptRecord>(listed);
+        if (!record) continue;
+        // Only these languages hold a state of their own in their plugin.
+        KmodScript* plugin = nullptr;
+        switch (record->get_language()) {
+            case SCRIPT_LANGUAGE_LUA:
+                plugin = window3d_get_lua_plugin(window);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_2:
+                plugin = window3d_get_python27_plugin(window);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_8:
+                plugin = window3d_get_python_plugin(window, 3, 8);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_9:
+                plugin = window3d_get_python_plugin(window, 3, 9);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_10:
+                plugin = window3d_get_python_plugin(window, 3, 10);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_11:
+                plugin = window3d_get_python_plugin(window, 3, 11);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_12:
+                plugin = window3d_get_python_plugin(window, 3, 12);
+                break;
+            case SCRIPT_LANGUAGE_PYTHON_3_13:
+                plugin = window3d_get_python_plugin(window, 3, 13);
+                break;
+            default:
+                break;
+        }
+        if (plugin) plugin->reset_script(record->get_script());
+    }
+    return true;
+}
+
+bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     if (!window) return false;
     if (window->renderer) window->renderer->gpu_sync(window->gpu);
-    window3d_run_terminate_scripts(window);
+    run_terminate_scripts(kernel, window);
     window3d_reset_all_scripts(window);
     window->script_plugins.fill(nullptr);
+    if (kernel) {
+        tdc::ThreadLockGuard guard(kernel->plugin_lock);
+        tdc::Plugin* p = kernel_plugin_record(*kernel, PluginKind::ArtifactScanner).plugin;
+        if (auto* scanner = dynamic_cast<tdc::ArtifactScanner*>(p))
+            scanner->on_window_close(window->renderer);
+    }
     return window->destroy();
 }
 
@@ -60,39 +348,85 @@ void window3d_free(Window3d* window) {
     delete window;
 }
 
-Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel) {
-    if (!kernel || !kernel->app_data) return nullptr;
+namespace {
+
+// Whether the hand-over was acknowledged; false in `listed` once the window is no longer in the
+// kernel's list. Read under the list lock, which a kill holds while it unlists the window and
+// releases before it frees it.
+bool acknowledged(Kernel* kernel, Window3d* window, bool* listed) {
+    if (!kernel || !kernel->app_data)
+        return window->context_drop_acknowledged.load(std::memory_order_acquire);
     KernelAppData& app = *kernel->app_data;
     tdc::ThreadLockGuard guard(app.window_list_lock);
-    if (app.window_count == 1) return kernel->main_window;
-    const u32 me = tdc::current_thread_id();
-    for (Window3d* w : app.windows)
-        if (w && w->owner_thread.get_id() == me) return w;
-    return nullptr;
+    *listed = std::find(app.windows.begin(), app.windows.end(), window) != app.windows.end();
+    return *listed && window->context_drop_acknowledged.load(std::memory_order_acquire);
 }
 
-Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
-    if (!kernel || !kernel->app_data) return nullptr;
-    if (id == 0) return kernel_find_window3d_of_calling_thread(kernel);
-    KernelAppData& app = *kernel->app_data;
-    tdc::ThreadLockGuard guard(app.window_list_lock);
-    for (Window3d* w : app.windows)
-        if (w && w->id == id) return w;
-    return nullptr;
-}
+}  // namespace
 
-bool kernel_add_window3d(Kernel* kernel, Window3d* window) {
-    if (!kernel || !window || !kernel->app_data) return false;
-    KernelAppData& app = *kernel->app_data;
-    tdc::ThreadLockGuard guard(app.window_list_lock);
-    for (Window3d*& slot : app.windows) {
-        if (!slot) {
-            slot = window;
-            ++app.window_count;
-            return true;
+bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, u32 warn_every_ms) {
+    if (!window) return false;
+    if (drop) {
+        // Nobody but the thread that holds the context could answer, and only OpenGL frames answer.
+        if (window->render_thread_id.load(std::memory_order_acquire) == tdc::current_thread_id()) {
+            Utils::tracef_warning(
+                "core3d_drop_window3d_render_contex: window %u renders on the calling thread, which cannot "
+                "wait "
+                "for itself.",
+                window->id);
+            return false;
+        }
+        if (!window->renderer || window->renderer->get_api_type() != tdc::RENDERER_API_OPENGL) {
+            Utils::tracef_warning(
+                "core3d_drop_window3d_render_contex: window %u does not render with OpenGL; nothing would "
+                "answer.",
+                window->id);
+            return false;
         }
     }
-    return false;
+    window->context_drop_acknowledged.store(false, std::memory_order_release);
+    if (!drop) {
+        window->context_drop_request.store(false, std::memory_order_release);
+        return true;
+    }
+    window->context_drop_request.store(true, std::memory_order_release);
+    const u32 id = window->id;
+    u32 waited_ms = 0;
+    u32 since_warning_ms = 0;
+    bool listed = true;
+    while (!acknowledged(kernel, window, &listed)) {
+        if (!listed) {
+            Utils::tracef_warning(
+                "core3d_drop_window3d_render_contex: window %u was killed while its render context was asked "
+                "for.",
+                id);
+            return false;
+        }
+        tdc::ThreadSleep(20);
+        waited_ms += 20;
+        since_warning_ms += 20;
+        if (warn_every_ms && since_warning_ms >= warn_every_ms) {
+            since_warning_ms = 0;
+            Utils::tracef_warning(
+                "core3d_drop_window3d_render_contex: window %u has not released its render context after %u "
+                "ms; "
+                "still waiting.",
+                id, waited_ms);
+        }
+    }
+    return true;
+}
+
+bool window3d_answer_context_drop(Window3d* window) {
+    if (!window || !window->context_drop_request.load(std::memory_order_acquire)) return false;
+    // Only a context current on this thread is ours to let go; without a render window, or once
+    // the requester holds the context, there is nothing to release.
+    const bool ours = window->render_window &&
+                      window->context_thread_id.load(std::memory_order_acquire) == tdc::current_thread_id();
+    const bool released = !ours || window->make_current(false);
+    if (released) window->context_drop_acknowledged.store(true, std::memory_order_release);
+    tdc::ThreadSleep(10);
+    return true;
 }
 
 }  // namespace tdn

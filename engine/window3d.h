@@ -1,16 +1,58 @@
 #pragma once
-// 3D windows: the engine's side of one native window of the host.
+// 3D windows: the engine's side of one native window of the host, the kernel's list of at most 16
+// windows, and the window-id rule that every operation taking a window id goes through.
+//
+// The window list, its counts, the main window and the server window change only under
+// KernelAppData::window_list_lock, and every lookup scans the list under it too. A window belongs
+// to the thread that created it; its frames may run on another thread (the host's render thread).
 
+#include <array>
+#include <atomic>
+#include <deque>
 #include <memory>
-#include <string>
 
 #include "engine/kernel.h"
 #include "tdc/renderer.h"
 #include "tdc/thread.h"
 
+struct create_window3d_params;
+struct lua_State;
+
+namespace tdc {
+class GpuRenderTarget;
+class Node;
+namespace aux {
+class TripodVisualizerCamera;
+class TripodVisualizerObject;
+}  // namespace aux
+}  // namespace tdc
+
 namespace tdn {
 
 class SceneRegistry;
+
+inline constexpr u32 kWindowNameMax = 127;
+inline constexpr u32 kMsaaTextMax = 63;
+inline constexpr u32 kVulkanNameMax = 127;
+inline constexpr u32 kScriptPluginSlots = 10;  // Lua, Wren, Python 2.7, Python 3.7 to 3.13
+
+// Everything a window is created from. The flags and the two integers belong to the host and the
+// renderer: the engine keeps only the first flag and hands the rest on.
+struct Window3dCreateArgs {
+    const char* renderer_file = nullptr;  // null or empty: the core OpenGL renderer
+    tdc::Thread creating_thread;          // the calling thread unless set otherwise
+    void* native_handle = nullptr;
+    void* native_window = nullptr;
+    u32 width = 0;
+    u32 height = 0;
+    const char* msaa = nullptr;  // null or empty: "Off"
+    u8 window_flag = 0;          // the creation call's own description flag
+    Window3d* shared = nullptr;  // the window whose context the new one shares
+    i32 integers[2] = {0, 0};
+    u8 flags[8] = {};
+    u32 gpu_index = 0;
+    const create_window3d_params* params = nullptr;
+};
 
 struct Window3d {
     Window3d();
@@ -19,32 +61,136 @@ struct Window3d {
     Window3d& operator=(const Window3d&) = delete;
 
     u32 get_id() const { return id; }
+    // Loads the renderer and makes the render window. A failure undoes the steps that ran, unloads
+    // the renderer and leaves the window as constructed.
+    bool create(const Window3dCreateArgs& args);
+    // Releases the window's records, device, render window and renderer; always true.
     bool destroy();
+    // Makes the window's context current on the calling thread, or releases it. Asking for a
+    // context that is already current on the calling thread answers true at once.
+    bool make_current(bool make);
+    bool context_is_current() const { return context_thread_id.load(std::memory_order_acquire) != 0; }
 
-    std::unique_ptr<SceneRegistry> registry;
+    // Lookups in the registry copy; null for a missing node or another type.
+    tdc::Node* get_gpu_program_node(u32 node_id);
+    tdc::Node* get_object_node(u32 node_id);
+    tdc::Node* get_texture_node(u32 node_id);
+
+    std::unique_ptr<SceneRegistry> registry;  // the window's copy, made by create
     u32 layer = 0;
     u8 worker = 0;
-    u32 id;
-    std::string name;
+    char name[kWindowNameMax + 1] = {};
     tdc::Renderer* renderer = nullptr;
     tdc::RendererGpu* gpu = nullptr;
     tdc::RenderWindow* render_window = nullptr;
+    // The thread on which the window's context is current, 0 when it is current nowhere. Frame
+    // threads and a thread that took the context over both write it.
+    std::atomic<u32> context_thread_id{0};
     tdc::Thread owner_thread;
-    std::array<KmodScript*, 10> script_plugins{};  // Lua, Wren, Python 2.7, Python 3.7 to 3.13
+    void* native_handle = nullptr;
+    void* native_window = nullptr;  // host window data; its first word is the native window
+    // The context hand-over: the requester publishes the request with release order, the frame
+    // thread acknowledges with release order once it has let the context go.
+    std::atomic<bool> context_drop_request{false};
+    std::atomic<bool> context_drop_acknowledged{false};
+    // The thread that renders the window and so answers hand-over requests: the creating thread,
+    // then whichever thread makes the context current while no hand-over is asked for.
+    std::atomic<u32> render_thread_id{0};
+    f32 background_color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    i32 color_bits = 32;
+    i32 depth_bits = 24;
+    f32 alpha = 1.0f;
+    f32 layered_marker = 0.0f;
+    u8 first_context_flag = 0;
+    tdc::Timer timer;
+    std::unique_ptr<tdc::aux::TripodVisualizerCamera> tripod_camera;
+    std::unique_ptr<tdc::aux::TripodVisualizerObject> tripod_object;
+    u8 focus_state = 0;
+    u8 mouse_control = 1;
+    u32 mouse_cursor_mode = 1;
+
+    // Pass flags, read and cleared by the frame road.
+    u8 init_pending = 1;
+    u8 size_pending = 0;
+    u8 preframe_on = 1;
+    u8 frame_on = 1;
+    u8 frame2_on = 1;
+    u8 timer_allowed = 1;
+
+    // Timing, kept by frame begin.
+    f32 elapsed_time = 0.0f;
+    f32 frame_time = 0.0f;
+    u64 frame_count = 0;
+    u32 frames_in_period = 0;
+    f32 time_in_period = 0.0f;
+    u32 frame_rate = 0;
+    u32 average_frame_rate = 0;
+
+    f32 progress_bar_percent = 0.0f;
+    char progress_bar_caption[256] = {};
+
+    // Copies of the kernel's scripting plugins; the window does not own them.
+    std::array<KmodScript*, kScriptPluginSlots> script_plugins{};
+    lua_State* lua_master_state = nullptr;  // owned by the Lua plugin
+    tdc::GpuRenderTarget* syphon_render_target = nullptr;
+    u32 win32_style = 0;
+    u8 menu = 0;
+    u32 no_dpi_scale_width = 0;
+    u32 no_dpi_scale_height = 0;
+    u32 id;
+    std::deque<u32> signals;
 };
 
-// Shuts a window down: device sync, TERMINATE scripts, script reset, then destroy.
-bool window3d_shutdown(Window3d* window);
-void window3d_free(Window3d* window);
-// Runs the window's TERMINATE scripts.
-bool window3d_run_terminate_scripts(Window3d* window);
+// Window operations.
+bool window3d_resize(Window3d* window, u32 width, u32 height);
+bool window3d_registry_register_core_node(Window3d* window, tdc::Node* node);
+KmodScript* window3d_get_lua_plugin(Window3d* window);
+KmodScript* window3d_get_wren_plugin(Window3d* window);
+KmodScript* window3d_get_python27_plugin(Window3d* window);
+// (3, 7..13) the Python 3.minor plugin, (2, any) Python 2.7, anything else null.
+KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor);
+// The first signal, removed; 0 when there is none.
+u32 window3d_pop_signal(Window3d* window);
 bool window3d_reset_all_scripts(Window3d* window);
+// Device sync, TERMINATE scripts, script reset, the artifact scanner's notice, then destroy.
+bool window3d_shutdown(Kernel* kernel, Window3d* window);
+void window3d_free(Window3d* window);
 
-// The window that window id 0 names for the calling thread: the main window when exactly one window
-// is listed, else the listed window created on the calling thread.
+// The window-id rule. 0 names the main window while exactly one window is listed (none after the
+// main window was killed, until another is created), otherwise the listed window that the calling
+// thread created; any other id the first listed window with that id.
 Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel);
-// The window-id rule: 0 as above, any other id the first listed window with that id.
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id);
+// The same rule on the engine's kernel.
+Window3d* window3d_get_by_id(u32 id);
+tdc::Renderer* window3d_get_renderer_by_id(u32 id);
+tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
+
+// The window list.
 bool kernel_add_window3d(Kernel* kernel, Window3d* window);
+void kernel_compact_window3d_list(Kernel* kernel);  // the caller holds the list lock
+// Constructs and creates a window and lists it; the first listed window becomes the main window
+// when there is none. Null when creation fails or the list is full (the window is destroyed).
+Window3d* kernel_create_window3d(Kernel* kernel, const Window3dCreateArgs& args, u8 worker, i32 color_bits,
+                                 i32 depth_bits);
+// A 4 x 4 window on the core OpenGL renderer that shares the source's context, owned by the given
+// thread, with the kernel's scripting plugins. It never becomes the main window.
+Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source, const tdc::Thread& creating_thread);
+bool kernel_kill_window3d(Kernel* kernel, u32 id);
+bool kernel_shutdown_window3d(Kernel* kernel, u32 id);
+// kernel_create_window3d, then the naming record's forced buffer-object usage codes go to the new
+// window's renderer.
+Window3d* engine_state_create_window3d(EngineState* engine, const Window3dCreateArgs& args, u8 worker,
+                                       i32 color_bits, i32 depth_bits);
+
+// The context hand-over. The requesting side: with drop, asks the window's frame thread to let the
+// context go and waits, without a time limit, for its acknowledgement, tracing a warning every
+// `warn_every_ms`; without drop, withdraws the request. A request from the window's render thread
+// or on a window that does not render with OpenGL is refused. With a kernel, the wait also ends
+// (false) when the window leaves the kernel's list.
+bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, u32 warn_every_ms);
+// The answering side, for frame begin and the wait screen: when a request is set, releases the
+// context and, once that worked, acknowledges; then sleeps 10 ms. True when a request was set.
+bool window3d_answer_context_drop(Window3d* window);
 
 }  // namespace tdn

@@ -18,6 +18,3 @@ namespace tdn::lua {
 int open_luasql_sqlite3(lua_State* L);
 }  // namespace tdn::lua
 
-// Opens LuaGL as the module `gl` (Lua 5.3 module rules) with its functions, its constants and
-// _VERSION "1.7", and leaves the table on the stack; returns 1.
-int luagl_open(lua_State* L);

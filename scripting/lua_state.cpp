@@ -1,6 +1,7 @@
 // The state opener: every Lua state the engine makes gets the standard libraries, the extension
 // libraries and the engine's own print functions, in this order.
 
+#include "luagl.h"
 #include "scripting/lua_ext.h"
 #include "scripting/lua_libs.h"
 #include "tdc/log.h"
@@ -26,6 +27,20 @@ void write_trace(const char* text) { tdn::Utils::trace(text); }
 // Scripts write UTF-8; the wide path takes at most 4095 wide characters of it.
 void write_trace_w(const char* text) { tdn::Utils::trace_w(tdc::utils::utf8_to_wide(text, 4095).c_str()); }
 void write_trace_v2(const char* text) { tdn::Utils::trace_v2(text); }
+
+// LuaGL's table (functions, constants, _VERSION) copied into the module `gl`, found or made by the
+// module rules.
+void open_luagl(lua_State* L) {
+    tdn::lua::push_module(L, "gl");
+    luagl_open(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_settable(L, -5);
+    }
+    lua_pop(L, 2);
+}
 
 struct OpenArgs {
     tdn::KmodScript* plugin;
@@ -98,8 +113,7 @@ int open_state(lua_State* L) {
     set_preload(L, "luasql", tdn::lua::open_luasql_sqlite3);
     trace_ok(args, "LuaSQL SQLite3 driver initialized ok.");
 
-    luagl_open(L);
-    lua_pop(L, 1);
+    open_luagl(L);
     trace_ok(args, "LuaGL initialized ok.");
 
     lua_register(L, "print", print_args<write_trace>);

@@ -6,6 +6,8 @@
 #include "tdn/types.h"
 #include "tdn/utils.h"
 
+struct create_window3d_params;
+
 namespace tdc {
 class GpuMonitor;
 }
@@ -141,6 +143,56 @@ public:
     const char* log_messages_gpu_program_get(u32 index);
     const char* log_messages_script_lua_get(u32 index);
     const char* log_messages_script_python_get(u32 index);
+
+    // 3D windows. Ids are window ids: 0 names the only window, or else the calling thread's window.
+    // Every creation form answers the new window's id, 0 on failure. A shared window id below 0
+    // means none. The flags and the two integers go to the renderer; the first flag is also kept
+    // in the window.
+    u32 core3d_create_window3d(void* native_handle, void* native_window, bool worker, int shared_window_id,
+                               int width, int height, int color_bits, int depth_bits, const char* msaa,
+                               int integer1, int integer2, bool flag1, bool flag2, bool flag3);
+    // The fourth flag and the parameter record are not used.
+    u32 core3d_create_window3d_v2(const char* renderer_plugin_file, void* native_handle, void* native_window,
+                                  bool worker, int shared_window_id, int width, int height, int color_bits,
+                                  int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
+                                  bool flag2, bool flag3, bool flag4, u32 gpu_index,
+                                  const create_window3d_params* params);
+    u32 core3d_create_window3d_v3(const char* renderer_plugin_file, void* native_handle, void* native_window,
+                                  bool worker, int shared_window_id, int width, int height, int color_bits,
+                                  int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
+                                  bool flag2, bool flag3, bool flag4, bool flag5, u32 gpu_index,
+                                  const create_window3d_params* params);
+    u32 core3d_create_window3d_v4(const char* renderer_plugin_file, void* native_handle, void* native_window,
+                                  bool worker, int shared_window_id, int width, int height, int color_bits,
+                                  int depth_bits, const char* msaa, int integer1, int integer2, bool flag1,
+                                  bool flag2, bool flag3, bool flag4, bool flag5, bool flag6, bool flag7,
+                                  bool flag8, u32 gpu_index, const create_window3d_params* params);
+    // The flag after the msaa text goes to the render-window description.
+    u32 core3d_create_window3d_v5(const char* renderer_plugin_file, void* native_handle, void* native_window,
+                                  bool worker, int shared_window_id, int width, int height, int color_bits,
+                                  int depth_bits, const char* msaa, bool window_flag, int integer1,
+                                  int integer2, bool flag1, bool flag2, bool flag3, bool flag4, bool flag5,
+                                  bool flag6, bool flag7, bool flag8, u32 gpu_index,
+                                  const create_window3d_params* params);
+    // A window owned by the calling thread that shares the source window's context.
+    u32 core3d_create_worker_window3d(int source_window_id);
+    // Creates nothing: 0.
+    u32 core3d_create_window3d_osx(void* handle);
+    bool core3d_kill_window3d(int window_id);
+    // The first window created with this native window (the second handle); 0 when none.
+    u32 core3d_get_window3d_from_handle(void* native_handle, void* native_window);
+    bool core3d_apply_window3d_ctx(int window_id, bool make);
+    bool core3d_display_window3d_framebuffer(int window_id);
+    // With drop, waits until the window's frame thread has released its OpenGL context; the caller
+    // may then make it current on itself and must release it before calling again without drop,
+    // which hands it back. Refused (false) on the window's own render thread and on windows that
+    // do not render with OpenGL.
+    bool core3d_drop_window3d_render_contex(int window_id, bool drop);
+    // Binds the window to the scene's window record at that index.
+    bool core3d_connect_window3d_with_scene3d(int window_id, int window_record_index);
+    // -1 clears the server window.
+    bool core3d_set_server_window3d(int window_id);
+    bool core3d_cleanup_server_scene_graph();
 
     // Binary scene files. Each key masks the image (a byte-wise exclusive or from byte 4 on); a null
     // key or one whose length has no low 32 bits set is not used. False without a scene holder.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/null_window.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -33,18 +35,7 @@ protected:
     }
     tdn::Kernel& kernel() { return *tdn::engine_kernel(); }
 
-    // A window on the null renderer, listed and made main, as window creation leaves it.
-    tdn::Window3d* add_window() {
-        auto* w = new tdn::Window3d;
-        auto* r = new tdc::NullRenderer;
-        tdc::PluginMgr::get().insert_plugin(r);
-        w->renderer = r;
-        w->gpu = r->get_default_gpu();
-        w->render_window = r->render_window_obtain();
-        EXPECT_TRUE(tdn::kernel_add_window3d(&kernel(), w));
-        if (!kernel().main_window) kernel().main_window = w;
-        return w;
-    }
+    tdn::Window3d* add_window() { return test_fakes::add_null_window(kernel()); }
 
     long at(const std::string& prefix) { return tdc::Journal::get().find(prefix); }
     long exactly(const std::string& entry) {

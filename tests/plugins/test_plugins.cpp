@@ -4,8 +4,10 @@
 #include <cstring>
 #include <set>
 
+#include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "null_renderer.h"
+#include "fakes/null_window.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -307,17 +309,7 @@ TEST_F(PluginTest, UnloadingOneKindClearsItsRecordAndSlot) {
 
 class PluginWindowTest : public PluginTest {
   protected:
-    tdn::Window3d* add_window() {
-        auto* w = new tdn::Window3d;
-        auto* r = new tdc::NullRenderer;
-        tdc::PluginMgr::get().insert_plugin(r);
-        w->renderer = r;
-        w->gpu = r->get_default_gpu();
-        w->render_window = r->render_window_obtain();
-        EXPECT_TRUE(tdn::kernel_add_window3d(&kernel(), w));
-        if (!kernel().main_window) kernel().main_window = w;
-        return w;
-    }
+    tdn::Window3d* add_window() { return test_fakes::add_null_window(kernel()); }
     tdn::KmodScript* add_script_plugin(tdn::KmodScript*& kernel_slot, const char* name) {
         auto* p = new Fake<test_fakes::StubKmodScript>(true, true, name);
         tdc::PluginMgr::get().insert_plugin(p);

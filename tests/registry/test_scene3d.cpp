@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/null_window.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -56,18 +58,7 @@ class Scene3dTest : public ::testing::Test {
     tdn::Kernel* kernel() { return tdn::engine_kernel(); }
     tdn::SceneRegistry* scene() { return tdn::kernel_scene_registry(kernel()); }
 
-    // A listed window on the null renderer, as window creation leaves it.
-    tdn::Window3d* add_window() {
-        auto* w = new tdn::Window3d;
-        auto* r = new tdc::NullRenderer;
-        tdc::PluginMgr::get().insert_plugin(r);
-        w->renderer = r;
-        w->gpu = r->get_default_gpu();
-        w->render_window = r->render_window_obtain();
-        EXPECT_TRUE(tdn::kernel_add_window3d(kernel(), w));
-        if (!kernel()->main_window) kernel()->main_window = w;
-        return w;
-    }
+    tdn::Window3d* add_window() { return test_fakes::add_null_window(*kernel()); }
 
     tdn::AppEngine engine;
 };

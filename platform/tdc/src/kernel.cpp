@@ -10,6 +10,12 @@
 
 namespace tdc {
 
+namespace {
+thread_local std::string load_error_;
+}  // namespace
+
+const std::string& Kernel::last_load_error() const { return load_error_; }
+
 Kernel& Kernel::get() {
     static Kernel* kernel = new Kernel;  // process-wide, never destroyed
     return *kernel;

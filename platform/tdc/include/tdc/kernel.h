@@ -38,8 +38,8 @@ public:
     // Creates the core library's own OpenGL renderer; null when none can be made here.
     Renderer* load_core_opengl_renderer_plugin();
 
-    // Last reason a load failed, for traces.
-    const std::string& last_load_error() const { return load_error_; }
+    // Last reason a load on the calling thread failed, for traces (threads load side by side).
+    const std::string& last_load_error() const;
 
 private:
     Kernel() = default;
@@ -47,7 +47,6 @@ private:
     bool refuse_start_ = false;
     std::string codename_;
     std::string app_dir_;
-    std::string load_error_;
 };
 
 }  // namespace tdc

@@ -31,12 +31,25 @@ struct RenderWindowData {
     bool vsync = false;
     bool debug_context = false;
     char msaa_text[64] = {};
+    // What the host's creation call carries for the renderer; the engine hands these on unread.
+    i32 integers[2] = {0, 0};
+    u8 flags[8] = {};
+    u8 window_flag = 0;
+    i32 depth_bits = 24;
+    i32 color_bits = 32;
 };
 
 // A renderer's render window. The renderer creates and owns what is behind it.
 class RenderWindow {
 public:
     virtual ~RenderWindow() = default;
+    // The renderer's framebuffers follow at its next framebuffer resize.
+    void update_size(u32 width, u32 height) {
+        data.width = width;
+        data.height = height;
+    }
+    u32 get_width() const { return data.width; }
+    u32 get_height() const { return data.height; }
     RenderWindowData data;
 };
 

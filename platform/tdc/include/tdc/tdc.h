@@ -1,5 +1,6 @@
 #pragma once
 // Everything of the core library in one include.
+#include "tdc/artifact_scanner.h"
 #include "tdc/devices.h"
 #include "tdc/geometry.h"
 #include "tdc/gpu_monitor.h"
@@ -13,4 +14,5 @@
 #include "tdc/scene_mgr.h"
 #include "tdc/texture.h"
 #include "tdc/thread.h"
+#include "tdc/tripod.h"
 #include "tdc/types.h"

@@ -1,0 +1,165 @@
+// The kernel's window list and the window-id rule.
+#include <algorithm>
+
+#include "engine/engine_state.h"
+#include "engine/script_plugins.h"
+#include "engine/window3d.h"
+#include "tdc/renderer.h"
+#include "tdn/utils.h"
+
+namespace tdn {
+
+namespace {
+
+// The id-0 window; the caller holds the list lock.
+Window3d* calling_threads_window(Kernel& kernel) {
+    KernelAppData& app = *kernel.app_data;
+    if (app.window_count == 1) return kernel.main_window;
+    const u32 me = tdc::current_thread_id();
+    for (Window3d* w : app.windows)
+        if (w && w->owner_thread.get_id() == me) return w;
+    return nullptr;
+}
+
+// Lists a created window. A full list destroys it: a window no id can reach would never be freed.
+bool list_created_window(Kernel* kernel, Window3d* window, bool may_become_main) {
+    if (!kernel_add_window3d(kernel, window)) {
+        Utils::tracef_error("3D window: the window list holds at most %u windows; window %u destroyed.",
+                            kMaxWindows, window->id);
+        window->destroy();
+        return false;
+    }
+    if (may_become_main) {
+        tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+        if (!kernel->main_window) kernel->main_window = window;
+    }
+    return true;
+}
+
+}  // namespace
+
+Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel) {
+    if (!kernel || !kernel->app_data) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    return calling_threads_window(*kernel);
+}
+
+Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
+    if (!kernel || !kernel->app_data) return nullptr;
+    KernelAppData& app = *kernel->app_data;
+    tdc::ThreadLockGuard guard(app.window_list_lock);
+    if (id == 0) return calling_threads_window(*kernel);
+    for (Window3d* w : app.windows)
+        if (w && w->id == id) return w;
+    return nullptr;
+}
+
+Window3d* window3d_get_by_id(u32 id) {
+    return kernel_get_window3d(engine_kernel(), id);
+}
+
+tdc::Renderer* window3d_get_renderer_by_id(u32 id) {
+    Window3d* w = window3d_get_by_id(id);
+    return w ? w->renderer : nullptr;
+}
+
+tdc::RenderWindow* window3d_get_render_window_by_id(u32 id) {
+    Window3d* w = window3d_get_by_id(id);
+    return w ? w->render_window : nullptr;
+}
+
+bool kernel_add_window3d(Kernel* kernel, Window3d* window) {
+    if (!kernel || !window || !kernel->app_data) return false;
+    KernelAppData& app = *kernel->app_data;
+    tdc::ThreadLockGuard guard(app.window_list_lock);
+    auto slot = std::find(app.windows.begin(), app.windows.end(), nullptr);
+    if (slot == app.windows.end()) return false;
+    *slot = window;
+    kernel_compact_window3d_list(kernel);
+    return true;
+}
+
+void kernel_compact_window3d_list(Kernel* kernel) {
+    KernelAppData& app = *kernel->app_data;
+    std::array<Window3d*, kMaxWindows> packed{};
+    u32 count = 0;
+    u32 workers = 0;
+    for (Window3d* w : app.windows) {
+        if (!w) continue;
+        packed[count++] = w;
+        if (w->worker) ++workers;
+    }
+    app.windows = packed;
+    app.window_count = count;
+    app.worker_window_count = workers;
+    ++app.window_compactions;
+}
+
+Window3d* kernel_create_window3d(Kernel* kernel, const Window3dCreateArgs& args, u8 worker, i32 color_bits,
+                                 i32 depth_bits) {
+    if (!kernel) return nullptr;
+    auto window = std::make_unique<Window3d>();
+    window->worker = worker;
+    window->color_bits = color_bits;
+    window->depth_bits = depth_bits;
+    if (!window->create(args)) return nullptr;
+    if (!list_created_window(kernel, window.get(), true)) return nullptr;
+    return window.release();
+}
+
+Window3d* engine_state_create_window3d(EngineState* engine, const Window3dCreateArgs& args, u8 worker,
+                                       i32 color_bits, i32 depth_bits) {
+    if (!engine || !engine->kernel) return nullptr;
+    Window3d* w = kernel_create_window3d(engine->kernel.get(), args, worker, color_bits, depth_bits);
+    if (w)
+        w->renderer->set_forced_buffer_object_usage(engine->naming->forced_buffer_usage[0],
+                                                    engine->naming->forced_buffer_usage[1]);
+    return w;
+}
+
+Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source,
+                                        const tdc::Thread& creating_thread) {
+    if (!kernel || !source || !source->renderer) return nullptr;
+    auto window = std::make_unique<Window3d>();
+    window->worker = 1;
+    Window3dCreateArgs a;
+    a.creating_thread = creating_thread;
+    a.native_handle = source->native_handle;
+    a.native_window = source->native_window;
+    a.width = 4;
+    a.height = 4;
+    a.msaa = "Off";
+    a.shared = source;
+    source->renderer->get_context_version(&a.integers[0], &a.integers[1]);
+    if (!window->create(a)) return nullptr;
+    if (!list_created_window(kernel, window.get(), false)) return nullptr;
+    window3d_attach_script_plugins(kernel, window.get());
+    return window.release();
+}
+
+bool kernel_kill_window3d(Kernel* kernel, u32 id) {
+    Window3d* w = kernel_get_window3d(kernel, id);
+    if (!w) return false;
+    window3d_shutdown(kernel, w);
+    {
+        KernelAppData& app = *kernel->app_data;
+        tdc::ThreadLockGuard guard(app.window_list_lock);
+        auto slot = std::find(app.windows.begin(), app.windows.end(), w);
+        if (slot != app.windows.end()) {
+            *slot = nullptr;
+            kernel_compact_window3d_list(kernel);
+        }
+        if (kernel->main_window == w) kernel->main_window = nullptr;
+        // The server scene's clean-up would otherwise reach a freed window.
+        if (kernel->server_window == w) kernel->server_window = nullptr;
+    }
+    window3d_free(w);
+    return true;
+}
+
+bool kernel_shutdown_window3d(Kernel* kernel, u32 id) {
+    Window3d* w = kernel_get_window3d(kernel, id);
+    return w && window3d_shutdown(kernel, w);
+}
+
+}  // namespace tdn

@@ -1,0 +1,75 @@
+#pragma once
+// The desktop services that the engine asks for on behalf of a host's native window: keyboard
+// focus, the mouse cursor, window styles and layered-window opacity, window size and the display
+// size. Windows gives them all; where a system has none, its implementation records the request
+// and answers as the service answers when it fails. (Starting programs is os/process.h.)
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace os {
+
+class Desktop {
+  public:
+    virtual ~Desktop() = default;
+
+    // The native window that has the keyboard focus; null when none of this process has it.
+    virtual void* focused_window() = 0;
+    // Shows or hides the cursor and answers the display counter after the change (shown while it
+    // is 0 or more).
+    virtual int show_cursor(bool show) = 0;
+    // Screen coordinates of the cursor; false, outputs untouched, when unknown.
+    virtual bool get_cursor_position(int* x, int* y) = 0;
+    virtual bool set_cursor_position(int x, int y) = 0;
+    // Converts a point between screen and client coordinates of a window, in place.
+    virtual bool screen_to_client(void* window, int* x, int* y) = 0;
+    virtual bool client_to_screen(void* window, int* x, int* y) = 0;
+    // The window's extended style; 0 on failure.
+    virtual std::uint32_t get_window_ex_style(void* window) = 0;
+    // Sets the extended style and answers the previous one; 0 on failure.
+    virtual std::uint32_t set_window_ex_style(void* window, std::uint32_t style) = 0;
+    // Opacity (0 to 255) and colour key of a layered window, as the flags select.
+    virtual bool set_layered_window_attributes(void* window, std::uint32_t color_key, std::uint8_t alpha,
+                                               std::uint32_t flags) = 0;
+    // Resizes the window's frame, keeping its position and stacking.
+    virtual bool set_window_size(void* window, int width, int height) = 0;
+    // Width and height of the primary display's current mode; false, outputs untouched, when unknown.
+    virtual bool get_display_size(std::uint32_t* width, std::uint32_t* height) = 0;
+};
+
+// A desktop without these services: each call is recorded ("<operation> <arguments>", the latest
+// 256 are kept) and answers as a failed call does; the cursor keeps its display counter.
+class RecordingDesktop : public Desktop {
+  public:
+    void* focused_window() override;
+    int show_cursor(bool show) override;
+    bool get_cursor_position(int* x, int* y) override;
+    bool set_cursor_position(int x, int y) override;
+    bool screen_to_client(void* window, int* x, int* y) override;
+    bool client_to_screen(void* window, int* x, int* y) override;
+    std::uint32_t get_window_ex_style(void* window) override;
+    std::uint32_t set_window_ex_style(void* window, std::uint32_t style) override;
+    bool set_layered_window_attributes(void* window, std::uint32_t color_key, std::uint8_t alpha,
+                                       std::uint32_t flags) override;
+    bool set_window_size(void* window, int width, int height) override;
+    bool get_display_size(std::uint32_t* width, std::uint32_t* height) override;
+
+    std::vector<std::string> requests() const;
+    void clear_requests();
+
+  private:
+    void record(std::string request);
+    mutable std::mutex mutex_;
+    std::deque<std::string> requests_;
+    int cursor_counter_ = 0;
+};
+
+// The process's desktop: the system's own unless one was installed.
+Desktop& desktop();
+// Installs a desktop (the caller keeps it alive); null puts the system's back.
+void set_desktop(Desktop* desktop);
+
+}  // namespace os
