@@ -13,6 +13,7 @@ namespace {
 // The scene texts as formats: a window width and height (%d), the font name and the application
 // name (%s); "%%" is one percent sign of the scripts. Tabs, carriage returns and trailing blanks
 // are part of the texts.
+// clang-format off
 constexpr char kDefaultDemoTordane[] =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
     "   <tordane>\r\n"
@@ -191,6 +192,7 @@ constexpr char kErrorDemo[] =
     " \t\t]]></raw_data>\n"
     " \t</script>\n"
     " </zephiro>\n";
+// clang-format on
 
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -237,7 +239,8 @@ std::string lua_string_literal_escape(const std::string& text) {
     return out;
 }
 
-std::string builtin_demo_default_text(DEFAULT_DEMO_VARIANT variant, i32 width, i32 height, const char* app_name) {
+std::string builtin_demo_default_text(DEFAULT_DEMO_VARIANT variant, i32 width, i32 height,
+                                      const char* app_name) {
     const std::string name = lua_string_literal_escape(app_name ? app_name : "");
     const char* format = variant == DEFAULT_DEMO_VARIANT_TORDANE ? kDefaultDemoTordane : kDefaultDemoZephiro;
     return format_text(format, width, height, kBuiltinDemoFont, name.c_str());
@@ -250,6 +253,8 @@ std::string builtin_demo_default_text(Kernel* kernel, i32 width, i32 height) {
                                      app->app_name.c_str());
 }
 
-std::string builtin_demo_error_text() { return format_text(kErrorDemo, kBuiltinDemoFont); }
+std::string builtin_demo_error_text() {
+    return format_text(kErrorDemo, kBuiltinDemoFont);
+}
 
 }  // namespace tdn
