@@ -148,8 +148,11 @@ void write_record(ImageWriter& w, const BinarySceneRecord& r) {
         w.zeros(2);
         w.bytes(s->source.data(), s->source.size());
     } else if (const auto* p = std::get_if<BinarySceneGpuProgram>(&r.content)) {
-        for (u32 length : p->lengths) w.u32_at(length);
-        if (!p->whole_source.empty()) {
+        const bool whole = !p->whole_source.empty();
+        w.u32_at(static_cast<u32>(p->whole_source.size()));
+        for (u32 i = 0; i < kBinarySceneStageCount; ++i)
+            w.u32_at(static_cast<u32>(whole ? p->stage_lengths[i] : p->stage_sources[i].size()));
+        if (whole) {
             w.bytes(p->whole_source.data(), p->whole_source.size());
         } else {
             for (const std::string& s : p->stage_sources) w.bytes(s.data(), s.size());
@@ -264,21 +267,23 @@ bool decode_data(u32 kind, const ImageReader& d, BinarySceneRecord* out, bool* h
                 return false;
             }
             BinarySceneGpuProgram p;
-            for (u32 i = 0; i <= kBinarySceneStageCount; ++i) p.lengths[i] = d.u32_at(u64{i} * 4);
-            u64 expected = p.lengths[0];
-            if (expected == 0)
-                for (u32 i = 1; i <= kBinarySceneStageCount; ++i) expected += p.lengths[i];
+            const u64 whole = d.u32_at(0);
+            u64 expected = whole;
+            for (u32 i = 0; i < kBinarySceneStageCount; ++i) {
+                p.stage_lengths[i] = d.u32_at(4 + u64{i} * 4);
+                if (whole == 0) expected += p.stage_lengths[i];
+            }
             if (d.size() - kBinarySceneGpuProgramHeadSize != expected) {
                 *why = "a GPU program's source lengths do not match its data size";
                 return false;
             }
             u64 at = kBinarySceneGpuProgramHeadSize;
-            if (p.lengths[0] != 0) {
-                p.whole_source = d.bytes(at, p.lengths[0]);
+            if (whole != 0) {
+                p.whole_source = d.bytes(at, whole);
             } else {
                 for (u32 i = 0; i < kBinarySceneStageCount; ++i) {
-                    p.stage_sources[i] = d.bytes(at, p.lengths[i + 1]);
-                    at += p.lengths[i + 1];
+                    p.stage_sources[i] = d.bytes(at, p.stage_lengths[i]);
+                    at += p.stage_lengths[i];
                 }
             }
             out->content = std::move(p);
@@ -351,16 +356,13 @@ BinaryScene binary_scene_collect(Scene3d* scene) {
         auto* g = record_cast<GpuProgramRecord>(r);
         if (!g) continue;
         BinarySceneGpuProgram data;
-        // Lengths that do not fit are caught by the encoder, which sees the sources' own sizes.
-        data.lengths[0] = static_cast<u32>(g->source.size());
         data.whole_source = g->source;
         for (u32 i = 0; i < kBinarySceneStageCount; ++i) {
-            data.lengths[i + 1] = static_cast<u32>(g->get_shader_source_length(i));
-            if (g->stages[i].has_source) data.stage_sources[i] = g->stages[i].source;
+            data.stage_lengths[i] = g->get_shader_source_length(i);
+            // Only the whole source follows when there is one.
+            if (data.whole_source.empty() && g->stages[i].has_source)
+                data.stage_sources[i] = g->stages[i].source;
         }
-        // Only the whole source follows when there is one.
-        if (!data.whole_source.empty())
-            for (std::string& s : data.stage_sources) s.clear();
         out.records.push_back({g->name, std::move(data)});
     }
     for (RegistryRecord* r : registry->list(RECORD_KIND_TEXTURE)) {
@@ -387,7 +389,8 @@ bool binary_scene_encode(const BinaryScene& scene, std::vector<u8>* image) {
         bool fits = record_data_size(r) <= kU32Max;
         if (const auto* p = std::get_if<BinarySceneGpuProgram>(&r.content)) {
             fits = fits && p->whole_source.size() <= kU32Max;
-            for (const std::string& s : p->stage_sources) fits = fits && s.size() <= kU32Max;
+            for (u32 i = 0; i < kBinarySceneStageCount; ++i)
+                fits = fits && p->stage_sources[i].size() <= kU32Max && p->stage_lengths[i] <= kU32Max;
         }
         if (!fits) {
             Utils::tracef_error("Binary scene export - record %s is too large for the file format.",

@@ -49,11 +49,12 @@ struct BinarySceneScript {
     u8 run_mode = 0;
     std::string source;
 };
+// With a whole-program source the image holds only it, beside the stage lengths that the record
+// has; without one, the stage sources, whose sizes are their lengths.
 struct BinarySceneGpuProgram {
-    // As stored: the whole program's length, then the six stages'.
-    u32 lengths[1 + kBinarySceneStageCount] = {};
     std::string whole_source;
     std::string stage_sources[kBinarySceneStageCount];
+    u64 stage_lengths[kBinarySceneStageCount] = {};  // written beside a whole source
 };
 struct BinarySceneTexture {
     i32 pixel_format = 0;
