@@ -1,6 +1,7 @@
 // The state opener: every Lua state the engine makes gets the standard libraries, the extension
 // libraries and the engine's own print functions, in this order.
 
+#include "lua_utf8.h"
 #include "luagl.h"
 #include "scripting/lua_ext.h"
 #include "scripting/lua_libs.h"
@@ -61,13 +62,13 @@ void open_standard(lua_State* L) {
         const char* name;
         lua_CFunction open;
     };
-    // With the engine's lua-utf8 linked, luaopen_utf8 is that library's opener, else Lua's own.
+    // "utf8" is the engine's lua-utf8 in the place of Lua's own.
     const Lib libs[] = {
         {LUA_GNAME, luaopen_base},       {LUA_LOADLIBNAME, luaopen_package},
         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
         {LUA_IOLIBNAME, luaopen_io},     {LUA_OSLIBNAME, luaopen_os},
         {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_UTF8LIBNAME, luaopen_utf8}, {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_UTF8LIBNAME, lua_utf8_open}, {LUA_DBLIBNAME, luaopen_debug},
     };
     for (const Lib& lib : libs) {
         luaL_requiref(L, lib.name, lib.open, 1);
@@ -98,7 +99,7 @@ int open_state(lua_State* L) {
     lua_pop(L, 1);
     trace_ok(args, "LuaFileSystem initialized ok.");
 
-    open_unnamed(L, luaopen_utf8);
+    open_unnamed(L, lua_utf8_open);
     trace_ok(args, "UTF8 initialized ok.");
 
     // The cores are opened but bound to no name; require("socket.core") and require("mime.core")

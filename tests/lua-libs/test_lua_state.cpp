@@ -73,10 +73,9 @@ TEST_F(LuaState, StandardLibrariesAreGlobalsAndLoaded) {
 TEST_F(LuaState, Utf8HandlesMultiByteText) {
     EXPECT_EQ(eval(L, "return utf8.len('h\u00e9llo \u4e16\u754c')"), "8");
     EXPECT_EQ(eval(L, "return utf8.char(0x4e16, 0x754c)"), "\u4e16\u754c");
-#if defined(TDN_HAVE_LUA_UTF8)
     EXPECT_EQ(eval(L, "return utf8.sub('h\u00e9llo', 2, 3)"), "\u00e9l");
     EXPECT_EQ(eval(L, "return utf8.width('\u4e16\u754c')"), "4");
-#endif
+    EXPECT_EQ(eval(L, "return utf8.upper('h\u00e9llo')"), "H\u00c9LLO");
 }
 
 TEST_F(LuaState, LfsCurrentDirIsTheProcessDirectory) {

@@ -37,7 +37,7 @@ class LuaUtf8Test : public ::testing::Test {
         ASSERT_NE(L, nullptr);
         luaL_openlibs(L);
         // Our library takes the place of Lua's own utf8, as the engine's state opener does.
-        lua_pushcfunction(L, luaopen_utf8);
+        lua_pushcfunction(L, lua_utf8_open);
         lua_call(L, 0, 1);
         lua_setglobal(L, "utf8");
         ASSERT_EQ(luaL_dostring(L, kShow), LUA_OK) << lua_tostring(L, -1);
@@ -88,7 +88,7 @@ class LuaUtf8Test : public ::testing::Test {
 
 TEST_F(LuaUtf8Test, OpenerPushesOneTableWithExactlyTheLibraryNames) {
     const int top = lua_gettop(L);
-    ASSERT_EQ(luaopen_utf8(L), 1);
+    ASSERT_EQ(lua_utf8_open(L), 1);
     EXPECT_EQ(lua_gettop(L), top + 1);
     EXPECT_TRUE(lua_istable(L, -1));
     lua_pop(L, 1);
@@ -450,7 +450,7 @@ TEST(LuaUtf8Module, RequireLoadsTheBuiltModuleFile) {
     lua_settop(L, 0);
 
     // The function came from the file, not from the copy linked into this program.
-    luaopen_utf8(L);
+    lua_utf8_open(L);
     lua_getfield(L, -1, "len");
     EXPECT_NE(from_file, nullptr);
     EXPECT_NE(from_file, lua_tocfunction(L, -1));

@@ -16,9 +16,16 @@ extern "C" {
 
 typedef struct lua_State lua_State;
 
-/* Pushes a new table with the library's functions and its "charpattern" text; answers 1. Used as
- * the opener of the "utf8" library and as the entry point of the loadable module "lua-utf8". */
+/* Pushes a new table with the library's functions and its "charpattern" text; answers 1.
+ * The loadable module "lua-utf8" exports it as luaopen_utf8, the name Lua's loader looks for. The
+ * static library names it lua_utf8_open, so that a program linking it keeps Lua's own
+ * luaopen_utf8 and exports nothing that would take its place in the process. */
+#if defined(LUA_UTF8_MODULE)
 LUA_UTF8_API int luaopen_utf8(lua_State* L);
+#define lua_utf8_open luaopen_utf8
+#else
+int lua_utf8_open(lua_State* L);
+#endif
 
 #ifdef __cplusplus
 }

@@ -526,7 +526,7 @@ static const luaL_Reg utf8_funcs[] = {
     {NULL, NULL},
 };
 
-LUA_UTF8_API int luaopen_utf8(lua_State* L) {
+int lua_utf8_open(lua_State* L) {
     luaL_newlib(L, utf8_funcs);
     lua_pushlstring(L, UTF8PATT, sizeof(UTF8PATT) - 1);
     lua_setfield(L, -2, "charpattern");

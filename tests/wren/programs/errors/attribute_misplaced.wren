@@ -1,0 +1,2 @@
+#attribute
+var x = 1

@@ -1,0 +1,3 @@
+class Foo {
+  static bad { _field }
+}

@@ -1,0 +1,5 @@
+var fiber = Fiber.new {
+  var nested = Fn.new { Fiber.abort("aborted inside") }
+  nested.call()
+}
+fiber.call()

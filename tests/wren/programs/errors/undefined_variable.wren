@@ -1,0 +1,4 @@
+System.print("not run")
+System.print(Undefined)
+var ok = 1
+System.print(alsoUndefined)

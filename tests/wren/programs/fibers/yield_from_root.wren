@@ -1,0 +1,3 @@
+System.print("before")
+Fiber.yield("ends the program")
+System.print("after")

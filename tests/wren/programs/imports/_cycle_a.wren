@@ -1,0 +1,3 @@
+var A = "a"
+import "./_cycle_b" for B
+System.print("a sees %(B)")

@@ -1,0 +1,2 @@
+import "./_cycle_a" for A
+System.print(A)

@@ -1,0 +1,2 @@
+import "../_lib" for Value
+var Nested = "nested sees %(Value)"

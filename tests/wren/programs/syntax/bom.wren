@@ -1,0 +1,1 @@
+﻿System.print("byte order mark skipped")
