@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs one of them. Usage: fuzz/run.sh [seconds] [harness]   (defaults: 600 scene_xml)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-600}"
+harness="${2:-scene_xml}"
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTDN_SANITIZE=address \
+    -DTDN_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$build" --target "${harness}_fuzzer" -j "$(nproc)"
+corpus="$build/corpus/$harness"
+mkdir -p "$corpus"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$build"
+exec "$build/fuzz/${harness}_fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    "$corpus" "$root/fuzz/corpus/$harness"
