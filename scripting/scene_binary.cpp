@@ -51,28 +51,29 @@ constexpr u64 kTitleSize = 64;
 
 // ---- Writing ----
 
+// Appends little-endian fields to the image.
 class ImageWriter {
   public:
     explicit ImageWriter(std::vector<u8>* out) : out_(out) {}
 
-    void u8_at(u8 v) { out_->push_back(v); }
-    void u32_at(u32 v) {
+    void put_u8(u8 v) { out_->push_back(v); }
+    void put_u32(u32 v) {
         for (int shift = 0; shift < 32; shift += 8) out_->push_back(static_cast<u8>(v >> shift));
     }
-    void i32_at(i32 v) { u32_at(static_cast<u32>(v)); }
-    void f32_at(f32 v) { u32_at(std::bit_cast<u32>(v)); }
-    void bytes(const void* data, u64 size) {
+    void put_i32(i32 v) { put_u32(static_cast<u32>(v)); }
+    void put_f32(f32 v) { put_u32(std::bit_cast<u32>(v)); }
+    void put_bytes(const void* data, u64 size) {
         const auto* p = static_cast<const u8*>(data);
         out_->insert(out_->end(), p, p + size);
     }
-    void zeros(u64 count) { out_->insert(out_->end(), count, 0); }
+    void put_zeros(u64 count) { out_->insert(out_->end(), count, 0); }
     // At most `field - 1` characters, NUL-padded to the field, so that a terminator always follows.
-    void text(const std::string& s, u64 field) { fixed(s, field, field - 1); }
+    void put_text(const std::string& s, u64 field) { put_fixed(s, field, field - 1); }
     // The first bytes of the text, up to the whole field, NUL-padded.
-    void fixed(const std::string& s, u64 field, u64 max_length) {
+    void put_fixed(const std::string& s, u64 field, u64 max_length) {
         const u64 n = std::min<u64>(s.size(), max_length);
-        bytes(s.data(), n);
-        zeros(field - n);
+        put_bytes(s.data(), n);
+        put_zeros(field - n);
     }
 
   private:
@@ -109,58 +110,58 @@ u32 record_kind(const BinarySceneRecord& r) {
 }
 
 void write_window(ImageWriter& w, const WindowSettings& s) {
-    w.i32_at(s.width);
-    w.i32_at(s.height);
-    w.i32_at(s.x_offset);
-    w.i32_at(s.y_offset);
+    w.put_i32(s.width);
+    w.put_i32(s.height);
+    w.put_i32(s.x_offset);
+    w.put_i32(s.y_offset);
     // The msaa field holds the text's first 32 bytes: a text of 32 or more has no terminator here.
-    w.fixed(s.msaa, kMsaaSize, kMsaaSize);
-    w.u8_at(s.fullscreen ? 1 : 0);
-    w.zeros(3);
-    w.i32_at(s.color_bits);
-    w.i32_at(s.depth_bits);
-    w.u32_at(static_cast<u32>(s.gpu_index));
-    w.text(s.renderer_type, kRendererTypeSize);
-    w.u8_at(static_cast<u8>(s.gl_version_major));
-    w.u8_at(static_cast<u8>(s.gl_version_minor));
-    w.u8_at(s.resizable ? 1 : 0);
-    w.u8_at(s.display_progress_bar ? 1 : 0);
-    w.u8_at(s.gl_core_profile ? 1 : 0);
-    w.u8_at(s.sw_renderer ? 1 : 0);
-    w.zeros(2);
-    w.f32_at(s.alpha);
-    w.i32_at(s.style);
-    w.i32_at(s.render_timer_interval);
-    w.u32_at(s.separate_render_thread ? 1 : 0);
-    w.text(s.title, kTitleSize);
+    w.put_fixed(s.msaa, kMsaaSize, kMsaaSize);
+    w.put_u8(s.fullscreen ? 1 : 0);
+    w.put_zeros(3);
+    w.put_i32(s.color_bits);
+    w.put_i32(s.depth_bits);
+    w.put_u32(static_cast<u32>(s.gpu_index));
+    w.put_text(s.renderer_type, kRendererTypeSize);
+    w.put_u8(static_cast<u8>(s.gl_version_major));
+    w.put_u8(static_cast<u8>(s.gl_version_minor));
+    w.put_u8(s.resizable ? 1 : 0);
+    w.put_u8(s.display_progress_bar ? 1 : 0);
+    w.put_u8(s.gl_core_profile ? 1 : 0);
+    w.put_u8(s.sw_renderer ? 1 : 0);
+    w.put_zeros(2);
+    w.put_f32(s.alpha);
+    w.put_i32(s.style);
+    w.put_i32(s.render_timer_interval);
+    w.put_u32(s.separate_render_thread ? 1 : 0);
+    w.put_text(s.title, kTitleSize);
 }
 
 void write_record(ImageWriter& w, const BinarySceneRecord& r) {
-    w.text(r.name, kBinarySceneNameSize);
-    w.u32_at(static_cast<u32>(record_data_size(r)));
-    w.u32_at(record_kind(r));
+    w.put_text(r.name, kBinarySceneNameSize);
+    w.put_u32(static_cast<u32>(record_data_size(r)));
+    w.put_u32(record_kind(r));
     if (const auto* win = std::get_if<BinarySceneWindow>(&r.content)) {
         write_window(w, win->settings);
     } else if (const auto* s = std::get_if<BinarySceneScript>(&r.content)) {
-        w.u32_at(static_cast<u32>(s->source.size()));
-        w.u8_at(s->language);
-        w.u8_at(s->run_mode);
-        w.zeros(2);
-        w.bytes(s->source.data(), s->source.size());
+        w.put_u32(static_cast<u32>(s->source.size()));
+        w.put_u8(s->language);
+        w.put_u8(s->run_mode);
+        w.put_zeros(2);
+        w.put_bytes(s->source.data(), s->source.size());
     } else if (const auto* p = std::get_if<BinarySceneGpuProgram>(&r.content)) {
         const bool whole = !p->whole_source.empty();
-        w.u32_at(static_cast<u32>(p->whole_source.size()));
+        w.put_u32(static_cast<u32>(p->whole_source.size()));
         for (u32 i = 0; i < kBinarySceneStageCount; ++i)
-            w.u32_at(static_cast<u32>(whole ? p->stage_lengths[i] : p->stage_sources[i].size()));
+            w.put_u32(static_cast<u32>(whole ? p->stage_lengths[i] : p->stage_sources[i].size()));
         if (whole) {
-            w.bytes(p->whole_source.data(), p->whole_source.size());
+            w.put_bytes(p->whole_source.data(), p->whole_source.size());
         } else {
-            for (const std::string& s : p->stage_sources) w.bytes(s.data(), s.size());
+            for (const std::string& s : p->stage_sources) w.put_bytes(s.data(), s.size());
         }
     } else if (const auto* t = std::get_if<BinarySceneTexture>(&r.content)) {
-        w.i32_at(t->pixel_format);
-        w.u32_at(static_cast<u32>(t->data.size()));
-        w.bytes(t->data.data(), t->data.size());
+        w.put_i32(t->pixel_format);
+        w.put_u32(static_cast<u32>(t->data.size()));
+        w.put_bytes(t->data.data(), t->data.size());
     }
 }
 
@@ -407,9 +408,9 @@ bool binary_scene_encode(const BinaryScene& scene, std::vector<u8>* image) {
     image->clear();
     image->reserve(size);
     ImageWriter w(image);
-    w.bytes(kBinarySceneMagic, sizeof(kBinarySceneMagic));
-    w.u32_at(kBinarySceneVersion);
-    w.u32_at(static_cast<u32>(size - kBinarySceneHeaderSize));
+    w.put_bytes(kBinarySceneMagic, sizeof(kBinarySceneMagic));
+    w.put_u32(kBinarySceneVersion);
+    w.put_u32(static_cast<u32>(size - kBinarySceneHeaderSize));
     for (const BinarySceneRecord& r : scene.records) write_record(w, r);
     return true;
 }
