@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "api/gpu/gpu_program_live_coding.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
@@ -207,6 +208,7 @@ bool Kernel::cleanup() {
         tdc::ThreadLockGuard guard(app.command_lock);
         app.host_commands.clear();
     }
+    gpu_program_clear_update_queue(this);
 
     {
         tdc::ThreadLockGuard guard(script_lists_lock);

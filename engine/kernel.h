@@ -17,6 +17,7 @@
 //                                     object's plugin cache (see engine/plugins.h)
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -183,6 +184,10 @@ public:
     std::array<u32, 256> key_enabled{};
     bool black_screen = false;
 
+    // The shader-update queue, in order (api/gpu/gpu_program_live_coding.h), and its length for a
+    // quick look without the lock.
+    std::vector<std::unique_ptr<ShaderUpdateRecord>> shader_updates;
+    std::atomic<u32> shader_update_count{0};
     tdc::ThreadLock gpu_program_update_lock;
     tdc::ThreadLock script_update_lock;
 

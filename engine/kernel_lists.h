@@ -1,7 +1,9 @@
 #pragma once
 // Small records kept in the kernel's lists.
 
+#include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,19 @@ void shared_variable_destroy(SharedVariable* variable);
 struct PhysicsRigidBodyActorSet {
     tdc::u32 id = 0;
     void* buffer = nullptr;  // engine allocator
+};
+
+// One queued change of a GPU program's stages: the program's id, the name to give it (empty:
+// keep its name) and, per stage 0..7, a copy of the new text, `length` bytes followed by two zero
+// bytes (none: the stage stays).
+struct ShaderUpdateRecord {
+    struct Stage {
+        std::unique_ptr<char[]> text;
+        tdc::u64 length = 0;
+    };
+    tdc::u32 program_id = 0;
+    char name[128] = {};
+    std::array<Stage, 8> stages;
 };
 
 // A queued script command of the host: text, length and language.

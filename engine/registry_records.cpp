@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "engine/scene_registry.h"
 #include "tdc/resource.h"
@@ -103,6 +104,15 @@ const char* gpu_shader_stage_name(u32 stage) {
     return stage < kGpuShaderStageCount ? kNames[stage] : nullptr;
 }
 
+u32 gpu_shader_stage_from_keyword(const char* keyword) {
+    static constexpr const char* kKeywords[kGpuShaderStageCount] = {
+        "vertex", "pixel", "geometry", "tess_control", "tess_eval", "compute", "mesh", "task"};
+    if (!keyword) return 0;
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s)
+        if (std::strcmp(keyword, kKeywords[s]) == 0) return s;
+    return 0;
+}
+
 u16 fletcher16(const void* data, u64 length) {
     const auto* bytes = static_cast<const u8*>(data);
     u32 sum1 = 0, sum2 = 0;
@@ -128,20 +138,21 @@ bool GpuProgramRecord::init() {
     return true;
 }
 
-i32 GpuProgramRecord::set_shader_source(const char* text, u64 length, u32 stage) {
+i32 GpuProgramRecord::set_shader_source(const char* text, u64 length, u32 stage, bool* changed) {
+    if (changed) *changed = false;
     if (!text || length == 0) return 0;
     const u32 checksum = fletcher16(text, length);
     if (stage >= kGpuShaderStageCount) return static_cast<i32>(checksum);
     GpuShaderStage& s = stages[stage];
     s.changed = false;
-    // The checksum only shortcuts the comparison: equal checksums still need equal bytes.
-    const bool same = s.has_source && s.checksum == checksum && s.source.size() == length &&
-                      std::memcmp(s.source.data(), text, length) == 0;
-    if (same) return static_cast<i32>(checksum);
+    const std::string_view stored(text, ::strnlen(text, length));
+    // The checksum only shortcuts the comparison: equal checksums still need equal texts.
+    if (s.has_source && s.checksum == checksum && s.source == stored) return static_cast<i32>(checksum);
     s.checksum = checksum;
     s.changed = true;
-    s.source.assign(text, length);
+    s.source.assign(stored);
     s.has_source = true;
+    if (changed) *changed = true;
     return static_cast<i32>(checksum);
 }
 
@@ -159,8 +170,7 @@ bool GpuProgramRecord::set_shader_file(const char* file, bool absolute, u32 stag
 }
 
 const char* GpuProgramRecord::get_shader_source(u32 stage) const {
-    if (stage >= kGpuShaderStageCount || !stages[stage].has_source) return nullptr;
-    return stages[stage].source.c_str();
+    return stage < kGpuShaderStageCount ? stages[stage].source.c_str() : nullptr;
 }
 
 u64 GpuProgramRecord::get_shader_source_length(u32 stage) const {

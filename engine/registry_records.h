@@ -116,17 +116,23 @@ class CameraRecord : public RegistryRecord {
 
 inline constexpr u32 kGpuShaderStageCount = 8;
 
-// "vertex", "pixel", ... for the stages 0 to 7; null otherwise.
+// "vertex", "pixel", ... for the stages 0 to 7, as messages name them; null otherwise.
 const char* gpu_shader_stage_name(u32 stage);
+// The stage of an update call's keyword ("vertex", "pixel", "geometry", "tess_control",
+// "tess_eval", "compute", "mesh", "task", compared exactly); 0 for any other text and for null.
+u32 gpu_shader_stage_from_keyword(const char* keyword);
 // The Fletcher-16 checksum of the bytes.
 u16 fletcher16(const void* data, u64 length);
 
+// One stage slot of a GPU program. The live-coding flag is switched by scripts on any thread and
+// read by every window's live-coding poll; the rest changes under the scene registry's lock
+// once the record is registered.
 struct GpuShaderStage {
     bool has_source = false;
-    std::string source;  // exactly the given bytes; c_str() adds the terminator
+    std::string source;  // the text up to its first zero byte
     std::string file_name;
     bool absolute_path = false;
-    bool live_coding = false;
+    std::atomic<bool> live_coding{false};
     f32 live_coding_interval = 0.2f;
     f32 last_reload_time = 0.0f;
     u32 checksum = 0;
@@ -140,11 +146,15 @@ class GpuProgramRecord : public RegistryRecord {
     // Restores the settings and stage flags; sources and file names stay.
     bool init() override;
 
-    // Stores the source when it differs from the stage's (the checksum only shortcuts the
-    // comparison) and marks the stage changed; answers the checksum, 0 for no source.
-    i32 set_shader_source(const char* source, u64 length, u32 stage);
+    // Offers `length` bytes (zero bytes included) to a stage: they are stored (up to their first
+    // zero byte) and the stage is marked changed when they differ from the stored ones; otherwise
+    // the stage is marked unchanged. Equal checksums alone do not count as equal: an edit whose
+    // checksum collides is still stored. Answers the checksum of the bytes (0 for no text or a
+    // length of 0, which change nothing); `changed`, when given, tells whether they were stored.
+    i32 set_shader_source(const char* source, u64 length, u32 stage, bool* changed = nullptr);
     void clear_shader_dirty(u32 stage);
     bool set_shader_file(const char* file_name, bool absolute, u32 stage);
+    // The stored text, empty when none was stored; null for a stage outside 0..7.
     const char* get_shader_source(u32 stage) const;
     u64 get_shader_source_length(u32 stage) const;
 
@@ -153,7 +163,8 @@ class GpuProgramRecord : public RegistryRecord {
     std::string file_name;
     bool absolute_path = false;
     std::string zip_file_name;
-    bool live = false;  // some stage has live coding on
+    std::atomic<bool> live{false};  // set by the scene build when some stage has live coding on
+    std::string last_error;         // of the last failed validation of a stage
     std::array<GpuShaderStage, kGpuShaderStageCount> stages{};
 };
 

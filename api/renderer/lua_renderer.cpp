@@ -1,11 +1,13 @@
 // Script library td_renderer: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
+// Entries whose family is not built yet are stubs that push neutral results. Entries act on
+// window 0.
 
 #include "scripting/lua_args.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
 
 #include "api/renderer/lua_renderer.h"
+#include "tdn/renderer_access.h"
 
 #include <cstring>
 
@@ -16,8 +18,20 @@ namespace tdn::lua_renderer {
 
 using tdn::lua::push_neutral;
 
-int l_get_api_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_get_type(lua_State* L) { return push_neutral(L, "i"); }
+int l_get_api_name(lua_State* L) {
+    char name[128] = {};
+    tdn_renderer_get_api_name(0, name);
+    lua_pushstring(L, name);
+    return 1;
+}
+
+int l_get_type(lua_State* L) {
+    int type = 0;
+    tdn_renderer_get_type(0, &type);
+    lua_pushinteger(L, type);
+    return 1;
+}
+
 int l_set_viewport_scissor(lua_State*) { return 0; }
 int l_clear_color_depth_buffers(lua_State*) { return 0; }
 int l_vk_descriptorset_create(lua_State* L) { return push_neutral(L, "i"); }
@@ -80,8 +94,18 @@ int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 int l_draw_mesh_tasks(lua_State*) { return 0; }
-int l_set_current_gpu(lua_State*) { return 0; }
-int l_get_current_gpu(lua_State* L) { return push_neutral(L, "i"); }
+int l_set_current_gpu(lua_State* L) {
+    tdn_renderer_set_current_renderer_gpu(0, tdn::lua::arg_count(L, 1));
+    return 0;
+}
+
+int l_get_current_gpu(lua_State* L) {
+    unsigned long long index = 0;
+    tdn_renderer_get_current_renderer_gpu(0, &index);
+    lua_pushinteger(L, static_cast<lua_Integer>(index));
+    return 1;
+}
+
 int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
 int l_vk_gpu_get_limit_ui32(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_gpu_get_limit_f32(lua_State* L) { return push_neutral(L, "n"); }
@@ -280,7 +304,11 @@ int l_osd_text_reset(lua_State*) { return 0; }
 int l_osd_text2d(lua_State*) { return 0; }
 int l_osd_draw_font(lua_State*) { return 0; }
 int l_osd_draw_triangle(lua_State*) { return 0; }
-int l_enable_gpu_bugfixes(lua_State*) { return 0; }
+// Only the state 1 switches the workaround on.
+int l_enable_gpu_bugfixes(lua_State* L) {
+    tdn_renderer_enable_gpu_bugfixes(0, tdn::lua::arg_string(L, 1), tdn::lua::arg_int(L, 2) == 1);
+    return 0;
+}
 int l_back_face_culling(lua_State*) { return 0; }
 int l_front_face_culling(lua_State*) { return 0; }
 int l_get_max_subroutines(lua_State* L) { return push_neutral(L, "i"); }

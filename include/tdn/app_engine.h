@@ -194,6 +194,20 @@ public:
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
 
+    // GPU programs.
+    // Compiles a stage text with the window's renderer (0: the only window, else the calling
+    // thread's), making its context current for the call when it is not; the driver's message
+    // goes to `error` (at most `error_size` bytes, terminated). False without such a window.
+    bool core3d_is_gpu_program_shader_valid(int window, GPU_SHADER_TYPE stage, const char* text, char* error,
+                                            u64 error_size);
+    // Queues a new stage text (`length` bytes) for the program, unchecked, to be applied by the next
+    // frame of a window of the program's layer; a name that is not empty renames the program then.
+    bool core3d_update_gpu_program_shader(int program_id, const char* name, GPU_SHADER_TYPE stage,
+                                          const char* text, u64 length);
+    // For hosts that run a frame step by step: the live-coding poll at the window's time, then
+    // the queued shader and script updates for that window. False without such a window.
+    bool core3d_render_frame_live_coding_update(int window);
+
     // Binary scene files. Each key masks the image (a byte-wise exclusive or from byte 4 on); a null
     // key or one whose length has no low 32 bits set is not used. False without a scene holder.
     // Export replaces the file only once the whole image is written.

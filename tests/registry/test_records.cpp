@@ -177,13 +177,13 @@ TEST(GpuProgramRecord, StageSourcesAreStoredWhenTheyDiffer) {
     const std::string a0("a\0", 2), aff("a\xff", 2), nul("x\0y", 3);
     const Case cases[] = {
         {"the same source twice", {{"abc", 3, 0, 0x4C27, true, "abc"}, {"abc", 3, 0, 0x4C27, false, "abc"}}},
-        {"an edit whose checksum collides", {{a0, 2, 0, 0xC261, true, a0}, {aff, 2, 0, 0xC261, true, aff}}},
+        {"an edit whose checksum collides", {{a0, 2, 0, 0xC261, true, "a"}, {aff, 2, 0, 0xC261, true, aff}}},
         {"a first source with checksum 0", {{"\xff", 1, 0, 0, true, "\xff"}}},
         {"only the given length",
          {{"abcdef", 3, 0, 0x4C27, true, "abc"}, {"abcxyz", 3, 0, 0x4C27, false, "abc"}}},
         {"a longer text", {{"abc", 3, 0, 0x4C27, true, "abc"}, {"abc\xff", 4, 0, 0x7327, true, "abc\xff"}}},
-        {"bytes after a zero",
-         {{nul, 3, 0, static_cast<tdn::i32>(tdn::fletcher16(nul.data(), 3)), true, nul}}},
+        {"bytes after a zero count but are not kept",
+         {{nul, 3, 0, static_cast<tdn::i32>(tdn::fletcher16(nul.data(), 3)), true, "x"}}},
         {"length 0 and no text", {{"abc", 0, 0, 0, true, ""}, {"", 0, 0, 0, true, ""}}},
         {"a stage out of range", {{"abc", 3, 8, 0x4C27, true, ""}}},
     };
@@ -194,13 +194,9 @@ TEST(GpuProgramRecord, StageSourcesAreStoredWhenTheyDiffer) {
             EXPECT_EQ(p.stages[0].changed, s.changed) << c.what;
             EXPECT_EQ(p.get_shader_source_length(0), s.stored.size()) << c.what;
             const char* stored = p.get_shader_source(0);
-            if (s.stored.empty()) {
-                EXPECT_EQ(stored, nullptr) << c.what;
-            } else {
-                ASSERT_NE(stored, nullptr) << c.what;
-                EXPECT_EQ(std::string(stored, s.stored.size()), s.stored) << c.what;
-                EXPECT_EQ(stored[s.stored.size()], '\0') << c.what;
-            }
+            ASSERT_NE(stored, nullptr) << c.what;  // empty when nothing was stored
+            EXPECT_EQ(std::string(stored, s.stored.size()), s.stored) << c.what;
+            EXPECT_EQ(stored[s.stored.size()], '\0') << c.what;
         }
     }
     GpuProgramRecord p;

@@ -348,7 +348,7 @@ TEST_F(SceneBinaryTest, WholeProgramSourceWritesAllLengthsButOnlyItsBytes) {
     tdn::Scene3d back;
     ASSERT_TRUE(tdn::binary_scene_parse(kernel(), &back, b.data(), b.size()));
     EXPECT_EQ(nth<tdn::GpuProgramRecord>(back)->source, std::string(100, 'w'));
-    EXPECT_EQ(nth<tdn::GpuProgramRecord>(back)->get_shader_source(0), nullptr);
+    EXPECT_FALSE(nth<tdn::GpuProgramRecord>(back)->stages[0].has_source);
 }
 
 TEST_F(SceneBinaryTest, FixedFieldsAreCutToTheirWidths) {

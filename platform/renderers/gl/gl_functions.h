@@ -57,7 +57,15 @@
     X(glCompileShader)           \
     X(glGetShaderiv)             \
     X(glGetShaderInfoLog)        \
-    X(glDeleteShader)
+    X(glDeleteShader)            \
+    X(glCreateProgram)           \
+    X(glAttachShader)            \
+    X(glLinkProgram)             \
+    X(glGetProgramiv)            \
+    X(glGetProgramInfoLog)       \
+    X(glUseProgram)              \
+    X(glDeleteProgram)           \
+    X(glDrawArrays)
 
 namespace tdc {
 

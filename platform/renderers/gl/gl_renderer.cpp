@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "tdc/gpu_program.h"
 #include "tdc/log.h"
 #include "tdc/thread.h"
 
@@ -553,6 +554,11 @@ void GlRenderer::release_resources(u32) {
         }
     }
     targets_.clear();
+    for (auto& [id, program] : programs_)
+        if (w && w->share_group_ == program.share_group && program.name) w->gl_.glDeleteProgram(program.name);
+    programs_.clear();
+    current_program_ = nullptr;
+    current_program_id_ = 0;
 }
 
 void GlRenderer::get_context_version(i32* major, i32* minor) {
@@ -669,45 +675,223 @@ void GlRenderer::set_two_sided_light_model(bool on) {
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
 }
 
-bool GlRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
-    const GlRenderWindow* w = GlBinding::current();
-    const char* refusal = nullptr;
+namespace {
+
+// The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
+// even tried, with `refused` set).
+GLuint compile_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const char* source, std::string* log,
+                     bool* refused) {
+    *refused = true;
     const GLenum stage = stage_of(type);
-    if (!w)
-        refusal = "no current OpenGL context";
-    else if (!source)
+    const char* refusal = nullptr;
+    if (!source)
         refusal = "no shader source";
     else if (!stage)
         refusal = "unknown shader stage";
-    else if ((type == 6 || type == 7) && !w->mesh_shaders_)
+    else if ((type == 6 || type == 7) && !mesh_shaders)
         refusal = "mesh and task shaders are not supported by this driver";
     if (refusal) {
-        tracef_warning("GL renderer: compile_shader_stage (stage %u): %s", type, refusal);
-        copy_text(error, error_size, refusal);
-        return false;
+        *log = refusal;
+        return 0;
     }
-    const GlFunctions& gl = w->gl_;
     const GLuint shader = gl.glCreateShader(stage);
     if (!shader) {
-        tracef_error("GL renderer: compile_shader_stage (stage %u): no shader object", type);
-        copy_text(error, error_size, "no shader object");
-        return false;
+        *log = "no shader object";
+        return 0;
     }
+    *refused = false;
     gl.glShaderSource(shader, 1, &source, nullptr);
     gl.glCompileShader(shader);
     GLint compiled = GL_FALSE;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled) {
-        copy_text(error, error_size, "");
-    } else {
-        GLint length = 0;
-        gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-        gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        copy_text(error, error_size, log[0] ? log.c_str() : "the stage did not compile");
-    }
+    if (compiled == GL_TRUE) return shader;
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    *log = text[0] ? text.c_str() : "the stage did not compile";
     gl.glDeleteShader(shader);
-    return compiled == GL_TRUE;
+    return 0;
+}
+
+}  // namespace
+
+bool GlRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning("GL renderer: compile_shader_stage (stage %u): no current OpenGL context", type);
+        copy_text(error, error_size, "no current OpenGL context");
+        return false;
+    }
+    std::string log;
+    bool refused = false;
+    const GLuint shader = compile_stage(w->gl_, w->mesh_shaders_, type, source, &log, &refused);
+    if (!shader) {
+        if (refused) tracef_warning("GL renderer: compile_shader_stage (stage %u): %s", type, log.c_str());
+        copy_text(error, error_size, log.c_str());
+        return false;
+    }
+    copy_text(error, error_size, "");
+    w->gl_.glDeleteShader(shader);
+    return true;
+}
+
+// ---- GPU programs ----
+
+bool GlRenderer::link_program(const GlRenderWindow& w, const StageTexts& texts, GpuProgramData* data,
+                              u32* program, const char* operation) {
+    const GlFunctions& gl = w.gl_;
+    std::array<GLuint, kGpuShaderStageCount> shaders{};
+    bool ok = true;
+    bool any = false;
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) {
+        if (!texts[s] || !*texts[s]) continue;
+        any = true;
+        std::string log;
+        bool refused = false;
+        shaders[s] = compile_stage(gl, w.mesh_shaders_, s, texts[s], &log, &refused);
+        if (!shaders[s]) {
+            data->set_shader_info_log(s, log.c_str(), log.size());
+            ok = false;
+        }
+    }
+    if (!any) {
+        data->set_info_log("no stage to build");
+        ok = false;
+    }
+    GLuint linked = 0;
+    if (ok) {
+        linked = gl.glCreateProgram();
+        for (GLuint shader : shaders)
+            if (shader) gl.glAttachShader(linked, shader);
+        gl.glLinkProgram(linked);
+        GLint status = GL_FALSE;
+        gl.glGetProgramiv(linked, GL_LINK_STATUS, &status);
+        if (status == GL_TRUE) {
+            data->set_info_log("");
+        } else {
+            GLint length = 0;
+            gl.glGetProgramiv(linked, GL_INFO_LOG_LENGTH, &length);
+            std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+            gl.glGetProgramInfoLog(linked, static_cast<GLsizei>(log.size()), nullptr, log.data());
+            data->set_info_log(log[0] ? log.c_str() : "the program did not link");
+            tracef_error("GL renderer: %s: program %u did not link: %s", operation, data->get_id(),
+                         log.c_str());
+            gl.glDeleteProgram(linked);
+            linked = 0;
+            ok = false;
+        }
+    }
+    // Attached shaders go with the program.
+    for (GLuint shader : shaders)
+        if (shader) gl.glDeleteShader(shader);
+    *program = linked;
+    return ok;
+}
+
+bool GlRenderer::store_program(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
+    std::lock_guard lock(mutex_);
+    Program& slot = programs_[data->get_id()];
+    // A build of another context group cannot be deleted from here; it goes with its contexts.
+    if (slot.name && slot.share_group == w.share_group_) w.gl_.glDeleteProgram(slot.name);
+    slot.name = program;
+    slot.share_group = w.share_group_;
+    return true;
+}
+
+bool GlRenderer::gpu_program_create(GpuProgramData* data) {
+    if (!data) {
+        tracef_error("GL renderer: gpu_program_create: no program data");
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning("GL renderer: gpu_program_create without a current render window on this thread");
+        data->set_info_log("no current OpenGL context");
+        return false;
+    }
+    StageTexts texts{};
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
+    u32 program = 0;
+    return link_program(*w, texts, data, &program, "gpu_program_create") && store_program(*w, data, program);
+}
+
+bool GlRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {
+    if (!data || !text || stage >= kGpuShaderStageCount) {
+        tracef_error("GL renderer: update_gpu_program_shader: %s",
+                     !data ? "no program data" : (!text ? "no text" : "no such stage"));
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning(
+            "GL renderer: update_gpu_program_shader without a current render window on this thread");
+        return false;
+    }
+    const std::string replacement(text, ::strnlen(text, length));
+    StageTexts texts{};
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
+    texts[stage] = replacement.c_str();
+    u32 program = 0;
+    if (!link_program(*w, texts, data, &program, "update_gpu_program_shader")) return false;
+    data->set_shader_source(stage, replacement.c_str(), replacement.size());
+    return store_program(*w, data, program);
+}
+
+bool GlRenderer::gpu_program_bind(GpuProgramData* data) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning("GL renderer: gpu_program_bind without a current render window on this thread");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!data) {
+        w->gl_.glUseProgram(0);
+        current_program_ = nullptr;
+        current_program_id_ = 0;
+        return true;
+    }
+    auto it = programs_.find(data->get_id());
+    if (it == programs_.end() || !it->second.name) {
+        tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer",
+                     data->get_id());
+        return false;
+    }
+    if (it->second.share_group != w->share_group_) {
+        tracef_error("GL renderer: gpu_program_bind: program %u belongs to another context group",
+                     data->get_id());
+        return false;
+    }
+    w->gl_.glUseProgram(it->second.name);
+    current_program_ = data;
+    current_program_id_ = data->get_id();
+    return true;
+}
+
+GpuProgramData* GlRenderer::get_current_gpu_program_data() {
+    std::lock_guard lock(mutex_);
+    return gpu_program_data_is_live(current_program_, current_program_id_) ? current_program_ : nullptr;
+}
+
+// ---- Identity ----
+
+// One device only: it is always the current one.
+RendererGpu* GlRenderer::get_current_renderer_gpu() {
+    return get_default_gpu();
+}
+
+void GlRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
+    if (!name) return;
+    std::lock_guard lock(mutex_);
+    auto it = std::find(bugfixes_.begin(), bugfixes_.end(), name);
+    if (enabled && it == bugfixes_.end()) bugfixes_.emplace_back(name);
+    if (!enabled && it != bugfixes_.end()) bugfixes_.erase(it);
+    tracef_debug("GL renderer: GPU workaround %s %s", name, enabled ? "on" : "off");
+}
+
+std::vector<std::string> GlRenderer::gpu_bugfixes() const {
+    std::lock_guard lock(mutex_);
+    return bugfixes_;
 }
 
 // ---- Render targets ----

@@ -3,6 +3,7 @@
 // which shares objects with the context of the window named as shared. Presenting copies the frame
 // into the window's presented image. Contexts come from a context backend (headless EGL here).
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -109,8 +110,15 @@ public:
     void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
     void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
     void set_forced_buffer_object_usage(u32 a, u32 b) override;
-    GpuProgramData* get_current_gpu_program_data() override { return nullptr; }
     bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
+    bool gpu_program_create(GpuProgramData* data) override;
+    bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
+    bool gpu_program_bind(GpuProgramData* data) override;
+    GpuProgramData* get_current_gpu_program_data() override;
+    const char* get_api_name() const override { return "OpenGL"; }
+    void set_current_renderer_gpu(RendererGpu* gpu) override {}
+    RendererGpu* get_current_renderer_gpu() override;
+    void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override {}
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
@@ -125,6 +133,9 @@ public:
     u32 max_frames_in_flight() const;
     void forced_buffer_object_usage(u32* a, u32* b) const;
 
+    // The workarounds switched on by name (the renderer knows none of its own yet).
+    std::vector<std::string> gpu_bugfixes() const;
+
     // Render targets: colour textures of the current window's context group, found by id. Creation
     // and binding need a current render window; binding null draws into the window again.
     RenderTarget* render_target_create(u32 width, u32 height);
@@ -133,12 +144,22 @@ public:
 
 private:
     struct Target;
+    // A linked program object of a context group.
+    struct Program {
+        u32 name = 0;
+        u32 share_group = 0;
+    };
+    using StageTexts = std::array<const char*, 8>;
 
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
     bool probe_device();
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
     Target* find_target(RenderTarget* target, const char* operation);
+    // Compiles and links the stages on the current window's context; the logs go to `data`.
+    bool link_program(const GlRenderWindow& w, const StageTexts& texts, GpuProgramData* data, u32* program,
+                      const char* operation);
+    bool store_program(const GlRenderWindow& w, GpuProgramData* data, u32 program);
 
     std::shared_ptr<GlContextBackend> backend_;
     mutable std::mutex mutex_;
@@ -151,6 +172,10 @@ private:
     u32 max_frames_in_flight_ = 0;
     u32 forced_usage_[2] = {0, 0};
     std::map<u32, std::unique_ptr<Target>> targets_;
+    std::map<u32, Program> programs_;  // by program data id
+    GpuProgramData* current_program_ = nullptr;
+    u32 current_program_id_ = 0;
+    std::vector<std::string> bugfixes_;
 };
 
 }  // namespace tdc

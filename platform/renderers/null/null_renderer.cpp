@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 
 namespace tdc {
@@ -12,7 +13,25 @@ std::string text(const char* s) { return s ? s : "(null)"; }
 }  // namespace
 
 NullRenderer::NullRenderer(u32 api_type, const char* name) : Renderer(name), api_type_(api_type) {
-    std::snprintf(gpu_.name, sizeof(gpu_.name), "%s", "null device");
+    set_gpu_count(1);
+}
+
+void NullRenderer::set_api_name(const char* name) {
+    std::lock_guard lock(mutex_);
+    has_api_name_ = name != nullptr;
+    api_name_ = name ? name : "";
+}
+
+void NullRenderer::set_gpu_count(u32 count) {
+    std::lock_guard lock(mutex_);
+    gpus_.clear();
+    for (u32 i = 0; i < count; ++i) {
+        auto gpu = std::make_unique<RendererGpu>();
+        gpu->index = i;
+        std::snprintf(gpu->name, sizeof(gpu->name), "null device %u", i);
+        gpus_.push_back(std::move(gpu));
+    }
+    current_gpu_ = gpus_.empty() ? nullptr : gpus_.front().get();
 }
 
 NullRenderer::~NullRenderer() { journal("renderer.destroy"); }
@@ -74,13 +93,19 @@ void NullRenderer::resize_framebuffers(RendererGpu*, RenderWindow*) { call("resi
 void* NullRenderer::get_native_context(RenderWindow* window) {
     return call("get_native_context") ? window : nullptr;
 }
-RendererGpu* NullRenderer::get_default_gpu() { return call("get_default_gpu") ? &gpu_ : nullptr; }
+RendererGpu* NullRenderer::get_default_gpu() {
+    if (!call("get_default_gpu")) return nullptr;
+    std::lock_guard lock(mutex_);
+    return gpus_.empty() ? nullptr : gpus_.front().get();
+}
 void NullRenderer::gpu_release_resources(RendererGpu*) { call("gpu_release_resources"); }
 bool NullRenderer::gpu_create_context(RendererGpu*, RenderWindow*) { return call("gpu_create_context"); }
 void NullRenderer::gpu_release_window_resources(RendererGpu*, RenderWindow*) { call("gpu_release_window_resources"); }
 void NullRenderer::gpu_post_context_init(RendererGpu*) { call("gpu_post_context_init"); }
 RendererGpu* NullRenderer::get_gpu(u32 index) {
-    return call("get_gpu", std::to_string(index)) && index == 0 ? &gpu_ : nullptr;
+    if (!call("get_gpu", std::to_string(index))) return nullptr;
+    std::lock_guard lock(mutex_);
+    return index < gpus_.size() ? gpus_[index].get() : nullptr;
 }
 void NullRenderer::vk_add_instance_layer(const char* name) { call("vk_add_instance_layer", text(name)); }
 void NullRenderer::vk_add_device_layer(const char* name, u32 mask) {
@@ -123,9 +148,57 @@ void NullRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
 void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
     call("set_forced_buffer_object_usage", std::to_string(a) + " " + std::to_string(b));
 }
+bool NullRenderer::gpu_program_create(GpuProgramData* data) {
+    programs_created_.fetch_add(1);
+    const bool ok = call("gpu_program_create") && data;
+    if (data && !ok)
+        for (u32 s = 0; s < kGpuShaderStageCount; ++s)
+            if (data->get_shader_source(s)) data->set_shader_info_log(s, "null renderer: stage refused", 64);
+    return ok;
+}
+
+bool NullRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {
+    const bool ok = call("update_gpu_program_shader", std::to_string(stage) + " " + std::to_string(length)) &&
+                    data && text && stage < kGpuShaderStageCount;
+    if (ok) data->set_shader_source(stage, text, length);
+    return ok;
+}
+
+bool NullRenderer::gpu_program_bind(GpuProgramData* data) {
+    if (!call("gpu_program_bind", data ? std::to_string(data->get_id()) : "none")) return false;
+    std::lock_guard lock(mutex_);
+    current_program_ = data;
+    current_program_id_ = data ? data->get_id() : 0;
+    return true;
+}
+
 GpuProgramData* NullRenderer::get_current_gpu_program_data() {
     call("get_current_gpu_program_data");
-    return nullptr;
+    std::lock_guard lock(mutex_);
+    return gpu_program_data_is_live(current_program_, current_program_id_) ? current_program_ : nullptr;
+}
+
+const char* NullRenderer::get_api_name() const {
+    journal("renderer.get_api_name");
+    std::lock_guard lock(mutex_);
+    return has_api_name_ ? api_name_.c_str() : nullptr;
+}
+
+void NullRenderer::set_current_renderer_gpu(RendererGpu* gpu) {
+    call("set_current_renderer_gpu", gpu ? std::to_string(gpu->index) : "none");
+    std::lock_guard lock(mutex_);
+    for (auto& g : gpus_)
+        if (g.get() == gpu) current_gpu_ = gpu;
+}
+
+RendererGpu* NullRenderer::get_current_renderer_gpu() {
+    if (!call("get_current_renderer_gpu")) return nullptr;
+    std::lock_guard lock(mutex_);
+    return current_gpu_;
+}
+
+void NullRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
+    call("enable_gpu_bugfixes", text(name) + (enabled ? " on" : " off"));
 }
 bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
     const bool ok = call("compile_shader_stage", std::to_string(type));

@@ -2,9 +2,12 @@
 // A renderer that draws nothing: it journals every call, in order, into the shared journal
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tdc/renderer.h"
 
@@ -16,6 +19,10 @@ public:
     ~NullRenderer() override;
 
     void set_api_type(u32 api_type) { api_type_ = api_type; }
+    // Null gives no name.
+    void set_api_name(const char* name);
+    // The number of GPUs the renderer offers (1 at first); the first is current.
+    void set_gpu_count(u32 count);
     // Makes the named operation fail (answer false, or null for those that answer objects).
     void fail(const std::string& operation, bool on = true);
     bool fails(const std::string& operation) const;
@@ -60,8 +67,21 @@ public:
     void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
     void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
     void set_forced_buffer_object_usage(u32 a, u32 b) override;
-    GpuProgramData* get_current_gpu_program_data() override;
     bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
+    // Journals "renderer.gpu_program_create"; a failure gives every stage with a source a log.
+    bool gpu_program_create(GpuProgramData* data) override;
+    // The number of gpu_program_create calls this renderer had, failed ones included.
+    u32 gpu_programs_created() const { return programs_created_.load(); }
+    // Journals "renderer.update_gpu_program_shader <stage> <length>" and stores the text.
+    bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
+    bool gpu_program_bind(GpuProgramData* data) override;
+    GpuProgramData* get_current_gpu_program_data() override;
+    const char* get_api_name() const override;
+    // Takes only a GPU of its own.
+    void set_current_renderer_gpu(RendererGpu* gpu) override;
+    RendererGpu* get_current_renderer_gpu() override;
+    // Journals "renderer.enable_gpu_bugfixes <name> on|off".
+    void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override;
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
@@ -72,7 +92,13 @@ private:
 
     u32 api_type_;
     std::string options_;
-    RendererGpu gpu_;
+    std::string api_name_ = "Null";
+    bool has_api_name_ = true;
+    std::vector<std::unique_ptr<RendererGpu>> gpus_;
+    RendererGpu* current_gpu_ = nullptr;
+    GpuProgramData* current_program_ = nullptr;
+    u32 current_program_id_ = 0;
+    std::atomic<u32> programs_created_{0};
     mutable std::mutex mutex_;
     std::set<std::string> failing_;
 };

@@ -65,12 +65,6 @@ bool Material::init(Renderer* renderer, Node* parent) {
     return true;
 }
 
-bool GpuProgram::init(Renderer* renderer, Node* parent) {
-    Node::init(renderer, parent);
-    GpuProgramMgr::get().add_resource(this);
-    return true;
-}
-
 bool Texture::init(Renderer* renderer, Node* parent) {
     Node::init(renderer, parent);
     TextureMgr::get().add_resource(this);

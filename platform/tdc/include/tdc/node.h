@@ -4,6 +4,7 @@
 // engine allocated) when none is left.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace tdc {
 
+class GpuProgramData;
 class Renderer;
 
 enum NODE_TYPE : u32 {
@@ -155,10 +157,23 @@ public:
     Material() : Node(NODE_TYPE_MATERIAL) {}
     bool init(Renderer* renderer, Node* parent) override;
 };
+// A GPU program owns its data object (tdc/gpu_program.h), which its renderer builds from.
 class GpuProgram : public Node {
 public:
-    GpuProgram() : Node(NODE_TYPE_GPU_PROGRAM) {}
+    GpuProgram();
+    ~GpuProgram() override;
     bool init(Renderer* renderer, Node* parent) override;
+    GpuProgramData* get_data() const { return data_.get(); }
+    // The text the program holds for a stage; null for none.
+    const char* get_shader_source_code(u32 stage) const;
+    // Makes the program the renderer's current one for drawing; false without a renderer or when
+    // that renderer has no build of it.
+    bool bind(Renderer* renderer);
+    // Leaves the renderer without a current program.
+    bool unbind(Renderer* renderer);
+
+private:
+    std::unique_ptr<GpuProgramData> data_;
 };
 class Font : public Node {
 public:

@@ -128,10 +128,31 @@ public:
     virtual void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) = 0;
     virtual void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
     virtual void set_forced_buffer_object_usage(u32 a, u32 b) = 0;
-    virtual GpuProgramData* get_current_gpu_program_data() = 0;
-    // Compiles one stage; on failure the driver's message is copied into `error` (cut to
-    // `error_size` - 1 characters and terminated).
+    // Compiles one stage on its own (a validation: nothing is kept); on failure the driver's
+    // message is copied into `error` (cut to `error_size` - 1 characters and terminated).
     virtual bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) = 0;
+
+    // GPU programs. A renderer keeps its build of a program under the data object's id, in the
+    // context group of the window current when it built it, and frees its builds with its
+    // resources (release_resources) or with itself.
+    // Builds every stage of the data that holds a source and links them. Each failed stage gets
+    // the driver's message as its info log, a failed link the program's info log; on failure a
+    // previous build stays as it was.
+    virtual bool gpu_program_create(GpuProgramData* data) = 0;
+    // Replaces one stage (0..7) by `length` bytes of `text` and builds again; on success the data
+    // holds the new text, on failure the previous build and texts stay and the stage's log says why.
+    virtual bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) = 0;
+    // Makes a built program current for drawing; null leaves none current.
+    virtual bool gpu_program_bind(GpuProgramData* data) = 0;
+    // The program made current last, while it lives; null for none.
+    virtual GpuProgramData* get_current_gpu_program_data() = 0;
+
+    // Identity and devices.
+    virtual const char* get_api_name() const = 0;
+    virtual void set_current_renderer_gpu(RendererGpu* gpu) = 0;
+    virtual RendererGpu* get_current_renderer_gpu() = 0;
+    // Switches a driver workaround of the renderer's own list by name.
+    virtual void enable_gpu_bugfixes(const char* name, bool enabled) = 0;
     virtual void after_kill_notify() = 0;
     virtual void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) = 0;
     virtual void set_two_sided_light_model(bool on) = 0;

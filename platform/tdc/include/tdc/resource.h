@@ -55,9 +55,22 @@ private:
     MaterialMgr() = default;
 };
 
+// Builds GPU programs with a renderer. A program keeps the stage texts it was given (also when
+// the build fails); a failed stage leaves its driver message as the stage's info log.
 class GpuProgramMgr : public ResourceMgr {
 public:
     static GpuProgramMgr& get();
+    // From a program file (tdc/gpu_program.h). A file that does not open or that the format
+    // refuses gives false with a trace and no stage log.
+    bool init_gpu_program_from_file(Renderer* renderer, Node* program, const char* path, const char* name);
+    // From stage texts in the engine's stage order; a null or empty text leaves its stage out.
+    bool init_gpu_program_from_shaders_v2(Renderer* renderer, Node* program, const char* vertex,
+                                          const char* pixel, const char* geometry, const char* tess_control,
+                                          const char* tess_evaluation, const char* compute, const char* mesh,
+                                          const char* task, const char* name);
+    // Hands the program to the manager (once; a second call changes nothing).
+    void add_gpu_program(Node* program);
+
 private:
     GpuProgramMgr() = default;
 };
