@@ -27,6 +27,26 @@ void kernel_forget_script_plugin(Kernel* kernel, KmodScript* plugin) {
                 if (p == plugin) p = nullptr;
 }
 
+void scene_apply_lib_prefix(Kernel* kernel) {
+    if (!kernel || !kernel->library_prefix[0]) return;
+    KmodScript* const fixed[] = {kernel->lua_plugin, kernel->wren_plugin, kernel->python27_plugin};
+    auto push = [&](KmodScript* plugin) {
+        if (!plugin) return;
+        plugin->set_lib_prefix(kernel->library_prefix);
+        plugin->register_libs();
+    };
+    for (KmodScript* p : fixed) push(p);
+    for (KmodScript* p : kernel->python3_plugins) push(p);
+}
+
+void set_python_home_dir(Kernel* kernel, const char* directory, int major, int minor) {
+    if (!kernel || !directory || !*directory) return;
+    if (major == 2)
+        kernel->python_homes[0] = directory;
+    else if (major == 3 && minor >= 7 && minor <= 13)
+        kernel->python_homes[static_cast<size_t>(minor - 6)] = directory;
+}
+
 static int unload_script_plugin(Kernel* kernel, KmodScript*& slot) {
     if (!kernel || !slot) return 0;
     KmodScript* plugin = slot;

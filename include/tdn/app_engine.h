@@ -14,6 +14,18 @@ class GpuMonitor;
 
 namespace tdn {
 
+// The header of an enciphered demo file: the magic "TDNZ", then four bytes of its own. The engine
+// recognises such files by the magic only.
+struct TDN_API tdn_ciphered_demofile_header {
+    u8 magic[4] = {};
+    u8 info[4] = {};
+
+    tdn_ciphered_demofile_header() = default;
+    tdn_ciphered_demofile_header(const tdn_ciphered_demofile_header& other) = default;
+    tdn_ciphered_demofile_header& operator=(const tdn_ciphered_demofile_header& other);
+    tdn_ciphered_demofile_header& operator=(tdn_ciphered_demofile_header&& other);
+};
+
 class TDN_API AppEngine {
 public:
     // Lifecycle.
@@ -193,6 +205,28 @@ public:
     // -1 clears the server window.
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
+
+    // Scene files. Every method answers false (or null) without a kernel state, and the loaders
+    // also without a scene holder.
+    // A null or empty path loads the default demo with the width and height, and so does an empty
+    // file; otherwise the demo directory and the scene path follow the path.
+    bool core3d_load_xml_scene_graph(const char* path, int width, int height);
+    // `size` 0: up to the terminating zero. The demo directory and the scene path stay.
+    bool core3d_load_xml_scene_graph_from_memory(const char* text, u64 size, int width, int height);
+    // The same setting as set_state_quit_demo_at_first_error.
+    void core3d_abort_compile_at_first_error(bool state);
+    // The demo's own zip file; null clears it, and the getter answers null while it is empty.
+    void core3d_set_main_scene_zip_filename(const char* name);
+    const char* core3d_get_main_scene_zip_filename();
+    // The demo's own zip in memory, named "::zip::" by scene files; kept without a copy, so the
+    // host keeps the buffer alive while the demo runs.
+    void core3d_set_main_scene_zip_buffer(unsigned char* buffer, u64 size);
+    unsigned char* core3d_get_main_scene_zip_buffer(u64* size);
+    // At least 13 bytes beginning with "TDNB".
+    bool core3d_is_binary_scene_file(const char* path);
+    bool core3d_is_binary_scene_buffer(const unsigned char* buffer, u64 size);
+    // More than 8 bytes, beginning with "TDNZ".
+    bool core3d_is_ciphered_scene_file(const char* path);
 
     // GPU programs.
     // Compiles a stage text with the window's renderer (0: the only window, else the calling

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
+#include "tdn/memory_zip.h"
 
 namespace {
 
@@ -25,19 +29,21 @@ using gpu_test::pixel_stage;
 using tdn::GpuProgramRecord;
 using tdn::u32;
 
-// Files of the demo's archives, by zip name and file name, for the demo file reader.
-std::map<std::pair<std::string, std::string>, std::string>& archive_files() {
-    static std::map<std::pair<std::string, std::string>, std::string> files;
-    return files;
-}
-
-tdn::u8* read_from_archives(tdn::Kernel*, const char* zip, const char* file, tdn::u64* size) {
-    auto it = archive_files().find({zip, file});
-    if (it == archive_files().end()) return nullptr;
-    auto* bytes = static_cast<tdn::u8*>(std::malloc(it->second.size()));
-    std::memcpy(bytes, it->second.data(), it->second.size());
-    *size = it->second.size();
-    return bytes;
+// Registers a memory zip, made with the zip command, that holds the files under the name.
+bool register_archive(const gpu_test::ScratchDir& scratch, const char* name,
+                      const std::map<std::string, std::string>& files) {
+    const std::string dir = scratch.dir() + "archive/";
+    std::filesystem::create_directories(dir);
+    std::string list;
+    for (const auto& [file, text] : files) {
+        std::ofstream(dir + file, std::ios::binary) << text;
+        list += " '" + file + "'";
+    }
+    const std::string command = "cd '" + dir + "' && zip -q -X ../archive.zip" + list;
+    if (std::system(command.c_str()) != 0) return false;
+    std::ifstream in(scratch.dir() + "archive.zip", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return tdn_utils_memory_zip_open(name, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
 }
 
 class GpuProgramBuild : public gpu_test::EngineTest {
@@ -47,8 +53,7 @@ class GpuProgramBuild : public gpu_test::EngineTest {
         kernel().app_data->demo_dir = files.dir();
     }
     void TearDown() override {
-        tdn::demo_read_file_set_source(nullptr);
-        archive_files().clear();
+        tdn_utils_memory_zip_close_all();
         EngineTest::TearDown();
     }
 
@@ -167,9 +172,8 @@ TEST_F(GpuProgramBuild, MissingStageFileStopsBeforeTheCompile) {
 
 TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {
     tdn::Window3d* w = add_null_window();
-    tdn::demo_read_file_set_source(read_from_archives);
-    archive_files()[{"shaders.zip", "ps.glsl"}] = "pixel from the archive";
-    archive_files()[{"shaders.zip", "empty.glsl"}] = std::string("\0tail", 5);
+    ASSERT_TRUE(register_archive(files, "shaders.zip",
+                                 {{"ps.glsl", "pixel from the archive"}, {"empty.glsl", std::string("\0tail", 5)}}));
     files.write("vs.glsl", "vertex from disk");
     files.write("ps.glsl", "pixel from disk");
     files.write("empty.glsl", "geometry from disk");

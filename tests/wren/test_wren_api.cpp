@@ -12,6 +12,7 @@
 
 #include "wren.h"
 #include "wren/wren_test_support.h"
+#include "wren_host.h"
 
 namespace {
 
@@ -399,6 +400,68 @@ TEST(WrenApi, ResolveAndLoadCallbacksSeeImporterAndComplete) {
     EXPECT_EQ(state.completed, std::vector<std::string>{"lib/greeting"});
 }
 
+TEST(WrenApi, CompiledSourceRunsAgainAndAgainWithItsDeclarations) {
+    Vm vm;
+    WrenVM* v = vm.get();
+    ASSERT_EQ(vm.run("class Shared {\n  static greet(n) { \"frame %(n)\" }\n}\nvar Total = null"),
+              WREN_RESULT_SUCCESS);
+    WrenHandle* frame = wrenCompileInModule(v, "main",
+                                            "var count = Shared.greet(0)\n"
+                                            "class PerFrame {\n  static value { 1 }\n}\n"
+                                            "if (Total == null) Total = 0\n"
+                                            "Total = Total + PerFrame.value\n");
+    ASSERT_NE(frame, nullptr) << vm.captured.err;
+    // Declared once, by the compilation: later sources see them.
+    ASSERT_EQ(vm.run("System.print(PerFrame is Class)"), WREN_RESULT_SUCCESS);
+    WrenHandle* call = wrenMakeCallHandle(v, "call()");
+    for (int i = 0; i < 100; ++i) {
+        wrenEnsureSlots(v, 1);
+        wrenSetSlotHandle(v, 0, frame);
+        ASSERT_EQ(wrenCall(v, call), WREN_RESULT_SUCCESS) << vm.captured.err;
+    }
+    wrenEnsureSlots(v, 1);
+    wrenGetVariable(v, "main", "Total", 0);
+    EXPECT_EQ(wrenGetSlotDouble(v, 0), 100.0);
+    EXPECT_EQ(vm.captured.out, "false\n");
+    EXPECT_EQ(vm.captured.err, "");
+
+    // A changed script compiled anew may declare the same names again.
+    WrenHandle* changed = wrenCompileInModule(v, "main",
+                                              "var count = 2\n"
+                                              "class PerFrame {\n  static value { 10 }\n}\n"
+                                              "Total = Total + PerFrame.value\n");
+    ASSERT_NE(changed, nullptr) << vm.captured.err;
+    wrenEnsureSlots(v, 1);
+    wrenSetSlotHandle(v, 0, changed);
+    ASSERT_EQ(wrenCall(v, call), WREN_RESULT_SUCCESS) << vm.captured.err;
+    wrenEnsureSlots(v, 1);
+    wrenGetVariable(v, "main", "Total", 0);
+    EXPECT_EQ(wrenGetSlotDouble(v, 0), 110.0);
+    wrenReleaseHandle(v, changed);
+    // wrenInterpret still keeps a module's names to one definition.
+    EXPECT_EQ(vm.run("var count = 3"), WREN_RESULT_COMPILE_ERROR);
+    vm.captured.err.clear();
+
+    // A compile error gives no function, and the error report.
+    EXPECT_EQ(wrenCompileInModule(v, "main", "var = 1"), nullptr);
+    EXPECT_EQ(vm.captured.err.substr(0, vm.captured.err.find('\n')),
+              "[main line 1] Error at '=': Expect variable name.");
+    EXPECT_EQ(wrenCompileInModule(v, "main", nullptr), nullptr);
+
+    // Meta called by the host has no module of a caller to compile in.
+    ASSERT_EQ(vm.run("import \"meta\" for Meta"), WREN_RESULT_SUCCESS);
+    WrenHandle* compile = wrenMakeCallHandle(v, "compile(_)");
+    wrenEnsureSlots(v, 2);
+    wrenGetVariable(v, "main", "Meta", 0);
+    wrenSetSlotString(v, 1, "System.print(1)");
+    ASSERT_EQ(wrenCall(v, compile), WREN_RESULT_SUCCESS);
+    EXPECT_EQ(wrenGetSlotType(v, 0), WREN_TYPE_NULL);
+
+    wrenReleaseHandle(v, compile);
+    wrenReleaseHandle(v, call);
+    wrenReleaseHandle(v, frame);
+}
+
 TEST(WrenApi, UserDataAndVersion) {
     WrenConfiguration config;
     wrenInitConfiguration(&config);
@@ -478,10 +541,17 @@ TEST(WrenApi, DeepNestingIsACompileErrorNotACrash) {
 }
 
 TEST(WrenApi, EndlessRecursionIsAStackOverflowError) {
-    Captured captured;
-    EXPECT_EQ(wren_test::run_program("main", "var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)", captured),
-              WREN_RESULT_RUNTIME_ERROR);
-    EXPECT_EQ(captured.err.substr(0, captured.err.find('\n')), "Stack overflow.");
+    // Only the message: the stack trace has a line per frame.
+    static std::string message;
+    message.clear();
+    WrenConfiguration config;
+    wrenInitConfiguration(&config);
+    config.errorFn = [](WrenVM*, WrenErrorType type, const char*, int, const char* text) {
+        if (type == WREN_ERROR_RUNTIME) message = text;
+    };
+    Vm vm(config);
+    EXPECT_EQ(vm.run("var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)"), WREN_RESULT_RUNTIME_ERROR);
+    EXPECT_EQ(message, "Stack overflow.");
 }
 
 // The first report of each source (what follows it is the parser's cascade).

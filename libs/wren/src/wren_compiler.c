@@ -136,6 +136,9 @@ typedef struct
   // implicit declaration of this source, whatever their value.
   int numExistingVariables;
 
+  // A declaration of one of those assigns it instead of failing.
+  bool redeclareExisting;
+
   // Expressions and statements being parsed, and compilers, one in another.
   int depth;
   int functionDepth;
@@ -1182,7 +1185,10 @@ static int declareVariable(Compiler* compiler, Token* token)
         &compiler->parser->module->variableNames, token->start, token->length);
     if (existing != -1 && existing < compiler->parser->numExistingVariables)
     {
-      error(compiler, "Module variable is already defined.");
+      if (!compiler->parser->redeclareExisting)
+      {
+        error(compiler, "Module variable is already defined.");
+      }
       return existing;
     }
 
@@ -2705,6 +2711,14 @@ static void statementBody(Compiler* compiler)
   }
   else if (match(compiler, TOKEN_RETURN))
   {
+    // A return out of a module body ends the module as its end does, so that
+    // its importer reads its variables.
+    if (compiler->parent == NULL)
+    {
+      emitOp(compiler, CODE_END_MODULE);
+      emitOp(compiler, CODE_POP);
+    }
+
     if (peek(compiler) == TOKEN_LINE)
     {
       // A bare return gives null, or the instance in an initializer.
@@ -3370,7 +3384,7 @@ static void definition(Compiler* compiler)
 }
 
 ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
-                   bool isExpression, bool printErrors)
+                   bool isExpression, bool printErrors, bool redeclareExisting)
 {
   // Skip a UTF-8 byte order mark.
   if (strncmp(source, "\xEF\xBB\xBF", 3) == 0) source += 3;
@@ -3395,6 +3409,7 @@ ObjFn* wrenCompile(WrenVM* vm, ObjModule* module, const char* source,
 
   int numExistingVariables = module->variables.count;
   parser.numExistingVariables = numExistingVariables;
+  parser.redeclareExisting = redeclareExisting;
   parser.depth = 0;
   parser.functionDepth = 0;
 
@@ -3502,6 +3517,34 @@ void wrenBindMethodCode(ObjClass* classObj, ObjFn* fn, int fieldShift)
 
       default:
         break;
+    }
+    ip += 1 + getByteCountForArguments(fn->code.data, fn->constants.data, ip);
+  }
+}
+
+// The superclass the super calls of fn (or of the functions it creates) were
+// bound to, or NULL when it makes none.
+ObjClass* wrenBoundSuperclass(ObjFn* fn)
+{
+  int ip = 0;
+  for (;;)
+  {
+    Code instruction = (Code)fn->code.data[ip];
+    if (instruction >= CODE_SUPER_0 && instruction <= CODE_SUPER_16)
+    {
+      int constant = (fn->code.data[ip + 3] << 8) | fn->code.data[ip + 4];
+      Value superclass = fn->constants.data[constant];
+      if (IS_CLASS(superclass)) return AS_CLASS(superclass);
+    }
+    else if (instruction == CODE_CLOSURE)
+    {
+      int constant = (fn->code.data[ip + 1] << 8) | fn->code.data[ip + 2];
+      ObjClass* nested = wrenBoundSuperclass(AS_FN(fn->constants.data[constant]));
+      if (nested != NULL) return nested;
+    }
+    else if (instruction == CODE_END)
+    {
+      return NULL;
     }
     ip += 1 + getByteCountForArguments(fn->code.data, fn->constants.data, ip);
   }

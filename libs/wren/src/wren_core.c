@@ -59,7 +59,7 @@ DEF_PRIMITIVE(class_attributes)
 
 DEF_PRIMITIVE(fiber_new)
 {
-  if (!validateFn(vm, args[1], "Argument")) return false;
+  if (!wrenValidateFn(vm, args[1], "Argument")) return false;
 
   ObjClosure* closure = AS_CLOSURE(args[1]);
   if (closure->fn->arity > 1)
@@ -96,6 +96,14 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
 
     if (fiber->state == FIBER_ROOT) RETURN_ERROR("Cannot call root fiber.");
 
+    // Nor can one that waits for this one (or is this one): the chain of
+    // callers would loop.
+    for (ObjFiber* waiting = vm->fiber; waiting != NULL;
+         waiting = waiting->caller)
+    {
+      if (waiting == fiber) RETURN_ERROR("Fiber has already been called.");
+    }
+
     fiber->caller = vm->fiber;
   }
 
@@ -107,7 +115,8 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
   // The switching fiber gets its result in one slot: drop the value's slot.
   if (hasValue) vm->fiber->stackTop--;
 
-  if (fiber->numFrames == 1 &&
+  // (The running fiber is never starting: its ip is not stored yet.)
+  if (fiber != vm->fiber && fiber->numFrames == 1 &&
       fiber->frames[0].ip == fiber->frames[0].closure->fn->code.data)
   {
     // Starting: the value is the function's parameter, if it has one.
@@ -197,7 +206,7 @@ DEF_PRIMITIVE(fiber_try1)
 DEF_PRIMITIVE(fiber_yield)
 {
   ObjFiber* current = vm->fiber;
-  vm->fiber = current->caller;
+  vm->fiber = wrenResumableCaller(current);
 
   current->caller = NULL;
   current->state = FIBER_OTHER;
@@ -214,7 +223,7 @@ DEF_PRIMITIVE(fiber_yield)
 DEF_PRIMITIVE(fiber_yield1)
 {
   ObjFiber* current = vm->fiber;
-  vm->fiber = current->caller;
+  vm->fiber = wrenResumableCaller(current);
 
   current->caller = NULL;
   current->state = FIBER_OTHER;
@@ -233,7 +242,7 @@ DEF_PRIMITIVE(fiber_yield1)
 
 DEF_PRIMITIVE(fn_new)
 {
-  if (!validateFn(vm, args[1], "Argument")) return false;
+  if (!wrenValidateFn(vm, args[1], "Argument")) return false;
 
   // The block argument is the function already.
   RETURN_VAL(args[1]);
@@ -251,7 +260,7 @@ DEF_PRIMITIVE(fn_toString)
 
 DEF_PRIMITIVE(list_filled)
 {
-  if (!validateInt(vm, args[1], "Size")) return false;
+  if (!wrenValidateInt(vm, args[1], "Size")) return false;
   if (AS_NUM(args[1]) < 0) RETURN_ERROR("Size cannot be negative.");
   if (AS_NUM(args[1]) > (double)INT32_MAX) RETURN_ERROR("Size is too large.");
 
@@ -300,7 +309,7 @@ DEF_PRIMITIVE(list_insert)
   ObjList* list = AS_LIST(args[0]);
 
   // count + 1: inserting at the very end is fine.
-  uint32_t index = validateIndex(vm, args[1], list->elements.count + 1,
+  uint32_t index = wrenValidateIndexArg(vm, args[1], list->elements.count + 1,
                                  "Index");
   if (index == UINT32_MAX) return false;
 
@@ -318,7 +327,7 @@ DEF_PRIMITIVE(list_iterate)
     RETURN_NUM(0);
   }
 
-  if (!validateInt(vm, args[1], "Iterator")) return false;
+  if (!wrenValidateInt(vm, args[1], "Iterator")) return false;
 
   double index = AS_NUM(args[1]);
   if (index < 0 || index >= list->elements.count - 1) RETURN_FALSE;
@@ -329,7 +338,7 @@ DEF_PRIMITIVE(list_iterate)
 DEF_PRIMITIVE(list_iteratorValue)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t index = validateIndex(vm, args[1], list->elements.count, "Iterator");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], list->elements.count, "Iterator");
   if (index == UINT32_MAX) return false;
 
   RETURN_VAL(list->elements.data[index]);
@@ -404,7 +413,7 @@ DEF_PRIMITIVE(list_joinCore)
 DEF_PRIMITIVE(list_removeAt)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t index = validateIndex(vm, args[1], list->elements.count, "Index");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index");
   if (index == UINT32_MAX) return false;
 
   RETURN_VAL(wrenListRemoveAt(vm, list, index));
@@ -428,9 +437,9 @@ DEF_PRIMITIVE(list_indexOf)
 DEF_PRIMITIVE(list_swap)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t indexA = validateIndex(vm, args[1], list->elements.count, "Index");
+  uint32_t indexA = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index");
   if (indexA == UINT32_MAX) return false;
-  uint32_t indexB = validateIndex(vm, args[2], list->elements.count, "Index");
+  uint32_t indexB = wrenValidateIndexArg(vm, args[2], list->elements.count, "Index");
   if (indexB == UINT32_MAX) return false;
 
   Value a = list->elements.data[indexA];
@@ -446,7 +455,7 @@ DEF_PRIMITIVE(list_subscript)
 
   if (IS_NUM(args[1]))
   {
-    uint32_t index = validateIndex(vm, args[1], list->elements.count,
+    uint32_t index = wrenValidateIndexArg(vm, args[1], list->elements.count,
                                    "Subscript");
     if (index == UINT32_MAX) return false;
 
@@ -460,7 +469,7 @@ DEF_PRIMITIVE(list_subscript)
 
   int step;
   uint32_t count = list->elements.count;
-  uint32_t start = calculateRange(vm, AS_RANGE(args[1]), &count, &step);
+  uint32_t start = wrenCalculateRange(vm, AS_RANGE(args[1]), &count, &step);
   if (start == UINT32_MAX) return false;
 
   ObjList* result = wrenNewList(vm, count);
@@ -475,7 +484,7 @@ DEF_PRIMITIVE(list_subscript)
 DEF_PRIMITIVE(list_subscriptSetter)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t index = validateIndex(vm, args[1], list->elements.count,
+  uint32_t index = wrenValidateIndexArg(vm, args[1], list->elements.count,
                                  "Subscript");
   if (index == UINT32_MAX) return false;
 
@@ -490,7 +499,7 @@ DEF_PRIMITIVE(map_new)
 
 DEF_PRIMITIVE(map_subscript)
 {
-  if (!validateKey(vm, args[1])) return false;
+  if (!wrenValidateKey(vm, args[1])) return false;
 
   ObjMap* map = AS_MAP(args[0]);
   Value value = wrenMapGet(map, args[1]);
@@ -501,7 +510,7 @@ DEF_PRIMITIVE(map_subscript)
 
 DEF_PRIMITIVE(map_subscriptSetter)
 {
-  if (!validateKey(vm, args[1])) return false;
+  if (!wrenValidateKey(vm, args[1])) return false;
 
   wrenMapSet(vm, AS_MAP(args[0]), args[1], args[2]);
   RETURN_VAL(args[2]);
@@ -510,7 +519,7 @@ DEF_PRIMITIVE(map_subscriptSetter)
 // Used by map literals: returns the map for the next entry.
 DEF_PRIMITIVE(map_addCore)
 {
-  if (!validateKey(vm, args[1])) return false;
+  if (!wrenValidateKey(vm, args[1])) return false;
 
   wrenMapSet(vm, AS_MAP(args[0]), args[1], args[2]);
 
@@ -525,7 +534,7 @@ DEF_PRIMITIVE(map_clear)
 
 DEF_PRIMITIVE(map_containsKey)
 {
-  if (!validateKey(vm, args[1])) return false;
+  if (!wrenValidateKey(vm, args[1])) return false;
 
   RETURN_BOOL(!IS_UNDEFINED(wrenMapGet(AS_MAP(args[0]), args[1])));
 }
@@ -546,7 +555,7 @@ DEF_PRIMITIVE(map_iterate)
   // Past the entry where the last step stopped.
   if (!IS_NULL(args[1]))
   {
-    if (!validateInt(vm, args[1], "Iterator")) return false;
+    if (!wrenValidateInt(vm, args[1], "Iterator")) return false;
 
     if (AS_NUM(args[1]) < 0) RETURN_FALSE;
     if (AS_NUM(args[1]) >= map->capacity) RETURN_FALSE;
@@ -565,7 +574,7 @@ DEF_PRIMITIVE(map_iterate)
 
 DEF_PRIMITIVE(map_remove)
 {
-  if (!validateKey(vm, args[1])) return false;
+  if (!wrenValidateKey(vm, args[1])) return false;
 
   RETURN_VAL(wrenMapRemoveKey(vm, AS_MAP(args[0]), args[1]));
 }
@@ -573,7 +582,7 @@ DEF_PRIMITIVE(map_remove)
 DEF_PRIMITIVE(map_keyIteratorValue)
 {
   ObjMap* map = AS_MAP(args[0]);
-  uint32_t index = validateIndex(vm, args[1], map->capacity, "Iterator");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], map->capacity, "Iterator");
   if (index == UINT32_MAX) return false;
 
   MapEntry* entry = &map->entries[index];
@@ -588,7 +597,7 @@ DEF_PRIMITIVE(map_keyIteratorValue)
 DEF_PRIMITIVE(map_valueIteratorValue)
 {
   ObjMap* map = AS_MAP(args[0]);
-  uint32_t index = validateIndex(vm, args[1], map->capacity, "Iterator");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], map->capacity, "Iterator");
   if (index == UINT32_MAX) return false;
 
   MapEntry* entry = &map->entries[index];
@@ -612,7 +621,7 @@ DEF_PRIMITIVE(null_toString)
 
 DEF_PRIMITIVE(num_fromString)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[1]);
 
@@ -681,7 +690,7 @@ DEF_PRIMITIVE(num_minSafeInteger)
 #define DEF_NUM_INFIX(name, op, type) \
     DEF_PRIMITIVE(num_##name) \
     { \
-      if (!validateNum(vm, args[1], "Right operand")) return false; \
+      if (!wrenValidateNum(vm, args[1], "Right operand")) return false; \
       RETURN_##type(AS_NUM(args[0]) op AS_NUM(args[1])); \
     }
 
@@ -710,7 +719,7 @@ static uint32_t toUint32(double value)
 #define DEF_NUM_BITWISE(name, op) \
     DEF_PRIMITIVE(num_bitwise##name) \
     { \
-      if (!validateNum(vm, args[1], "Right operand")) return false; \
+      if (!wrenValidateNum(vm, args[1], "Right operand")) return false; \
       uint32_t left = toUint32(AS_NUM(args[0])); \
       uint32_t right = toUint32(AS_NUM(args[1])); \
       RETURN_NUM(left op right); \
@@ -723,7 +732,7 @@ DEF_NUM_BITWISE(Xor, ^)
 // Shift counts wrap at 32 as on the hardware.
 DEF_PRIMITIVE(num_bitwiseLeftShift)
 {
-  if (!validateNum(vm, args[1], "Right operand")) return false;
+  if (!wrenValidateNum(vm, args[1], "Right operand")) return false;
   uint32_t left = toUint32(AS_NUM(args[0]));
   uint32_t right = toUint32(AS_NUM(args[1]));
   RETURN_NUM((uint32_t)(left << (right & 31)));
@@ -731,7 +740,7 @@ DEF_PRIMITIVE(num_bitwiseLeftShift)
 
 DEF_PRIMITIVE(num_bitwiseRightShift)
 {
-  if (!validateNum(vm, args[1], "Right operand")) return false;
+  if (!wrenValidateNum(vm, args[1], "Right operand")) return false;
   uint32_t left = toUint32(AS_NUM(args[0]));
   uint32_t right = toUint32(AS_NUM(args[1]));
   RETURN_NUM(left >> (right & 31));
@@ -762,7 +771,7 @@ DEF_NUM_FN(exp,     exp)
 
 DEF_PRIMITIVE(num_mod)
 {
-  if (!validateNum(vm, args[1], "Right operand")) return false;
+  if (!wrenValidateNum(vm, args[1], "Right operand")) return false;
   RETURN_NUM(fmod(AS_NUM(args[0]), AS_NUM(args[1])));
 }
 
@@ -785,7 +794,7 @@ DEF_PRIMITIVE(num_bitwiseNot)
 
 DEF_PRIMITIVE(num_dotDot)
 {
-  if (!validateNum(vm, args[1], "Right hand side of range")) return false;
+  if (!wrenValidateNum(vm, args[1], "Right hand side of range")) return false;
 
   double from = AS_NUM(args[0]);
   double to = AS_NUM(args[1]);
@@ -794,7 +803,7 @@ DEF_PRIMITIVE(num_dotDot)
 
 DEF_PRIMITIVE(num_dotDotDot)
 {
-  if (!validateNum(vm, args[1], "Right hand side of range")) return false;
+  if (!wrenValidateNum(vm, args[1], "Right hand side of range")) return false;
 
   double from = AS_NUM(args[0]);
   double to = AS_NUM(args[1]);
@@ -803,14 +812,14 @@ DEF_PRIMITIVE(num_dotDotDot)
 
 DEF_PRIMITIVE(num_atan2)
 {
-  if (!validateNum(vm, args[1], "x value")) return false;
+  if (!wrenValidateNum(vm, args[1], "x value")) return false;
 
   RETURN_NUM(atan2(AS_NUM(args[0]), AS_NUM(args[1])));
 }
 
 DEF_PRIMITIVE(num_min)
 {
-  if (!validateNum(vm, args[1], "Other value")) return false;
+  if (!wrenValidateNum(vm, args[1], "Other value")) return false;
 
   double value = AS_NUM(args[0]);
   double other = AS_NUM(args[1]);
@@ -819,7 +828,7 @@ DEF_PRIMITIVE(num_min)
 
 DEF_PRIMITIVE(num_max)
 {
-  if (!validateNum(vm, args[1], "Other value")) return false;
+  if (!wrenValidateNum(vm, args[1], "Other value")) return false;
 
   double value = AS_NUM(args[0]);
   double other = AS_NUM(args[1]);
@@ -828,8 +837,8 @@ DEF_PRIMITIVE(num_max)
 
 DEF_PRIMITIVE(num_clamp)
 {
-  if (!validateNum(vm, args[1], "Min value")) return false;
-  if (!validateNum(vm, args[2], "Max value")) return false;
+  if (!wrenValidateNum(vm, args[1], "Min value")) return false;
+  if (!wrenValidateNum(vm, args[2], "Max value")) return false;
 
   double value = AS_NUM(args[0]);
   double min = AS_NUM(args[1]);
@@ -840,7 +849,7 @@ DEF_PRIMITIVE(num_clamp)
 
 DEF_PRIMITIVE(num_pow)
 {
-  if (!validateNum(vm, args[1], "Power value")) return false;
+  if (!wrenValidateNum(vm, args[1], "Power value")) return false;
 
   RETURN_NUM(pow(AS_NUM(args[0]), AS_NUM(args[1])));
 }
@@ -985,7 +994,7 @@ DEF_PRIMITIVE(range_iterate)
 
   if (IS_NULL(args[1])) RETURN_NUM(range->from);
 
-  if (!validateNum(vm, args[1], "Iterator")) return false;
+  if (!wrenValidateNum(vm, args[1], "Iterator")) return false;
 
   double iterator = AS_NUM(args[1]);
 
@@ -1032,7 +1041,7 @@ DEF_PRIMITIVE(range_toString)
 
 DEF_PRIMITIVE(string_fromCodePoint)
 {
-  if (!validateInt(vm, args[1], "Code point")) return false;
+  if (!wrenValidateInt(vm, args[1], "Code point")) return false;
 
   double codePoint = AS_NUM(args[1]);
   if (codePoint < 0)
@@ -1049,7 +1058,7 @@ DEF_PRIMITIVE(string_fromCodePoint)
 
 DEF_PRIMITIVE(string_fromByte)
 {
-  if (!validateInt(vm, args[1], "Byte")) return false;
+  if (!wrenValidateInt(vm, args[1], "Byte")) return false;
   double byte = AS_NUM(args[1]);
   if (byte < 0)
   {
@@ -1066,7 +1075,7 @@ DEF_PRIMITIVE(string_byteAt)
 {
   ObjString* string = AS_STRING(args[0]);
 
-  uint32_t index = validateIndex(vm, args[1], string->length, "Index");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], string->length, "Index");
   if (index == UINT32_MAX) return false;
 
   RETURN_NUM((uint8_t)string->value[index]);
@@ -1096,7 +1105,7 @@ DEF_PRIMITIVE(string_codePointAt)
 {
   ObjString* string = AS_STRING(args[0]);
 
-  uint32_t index = validateIndex(vm, args[1], string->length, "Index");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], string->length, "Index");
   if (index == UINT32_MAX) return false;
 
   // In the middle of a UTF-8 sequence.
@@ -1109,7 +1118,7 @@ DEF_PRIMITIVE(string_codePointAt)
 
 DEF_PRIMITIVE(string_contains)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[0]);
   ObjString* search = AS_STRING(args[1]);
@@ -1119,7 +1128,7 @@ DEF_PRIMITIVE(string_contains)
 
 DEF_PRIMITIVE(string_endsWith)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[0]);
   ObjString* search = AS_STRING(args[1]);
@@ -1132,7 +1141,7 @@ DEF_PRIMITIVE(string_endsWith)
 
 DEF_PRIMITIVE(string_indexOf1)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[0]);
   ObjString* search = AS_STRING(args[1]);
@@ -1143,11 +1152,11 @@ DEF_PRIMITIVE(string_indexOf1)
 
 DEF_PRIMITIVE(string_indexOf2)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[0]);
   ObjString* search = AS_STRING(args[1]);
-  uint32_t start = validateIndex(vm, args[2], string->length, "Start");
+  uint32_t start = wrenValidateIndexArg(vm, args[2], string->length, "Start");
   if (start == UINT32_MAX) return false;
 
   uint32_t index = wrenStringFind(string, search, start);
@@ -1164,7 +1173,7 @@ DEF_PRIMITIVE(string_iterate)
     RETURN_NUM(0);
   }
 
-  if (!validateInt(vm, args[1], "Iterator")) return false;
+  if (!wrenValidateInt(vm, args[1], "Iterator")) return false;
 
   if (AS_NUM(args[1]) < 0) RETURN_FALSE;
   if (AS_NUM(args[1]) >= string->length) RETURN_FALSE;
@@ -1190,7 +1199,7 @@ DEF_PRIMITIVE(string_iterateByte)
     RETURN_NUM(0);
   }
 
-  if (!validateInt(vm, args[1], "Iterator")) return false;
+  if (!wrenValidateInt(vm, args[1], "Iterator")) return false;
 
   if (AS_NUM(args[1]) < 0) RETURN_FALSE;
   if (AS_NUM(args[1]) >= string->length) RETURN_FALSE;
@@ -1205,7 +1214,7 @@ DEF_PRIMITIVE(string_iterateByte)
 DEF_PRIMITIVE(string_iteratorValue)
 {
   ObjString* string = AS_STRING(args[0]);
-  uint32_t index = validateIndex(vm, args[1], string->length, "Iterator");
+  uint32_t index = wrenValidateIndexArg(vm, args[1], string->length, "Iterator");
   if (index == UINT32_MAX) return false;
 
   RETURN_VAL(wrenStringCodePointAt(vm, string, index));
@@ -1213,7 +1222,7 @@ DEF_PRIMITIVE(string_iteratorValue)
 
 DEF_PRIMITIVE(string_startsWith)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   ObjString* string = AS_STRING(args[0]);
   ObjString* search = AS_STRING(args[1]);
@@ -1225,7 +1234,7 @@ DEF_PRIMITIVE(string_startsWith)
 
 DEF_PRIMITIVE(string_plus)
 {
-  if (!validateString(vm, args[1], "Right operand")) return false;
+  if (!wrenValidateString(vm, args[1], "Right operand")) return false;
   RETURN_VAL(wrenStringFormat(vm, "@@", args[0], args[1]));
 }
 
@@ -1235,7 +1244,7 @@ DEF_PRIMITIVE(string_subscript)
 
   if (IS_NUM(args[1]))
   {
-    uint32_t index = validateIndex(vm, args[1], string->length, "Subscript");
+    uint32_t index = wrenValidateIndexArg(vm, args[1], string->length, "Subscript");
     if (index == UINT32_MAX) return false;
 
     RETURN_VAL(wrenStringCodePointAt(vm, string, index));
@@ -1248,7 +1257,7 @@ DEF_PRIMITIVE(string_subscript)
 
   int step;
   uint32_t count = string->length;
-  uint32_t start = calculateRange(vm, AS_RANGE(args[1]), &count, &step);
+  uint32_t start = wrenCalculateRange(vm, AS_RANGE(args[1]), &count, &step);
   if (start == UINT32_MAX) return false;
 
   RETURN_VAL(wrenNewStringFromRange(vm, string, (int)start, count, step));
@@ -1272,7 +1281,7 @@ DEF_PRIMITIVE(system_gc)
 
 DEF_PRIMITIVE(system_writeString)
 {
-  if (!validateString(vm, args[1], "Argument")) return false;
+  if (!wrenValidateString(vm, args[1], "Argument")) return false;
 
   if (vm->config.writeFn != NULL)
   {
@@ -1517,7 +1526,9 @@ void wrenInitializeCore(WrenVM* vm)
     {"+(_)", NUM_OP_PLUS}, {"-(_)", NUM_OP_MINUS}, {"*(_)", NUM_OP_MULTIPLY},
     {"/(_)", NUM_OP_DIVIDE}, {"%(_)", NUM_OP_MOD}, {"<(_)", NUM_OP_LT},
     {">(_)", NUM_OP_GT}, {"<=(_)", NUM_OP_LTE}, {">=(_)", NUM_OP_GTE},
-    {"==(_)", NUM_OP_EQ}, {"!=(_)", NUM_OP_NEQ}
+    {"==(_)", NUM_OP_EQ}, {"!=(_)", NUM_OP_NEQ},
+    {"iterate(_)", SEQ_OP_ITERATE}, {"iteratorValue(_)", SEQ_OP_ITERATOR_VALUE},
+    {"[_]", SEQ_OP_SUBSCRIPT}
   };
   vm->numOperatorCount = vm->methodNames.count;
   vm->numOperators = (uint8_t*)wrenReallocate(vm, NULL, 0,

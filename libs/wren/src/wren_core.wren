@@ -362,10 +362,14 @@ class List is Sequence {
 
   // Lists of strings and numbers (string interpolation makes them) are joined
   // natively; others as any sequence, calling toString on each element.
-  join() { join("") }
+  join() {
+    var joined = joinCore_("")
+    if (joined) return joined
+    return super.join("")
+  }
   join(sep) {
     var joined = joinCore_(sep)
-    if (joined != null) return joined
+    if (joined) return joined
     return super.join(sep)
   }
 

@@ -25,6 +25,13 @@ static void metaCompile(WrenVM* vm)
     return;
   }
   ObjFn* fn = currentFiber->frames[currentFiber->numFrames - 2].closure->fn;
+
+  // Called by the host through wrenCall(): there is no module to compile in.
+  if (fn->module == NULL)
+  {
+    vm->apiStack[0] = NULL_VAL;
+    return;
+  }
   ObjString* module = fn->module->name;
 
   ObjClosure* closure = wrenCompileSource(vm,

@@ -5,7 +5,7 @@
 static uint32_t validateIndexValue(WrenVM* vm, uint32_t count, double value,
                                    const char* argName)
 {
-  if (!validateIntValue(vm, value, argName)) return UINT32_MAX;
+  if (!wrenValidateIntValue(vm, value, argName)) return UINT32_MAX;
 
   // Negative indexes count from the end.
   if (value < 0) value = count + value;
@@ -16,7 +16,7 @@ static uint32_t validateIndexValue(WrenVM* vm, uint32_t count, double value,
   return UINT32_MAX;
 }
 
-bool validateFn(WrenVM* vm, Value arg, const char* argName)
+bool wrenValidateFn(WrenVM* vm, Value arg, const char* argName)
 {
   if (IS_CLOSURE(arg)) return true;
   RETURN_ERROR_FMT("$ must be a function.", argName);
@@ -27,39 +27,39 @@ bool wrenNumArgumentError(WrenVM* vm, const char* argName)
   RETURN_ERROR_FMT("$ must be a number.", argName);
 }
 
-bool validateIntValue(WrenVM* vm, double value, const char* argName)
+bool wrenValidateIntValue(WrenVM* vm, double value, const char* argName)
 {
   if (trunc(value) == value) return true;
   RETURN_ERROR_FMT("$ must be an integer.", argName);
 }
 
-bool validateInt(WrenVM* vm, Value arg, const char* argName)
+bool wrenValidateInt(WrenVM* vm, Value arg, const char* argName)
 {
-  if (!validateNum(vm, arg, argName)) return false;
-  return validateIntValue(vm, AS_NUM(arg), argName);
+  if (!wrenValidateNum(vm, arg, argName)) return false;
+  return wrenValidateIntValue(vm, AS_NUM(arg), argName);
 }
 
-bool validateKey(WrenVM* vm, Value arg)
+bool wrenValidateKey(WrenVM* vm, Value arg)
 {
   if (wrenMapIsValidKey(arg)) return true;
 
   RETURN_ERROR("Key must be a value type.");
 }
 
-uint32_t validateIndex(WrenVM* vm, Value arg, uint32_t count,
+uint32_t wrenValidateIndexArg(WrenVM* vm, Value arg, uint32_t count,
                        const char* argName)
 {
-  if (!validateNum(vm, arg, argName)) return UINT32_MAX;
+  if (!wrenValidateNum(vm, arg, argName)) return UINT32_MAX;
   return validateIndexValue(vm, count, AS_NUM(arg), argName);
 }
 
-bool validateString(WrenVM* vm, Value arg, const char* argName)
+bool wrenValidateString(WrenVM* vm, Value arg, const char* argName)
 {
   if (IS_STRING(arg)) return true;
   RETURN_ERROR_FMT("$ must be a string.", argName);
 }
 
-uint32_t calculateRange(WrenVM* vm, ObjRange* range, uint32_t* length,
+uint32_t wrenCalculateRange(WrenVM* vm, ObjRange* range, uint32_t* length,
                         int* step)
 {
   *step = 0;
@@ -78,7 +78,7 @@ uint32_t calculateRange(WrenVM* vm, ObjRange* range, uint32_t* length,
 
   // The end is checked here: an exclusive end may be one past the last.
   double value = range->to;
-  if (!validateIntValue(vm, value, "Range end")) return UINT32_MAX;
+  if (!wrenValidateIntValue(vm, value, "Range end")) return UINT32_MAX;
 
   if (value < 0) value = *length + value;
 

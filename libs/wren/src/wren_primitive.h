@@ -61,29 +61,29 @@
 
 // Each validator sets the fiber's error and fails when arg is not what is
 // named; argName starts the message.
-bool validateFn(WrenVM* vm, Value arg, const char* argName);
+bool wrenValidateFn(WrenVM* vm, Value arg, const char* argName);
 // Sets "<argName> must be a number." and fails.
 bool wrenNumArgumentError(WrenVM* vm, const char* argName);
 
 // Inline: every arithmetic primitive checks its operand.
-static inline bool validateNum(WrenVM* vm, Value arg, const char* argName)
+static inline bool wrenValidateNum(WrenVM* vm, Value arg, const char* argName)
 {
   if (IS_NUM(arg)) return true;
   return wrenNumArgumentError(vm, argName);
 }
-bool validateIntValue(WrenVM* vm, double value, const char* argName);
-bool validateInt(WrenVM* vm, Value arg, const char* argName);
-bool validateKey(WrenVM* vm, Value arg);
-bool validateString(WrenVM* vm, Value arg, const char* argName);
+bool wrenValidateIntValue(WrenVM* vm, double value, const char* argName);
+bool wrenValidateInt(WrenVM* vm, Value arg, const char* argName);
+bool wrenValidateKey(WrenVM* vm, Value arg);
+bool wrenValidateString(WrenVM* vm, Value arg, const char* argName);
 
 // Returns the index arg names within count, or UINT32_MAX after an error.
-uint32_t validateIndex(WrenVM* vm, Value arg, uint32_t count,
+uint32_t wrenValidateIndexArg(WrenVM* vm, Value arg, uint32_t count,
                        const char* argName);
 
 // Reduces range to the start index, the count (in length) and the direction
 // (in step) of the elements it covers in a sequence of length elements.
 // Returns UINT32_MAX after an error.
-uint32_t calculateRange(WrenVM* vm, ObjRange* range, uint32_t* length,
+uint32_t wrenCalculateRange(WrenVM* vm, ObjRange* range, uint32_t* length,
                         int* step);
 
 #endif

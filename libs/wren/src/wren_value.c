@@ -442,6 +442,8 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
   uint32_t index = startIndex;
 
   // A tombstone passed on the way is reused when the key is not there.
+  // Only strings and ranges are equal without being the same value.
+  bool keyIsObj = IS_OBJ(key);
   MapEntry* tombstone = NULL;
 
   do
@@ -461,7 +463,8 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key,
         if (tombstone == NULL) tombstone = entry;
       }
     }
-    else if (entry->key == key || wrenValuesEqual(entry->key, key))
+    else if (entry->key == key ||
+             (keyIsObj && IS_OBJ(entry->key) && wrenValuesEqual(entry->key, key)))
     {
       *result = entry;
       return true;
@@ -876,7 +879,7 @@ uint32_t wrenStringFind(ObjString* haystack, ObjString* needle, uint32_t start)
   return UINT32_MAX;
 }
 
-ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value)
+ObjUpvalue* wrenNewUpvalue(WrenVM* vm, ObjFiber* fiber, Value* value)
 {
   ObjUpvalue* upvalue = ALLOCATE(vm, ObjUpvalue);
 
@@ -885,6 +888,7 @@ ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value)
 
   upvalue->value = value;
   upvalue->closed = NULL_VAL;
+  upvalue->fiber = fiber;
   upvalue->next = NULL;
   return upvalue;
 }
@@ -1070,6 +1074,7 @@ static void blackenString(WrenVM* vm, ObjString* string)
 static void blackenUpvalue(WrenVM* vm, ObjUpvalue* upvalue)
 {
   wrenGrayValue(vm, upvalue->closed);
+  wrenGrayObj(vm, (Obj*)upvalue->fiber);
   vm->bytesAllocated += sizeof(ObjUpvalue);
 }
 

@@ -92,11 +92,16 @@ struct sObjString
 
 // A variable captured by a closure. While open it points at a stack slot; when
 // the slot goes away it is copied into closed and value points there.
+typedef struct sObjFiber ObjFiber;
+
 typedef struct sUpvalue
 {
   Obj obj;
   Value* value;
   Value closed;
+  // While open: the fiber whose stack holds the variable, kept alive by the
+  // upvalue (a suspended fiber can be unreachable while its closures live).
+  ObjFiber* fiber;
   // Open upvalues of a fiber, sorted by stack slot, highest first.
   struct sUpvalue* next;
 } ObjUpvalue;
@@ -169,7 +174,7 @@ typedef enum
   FIBER_OTHER,
 } FiberState;
 
-typedef struct sObjFiber
+struct sObjFiber
 {
   Obj obj;
 
@@ -190,7 +195,7 @@ typedef struct sObjFiber
   Value error;
 
   FiberState state;
-} ObjFiber;
+};
 
 typedef enum
 {
@@ -320,6 +325,18 @@ static inline bool wrenHasError(const ObjFiber* fiber)
   return !IS_NULL(fiber->error);
 }
 
+// The fiber to resume when fiber yields or ends: its caller, unless that one
+// has ended or failed in the meantime (transfers can get it there).
+static inline ObjFiber* wrenResumableCaller(const ObjFiber* fiber)
+{
+  ObjFiber* caller = fiber->caller;
+  if (caller == NULL || caller->numFrames == 0 || wrenHasError(caller))
+  {
+    return NULL;
+  }
+  return caller;
+}
+
 static inline void wrenAppendCallFrame(WrenVM* vm, ObjFiber* fiber,
                                        ObjClosure* closure, Value* stackStart)
 {
@@ -380,7 +397,7 @@ static inline bool wrenStringEqualsCString(const ObjString* a,
   return a->length == length && memcmp(a->value, b, length) == 0;
 }
 
-ObjUpvalue* wrenNewUpvalue(WrenVM* vm, Value* value);
+ObjUpvalue* wrenNewUpvalue(WrenVM* vm, ObjFiber* fiber, Value* value);
 
 void wrenGrayObj(WrenVM* vm, Obj* obj);
 void wrenGrayValue(WrenVM* vm, Value value);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "wren.h"
+#include "wren_host.h"
 #include "wren_common.h"
 #include "wren_compiler.h"
 #include "wren_core.h"
@@ -186,7 +187,7 @@ static ObjUpvalue* captureUpvalue(WrenVM* vm, ObjFiber* fiber, Value* local)
 {
   if (fiber->openUpvalues == NULL)
   {
-    fiber->openUpvalues = wrenNewUpvalue(vm, local);
+    fiber->openUpvalues = wrenNewUpvalue(vm, fiber, local);
     return fiber->openUpvalues;
   }
 
@@ -202,7 +203,7 @@ static ObjUpvalue* captureUpvalue(WrenVM* vm, ObjFiber* fiber, Value* local)
 
   if (upvalue != NULL && upvalue->value == local) return upvalue;
 
-  ObjUpvalue* createdUpvalue = wrenNewUpvalue(vm, local);
+  ObjUpvalue* createdUpvalue = wrenNewUpvalue(vm, fiber, local);
   if (prevUpvalue == NULL)
   {
     fiber->openUpvalues = createdUpvalue;
@@ -225,6 +226,7 @@ static void closeUpvalues(ObjFiber* fiber, Value* last)
 
     upvalue->closed = *upvalue->value;
     upvalue->value = &upvalue->closed;
+    upvalue->fiber = NULL;
 
     fiber->openUpvalues = upvalue->next;
   }
@@ -285,11 +287,14 @@ static void bindMethod(WrenVM* vm, int methodType, int symbol,
 
     // Now that the superclass is known. A class definition that runs again
     // (in a loop, or a function called twice) binds the same code again:
-    // with the same superclass fields nothing moves; with others, the method
+    // with the same superclass nothing changes; with another, the method
     // gets code of its own so that the earlier class keeps working.
     ObjFn* fn = method.as.closure->fn;
     int offset = classObj->superclass->numFields;
-    if (fn->fieldOffset != -1 && fn->fieldOffset != offset)
+    if (fn->fieldOffset != -1 &&
+        (fn->fieldOffset != offset ||
+         (wrenBoundSuperclass(fn) != NULL &&
+          wrenBoundSuperclass(fn) != classObj->superclass)))
     {
       fn = wrenCloneFunction(vm, fn);
       method.as.closure->fn = fn;
@@ -327,11 +332,12 @@ static void runtimeError(WrenVM* vm)
     // Every fiber on the way is aborted with the same error.
     current->error = error;
 
-    if (current->state == FIBER_TRY)
+    if (current->state == FIBER_TRY && wrenResumableCaller(current) != NULL)
     {
       // The caller's try() returns the error.
       current->caller->stackTop[-1] = vm->fiber->error;
       vm->fiber = current->caller;
+      current->caller = NULL;
       return;
     }
 
@@ -395,7 +401,8 @@ static ObjModule* getModule(WrenVM* vm, Value name)
 }
 
 static ObjClosure* compileInModule(WrenVM* vm, Value name, const char* source,
-                                   bool isExpression, bool printErrors)
+                                   bool isExpression, bool printErrors,
+                                   bool redeclareExisting)
 {
   ObjModule* module = getModule(vm, name);
   if (module == NULL)
@@ -417,7 +424,8 @@ static ObjClosure* compileInModule(WrenVM* vm, Value name, const char* source,
     }
   }
 
-  ObjFn* fn = wrenCompile(vm, module, source, isExpression, printErrors);
+  ObjFn* fn = wrenCompile(vm, module, source, isExpression, printErrors,
+                          redeclareExisting);
   if (fn == NULL) return NULL;
 
   wrenPushRoot(vm, (Obj*)fn);
@@ -627,7 +635,7 @@ static Value importModule(WrenVM* vm, Value name)
   }
 
   ObjClosure* moduleClosure = compileInModule(vm, name, result.source,
-                                              false, true);
+                                              false, true, false);
 
   // The host may free the source now.
   if (result.onComplete) result.onComplete(vm, AS_CSTRING(name), result);
@@ -812,9 +820,89 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     CASE_CODE(CALL_1):
       symbol = READ_SHORT();
       args = fiber->stackTop - 2;
+      if (symbol < vm->numOperatorCount &&
+          vm->numOperators[symbol] >= SEQ_OP_ITERATE && IS_OBJ(args[0]))
+      {
+        // What the primitives of List and Range do for valid arguments.
+        Obj* receiver = AS_OBJ(args[0]);
+        NumOperator op = (NumOperator)vm->numOperators[symbol];
+        if (receiver->type == OBJ_LIST)
+        {
+          ValueBuffer* elements = &((ObjList*)receiver)->elements;
+          if (op == SEQ_OP_ITERATE && IS_NULL(args[1]))
+          {
+            args[0] = elements->count == 0 ? FALSE_VAL : NUM_VAL(0);
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NUM(args[1]))
+          {
+            double index = AS_NUM(args[1]);
+            if (op == SEQ_OP_ITERATE && index == trunc(index))
+            {
+              args[0] = (index < 0 || index >= elements->count - 1)
+                  ? FALSE_VAL : NUM_VAL(index + 1);
+              DROP();
+              DISPATCH();
+            }
+            if (index == trunc(index))
+            {
+              if (index < 0) index += elements->count;
+              if (index >= 0 && index < elements->count)
+              {
+                args[0] = elements->data[(uint32_t)index];
+                DROP();
+                DISPATCH();
+              }
+            }
+          }
+        }
+        else if (receiver->type == OBJ_RANGE && op != SEQ_OP_SUBSCRIPT)
+        {
+          ObjRange* range = (ObjRange*)receiver;
+          if (op == SEQ_OP_ITERATOR_VALUE)
+          {
+            args[0] = args[1];
+            DROP();
+            DISPATCH();
+          }
+          if (range->from == range->to && !range->isInclusive)
+          {
+            args[0] = FALSE_VAL;
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NULL(args[1]))
+          {
+            args[0] = NUM_VAL(range->from);
+            DROP();
+            DISPATCH();
+          }
+          if (IS_NUM(args[1]))
+          {
+            double iterator = AS_NUM(args[1]);
+            bool done;
+            if (range->from < range->to)
+            {
+              iterator++;
+              done = iterator > range->to;
+            }
+            else
+            {
+              iterator--;
+              done = iterator < range->to;
+            }
+            if (!range->isInclusive && iterator == range->to) done = true;
+            args[0] = done ? FALSE_VAL : NUM_VAL(iterator);
+            DROP();
+            DISPATCH();
+          }
+        }
+      }
       if (IS_NUM(args[0]) && IS_NUM(args[1]) &&
           symbol < vm->numOperatorCount &&
-          vm->numOperators[symbol] != NUM_OP_NONE)
+          vm->numOperators[symbol] != NUM_OP_NONE &&
+          vm->numOperators[symbol] < SEQ_OP_ITERATE)
       {
         double a = AS_NUM(args[0]);
         double b = AS_NUM(args[1]);
@@ -1072,8 +1160,9 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
       if (fiber->numFrames == 0)
       {
         // The fiber is done: resume its caller, or stop when there is none.
-        if (fiber->caller == NULL)
+        if (wrenResumableCaller(fiber) == NULL)
         {
+          fiber->caller = NULL;
           // Slot 0 holds the result for the host.
           fiber->stack[0] = result;
           fiber->stackTop = fiber->stack + 1;
@@ -1203,6 +1292,12 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     CASE_CODE(IMPORT_VARIABLE):
     {
       Value variable = fn->constants.data[READ_SHORT()];
+      if (vm->lastModule == NULL || vm->lastModule->name == NULL)
+      {
+        STORE_FRAME();
+        fiber->error = CONST_STRING(vm, "No module to import from.");
+        RUNTIME_ERROR();
+      }
       Value result = getModuleVariable(vm, vm->lastModule, variable);
       if (wrenHasError(fiber)) RUNTIME_ERROR();
 
@@ -1354,6 +1449,21 @@ WrenInterpretResult wrenInterpret(WrenVM* vm, const char* module,
   return runInterpreter(vm, fiber);
 }
 
+WrenHandle* wrenCompileInModule(WrenVM* vm, const char* module,
+                                const char* source)
+{
+  if (module == NULL || source == NULL) return NULL;
+
+  Value nameValue = wrenNewString(vm, module);
+  wrenPushRoot(vm, AS_OBJ(nameValue));
+  ObjClosure* closure = compileInModule(vm, nameValue, source, false, true,
+                                        true);
+  wrenPopRoot(vm);
+  if (closure == NULL) return NULL;
+
+  return wrenMakeHandle(vm, OBJ_VAL(closure));
+}
+
 ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
                               const char* source, bool isExpression,
                               bool printErrors)
@@ -1366,7 +1476,7 @@ ObjClosure* wrenCompileSource(WrenVM* vm, const char* module,
   }
 
   ObjClosure* closure = compileInModule(vm, nameValue, source,
-                                        isExpression, printErrors);
+                                        isExpression, printErrors, false);
 
   if (module != NULL) wrenPopRoot(vm);
   return closure;

@@ -77,9 +77,9 @@ struct WrenVM
   SymbolTable methodNames;
 
   // By method symbol, for the symbols that existed after the core library was
-  // made: which arithmetic or comparison operator of Num it names (0 for
-  // none). Num's methods cannot change, so the interpreter does these itself
-  // when both operands are numbers.
+  // made: which method of Num, List or Range with one argument it names (0
+  // for none). Built-in methods cannot change, so the interpreter runs these
+  // itself for the usual operands, and calls them for the others.
   uint8_t* numOperators;
   int numOperatorCount;
 };
@@ -97,7 +97,11 @@ typedef enum
   NUM_OP_LTE,
   NUM_OP_GTE,
   NUM_OP_EQ,
-  NUM_OP_NEQ
+  NUM_OP_NEQ,
+  // On lists and ranges.
+  SEQ_OP_ITERATE,
+  SEQ_OP_ITERATOR_VALUE,
+  SEQ_OP_SUBSCRIPT
 } NumOperator;
 
 void* wrenReallocate(WrenVM* vm, void* memory, size_t oldSize, size_t newSize);

@@ -36,3 +36,24 @@ System.print(objects[0].base)
 var again = make.call(Base).new("again")
 System.print(again.value)
 System.print(again.base)
+
+// Same fields, other superclass: each class's super calls go to its own.
+class Left {
+  construct new() {}
+  name { "left" }
+}
+class Right {
+  construct new() {}
+  name { "right" }
+}
+var makeNamed = Fn.new {|parent|
+  class Named is parent {
+    construct new() { super() }
+    name { "named " + super.name }
+  }
+  return Named
+}
+var left = makeNamed.call(Left).new()
+var right = makeNamed.call(Right).new()
+System.print(left.name)
+System.print(right.name)

@@ -1,0 +1,3 @@
+var Early = "defined before the return"
+if (true) return
+var Late = "never defined"
