@@ -10,6 +10,7 @@
 #include "engine/node_factories.h"
 #include "engine/scene_registry.h"
 #include "os/files.h"
+#include "scripting/demo_sources.h"
 #include "tdc/file_utils.h"
 #include "tdc/thread.h"
 #include "tdn/script.h"
@@ -317,7 +318,9 @@ bool decode_data(u32 kind, const ImageReader& d, BinarySceneRecord* out, bool* h
 
 // The scene path and the demo directory follow the file, whatever its content.
 void binary_scene_set_paths(Kernel* kernel, const char* path) {
-    if (kernel && kernel->app_data) kernel->app_data->scene_path = path;
+    if (!kernel || !kernel->app_data) return;
+    demo_set_dir_from_path(kernel, path);
+    kernel->app_data->scene_path = path;
 }
 
 void apply_key(u8* image, u64 size, BinarySceneKey key) {

@@ -225,6 +225,22 @@ public:
     // At least 13 bytes beginning with "TDNB".
     bool core3d_is_binary_scene_file(const char* path);
     bool core3d_is_binary_scene_buffer(const unsigned char* buffer, u64 size);
+    // The built-in error demo (a window of 850 by 300 saying that loading failed).
+    bool core3d_load_error_xml_scene_graph();
+    // XML probes: a product file has a first element named exactly "tordane" or "zephiro"; a
+    // valid text parses and holds an element. Sizes are byte counts of the text.
+    bool core3d_is_xml_scene_graph(const char* path);
+    bool core3d_is_xml_scene_graph_from_memory(const char* text, u64 size);
+    bool core3d_is_tordane_xml(const char* path);
+    bool core3d_is_tordane_xml_from_memory(const char* text, u64 size);
+    bool core3d_is_xml_valid(const char* path);
+    bool core3d_is_xml_valid_from_memory(const char* text, u64 size);
+    // xml: a valid product text; otherwise a binary scene (at least 13 bytes beginning "TDNB").
+    bool core3d_is_scene_file_from_memory(const unsigned char* buffer, u64 size, bool xml);
+    // The same tests on an entry of a zip file or of a zip archive in memory.
+    bool core3d_is_zip_scene_file(const char* zip_path, const char* entry, bool xml);
+    bool core3d_is_zip_scene_file_from_memory(const unsigned char* zip, u64 zip_size, const char* entry,
+                                              bool xml);
     // More than 8 bytes, beginning with "TDNZ".
     bool core3d_is_ciphered_scene_file(const char* path);
 

@@ -17,20 +17,45 @@
 
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
+#include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "gl_functions.h"
 #include "null_renderer.h"
 #include "scripting/builtin_demos.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
+#include "tdc/log.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
+#include "tdn/script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tdn::DEFAULT_DEMO_VARIANT_TORDANE;
 using tdn::DEFAULT_DEMO_VARIANT_ZEPHIRO;
+
+// The traces written while it lives.
+class TraceCapture {
+  public:
+    TraceCapture() {
+        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
+            lines_.push_back({level, std::string(text)});
+        });
+    }
+    ~TraceCapture() { tdc::LogMgr::get().remove_listener(handle_); }
+    // The lines of that level or a more severe one, one per line.
+    std::string at_least(tdc::LogLevel level) const {
+        std::string out;
+        for (const auto& [l, text] : lines_)
+            if (static_cast<tdc::u32>(l) <= static_cast<tdc::u32>(level)) out += text + "\n";
+        return out;
+    }
+
+  private:
+    std::vector<std::pair<tdc::LogLevel, std::string>> lines_;
+    int handle_;
+};
 
 struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
@@ -387,6 +412,91 @@ TEST_F(RendererEntriesTest, DemoProgramsCompileAndScriptsRunOnTheOpenGLRenderer)
         }
         EXPECT_EQ(run(L.get(), demo.script("SIZE")->source, "resize_scene"), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+class DemoLoadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(engine.init()); }
+    void TearDown() override { engine.cleanup(); }
+    tdn::SceneRegistry& registry() { return *tdn::engine_kernel()->scene->registry; }
+    template <class Record>
+    std::vector<Record*> records() {
+        std::vector<Record*> out;
+        for (tdn::RegistryRecord* r : registry().list(Record::kKind))
+            out.push_back(tdn::record_cast<Record>(r));
+        return out;
+    }
+    tdn::AppEngine engine;
+};
+
+TEST_F(DemoLoadTest, TheDefaultDemoRegistersItsWindowProgramAndScripts) {
+    struct Case {
+        const char* app_name;
+        const char* prefix;
+    } cases[] = {{"Zephiro", "td_"}, {"Tordane", "tdn_"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app_name);
+        engine.set_app_name(c.app_name);
+        ASSERT_TRUE(engine.core3d_start());
+        TraceCapture traces;
+        ASSERT_TRUE(engine.core3d_load_xml_scene_graph(nullptr, 1024, 768));
+        EXPECT_EQ(traces.at_least(tdc::LogLevel::warning), "");
+
+        const auto windows = records<tdn::WindowRecord>();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0]->name, "main_window3d");
+        EXPECT_EQ(windows[0]->settings.title, "scene::default");
+        EXPECT_EQ(windows[0]->settings.width, 1024);
+        EXPECT_EQ(windows[0]->settings.height, 768);
+        EXPECT_EQ(windows[0]->settings.gl_version_major, 2);
+        EXPECT_EQ(windows[0]->settings.gl_version_minor, 1);
+
+        const auto programs = records<tdn::GpuProgramRecord>();
+        ASSERT_EQ(programs.size(), 1u);
+        EXPECT_EQ(programs[0]->name, "color_prog");
+        EXPECT_NE(
+            std::string(programs[0]->get_shader_source(tdn::GPU_SHADER_TYPE_VERTEX)).find("gl_Position"),
+            std::string::npos);
+        EXPECT_NE(
+            std::string(programs[0]->get_shader_source(tdn::GPU_SHADER_TYPE_PIXEL)).find("gl_FragColor"),
+            std::string::npos);
+
+        const auto scripts = records<tdn::ScriptRecord>();
+        ASSERT_EQ(scripts.size(), 3u);
+        const std::pair<const char*, tdn::SCRIPT_RUN_MODE> expected[] = {
+            {"init_scene", tdn::SCRIPT_RUN_MODE_INIT},
+            {"update_scene", tdn::SCRIPT_RUN_MODE_FRAME},
+            {"resize_scene", tdn::SCRIPT_RUN_MODE_SIZE}};
+        for (size_t i = 0; i < 3; ++i) {
+            tdn::Script* s = scripts[i]->get_script();
+            EXPECT_EQ(scripts[i]->name, expected[i].first);
+            EXPECT_EQ(s->get_run_mode(), expected[i].second);
+            EXPECT_EQ(s->live_coding, i == 1 ? 1 : 0) << expected[i].first;
+            EXPECT_NE(std::string(s->get_source_code()).find(std::string(c.prefix) + "camera."),
+                      std::string::npos);
+        }
+        engine.core3d_stop();
+    }
+}
+
+TEST_F(DemoLoadTest, TheErrorDemoRegistersItsWindowAndThreeScripts) {
+    EXPECT_FALSE(engine.core3d_load_error_xml_scene_graph());  // no scene holder yet
+    ASSERT_TRUE(engine.core3d_start());
+    TraceCapture traces;
+    ASSERT_TRUE(engine.core3d_load_error_xml_scene_graph());
+    EXPECT_EQ(traces.at_least(tdc::LogLevel::warning), "");
+    const auto windows = records<tdn::WindowRecord>();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->name, "win3d01");
+    EXPECT_EQ(windows[0]->settings.title, "scene::error");
+    EXPECT_EQ(windows[0]->settings.width, 850);
+    EXPECT_EQ(windows[0]->settings.height, 300);
+    EXPECT_TRUE(records<tdn::GpuProgramRecord>().empty());
+    EXPECT_EQ(records<tdn::ScriptRecord>().size(), 3u);
 }
 
 }  // namespace

@@ -545,14 +545,18 @@ TEST_F(SceneBinaryTest, ShortFilesAndMissingHoldersAreRefused) {
     EXPECT_TRUE(engine.core3d_import_binary_scene_buffer(header.data(), 12, nullptr, 0, nullptr, 0));
     EXPECT_EQ(record_count(scene()), 0u);
 
-    // The scene path follows the file, whatever the outcome.
+    // The scene path and the demo directory follow the file, whatever the outcome.
+    fs::create_directories(dir / "sub");
     write_file(dir / "header.tdnb", header);
     EXPECT_TRUE(
         engine.core3d_import_binary_scene_file((dir / "header.tdnb").c_str(), nullptr, 0, nullptr, 0));
     EXPECT_EQ(kernel()->app_data->scene_path, (dir / "header.tdnb").string());
-    write_file(dir / "bad.tdnb", {'X', 'D', 'N', 'B', 1, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_FALSE(engine.core3d_import_binary_scene_file((dir / "bad.tdnb").c_str(), nullptr, 0, nullptr, 0));
-    EXPECT_EQ(kernel()->app_data->scene_path, (dir / "bad.tdnb").string());
+    EXPECT_EQ(kernel()->app_data->demo_dir, dir.string() + "/");
+    write_file(dir / "sub" / "bad.tdnb", {'X', 'D', 'N', 'B', 1, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(
+        engine.core3d_import_binary_scene_file((dir / "sub" / "bad.tdnb").c_str(), nullptr, 0, nullptr, 0));
+    EXPECT_EQ(kernel()->app_data->scene_path, (dir / "sub" / "bad.tdnb").string());
+    EXPECT_EQ(kernel()->app_data->demo_dir, (dir / "sub").string() + "/");
 
     engine.core3d_stop();
     const fs::path file = dir / "stopped.tdnb";

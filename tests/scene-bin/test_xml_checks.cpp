@@ -4,14 +4,17 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "scripting/xml_checks.h"
 #include "tdc/log.h"
+#include "tdn/app_engine.h"
 
 namespace {
 
@@ -176,6 +179,93 @@ TEST_F(XmlFileChecks, FilesAreCheckedWhole) {
         EXPECT_TRUE(ends_with(traces.lines[0].text, c.trace)) << traces.lines[0].text;
         EXPECT_EQ(traces.lines[0].level, tdc::LogLevel::debug);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The facade's probes, on files, texts in memory and zip entries.
+TEST_F(XmlFileChecks, FacadeProbesTellSceneKindsApart) {
+    tdn::AppEngine engine;
+    const std::string product = "<tordane><window/></tordane>";
+    const std::string binary("TDNB\x01\x00\x00\x00\x01\x00\x00\x00x", 13);
+    const std::string product_file = file("product.xml", product);
+    const std::string other_file = file("other.xml", "<scene/>");
+    const std::string broken_file = file("broken.xml", "<zephiro>");
+    file("scene.tdnb", binary);
+    file("short.tdnb", binary.substr(0, 12));
+    const std::string zip = (dir / "demo.zip").string();
+    ASSERT_EQ(std::system(
+                  ("cd '" + dir.string() + "' && zip -q demo.zip product.xml other.xml scene.tdnb short.tdnb")
+                      .c_str()),
+              0);
+    const std::string zip_bytes = read_all(zip);
+    const auto* zip_data = reinterpret_cast<const unsigned char*>(zip_bytes.data());
+
+    // Nothing answers true without a kernel state.
+    EXPECT_FALSE(engine.core3d_is_xml_valid(product_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_zip_scene_file(zip.c_str(), "product.xml", true));
+    ASSERT_TRUE(engine.init());
+
+    EXPECT_TRUE(engine.core3d_is_xml_valid(product_file.c_str()));
+    EXPECT_TRUE(engine.core3d_is_xml_valid(other_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_xml_valid(broken_file.c_str()));
+    EXPECT_TRUE(engine.core3d_is_xml_scene_graph(product_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_xml_scene_graph(other_file.c_str()));
+    EXPECT_TRUE(engine.core3d_is_tordane_xml(product_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_tordane_xml(other_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_tordane_xml(broken_file.c_str()));
+    EXPECT_FALSE(engine.core3d_is_tordane_xml(nullptr));
+
+    EXPECT_TRUE(engine.core3d_is_xml_valid_from_memory(product.data(), product.size()));
+    EXPECT_TRUE(engine.core3d_is_xml_scene_graph_from_memory(product.data(), product.size()));
+    EXPECT_TRUE(engine.core3d_is_tordane_xml_from_memory(product.data(), product.size()));
+    EXPECT_FALSE(engine.core3d_is_tordane_xml_from_memory("<scene/>", 8));
+    EXPECT_FALSE(engine.core3d_is_tordane_xml_from_memory(nullptr, 8));
+
+    const auto* p = reinterpret_cast<const unsigned char*>(product.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(binary.data());
+    struct Memory {
+        const unsigned char* bytes;
+        u64 size;
+        bool xml, expected;
+    } memory[] = {
+        {p, product.size(), true, true},
+        {p, product.size(), false, false},
+        {b, 13, false, true},
+        {b, 12, false, false},
+        {b, 13, true, false},
+        {nullptr, 13, false, false},
+        {b, 0, false, false},
+    };
+    for (const Memory& m : memory)
+        EXPECT_EQ(engine.core3d_is_scene_file_from_memory(m.bytes, m.size, m.xml), m.expected)
+            << m.size << (m.xml ? " xml" : " binary");
+
+    struct Entry {
+        const char* name;
+        bool xml, expected;
+    } entries[] = {
+        {"product.xml", true, true},  {"other.xml", true, false},  {"scene.tdnb", false, true},
+        {"short.tdnb", false, false}, {"scene.tdnb", true, false}, {"missing.xml", true, false},
+    };
+    for (const Entry& e : entries) {
+        EXPECT_EQ(engine.core3d_is_zip_scene_file(zip.c_str(), e.name, e.xml), e.expected) << e.name;
+        EXPECT_EQ(engine.core3d_is_zip_scene_file_from_memory(zip_data, zip_bytes.size(), e.name, e.xml),
+                  e.expected)
+            << e.name;
+    }
+    EXPECT_FALSE(engine.core3d_is_zip_scene_file("", "product.xml", true));
+    EXPECT_FALSE(engine.core3d_is_zip_scene_file(zip.c_str(), nullptr, true));
+    EXPECT_FALSE(engine.core3d_is_zip_scene_file_from_memory(nullptr, 10, "product.xml", true));
+    EXPECT_FALSE(engine.core3d_is_zip_scene_file_from_memory(zip_data, 0, "product.xml", true));
+    engine.cleanup();
 }
 
 }  // namespace
