@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 
 #include "api/gpu/gpu_program_live_coding.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "os/joystick.h"
 #include "os/thread.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdc/resource.h"
 #include "tdn/kmod_script.h"
+#include "tdn/utils.h"
 
 namespace tdn {
 
@@ -161,38 +164,82 @@ void kernel_kill_all_thread_locks(Kernel* kernel) {
 
 bool kernel_app_data_free_list(Kernel* kernel) {
     if (!kernel) return false;
-    KernelAppData& app = *kernel->app_data;
-    app.dropped_files_w.clear();
-    app.dropped_files.clear();
-    app.drop_pending = false;
+    kernel->app_data->dropped_files.clear();
     return true;
 }
 
+ScriptThread::ScriptThread() : thread(std::make_unique<os::Thread>()) {}
+ScriptThread::~ScriptThread() = default;
+
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
     if (!kernel || !body) return false;
-    auto t = std::make_unique<os::Thread>();
-    if (!t->start(std::move(body))) return false;
-    if (affinity_mask) t->set_affinity(affinity_mask);
-    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
-    kernel->app_data->script_threads.push_back(std::move(t));
+    auto record = std::make_unique<ScriptThread>();
+    ScriptThread* self = record.get();
+    // The body waits until the thread is pinned: no part of a script may run on another processor.
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    const bool started = self->thread->start([self, gate, body = std::move(body)] {
+        gate->wait(false, std::memory_order_acquire);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            Utils::tracef_error("script thread: %s", e.what());
+        } catch (...) {
+            Utils::tracef_error("script thread: the script ended with an unknown failure.");
+        }
+        self->done.store(true, std::memory_order_release);
+    });
+    if (!started) {
+        Utils::tracef_error("script thread: the system refused to start a thread.");
+        return false;
+    }
+    if (affinity_mask && !self->thread->set_affinity(affinity_mask))
+        Utils::tracef_warning("script thread: processor mask 0x%llx was refused; the script runs unpinned.",
+                              static_cast<unsigned long long>(affinity_mask));
+    {
+        tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+        kernel->app_data->script_threads.push_back(std::move(record));
+    }
+    gate->store(true, std::memory_order_release);
+    gate->notify_one();
     return true;
 }
 
 // Waits, without a time limit, for every script thread, including those that script threads
-// started while we waited.
-void kernel_join_script_threads(Kernel* kernel) {
+// started while we waited. Freeing what a running script uses is worse than waiting for it.
+void kernel_join_script_threads(Kernel* kernel, u32 warn_every_ms) {
+    if (!kernel) return;
+    kernel->script_stop_requested.store(true, std::memory_order_release);
     for (;;) {
-        std::vector<std::unique_ptr<os::Thread>> threads;
+        std::vector<std::unique_ptr<ScriptThread>> threads;
         {
             tdc::ThreadLockGuard guard(kernel->script_lists_lock);
             threads.swap(kernel->app_data->script_threads);
         }
-        if (threads.empty()) return;
+        if (threads.empty()) break;
         for (auto& t : threads) {
-            t->join();
+            u32 waited_ms = 0;
+            u32 since_warning_ms = 0;
+            while (!t->done.load(std::memory_order_acquire)) {
+                tdc::ThreadSleep(10);
+                waited_ms += 10;
+                since_warning_ms += 10;
+                if (warn_every_ms && since_warning_ms >= warn_every_ms) {
+                    since_warning_ms = 0;
+                    Utils::tracef_warning(
+                        "tdn::Kernel: script thread %u is still running after %u ms; waiting for it to end "
+                        "(the stop request is set).",
+                        t->thread->id(), waited_ms);
+                }
+            }
+            t->thread->join();
             tdc::journal("kernel.script_thread_joined");
         }
     }
+    kernel->script_stop_requested.store(false, std::memory_order_release);
+}
+
+bool kernel_script_stop_requested(const Kernel* kernel) {
+    return kernel && kernel->script_stop_requested.load(std::memory_order_acquire);
 }
 
 bool Kernel::cleanup() {
@@ -207,6 +254,10 @@ bool Kernel::cleanup() {
     {
         tdc::ThreadLockGuard guard(app.command_lock);
         app.host_commands.clear();
+    }
+    {
+        tdc::ThreadLockGuard guard(script_update_lock);
+        app.script_updates.clear();
     }
     gpu_program_clear_update_queue(this);
 
@@ -226,6 +277,12 @@ bool Kernel::cleanup() {
             }
             vertex_buffers.clear();
         }
+    }
+
+    // The joystick is bound to a native window that goes with the windows.
+    if (joystick_device) {
+        joystick_device->unacquire();
+        joystick_device.reset();
     }
 
     // Windows go before the scene holder: their copies still point at the registry's records.
@@ -256,6 +313,9 @@ bool Kernel::cleanup() {
     tdc::TextureMgr::get().release_all_textures(nullptr);
 
     unload_lua_core_plugin(this);
+    unload_window_lua_plugins(this);
+    // The Wren plugin goes with the kernel too: nothing else would own it once the kernel is gone.
+    unload_wren_core_plugin(this);
     unload_python27_plugin(this);
     unload_python_plugin_version(this, 3, 10);
 

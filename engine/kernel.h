@@ -12,9 +12,12 @@
 //   Kernel::network_lock              the network messages
 //   Kernel::gpu_program_update_lock   the GPU-program shader update queue
 //   Kernel::script_update_lock        the script update queue
-//   Kernel::plugin_lock               the plugin records, the scripting-plugin pointers while a
-//                                     plugin is unloaded by id, and every rewrite of the engine
-//                                     object's plugin cache (see engine/plugins.h)
+//   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers
+//                                     (see engine/script_plugins.h), and every rewrite of the
+//                                     engine object's plugin cache (see engine/plugins.h)
+//   KernelAppData::signals, ::dropped_files and every window's signals guard themselves (see
+//   engine/event_queues.h); the engine-wide signal queue is the one queue of the host's, the
+//   scripts' and the utilities' signal calls.
 
 #include <array>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/event_queues.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
 #include "tdc/devices.h"
@@ -34,6 +38,7 @@
 #include "tdc/types.h"
 
 namespace os {
+class JoystickDevice;
 class Thread;
 }
 namespace tdc {
@@ -57,6 +62,15 @@ inline constexpr u32 kMaxWebcams = 8;
 inline constexpr u32 kMaxJoysticks = 16;
 inline constexpr u32 kPythonVersions = 8;  // 2.7, then 3.7 to 3.13
 
+// A script's own thread. `done` is set when its body has returned, so that cleanup can tell a
+// thread that is still running while it waits for it.
+struct ScriptThread {
+    ScriptThread();
+    ~ScriptThread();
+    std::unique_ptr<os::Thread> thread;
+    std::atomic<bool> done{false};
+};
+
 struct PluginRecord {
     tdc::Plugin* plugin = nullptr;
     std::string file_name;
@@ -77,16 +91,16 @@ struct KernelAppData {
     std::string app_name = "Tordane";
     std::string app_name_lower = "tordane";
 
-    std::deque<u32> signals;
+    SignalQueue signals;
     std::vector<std::string> core_messages;
-    std::vector<std::unique_ptr<os::Thread>> script_threads;  // under Kernel::script_lists_lock
+    std::vector<std::unique_ptr<ScriptThread>> script_threads;  // under Kernel::script_lists_lock
 
     std::vector<HostScriptCommand> host_commands;
     tdc::ThreadLock command_lock;
 
-    std::vector<std::string> dropped_files;
-    std::vector<std::wstring> dropped_files_w;
-    bool drop_pending = false;
+    std::vector<std::unique_ptr<ScriptUpdateRecord>> script_updates;  // under Kernel::script_update_lock
+
+    DroppedFiles dropped_files;
 
     KernelAppData();
     ~KernelAppData();
@@ -135,8 +149,13 @@ public:
 
     tdc::Trackball trackball;
 
+    // The host's joystick events and the joystick poll write the records, frames read them: every
+    // engine access to a record's fields is atomic (std::atomic_ref), see engine/input.cpp.
     std::array<tdc::joystick_data, kMaxJoysticks> joysticks{};
-    u32 joystick_count = 0;
+    std::atomic<u32> joystick_count{0};
+    // The joystick opened by tdn_input_dxi_joystick_init, null when none is; used only by the
+    // thread that opens, polls and lets it go (the scripts' thread).
+    std::unique_ptr<os::JoystickDevice> joystick_device;
 
     f32 uptime = 0.0f;
 
@@ -157,13 +176,17 @@ public:
     u32 physx4_solver_type = 0;
     u32 physx5_solver_type = 1;
 
-    i32 frame_wheel_delta = 0;
+    // The wheel delta of the frame being rendered, read by the input API on any thread.
+    std::atomic<i32> frame_wheel_delta{0};
 
     std::unique_ptr<KernelAppData> app_data;
 
     Window3d* server_window = nullptr;
 
     KmodScript* lua_plugin = nullptr;
+    // The Lua core plugins that window compiles made for windows (the kernel's own too when it came
+    // from one); they go at cleanup, once no record can point into their states.
+    std::vector<KmodScript*> window_lua_plugins;
     KmodScript* wren_plugin = nullptr;
     KmodScript* python27_plugin = nullptr;
     std::array<KmodScript*, 7> python3_plugins{};  // 3.7 to 3.13
@@ -202,6 +225,9 @@ public:
 
     // Guards the lists that script threads add to (see the lock map above).
     tdc::ThreadLock script_lists_lock;
+
+    // Set while cleanup waits for the script threads: scripts that loop poll it to end.
+    std::atomic<bool> script_stop_requested{false};
 };
 
 DataBufferRecord* kernel_buffer_create(Kernel* kernel);
@@ -216,7 +242,13 @@ bool scene_register_manager_textures(Kernel* kernel);
 void kernel_kill_all_thread_locks(Kernel* kernel);
 bool kernel_app_data_free_list(Kernel* kernel);
 // Runs a script body on a thread of its own, kept in the script-thread list until cleanup joins it.
+// A non-zero affinity mask pins the thread before the body starts; a mask the system refuses is
+// traced and the body runs unpinned.
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask);
-void kernel_join_script_threads(Kernel* kernel);
+// Waits, without a time limit, for every script thread. Meanwhile the stop request is raised and a
+// warning is traced every `warn_every_ms` (0: never) while a thread is still running.
+void kernel_join_script_threads(Kernel* kernel, u32 warn_every_ms = 2000);
+// Whether cleanup is waiting for the script threads to end; false without a kernel.
+bool kernel_script_stop_requested(const Kernel* kernel);
 
 }  // namespace tdn

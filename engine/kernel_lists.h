@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tdc/types.h"
+#include "tdn/script.h"
 
 namespace tdn {
 
@@ -55,6 +56,13 @@ struct ShaderUpdateRecord {
 struct HostScriptCommand {
     std::string text;
     tdc::u32 language = 0;
+};
+
+// A queued new source for the script with this id (registered nowhere until a window applies it).
+struct ScriptUpdateRecord {
+    tdc::u32 id = 0;
+    tdc::u32 layer = 0;
+    Script script;
 };
 
 }  // namespace tdn

@@ -73,13 +73,6 @@ PluginRecord* bind_plugin(Kernel& kernel, tdc::Plugin* plugin) {
     return nullptr;
 }
 
-// The kernel's scripting-plugin pointers, in their fixed order.
-std::array<KmodScript**, 10> script_plugin_pointers(Kernel& k) {
-    std::array<KmodScript**, 10> out{&k.lua_plugin, &k.wren_plugin, &k.python27_plugin};
-    for (size_t i = 0; i < k.python3_plugins.size(); ++i) out[3 + i] = &k.python3_plugins[i];
-    return out;
-}
-
 const Window3d* window_using_renderer(Kernel& kernel, const tdc::Plugin* plugin) {
     if (!kernel.app_data) return nullptr;
     tdc::ThreadLockGuard guard(kernel.app_data->window_list_lock);
@@ -210,14 +203,8 @@ int kernel_unload_plugin(Kernel* kernel, u32 plugin_id) {
         tdc::TextureMgr::get().unregister_image_codec_plugin(plugin);
     }
 
-    KmodScript* script = nullptr;
-    for (KmodScript** p : script_plugin_pointers(*kernel)) {
-        if (*p && static_cast<tdc::Plugin*>(*p) == plugin) {
-            script = *p;
-            *p = nullptr;
-        }
-    }
-    if (script) {
+    // A scripting plugin may be held by the kernel, by windows and process-wide: all forget it.
+    if (auto* script = dynamic_cast<KmodScript*>(plugin)) {
         kernel_forget_script_plugin(kernel, script);
         return tdc::PluginMgr::get().unload_plugin(plugin);
     }

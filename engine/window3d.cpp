@@ -279,10 +279,7 @@ KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor) {
 }
 
 u32 window3d_pop_signal(Window3d* window) {
-    if (!window || window->signals.empty()) return 0;
-    const u32 value = window->signals.front();
-    window->signals.pop_front();
-    return value;
+    return window ? window->signals.take() : 0;
 }
 
 bool window3d_reset_all_scripts(Window3d* window) {

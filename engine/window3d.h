@@ -8,10 +8,11 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <memory>
 
+#include "engine/event_queues.h"
 #include "engine/kernel.h"
+#include "tdc/keyboard.h"
 #include "tdc/renderer.h"
 #include "tdc/thread.h"
 
@@ -105,9 +106,21 @@ struct Window3d {
     tdc::Timer timer;
     std::unique_ptr<tdc::aux::TripodVisualizerCamera> tripod_camera;
     std::unique_ptr<tdc::aux::TripodVisualizerObject> tripod_object;
-    u8 focus_state = 0;
-    u8 mouse_control = 1;
-    u32 mouse_cursor_mode = 1;
+
+    // Input state: written by the host's event calls, read by frames and scripts on any thread.
+    std::atomic<u8> left_button_down{0};
+    std::atomic<u8> right_button_down{0};
+    std::atomic<i32> mouse_x{0};  // client coordinates as the host reports them
+    std::atomic<i32> mouse_y{0};
+    std::atomic<i32> mouse_dx{0};
+    std::atomic<i32> mouse_dy{0};
+    // The last wheel value of the host not yet taken by a frame (see window3d_take_wheel_delta).
+    std::atomic<i32> wheel_delta{0};
+    std::atomic<u32> mouse_flags{0};
+    std::atomic<u32> mouse_cursor_mode{1};
+    std::atomic<u8> mouse_control{1};
+    std::atomic<u8> focus_state{0};
+    tdc::Keyboard keyboard;
 
     // Pass flags, read and cleared by the frame road.
     u8 init_pending = 1;
@@ -138,7 +151,7 @@ struct Window3d {
     u32 no_dpi_scale_width = 0;
     u32 no_dpi_scale_height = 0;
     u32 id;
-    std::deque<u32> signals;
+    SignalQueue signals;
 };
 
 // Window operations.

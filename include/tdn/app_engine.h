@@ -10,7 +10,8 @@ struct create_window3d_params;
 
 namespace tdc {
 class GpuMonitor;
-}
+struct joystick_data;
+}  // namespace tdc
 
 namespace tdn {
 
@@ -108,6 +109,31 @@ public:
     void gpumon_kill_plugin();
     bool core3d_set_python_plugin_filename(const char* file_name, int major, int minor);
     bool core3d_set_python_27_plugin_filename(const char* file_name);
+
+    // Scripts. Scripting plugins: the plugin ids returned are 0 on failure; every unload leaves no
+    // window holding the plugin. Python versions are (2, any minor) and (3, 7) to (3, 13).
+    u32 load_lua_core_plugin();
+    int unload_lua_core_plugin();
+    u32 load_python_27_plugin(const char* file_name);
+    bool core3d_python_27_init(const char* file_name);
+    u32 load_python_plugin(const char* file_name, int major, int minor);
+    bool core3d_python_init(const char* file_name, int major, int minor);
+    int unload_python_27_plugin();
+    int unload_python_plugin(int major, int minor);
+    // False when that plugin is not loaded.
+    bool core3d_python_27_cleanup();
+    bool core3d_python_cleanup(int major, int minor);
+    // The Python 3 plugins that window compiles loaded for the whole process, 3.7 to 3.13.
+    void python_plugins_unload();
+    // A null or empty text changes nothing (true).
+    bool python27_set_home_dir(const char* dir);
+    bool python_set_home_dir(const char* dir, int major, int minor);
+    bool python_set_path(const char* path, int major, int minor);
+    // The window's master Lua state, made once with the window's Lua plugin.
+    bool lua_scripts_init_master_state(u32 window_id);
+    // Queues a copy of the text; a window's next frame runs it with its plugin of the language.
+    // Any host thread may call it. False without a kernel or for a null text.
+    bool core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE language);
 
     // Traces and log messages.
     // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.
@@ -269,6 +295,50 @@ public:
     // The caller's buffer is left as it is.
     bool core3d_import_binary_scene_buffer(const u8* buffer, u64 size, const u8* key1, u64 key1_length,
                                            const u8* key2, u64 key2_length);
+
+    // Input events, forwarded by the host from its event thread while frames may run on another.
+    // The mouse events answer false only without an engine; when no window matches they answer true
+    // and change nothing. Mouse button 1 is the left button, 2 the right; other codes change no
+    // button but still store the position and the flags.
+    bool core3d_event_mouse_down(int window_id, u32 button, int x, int y, u32 flags);
+    bool core3d_event_mouse_up(int window_id, u32 button, int x, int y, u32 flags);
+    bool core3d_event_mouse_move(int window_id, int x, int y, u32 flags);
+    bool core3d_event_mouse_move_with_delta(int window_id, int x, int y, u32 flags, int dx, int dy);
+    // The delta is seen by the scripts of the window's next frame, and by that frame only.
+    bool core3d_event_mouse_wheel(int window_id, int x, int y, int delta, u32 flags);
+    bool core3d_window3d_get_mouse_cursor_mode(int window_id, u32* mode);
+    bool core3d_window3d_enable_mouse_control(int window_id, int on);
+    bool core3d_window3d_set_focus_state(int window_id, bool focused);
+    // Joysticks 0 to 15 and buttons 0 to 31; other values are refused (false). The window
+    // argument of the events is not used.
+    bool core3d_joystick_set_initialized_state(u32 joystick, u32 state);
+    bool core3d_set_num_joysticks(u32 count);
+    u32 core3d_get_num_joysticks();
+    // The record of joystick 0 or 1; record 0 for any other index; null without an engine. The
+    // engine writes it from other threads: read it as a snapshot.
+    tdc::joystick_data* core3d_get_joystick_data(u32 joystick);
+    bool core3d_event_joystick_button_state(int window_id, u32 joystick, u32 button, u32 state);
+    bool core3d_event_joystick_move(int window_id, u32 joystick, f32 x, f32 y);
+    bool core3d_event_joystick_zmove(int window_id, u32 joystick, f32 z);
+    // The keyboard of the window that id 0 names; keys by Windows virtual-key code.
+    bool keyboard_clear_key_buffer_current_wind3d();
+    bool keyboard_set_virtual_key_state_current_wind3d(u32 vk, u32 state);
+    // The engine-wide signal queue (the scripts' signal calls use the same queue). 0 is no
+    // signal: posting it answers false, and an empty queue gives it.
+    bool core3d_post_signal(u32 value);
+    u32 core3d_get_signal();
+    // A window's signal queue: the first value without / with removing it; 0 when empty or
+    // without such a window.
+    u32 core3d_peek_signal_win3d(int window_id);
+    u32 core3d_get_signal_win3d(int window_id);
+    // Dropped files: names are copied (wide names at most 1023 characters); the notification
+    // makes the next frame run the DRAG_N_DROP scripts.
+    bool core3d_drop_files_add(const char* name);
+    bool core3d_drop_files_add_w(const wchar_t* name);
+    bool core3d_drop_files_notify();
+    // The host resized the window: the render window follows, and the next frame runs the SIZE
+    // scripts. False only without an engine.
+    bool core3d_update_window_size(int window_id, u32 width, u32 height);
 };
 
 }  // namespace tdn

@@ -590,8 +590,8 @@ TEST_F(WindowTest, TheScriptingPluginGettersReadTheirSlots) {
 TEST_F(WindowTest, SignalsLeaveInTheOrderTheyCame) {
     tdn::Window3d* w = window(create());
     EXPECT_EQ(tdn::window3d_pop_signal(w), 0u);
-    w->signals.push_back(7);
-    w->signals.push_back(9);
+    w->signals.post(7);
+    w->signals.post(9);
     EXPECT_EQ(tdn::window3d_pop_signal(w), 7u);
     EXPECT_EQ(tdn::window3d_pop_signal(w), 9u);
     EXPECT_EQ(tdn::window3d_pop_signal(w), 0u);

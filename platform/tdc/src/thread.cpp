@@ -60,9 +60,25 @@ bool Thread::is_current() const { return id_ == current_thread_id(); }
 
 ThreadSleep::ThreadSleep(u32 milliseconds) { os::sleep_ms(milliseconds); }
 
-void Timer::reset() { start_ = os::monotonic_seconds(); }
+namespace {
+std::atomic<TimerClock> g_timer_clock{nullptr};
 
-f64 Timer::get_elapsed_time() const { return os::monotonic_seconds() - start_; }
+f64 timer_now() {
+    TimerClock clock = g_timer_clock.load(std::memory_order_acquire);
+    return clock ? clock() : os::monotonic_seconds();
+}
+}  // namespace
+
+void timer_set_clock(TimerClock clock) { g_timer_clock.store(clock, std::memory_order_release); }
+
+void Timer::reset() { start_ = timer_now(); }
+
+f64 Timer::get_elapsed_time() const { return timer_now() - start_; }
+
+u64 Timer::get_elapsed_microseconds() const {
+    const f64 seconds = get_elapsed_time();
+    return seconds > 0.0 ? static_cast<u64>(seconds * 1000000.0 + 0.5) : 0;
+}
 
 u32 GenId::next() {
     static std::atomic<u32> counter{0};

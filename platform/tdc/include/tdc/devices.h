@@ -16,11 +16,13 @@ private:
     u32 id_;
 };
 
+// One joystick as the engine keeps it. The words marked unused keep the record's layout.
 struct joystick_data {
-    i32 axes[8] = {};
-    u8 buttons[32] = {};
-    i32 pov[4] = {};
-    bool connected = false;
+    u32 initialized = 0;
+    u32 unused0[2] = {};
+    u32 buttons[32] = {};  // 0 or 1
+    f32 x = 0.0f, y = 0.0f, z = 0.0f;
+    u32 unused1[2] = {};
 };
 
 class Trackball {

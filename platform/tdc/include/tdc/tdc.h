@@ -6,6 +6,7 @@
 #include "tdc/gpu_monitor.h"
 #include "tdc/journal.h"
 #include "tdc/kernel.h"
+#include "tdc/keyboard.h"
 #include "tdc/log.h"
 #include "tdc/node.h"
 #include "tdc/plugin.h"

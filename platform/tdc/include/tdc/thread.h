@@ -69,10 +69,17 @@ public:
     // Seconds since construction or the last reset.
     f64 get_elapsed_time() const;
     f64 get_elapsed_time_ms() const { return get_elapsed_time() * 1000.0; }
+    // Microseconds since construction or the last reset, to the nearest whole one.
+    u64 get_elapsed_microseconds() const;
 
 private:
     f64 start_ = 0.0;
 };
+
+// The clock of every timer, in seconds; tests put a clock of their own in, null puts the
+// system's monotonic clock back.
+using TimerClock = f64 (*)();
+void timer_set_clock(TimerClock clock);
 
 // Fresh ids: from 1, never 0, never repeated within the process.
 class GenId {
