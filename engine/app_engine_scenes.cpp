@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/scene3d.h"
+#include "os/files.h"
 #include "scripting/demo_sources.h"
 #include "scripting/scene_xml.h"
 #include "tdc/file_utils.h"
@@ -22,7 +23,7 @@ constexpr u64 kBinaryHeaderMinimum = 13;  // the 12-byte header and at least one
 // is unknown. Nothing is read from a file of `skip_up_to` bytes or fewer.
 bool read_file_start(const char* path, u8* bytes, size_t capacity, u64 skip_up_to, u64* size, size_t* got) {
     if (!path) return false;
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = os::open_file(path, "rb");
     if (!f) return false;
     long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
     bool ok = end >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
@@ -56,7 +57,7 @@ bool AppEngine::core3d_load_xml_scene_graph(const char* path, int width, int hei
     Kernel* k = engine_kernel();
     if (!k || !k->scene) return false;
     if (!path || !*path) return scene_xml_default_demo(k, k->scene.get(), width, height);
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = os::open_file(path, "rb");
     if (!f) {
         Utils::tracef_error("XML scene parser - unable to open the file %s. Loading aborted.", path);
         return false;

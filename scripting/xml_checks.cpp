@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "os/files.h"
 #include "tdc/file_utils.h"
 #include "tdn/utils.h"
 
@@ -97,7 +98,7 @@ bool scene_xml_is_product_file(const char* path) {
     FileBytes bytes = read_whole_file(path, &size);
     if (!bytes) {
         // A file that opens but has no size to read to is not a scene file either.
-        if (std::FILE* f = std::fopen(path, "rb")) {
+        if (std::FILE* f = os::open_file(path, "rb")) {
             std::fclose(f);
         } else {
             Utils::tracef_debug("XML scene parser - unable to open the file %s. Checking XML file aborted.",

@@ -20,13 +20,15 @@ using tdn::SCRIPT_RUN_MODE_INIT;
 
 TEST_F(ScriptTest, ZombieScriptsAreNotCompiledAndOnlyZombiesCompileNothing) {
     tdn::Window3d* w = new_window();
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w)) << "no script records";
-    EXPECT_FALSE(logged(tdc::LogLevel::error, "number of compiled scripts"));
+    // Nothing to compile is no failure: a scene without scripts loads fine.
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w)) << "no script records";
+    EXPECT_FALSE(logged(tdc::LogLevel::info, "number of compiled scripts"));
     EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, nullptr));
 
     tdn::ScriptRecord* zombie = add_script("zombie", SCRIPT_LANGUAGE_LUA, tdn::SCRIPT_RUN_MODE_ZOMBIE);
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
-    EXPECT_TRUE(logged(tdc::LogLevel::error, "number of compiled scripts: 0"));
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+    EXPECT_TRUE(logged(tdc::LogLevel::info, "number of compiled scripts: 0"));
+    EXPECT_FALSE(logged(tdc::LogLevel::error, "number of compiled scripts"));
 
     tdn::ScriptRecord* init = add_script("init", SCRIPT_LANGUAGE_LUA, SCRIPT_RUN_MODE_INIT);
     refresh(w);
@@ -39,6 +41,9 @@ TEST_F(ScriptTest, ZombieScriptsAreNotCompiledAndOnlyZombiesCompileNothing) {
     tdn::scene_registry_sort_scripts_by_run_mode(w->registry.get());
     EXPECT_EQ(tdn::scene_registry_run_mode_count(w->registry.get(), SCRIPT_RUN_MODE_INIT), 1u)
         << "a record the copy already holds is not listed twice";
+    // A second compile finds everything compiled: nothing to do again.
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+    EXPECT_FALSE(logged(tdc::LogLevel::error, "number of compiled scripts"));
 }
 
 TEST_F(ScriptTest, ASyntaxErrorGoesToTheLuaListAndAWrenErrorNeverDoes) {
@@ -70,6 +75,8 @@ TEST_F(ScriptTest, ScriptsGoToTheWindowOfTheirLayerOrLayerZeroOnesToTheFirstWind
     auto* record = new tdn::WindowRecord;
     record->window = first;
     ASSERT_TRUE(tdn::scene_registry_add(scene(), record));
+    // Connected as the facade connects: the record takes the window's id.
+    ASSERT_TRUE(tdn::scene_registry_rekey(scene(), record, first->id));
     FakeScript* lua_first = fake("Lua", SCRIPT_LANGUAGE_LUA);
     first->script_plugins[0] = lua_first;
 

@@ -7,6 +7,7 @@
 
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
+#include "tdc/texture.h"
 #include "tdc/thread.h"
 
 namespace tdc {
@@ -24,6 +25,10 @@ std::unordered_map<const GlRenderWindow*, u64>& live_windows() {
     return *m;
 }
 std::atomic<u64> next_serial{1};
+
+// Set in a holder's thread id while it holds a context for one operation only.
+constexpr u32 kBorrowed = 0x80000000u;
+constexpr u32 kBorrowWaitMs = 1000;
 
 struct CurrentWindow {
     GlRenderWindow* window = nullptr;
@@ -54,22 +59,52 @@ public:
         live_windows().erase(w);
     }
 
+    enum class Result { bound, held, failed };
+
+    // Makes the window's context current on this thread, for good or (`borrow`) for one operation.
+    // The thread claims the context before it makes it current, so that two threads never both
+    // do. A borrower gives the context back soon: a thread that finds one waits for it instead of
+    // failing. Otherwise a context current on another thread is `held`, with that thread's id.
+    static Result try_bind(GlRenderWindow* w, bool borrow, u32* holder_out) {
+        GlRenderWindow* before = current();
+        if (before == w) return Result::bound;
+        const u32 me = current_thread_id();
+        const u32 mine = borrow ? (me | kBorrowed) : me;
+        for (u32 waited_ms = 0;;) {
+            u32 holder = 0;
+            if (w->bound_thread_.compare_exchange_strong(holder, mine)) break;
+            if ((holder & ~kBorrowed) == me) {
+                w->bound_thread_.store(mine);
+                break;
+            }
+            if ((holder & kBorrowed) && waited_ms < kBorrowWaitMs) {
+                ThreadSleep(1);
+                ++waited_ms;
+                continue;
+            }
+            if (holder_out) *holder_out = holder & ~kBorrowed;
+            return Result::held;
+        }
+        if (!w->backend_->make_current(w->context_.get())) {
+            w->bound_thread_.store(0);
+            return Result::failed;
+        }
+        if (before) before->bound_thread_.store(0);
+        t_current = {w, w->serial_};
+        return Result::bound;
+    }
+
+    static void trace_held(const GlRenderWindow* w, u32 holder) {
+        LogMgr::get().tracef_error("GL renderer: the context of render window %p is current on thread %u",
+                                   static_cast<const void*>(w), holder);
+    }
+
     // Makes the window's context current on this thread and keeps it so.
     static bool bind(GlRenderWindow* w) {
-        GlRenderWindow* before = current();
-        if (before == w) return true;
-        const u32 me = current_thread_id();
-        const u32 holder = w->bound_thread_.load();
-        if (holder != 0 && holder != me) {
-            LogMgr::get().tracef_error("GL renderer: the context of render window %p is current on thread %u",
-                                       static_cast<void*>(w), holder);
-            return false;
-        }
-        if (!w->backend_->make_current(w->context_.get())) return false;
-        if (before) before->bound_thread_.store(0);
-        w->bound_thread_.store(me);
-        t_current = {w, w->serial_};
-        return true;
+        u32 holder = 0;
+        const Result r = try_bind(w, false, &holder);
+        if (r == Result::held) trace_held(w, holder);
+        return r == Result::bound;
     }
 
     // Releases the window's context when it is current on this thread; false when another thread has it.
@@ -80,7 +115,7 @@ public:
             t_current = {};
             return ok;
         }
-        const u32 holder = w->bound_thread_.load();
+        const u32 holder = w->bound_thread_.load() & ~kBorrowed;
         if (holder != 0 && holder != current_thread_id()) {
             LogMgr::get().tracef_error(
                 "GL renderer: render window %p cannot be released here: thread %u has it",
@@ -93,12 +128,22 @@ public:
 
 namespace {
 
-// Makes a window's context current for one operation and puts back what was current before.
+// Makes a window's context current for one operation and puts back what was current before. A
+// context that another thread holds is an error, unless the operation leaves such a window alone.
 class ScopedContext {
 public:
-    explicit ScopedContext(GlRenderWindow* w) : window_(w), before_(GlBinding::current()) {
-        ok_ = before_ == w || GlBinding::bind(w);
-        switched_ = ok_ && before_ != w;
+    explicit ScopedContext(GlRenderWindow* w, bool leave_if_held = false)
+        : window_(w), before_(GlBinding::current()) {
+        if (before_ == w) {
+            ok_ = true;
+            return;
+        }
+        u32 holder = 0;
+        const GlBinding::Result r = GlBinding::try_bind(w, true, &holder);
+        ok_ = r == GlBinding::Result::bound;
+        held_ = r == GlBinding::Result::held;
+        if (held_ && !leave_if_held) GlBinding::trace_held(w, holder);
+        switched_ = ok_;
     }
     ~ScopedContext() {
         if (!switched_) return;
@@ -107,11 +152,13 @@ public:
     ScopedContext(const ScopedContext&) = delete;
     ScopedContext& operator=(const ScopedContext&) = delete;
     bool ok() const { return ok_; }
+    bool held_elsewhere() const { return held_; }
 
 private:
     GlRenderWindow* window_;
     GlRenderWindow* before_;
     bool ok_ = false;
+    bool held_ = false;
     bool switched_ = false;
 };
 
@@ -356,7 +403,7 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
 void GlRenderer::render_window_dispose_final(RenderWindow* window) {
     auto* w = dynamic_cast<GlRenderWindow*>(window);
     if (!w || !w->is_created()) return;
-    const u32 holder = w->bound_thread_.load();
+    const u32 holder = w->bound_thread_.load() & ~kBorrowed;
     if (holder != 0 && holder != current_thread_id()) {
         // Its objects go with the context once that thread lets it go.
         tracef_error("GL renderer: render window %p is disposed while thread %u has its context",
@@ -399,7 +446,9 @@ bool GlRenderer::make_current(RenderWindow* window, bool on) {
 bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "present");
     if (!w) return false;
-    ScopedContext scope(w);
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
     const GlFunctions& gl = w->gl_;
     const u32 width = w->fb_width_;
@@ -538,7 +587,9 @@ void GlRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
 bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "frame_end");
     if (!w) return false;
-    ScopedContext scope(w);
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
     w->gl_.glFlush();
     return true;
@@ -557,6 +608,12 @@ void GlRenderer::release_resources(u32) {
     for (auto& [id, program] : programs_)
         if (w && w->share_group_ == program.share_group && program.name) w->gl_.glDeleteProgram(program.name);
     programs_.clear();
+    for (auto& [id, texture] : textures_)
+        if (w && w->share_group_ == texture.share_group && texture.name) {
+            GLuint name = texture.name;
+            w->gl_.glDeleteTextures(1, &name);
+        }
+    textures_.clear();
     current_program_ = nullptr;
     current_program_id_ = 0;
 }
@@ -791,7 +848,7 @@ bool GlRenderer::link_program(const GlRenderWindow& w, const StageTexts& texts, 
 
 bool GlRenderer::store_program(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
     std::lock_guard lock(mutex_);
-    Program& slot = programs_[data->get_id()];
+    GroupObject& slot = programs_[data->get_id()];
     // A build of another context group cannot be deleted from here; it goes with its contexts.
     if (slot.name && slot.share_group == w.share_group_) w.gl_.glDeleteProgram(slot.name);
     slot.name = program;
@@ -871,6 +928,68 @@ bool GlRenderer::gpu_program_bind(GpuProgramData* data) {
 GpuProgramData* GlRenderer::get_current_gpu_program_data() {
     std::lock_guard lock(mutex_);
     return gpu_program_data_is_live(current_program_, current_program_id_) ? current_program_ : nullptr;
+}
+
+// ---- Textures ----
+
+bool GlRenderer::texture_upload(Texture* texture) {
+    if (!texture || !texture->get_data_ptr()) {
+        tracef_error("GL renderer: texture_upload: %s", texture ? "the texture has no pixels" : "no texture");
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning("GL renderer: texture_upload without a current render window on this thread");
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    GLint limit = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    const u32 width = texture->get_width();
+    const u32 height = texture->get_height();
+    if (width > static_cast<u32>(limit) || height > static_cast<u32>(limit)) {
+        tracef_error("GL renderer: texture_upload: texture %u of %ux%u exceeds the driver's limit of %d",
+                     texture->getid(), width, height, limit);
+        return false;
+    }
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    GLint texture_before = 0;
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
+    GLuint name = 0;
+    gl.glGenTextures(1, &name);
+    gl.glBindTexture(GL_TEXTURE_2D, name);
+    // No mipmaps are made: a minifying filter that wants them would leave the texture incomplete.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, texture->get_data_ptr());
+    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        tracef_error("GL renderer: texture_upload: texture %u of %ux%u failed (GL error 0x%x)", texture->getid(),
+                     width, height, e);
+        gl.glDeleteTextures(1, &name);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    GroupObject& slot = textures_[texture->getid()];
+    // An upload of another context group cannot be deleted from here; it goes with its contexts.
+    if (slot.name && slot.share_group == w->share_group_) {
+        GLuint old = slot.name;
+        gl.glDeleteTextures(1, &old);
+    }
+    slot.name = name;
+    slot.share_group = w->share_group_;
+    return true;
+}
+
+u32 GlRenderer::texture_name(const Texture* texture) const {
+    if (!texture) return 0;
+    const GlRenderWindow* w = GlBinding::current();
+    std::lock_guard lock(mutex_);
+    auto it = textures_.find(texture->getid());
+    if (it == textures_.end() || !w || it->second.share_group != w->share_group_) return 0;
+    return it->second.name;
 }
 
 // ---- Identity ----

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/files.h"
+
 namespace tdc::utils {
 
 u8* file_content_read(const char* path, u64* size) {
     if (!path || !*path || !size) return nullptr;
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = os::open_file(path, "rb");
     if (!f) return nullptr;
     // Only a regular file has a size to read up to; a pipe or a device would never end.
     struct stat st {};

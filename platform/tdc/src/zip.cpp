@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "os/files.h"
 #include "tdc/log.h"
 
 namespace tdc::utils {
@@ -178,7 +179,7 @@ u8* zip_extract_file(const char* zip_path, const char* entry, u64* size) {
     if (!usable(zip_path) || !entry || !size) return nullptr;
     try {
         int code = 0;
-        Archive za(zip_open(zip_path, ZIP_RDONLY | ZIP_CHECKCONS, &code));
+        Archive za(zip_open(os::native_path(zip_path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
         if (!za) {
             if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN)
                 LogMgr::get().tracef_debug("zip: %s does not open: %s", zip_path, error_text(code).c_str());

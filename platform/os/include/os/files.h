@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace os {
@@ -8,7 +9,17 @@ bool file_exists(const std::string& path);
 bool is_absolute_path(const std::string& path);
 // Directory of the running program, with a trailing separator; empty when unknown.
 std::string executable_directory();
+// The directory, a separator and the name; the separator only when the directory is not empty and
+// does not end in one ('/' or '\\'). An absolute name stands alone.
 std::string join_path(const std::string& dir, const std::string& name);
+
+// Every file the engine opens goes through these. Demos written on Windows name their files with
+// '\\': this platform's file layer reads it as '/', while the names themselves stay as given.
+// The name under which the system opens a file, for libraries that open files themselves.
+std::string native_path(const std::string& path);
+std::FILE* open_file(const std::string& path, const char* mode);
+// The whole file, appended to `bytes`; false when it cannot be opened or read.
+bool read_file(const std::string& path, std::string* bytes);
 
 // Makes the bytes the whole content of the file, checking every write, the flush and the close.
 // A regular file (or a new one) is replaced only once its new content is complete: a temporary

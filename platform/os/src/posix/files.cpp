@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -12,6 +13,10 @@
 namespace os {
 
 namespace {
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
 
 std::atomic<unsigned> g_failing_steps{0};
 std::atomic<unsigned> g_temp_counter{0};
@@ -68,7 +73,7 @@ std::string directory_of(const std::string& path) {
 
 bool file_exists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && ::stat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool is_absolute_path(const std::string& path) {
@@ -86,16 +91,40 @@ std::string executable_directory() {
 
 std::string join_path(const std::string& dir, const std::string& name) {
     if (dir.empty() || is_absolute_path(name)) return name;
-    if (dir.back() == '/') return dir + name;
+    if (is_separator(dir.back())) return dir + name;
     return dir + "/" + name;
+}
+
+std::string native_path(const std::string& path) {
+    std::string out = path;
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    if (path.empty() || !mode) return nullptr;
+    return std::fopen(native_path(path).c_str(), mode);
+}
+
+bool read_file(const std::string& path, std::string* bytes) {
+    if (!bytes) return false;
+    std::FILE* f = open_file(path, "rb");
+    if (!f) return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes->append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 void set_failing_file_write_steps(unsigned steps) {
     g_failing_steps.store(steps);
 }
 
-bool write_file_replacing(const std::string& path, const void* data, size_t size, std::string* error) {
-    if (path.empty()) return fail(error, "open", ENOENT);
+bool write_file_replacing(const std::string& name, const void* data, size_t size, std::string* error) {
+    if (name.empty()) return fail(error, "open", ENOENT);
+    const std::string path = native_path(name);
     if (size > 0 && !data) return fail(error, "write", EINVAL);
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
