@@ -1,8 +1,8 @@
 #include "api/gpu/gpu_program_live_coding.h"
 #include "engine/engine_state.h"
+#include "engine/frame_road.h"
 #include "engine/kernel.h"
 #include "engine/window3d.h"
-#include "scripting/script_updates.h"
 #include "tdn/app_engine.h"
 
 namespace tdn {
@@ -24,9 +24,7 @@ bool AppEngine::core3d_render_frame_live_coding_update(int window) {
     Kernel* k = engine_kernel();
     Window3d* w = kernel_get_window3d(k, static_cast<u32>(window));
     if (!w) return false;
-    gpu_program_live_coding_poll(k, w->elapsed_time);
-    gpu_program_apply_queued_updates(k, w);
-    script_apply_queued_updates(k, k->scene.get());
+    window3d_frame_live_updates(k, w);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/text_format.h"
 #include "engine/traces.h"
+#include "os/files.h"
 #include "os/process.h"
 #include "tdc/log.h"
 #include "tdc/text.h"
@@ -164,22 +165,14 @@ int Utils::to_hex(char c) {
 namespace {
 
 // The whole file in binary mode; false when the path is null or the file cannot be read.
-bool read_whole_file(const char* path, std::vector<char>& out) {
-    if (!path) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+bool read_whole_file(const char* path, std::string& out) {
+    return path && os::read_file(path, &out);
 }
 
 }  // namespace
 
 char* Utils::read_file_content(const char* path) {
-    std::vector<char> bytes;
+    std::string bytes;
     if (!read_whole_file(path, bytes)) return nullptr;
     char* block = static_cast<char*>(std::malloc(bytes.size() + 1));
     if (!block) return nullptr;
@@ -189,7 +182,7 @@ char* Utils::read_file_content(const char* path) {
 }
 
 u32 Utils::get_file_checksum(const char* path) {
-    std::vector<char> bytes;
+    std::string bytes;
     if (!read_whole_file(path, bytes)) return 0;
     return get_buffer_checksum(bytes.data(), bytes.size());
 }

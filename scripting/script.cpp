@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "os/files.h"
+
 namespace tdn {
 
 namespace {
@@ -129,7 +131,7 @@ bool Script::update(const Script* other) {
 bool Script::update_from_file(const char* path) {
     const char* file = path ? path : filename;
     if (!file) return false;
-    std::FILE* f = std::fopen(file, "rb");
+    std::FILE* f = os::open_file(file, "rb");
     if (!f) return false;
     long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
     if (end < 1 || end > INT32_MAX || std::fseek(f, 0, SEEK_SET) != 0) {

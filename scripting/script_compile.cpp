@@ -8,6 +8,7 @@
 #include "engine/message_lists.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
+#include "engine/scene_window_init.h"
 #include "engine/script_passes.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
@@ -35,14 +36,6 @@ std::vector<ScriptRecord*> script_records(SceneRegistry* registry) {
     for (RegistryRecord* r : registry->list(RECORD_KIND_SCRIPT))
         if (auto* s = record_cast<ScriptRecord>(r)) out.push_back(s);
     return out;
-}
-
-// The window connected to the scene's first window record, or null.
-Window3d* first_record_window(SceneRegistry* registry) {
-    tdc::ThreadLockGuard guard(registry->lock);
-    const auto& windows = registry->list(RECORD_KIND_WINDOW);
-    auto* record = windows.empty() ? nullptr : record_cast<WindowRecord>(windows.front());
-    return record ? record->window : nullptr;
 }
 
 // A copy already holding the record (it was copied in) must not list it twice: its passes would
@@ -191,12 +184,13 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
     SceneRegistry* registry = holder ? holder->registry.get() : nullptr;
     if (!registry) return false;
     const std::vector<ScriptRecord*> records = script_records(registry);
-    if (records.empty()) return false;
+    // A scene without scripts has nothing to compile, which is no failure.
+    if (records.empty()) return true;
 
     std::array<bool, 12> present{};
     for (ScriptRecord* r : records)
         if (r->get_language() < present.size()) present[r->get_language()] = true;
-    Window3d* first = first_record_window(registry);
+    Window3d* first = scene_first_window_record_window(kernel, registry);
 
     if (present[SCRIPT_LANGUAGE_LUA]) {
         window3d_ensure_lua_plugin(kernel, window);
@@ -219,15 +213,8 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
     for (ScriptRecord* r : records) {
         Script* s = r->get_script();
         if (s->run_mode == SCRIPT_RUN_MODE_ZOMBIE || r->compiled) continue;
-        Window3d* target = nullptr;
-        if (r->layer == window->layer) {
-            target = window;
-        } else if (r->layer == 0 && first) {
-            target = first;
-            r->layer = first->layer;
-        } else {
-            continue;
-        }
+        Window3d* target = scene_record_window(r, window, first);
+        if (!target) continue;
         s->lua_state = target->lua_master_state;
         KmodScript* plugin = window3d_get_script_plugin(target, s->language);
         // A Lua script is attempted (and fails) without a Lua plugin; other languages are skipped.
@@ -238,10 +225,8 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
         else
             ++failures;
     }
-    if (attempts == 0) {
-        Utils::tracef_error("number of compiled scripts: %d", 0);
-        return false;
-    }
+    // Only ZOMBIE scripts, or a second compile of the same scene: nothing to do, which is no failure.
+    if (attempts == 0) Utils::tracef("number of compiled scripts: %d", 0);
     return failures == 0;
 }
 

@@ -17,8 +17,9 @@ class ScriptRecord;
 // plugin, the kernel's Wren plugin, the Python plugins loaded on demand), relabels PYTHON_3
 // scripts to the loaded Python 3 version, loads missing sources and compiles every script of the
 // window's layer (layer-0 scripts go to the scene's first window) that is not compiled yet. The
-// scene holder defaults to the kernel's. True when at least one script was compiled and none
-// failed; false without a window or script records (silently) and when nothing was compiled.
+// scene holder defaults to the kernel's. True when no compile failed, also when there was nothing
+// to compile (no scripts, only ZOMBIE ones, or all compiled before: "number of compiled scripts: 0"
+// at info level); false without a window or a scene registry.
 bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* window);
 // Loads the record's source when it has none and compiles it with the plugin; a compile error
 // goes to the Lua list for a plugin named "Lua...", else to the other-languages list, as

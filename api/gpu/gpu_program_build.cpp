@@ -9,6 +9,7 @@
 #include "engine/registry_records.h"
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
+#include "engine/scene_window_init.h"
 #include "engine/window3d.h"
 #include "scripting/demo_sources.h"
 #include "tdc/gpu_program.h"
@@ -30,18 +31,8 @@ void store_source(GpuShaderStage& stage, const char* text, size_t length) {
     stage.has_source = true;
 }
 
-// The window connected to the first window record of the registry, or none. Looked up before the
-// registry lock is taken: the window-list lock comes first.
-Window3d* first_window_record_window(Kernel* kernel, SceneRegistry* registry) {
-    u32 id = 0;
-    {
-        tdc::ThreadLockGuard guard(registry->lock);
-        const auto& windows = registry->list(RECORD_KIND_WINDOW);
-        if (windows.empty()) return nullptr;
-        id = windows.front()->id;
-    }
-    // Connecting a window gives its record the window's id; until then no window has it.
-    return id ? kernel_get_window3d(kernel, id) : nullptr;
+bool build(Kernel* kernel, RegistryRecord* record, Window3d* window) {
+    return gpu_program_build(kernel, record_cast<GpuProgramRecord>(record), window);
 }
 
 }  // namespace
@@ -132,33 +123,8 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
 }
 
 bool scene_window_build_gpu_programs(Kernel* kernel, Scene3d* scene, Window3d* window) {
-    if (!kernel || !window) return false;
     SceneRegistry* registry = scene ? scene->registry.get() : kernel_scene_registry(kernel);
-    if (!registry) return true;
-    Window3d* adopter = first_window_record_window(kernel, registry);
-    tdc::ThreadLockGuard guard(registry->lock);
-    const std::vector<RegistryRecord*> programs = registry->list(RECORD_KIND_GPU_PROGRAM);
-    for (RegistryRecord* r : programs) {
-        auto* program = record_cast<GpuProgramRecord>(r);
-        if (!program || program->compiled) continue;
-        Window3d* builder = nullptr;
-        if (program->layer == window->layer) {
-            builder = window;
-        } else if (program->layer == 0 && adopter) {
-            builder = adopter;
-            program->layer = adopter->layer;
-            if (tdc::Node* node = program->core_node()) node->set_layer(adopter->layer);
-        } else {
-            continue;
-        }
-        if (!gpu_program_build(kernel, program, builder) && kernel->quit_at_first_error) return false;
-        SceneRegistry* copy = builder->registry.get();
-        // A copy taken since the record was made holds it already.
-        if (copy && scene_registry_find_in_list_by_id(copy, RECORD_KIND_GPU_PROGRAM, program->id) != program)
-            scene_registry_add(copy, program);
-        program->owner_key = builder->id;
-    }
-    return true;
+    return scene_window_init_kind(kernel, registry, window, RECORD_KIND_GPU_PROGRAM, build);
 }
 
 }  // namespace tdn

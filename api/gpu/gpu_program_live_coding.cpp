@@ -15,6 +15,7 @@
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
+#include "os/files.h"
 #include "tdc/gpu_program.h"
 #include "tdc/node.h"
 #include "tdc/renderer.h"
@@ -39,17 +40,6 @@ struct PendingUpdate {
 tdc::GpuProgramData* program_data(GpuProgramRecord* record) {
     auto* program = dynamic_cast<tdc::GpuProgram*>(record->core_node());
     return program ? program->get_data() : nullptr;
-}
-
-bool read_file(const std::string& path, std::string* bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes->append(chunk, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 // Validates a stage text with the validating window's renderer (none: invalid, with an empty
@@ -82,7 +72,7 @@ bool reload_stage(Kernel* kernel, Window3d* validator, GpuProgramRecord* record,
     GpuShaderStage& s = record->stages[stage];
     if (s.file_name.empty()) return false;
     std::string bytes;
-    if (!read_file(gpu_program_file_path(kernel, s.file_name, s.absolute_path), &bytes)) return false;
+    if (!os::read_file(gpu_program_file_path(kernel, s.file_name, s.absolute_path), &bytes)) return false;
     // Whether the text is new is what the checksum and the stored bytes say: a changed text whose
     // checksum happens to be 0 still counts.
     bool changed = false;

@@ -311,6 +311,20 @@ public:
     // The host resized the window: the render window follows, and the next frame runs the SIZE
     // scripts. False only without an engine.
     bool core3d_update_window_size(int window_id, u32 width, u32 height);
+
+    // Frames. Ids follow the window rule above; every method answers false without a kernel or
+    // such a window.
+    // Makes the window's scene live: builds its GPU programs, loads and uploads its textures and
+    // compiles its scripts. False when one of them failed.
+    bool core3d_compile_scene_window(int window);
+    // One whole frame of `dt` seconds, presented, with the renderer's frame begin and end and the
+    // VR plugin's frame calls. False when a step failed (with quit-at-first-error on, the frame
+    // then stops at that step) or the frame could not be ended or presented.
+    bool core3d_render_frame(int window, float dt);
+    // The same with each of the three parts asked for or not.
+    bool core3d_render_frame_v3(int window, float dt, bool present, bool frame_begin_end, bool vr);
+    // A black window with a white bar, presented, while a demo loads.
+    bool core3d_render_wait_screen(int window);
 };
 
 }  // namespace tdn

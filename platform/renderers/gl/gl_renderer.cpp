@@ -7,6 +7,7 @@
 
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
+#include "tdc/texture.h"
 #include "tdc/thread.h"
 
 namespace tdc {
@@ -207,6 +208,13 @@ bool GlRenderer::probe_device() {
     return true;
 }
 
+// A context handed over to another thread belongs to that thread until it gives it back: ending
+// and presenting a frame there is the borrower's work, so the window keeps what it last showed.
+bool GlRenderer::lent_to_another_thread(const GlRenderWindow& w) {
+    const u32 holder = w.bound_thread_.load();
+    return holder != 0 && holder != current_thread_id();
+}
+
 GlRenderWindow* GlRenderer::as_window(RenderWindow* window, const char* operation, bool created) {
     auto* w = dynamic_cast<GlRenderWindow*>(window);
     if (!w) {
@@ -385,6 +393,7 @@ bool GlRenderer::make_current(RenderWindow* window, bool on) {
 bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "present");
     if (!w) return false;
+    if (lent_to_another_thread(*w)) return true;
     ScopedContext scope(w);
     if (!scope.ok()) return false;
     const GlFunctions& gl = w->gl_;
@@ -524,6 +533,7 @@ void GlRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
 bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "frame_end");
     if (!w) return false;
+    if (lent_to_another_thread(*w)) return true;
     ScopedContext scope(w);
     if (!scope.ok()) return false;
     w->gl_.glFlush();
@@ -543,6 +553,12 @@ void GlRenderer::release_resources(u32) {
     for (auto& [id, program] : programs_)
         if (w && w->share_group_ == program.share_group && program.name) w->gl_.glDeleteProgram(program.name);
     programs_.clear();
+    for (auto& [id, texture] : textures_)
+        if (w && w->share_group_ == texture.share_group && texture.name) {
+            GLuint name = texture.name;
+            w->gl_.glDeleteTextures(1, &name);
+        }
+    textures_.clear();
     current_program_ = nullptr;
     current_program_id_ = 0;
 }
@@ -751,7 +767,7 @@ bool GlRenderer::link_program(const GlRenderWindow& w, const StageTexts& texts, 
 
 bool GlRenderer::store_program(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
     std::lock_guard lock(mutex_);
-    Program& slot = programs_[data->get_id()];
+    GroupObject& slot = programs_[data->get_id()];
     // A build of another context group cannot be deleted from here; it goes with its contexts.
     if (slot.name && slot.share_group == w.share_group_) w.gl_.glDeleteProgram(slot.name);
     slot.name = program;
@@ -831,6 +847,68 @@ bool GlRenderer::gpu_program_bind(GpuProgramData* data) {
 GpuProgramData* GlRenderer::get_current_gpu_program_data() {
     std::lock_guard lock(mutex_);
     return gpu_program_data_is_live(current_program_, current_program_id_) ? current_program_ : nullptr;
+}
+
+// ---- Textures ----
+
+bool GlRenderer::texture_upload(Texture* texture) {
+    if (!texture || !texture->get_data_ptr()) {
+        tracef_error("GL renderer: texture_upload: %s", texture ? "the texture has no pixels" : "no texture");
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        tracef_warning("GL renderer: texture_upload without a current render window on this thread");
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    GLint limit = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    const u32 width = texture->get_width();
+    const u32 height = texture->get_height();
+    if (width > static_cast<u32>(limit) || height > static_cast<u32>(limit)) {
+        tracef_error("GL renderer: texture_upload: texture %u of %ux%u exceeds the driver's limit of %d",
+                     texture->getid(), width, height, limit);
+        return false;
+    }
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    GLint texture_before = 0;
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
+    GLuint name = 0;
+    gl.glGenTextures(1, &name);
+    gl.glBindTexture(GL_TEXTURE_2D, name);
+    // No mipmaps are made: a minifying filter that wants them would leave the texture incomplete.
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, texture->get_data_ptr());
+    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        tracef_error("GL renderer: texture_upload: texture %u of %ux%u failed (GL error 0x%x)", texture->getid(),
+                     width, height, e);
+        gl.glDeleteTextures(1, &name);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    GroupObject& slot = textures_[texture->getid()];
+    // An upload of another context group cannot be deleted from here; it goes with its contexts.
+    if (slot.name && slot.share_group == w->share_group_) {
+        GLuint old = slot.name;
+        gl.glDeleteTextures(1, &old);
+    }
+    slot.name = name;
+    slot.share_group = w->share_group_;
+    return true;
+}
+
+u32 GlRenderer::texture_name(const Texture* texture) const {
+    if (!texture) return 0;
+    const GlRenderWindow* w = GlBinding::current();
+    std::lock_guard lock(mutex_);
+    auto it = textures_.find(texture->getid());
+    if (it == textures_.end() || !w || it->second.share_group != w->share_group_) return 0;
+    return it->second.name;
 }
 
 // ---- Identity ----

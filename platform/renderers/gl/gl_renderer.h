@@ -1,7 +1,9 @@
 #pragma once
 // The core OpenGL renderer: every render window is a framebuffer object of its own OpenGL context,
 // which shares objects with the context of the window named as shared. Presenting copies the frame
-// into the window's presented image. Contexts come from a context backend (headless EGL here).
+// into the window's presented image; while another thread has borrowed the window's context, frame
+// end and present leave the window to it (true, nothing touched). Contexts come from a context
+// backend (headless EGL here).
 
 #include <array>
 #include <atomic>
@@ -108,6 +110,8 @@ public:
     bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
+    // Rows go up as decoded: the image's first row at texture coordinate t = 0.
+    bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override { return "OpenGL"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;
@@ -131,16 +135,21 @@ public:
     bool render_target_bind(RenderTarget* target);
     bool render_target_destroy(RenderTarget* target);
 
+    // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
+    // none there.
+    u32 texture_name(const Texture* texture) const;
+
 private:
     struct Target;
-    // A linked program object of a context group.
-    struct Program {
+    // An object of a context group (a linked program, a texture), by its OpenGL name.
+    struct GroupObject {
         u32 name = 0;
         u32 share_group = 0;
     };
     using StageTexts = std::array<const char*, 8>;
 
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
+    static bool lent_to_another_thread(const GlRenderWindow& w);
     bool probe_device();
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
@@ -160,7 +169,8 @@ private:
     u32 max_frames_in_flight_ = 0;
     u32 forced_usage_[2] = {0, 0};
     std::map<u32, std::unique_ptr<Target>> targets_;
-    std::map<u32, Program> programs_;  // by program data id
+    std::map<u32, GroupObject> programs_;  // by program data id
+    std::map<u32, GroupObject> textures_;  // texture objects, by texture id
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
     std::vector<std::string> bugfixes_;

@@ -5,6 +5,7 @@
 
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
+#include "tdc/texture.h"
 
 namespace tdc {
 
@@ -176,6 +177,12 @@ GpuProgramData* NullRenderer::get_current_gpu_program_data() {
     call("get_current_gpu_program_data");
     std::lock_guard lock(mutex_);
     return gpu_program_data_is_live(current_program_, current_program_id_) ? current_program_ : nullptr;
+}
+
+bool NullRenderer::texture_upload(Texture* texture) {
+    const std::string size =
+        texture ? std::to_string(texture->get_width()) + "x" + std::to_string(texture->get_height()) : "none";
+    return call("texture_upload", size) && texture;
 }
 
 const char* NullRenderer::get_api_name() const {

@@ -76,6 +76,8 @@ public:
     bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
+    // Journals "renderer.texture_upload <width>x<height>".
+    bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override;
     // Takes only a GPU of its own.
     void set_current_renderer_gpu(RendererGpu* gpu) override;

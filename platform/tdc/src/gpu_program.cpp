@@ -1,9 +1,10 @@
 #include "tdc/gpu_program.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <unordered_map>
+
+#include "os/files.h"
 
 #include "tdc/log.h"
 #include "tdc/node.h"
@@ -219,13 +220,12 @@ bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, c
     GpuProgram* program = as_program(node, "init_gpu_program_from_file");
     if (!program) return false;
     if (name) program->set_name(name);
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!path || !in) {
+    std::string text;
+    if (!path || !os::read_file(path, &text)) {
         LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot open the program file %s",
                                    path ? path : "(none)");
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     GpuProgramStageTexts stages;
     std::string why;
     if (!parse_gpu_program_file(text.c_str(), text.size() + 1, &stages, &why)) {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "os/files.h"
 #include "tdc/clock.h"
 #include "tdc/text.h"
 
@@ -83,7 +84,7 @@ bool Log::open(const char* file_name, bool append) {
     file_ = nullptr;
     file_name_.clear();
     if (!file_name || !*file_name) return false;
-    file_ = std::fopen(file_name, append ? "ab" : "wb");
+    file_ = os::open_file(file_name, append ? "ab" : "wb");
     if (!file_) return false;
     file_name_ = file_name;
     return true;

@@ -101,6 +101,34 @@ Texture* TextureMgr::load_texture_from_memory(const void* data, size_t size) {
     return t;
 }
 
+bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, u32,
+                                             i32 pixel_format) {
+    if (!texture) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_memory without a texture");
+        return false;
+    }
+    if (!texture->load_from_memory(data, size)) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %u from memory: %s", texture->getid(),
+                                   texture->last_error().c_str());
+        return false;
+    }
+    texture->set_pixel_format(pixel_format);
+    return true;
+}
+
+bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_name, u32, u32) {
+    if (!texture) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_file without a texture");
+        return false;
+    }
+    if (!texture->load_from_file(file_name)) {
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s", file_name ? file_name : "(null)",
+                                   texture->last_error().c_str());
+        return false;
+    }
+    return true;
+}
+
 i32 TextureMgr::release_texture(Renderer* renderer, Texture* texture, void*) {
     if (!texture) return 0;
     journal("texture_mgr.release_texture");

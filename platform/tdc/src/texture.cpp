@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include "os/files.h"
+#include "tdc/renderer.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO_WARNINGS
 #define STBI_FAILURE_USERMSG
@@ -37,9 +40,12 @@ bool Texture::load_from_file(const char* file_name) {
         error_ = "no file name";
         return false;
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* p = stbi_load(file_name, &w, &h, &n, 4);
-    if (!take(p, w, h, width_, height_, pixels_, error_)) return false;
+    std::string bytes;
+    if (!os::read_file(file_name, &bytes)) {
+        error_ = "cannot open the file";
+        return false;
+    }
+    if (!load_from_memory(bytes.data(), bytes.size())) return false;
     file_name_ = file_name;
     return true;
 }
@@ -54,6 +60,18 @@ bool Texture::load_from_memory(const void* data, size_t size) {
     unsigned char* p =
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
     return take(p, w, h, width_, height_, pixels_, error_);
+}
+
+bool Texture::upload(Renderer* renderer, u32, u32) {
+    if (!renderer) {
+        error_ = "no renderer to upload to";
+        return false;
+    }
+    if (pixels_.empty()) {
+        error_ = "no pixels to upload";
+        return false;
+    }
+    return renderer->texture_upload(this);
 }
 
 }  // namespace tdc

@@ -3,13 +3,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace os {
 
+namespace {
+
+std::string native_path(const std::string& path) {
+    std::string out = path;
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
 bool file_exists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && ::stat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
@@ -25,8 +38,25 @@ std::string executable_directory() {
 
 std::string join_path(const std::string& dir, const std::string& name) {
     if (dir.empty() || is_absolute_path(name)) return name;
-    if (dir.back() == '/') return dir + name;
+    if (is_separator(dir.back())) return dir + name;
     return dir + "/" + name;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    if (path.empty() || !mode) return nullptr;
+    return std::fopen(native_path(path).c_str(), mode);
+}
+
+bool read_file(const std::string& path, std::string* bytes) {
+    if (!bytes) return false;
+    std::FILE* f = open_file(path, "rb");
+    if (!f) return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes->append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace os

@@ -10,6 +10,7 @@
 namespace tdc {
 
 class GpuProgramData;
+class Texture;
 
 enum RENDERER_API : u32 {
     RENDERER_API_OPENGL = 1,
@@ -146,6 +147,11 @@ public:
     virtual bool gpu_program_bind(GpuProgramData* data) = 0;
     // The program made current last, while it lives; null for none.
     virtual GpuProgramData* get_current_gpu_program_data() = 0;
+
+    // Textures. Copies the texture's RGBA8 pixels into a 2D texture of the current window's
+    // context group, kept under the texture's id (a second upload replaces the first) and freed
+    // with the renderer's resources or with itself.
+    virtual bool texture_upload(Texture* texture) = 0;
 
     // Identity and devices.
     virtual const char* get_api_name() const = 0;

@@ -4,6 +4,7 @@
 #include "tdc/devices.h"
 #include "tdc/geometry.h"
 #include "tdc/gpu_monitor.h"
+#include "tdc/imgui.h"
 #include "tdc/journal.h"
 #include "tdc/kernel.h"
 #include "tdc/keyboard.h"
@@ -17,3 +18,4 @@
 #include "tdc/thread.h"
 #include "tdc/tripod.h"
 #include "tdc/types.h"
+#include "tdc/vr.h"
