@@ -1,16 +1,16 @@
-// The built-in default demo: for now its window alone, with the requested size; the demo's GPU
-// program and scripts come with the built-in demo texts.
+// The built-in default demo, in the variant that the application name picks, parsed like any
+// scene text.
 
 #include <string>
 
+#include "scripting/builtin_demos.h"
 #include "scripting/scene_xml.h"
 
 namespace tdn {
 
 bool scene_xml_default_demo(Kernel* kernel, Scene3d* scene, i32 width, i32 height) {
-    const std::string text = "<tordane>\n<window name=\"main_window3d\" title=\"scene::default\" width=\"" +
-                             std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                             "\" gl_version_major=\"2\" gl_version_minor=\"1\" />\n</tordane>\n";
+    const std::string text = builtin_demo_default_text(kernel, width, height);
+    if (text.empty()) return false;
     return scene_xml_parse(kernel, text.c_str(), text.size(), scene, width, height);
 }
 

@@ -9,6 +9,11 @@
 #include "api/renderer/lua_renderer.h"
 #include "tdn/renderer_access.h"
 
+#include <cstring>
+
+#include "engine/window3d.h"
+#include "tdc/renderer.h"
+
 namespace tdn::lua_renderer {
 
 using tdn::lua::push_neutral;
@@ -114,6 +119,31 @@ namespace {
 using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
 
+// Renderer identity: no window id, the calling thread's window (window id 0) answers. Texts reach
+// scripts as at most 127 characters, the empty string when the renderer has none.
+int push_renderer_text(lua_State* L, const char* (tdc::Renderer::*operation)()) {
+    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(0);
+    const char* text = renderer ? (renderer->*operation)() : nullptr;
+    lua_pushlstring(L, text ? text : "", text ? strnlen(text, 127) : 0);
+    return 1;
+}
+
+int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
+int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
+int l_get_shading_language_version(lua_State* L) {
+    return push_renderer_text(L, &tdc::Renderer::get_shading_language_version);
+}
+
+// Counted on the window's render window.
+int l_get_num_opengl_extensions(lua_State* L) {
+    tdn::Window3d* window = tdn::window3d_get_by_id(0);
+    u64 count = 0;
+    if (window && window->renderer && window->render_window)
+        count = window->renderer->get_num_opengl_extensions(window->render_window);
+    lua_pushinteger(L, static_cast<lua_Integer>(count));
+    return 1;
+}
+
 int l_enable_state(lua_State*) { return 0; }
 int l_disable_state(lua_State*) { return 0; }
 int l_get_opengl_error(lua_State* L) { return push_neutral(L, "i"); }
@@ -154,12 +184,8 @@ int l_set_blending_factors(lua_State*) { return 0; }
 int l_update_fixed_mvp_matrices(lua_State*) { return 0; }
 int l_get_api_version_major(lua_State* L) { return push_neutral(L, "i"); }
 int l_get_api_version_minor(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_api_version(lua_State* L) { return push_neutral(L, "s"); }
-int l_get_renderer_model(lua_State* L) { return push_neutral(L, "s"); }
 int l_get_renderer_vendor(lua_State* L) { return push_neutral(L, "s"); }
-int l_get_shading_language_version(lua_State* L) { return push_neutral(L, "s"); }
 int l_is_opengl_es(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_num_opengl_extensions(lua_State* L) { return push_neutral(L, "i"); }
 int l_get_opengl_extension(lua_State* L) { return push_neutral(L, "s"); }
 int l_check_opengl_extension(lua_State* L) { return push_neutral(L, "i"); }
 int l_glx_get_server_num_extensions(lua_State* L) { return push_neutral(L, "i"); }

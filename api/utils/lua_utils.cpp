@@ -3,6 +3,7 @@
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/lua_font.h"
+#include "engine/window3d.h"
 #include "scripting/lua_app.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_libs.h"
@@ -99,7 +100,12 @@ int l_get_demo_dir(lua_State* L) { return push_neutral(L, "s"); }
 int l_get_demo_zip_filename(lua_State* L) { return push_neutral(L, "s"); }
 int l_get_time(lua_State* L) { return push_neutral(L, "n"); }
 int l_get_time_microseconds(lua_State* L) { return push_neutral(L, "n"); }
-int l_get_elapsed_time(lua_State* L) { return push_neutral(L, "n"); }
+// The calling thread's window's elapsed time (kept by its frames); 0 without a window.
+int l_get_elapsed_time(lua_State* L) {
+    const tdn::Window3d* window = tdn::window3d_get_by_id(0);
+    lua_pushnumber(L, window ? window->elapsed_time : 0.0f);
+    return 1;
+}
 int l_get_hw_platform(lua_State* L) { return push_neutral(L, "s"); }
 int l_get_lib_dir(lua_State* L) { return push_neutral(L, "s"); }
 int l_get_os_info(lua_State* L) { return push_neutral(L, "ssiii"); }

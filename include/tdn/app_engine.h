@@ -251,6 +251,22 @@ public:
     // At least 13 bytes beginning with "TDNB".
     bool core3d_is_binary_scene_file(const char* path);
     bool core3d_is_binary_scene_buffer(const unsigned char* buffer, u64 size);
+    // The built-in error demo (a window of 850 by 300 saying that loading failed).
+    bool core3d_load_error_xml_scene_graph();
+    // XML probes: a product file has a first element named exactly "tordane" or "zephiro"; a
+    // valid text parses and holds an element. Sizes are byte counts of the text.
+    bool core3d_is_xml_scene_graph(const char* path);
+    bool core3d_is_xml_scene_graph_from_memory(const char* text, u64 size);
+    bool core3d_is_tordane_xml(const char* path);
+    bool core3d_is_tordane_xml_from_memory(const char* text, u64 size);
+    bool core3d_is_xml_valid(const char* path);
+    bool core3d_is_xml_valid_from_memory(const char* text, u64 size);
+    // xml: a valid product text; otherwise a binary scene (at least 13 bytes beginning "TDNB").
+    bool core3d_is_scene_file_from_memory(const unsigned char* buffer, u64 size, bool xml);
+    // The same tests on an entry of a zip file or of a zip archive in memory.
+    bool core3d_is_zip_scene_file(const char* zip_path, const char* entry, bool xml);
+    bool core3d_is_zip_scene_file_from_memory(const unsigned char* zip, u64 zip_size, const char* entry,
+                                              bool xml);
     // More than 8 bytes, beginning with "TDNZ".
     bool core3d_is_ciphered_scene_file(const char* path);
 
@@ -267,6 +283,18 @@ public:
     // For hosts that run a frame step by step: the live-coding poll at the window's time, then
     // the queued shader and script updates for that window. False without such a window.
     bool core3d_render_frame_live_coding_update(int window);
+
+    // Binary scene files. Each key masks the image (a byte-wise exclusive or from byte 4 on); a null
+    // key or one whose length has no low 32 bits set is not used. False without a scene holder.
+    // Export replaces the file only once the whole image is written.
+    bool core3d_export_binary_scene_file(const char* path, const u8* key1, u64 key1_length, const u8* key2,
+                                         u64 key2_length);
+    // Import registers the records only when the whole image is good.
+    bool core3d_import_binary_scene_file(const char* path, const u8* key1, u64 key1_length, const u8* key2,
+                                         u64 key2_length);
+    // The caller's buffer is left as it is.
+    bool core3d_import_binary_scene_buffer(const u8* buffer, u64 size, const u8* key1, u64 key1_length,
+                                           const u8* key2, u64 key2_length);
 
     // Input events, forwarded by the host from its event thread while frames may run on another.
     // The mouse events answer false only without an engine; when no window matches they answer true

@@ -133,6 +133,15 @@ const char* text_or_none(const char* s) {
     return s ? s : "(none)";
 }
 
+std::string gl_text(decltype(&::glGetString) get_string, GLenum name) {
+    const GLubyte* text = get_string ? get_string(name) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+const char* text_or_null(const std::string& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
+
 }  // namespace
 
 const GlFunctions* gl_current_functions() {
@@ -197,6 +206,8 @@ bool GlRenderer::probe_device() {
         std::snprintf(gpu_.name, sizeof(gpu_.name), "%s", name ? name : "OpenGL device");
         version_major_ = major;
         version_minor_ = minor;
+        device_identity_ = {gl_text(get_string, GL_RENDERER), gl_text(get_string, GL_VERSION),
+                            gl_text(get_string, GL_SHADING_LANGUAGE_VERSION)};
         probed_ = true;
     }
     backend_->make_current(nullptr);
@@ -319,6 +330,9 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
             gl.glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &w->max_size_);
             GLint count = 0;
             gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+            w->extension_count_ = static_cast<u64>(std::max(count, 0));
+            w->identity_ = {gl_text(gl.glGetString, GL_RENDERER), gl_text(gl.glGetString, GL_VERSION),
+                            gl_text(gl.glGetString, GL_SHADING_LANGUAGE_VERSION)};
             for (GLint i = 0; i < count; ++i) {
                 const auto* ext =
                     reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
@@ -568,6 +582,32 @@ void GlRenderer::get_context_version(i32* major, i32* minor) {
     std::lock_guard lock(mutex_);
     if (major) *major = w ? w->version_major_ : version_major_;
     if (minor) *minor = w ? w->version_minor_ : version_minor_;
+}
+
+// ---- Identity ----
+
+// The texts of a window never change once it exists; the device's never once it was probed.
+const char* GlRenderer::get_renderer_model() {
+    if (const GlRenderWindow* w = GlBinding::current()) return text_or_null(w->identity_.model);
+    std::lock_guard lock(mutex_);
+    return probed_ ? text_or_null(device_identity_.model) : nullptr;
+}
+
+const char* GlRenderer::get_api_version() {
+    if (const GlRenderWindow* w = GlBinding::current()) return text_or_null(w->identity_.version);
+    std::lock_guard lock(mutex_);
+    return probed_ ? text_or_null(device_identity_.version) : nullptr;
+}
+
+const char* GlRenderer::get_shading_language_version() {
+    if (const GlRenderWindow* w = GlBinding::current()) return text_or_null(w->identity_.shading_language);
+    std::lock_guard lock(mutex_);
+    return probed_ ? text_or_null(device_identity_.shading_language) : nullptr;
+}
+
+u64 GlRenderer::get_num_opengl_extensions(RenderWindow* window) {
+    const GlRenderWindow* w = as_window(window, "get_num_opengl_extensions");
+    return w ? w->extension_count_ : 0;
 }
 
 // ---- Drawing state ----

@@ -50,6 +50,13 @@ private:
     i32 version_minor_ = 0;
     i32 max_size_ = 0;
     bool mesh_shaders_ = false;
+    u64 extension_count_ = 0;
+    // The driver's identity texts of the context, fixed once it exists.
+    struct Identity {
+        std::string model;
+        std::string version;
+        std::string shading_language;
+    } identity_;
     u32 framebuffer_ = 0;
     u32 colour_ = 0;
     u32 depth_ = 0;
@@ -120,6 +127,10 @@ public:
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
+    const char* get_renderer_model() override;
+    const char* get_api_version() override;
+    const char* get_shading_language_version() override;
+    u64 get_num_opengl_extensions(RenderWindow* window) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;
@@ -163,6 +174,7 @@ private:
     mutable std::mutex mutex_;
     RendererGpu gpu_;
     bool probed_ = false;
+    GlRenderWindow::Identity device_identity_;  // from the probe context, fixed once probed
     i32 version_major_ = 0;
     i32 version_minor_ = 0;
     std::string options_;

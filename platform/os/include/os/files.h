@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <cstddef>
 #include <string>
 
 namespace os {
@@ -17,5 +18,23 @@ std::string join_path(const std::string& dir, const std::string& name);
 std::FILE* open_file(const std::string& path, const char* mode);
 // The whole file, appended to `bytes`; false when it cannot be opened or read.
 bool read_file(const std::string& path, std::string* bytes);
+// Makes the bytes the whole content of the file, checking every write, the flush and the close.
+// A regular file (or a new one) is replaced only once its new content is complete: a temporary
+// file is written beside it and renamed over it, so that a failure leaves the old file as it was.
+// Anything else at the path (a symbolic link, a pipe, a device) is never renamed over: it is
+// opened and written directly. False on any failure, with the reason in `error` when given.
+bool write_file_replacing(const std::string& path, const void* data, size_t size,
+                          std::string* error = nullptr);
+
+// Failure seam of file writing, for tests: the steps whose bits are set fail as their system calls
+// fail (an I/O error), the other steps run as usual. Process-wide; 0 turns it off.
+enum FILE_WRITE_STEP : unsigned {
+    FILE_WRITE_STEP_OPEN = 1,
+    FILE_WRITE_STEP_WRITE = 2,
+    FILE_WRITE_STEP_FLUSH = 4,
+    FILE_WRITE_STEP_CLOSE = 8,
+    FILE_WRITE_STEP_RENAME = 16,
+};
+void set_failing_file_write_steps(unsigned steps);
 
 }  // namespace os

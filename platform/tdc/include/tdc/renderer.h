@@ -165,6 +165,15 @@ public:
 
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
+
+    // The API's and driver's own words for the renderer (OpenGL: GL_RENDERER, GL_VERSION and
+    // GL_SHADING_LANGUAGE_VERSION) of the render window current on the calling thread, else of the
+    // renderer's device; null when the renderer has no such text.
+    virtual const char* get_renderer_model() { return nullptr; }
+    virtual const char* get_api_version() { return nullptr; }
+    virtual const char* get_shading_language_version() { return nullptr; }
+    // The number of OpenGL extensions of the render window's context; 0 for other APIs.
+    virtual u64 get_num_opengl_extensions(RenderWindow* window) { return 0; }
 };
 
 }  // namespace tdc
