@@ -20,13 +20,14 @@ using tdn::SCRIPT_RUN_MODE_INIT;
 
 TEST_F(ScriptTest, ZombieScriptsAreNotCompiledAndOnlyZombiesCompileNothing) {
     tdn::Window3d* w = new_window();
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w)) << "no script records";
-    EXPECT_FALSE(logged(tdc::LogLevel::error, "number of compiled scripts"));
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w)) << "no scripts: nothing to compile";
+    EXPECT_FALSE(logged(tdc::LogLevel::info, "number of compiled scripts"));
     EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, nullptr));
 
     tdn::ScriptRecord* zombie = add_script("zombie", SCRIPT_LANGUAGE_LUA, tdn::SCRIPT_RUN_MODE_ZOMBIE);
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
-    EXPECT_TRUE(logged(tdc::LogLevel::error, "number of compiled scripts: 0"));
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+    EXPECT_TRUE(logged(tdc::LogLevel::info, "number of compiled scripts: 0"));
+    EXPECT_FALSE(zombie->compiled);
 
     tdn::ScriptRecord* init = add_script("init", SCRIPT_LANGUAGE_LUA, SCRIPT_RUN_MODE_INIT);
     refresh(w);
@@ -69,6 +70,7 @@ TEST_F(ScriptTest, ScriptsGoToTheWindowOfTheirLayerOrLayerZeroOnesToTheFirstWind
     first->layer = 4;
     auto* record = new tdn::WindowRecord;
     record->window = first;
+    record->id = first->id;  // as connecting the window re-keys it
     ASSERT_TRUE(tdn::scene_registry_add(scene(), record));
     FakeScript* lua_first = fake("Lua", SCRIPT_LANGUAGE_LUA);
     first->script_plugins[0] = lua_first;
@@ -133,7 +135,8 @@ TEST_F(ScriptTest, APythonFileThatDoesNotLoadTracesBothLinesAndItsScriptsAreSkip
     ASSERT_TRUE(engine.core3d_set_python_plugin_filename("missing/plugin_tdn_python3_13.so", 3, 13));
     tdn::set_python_home_dir(&kernel(), "/opt/py313", 3, 13);
     tdn::ScriptRecord* r = add_script("py", tdn::SCRIPT_LANGUAGE_PYTHON_3_13, SCRIPT_RUN_MODE_FRAME);
-    EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, new_window()));
+    // Skipped scripts are no compile failure.
+    EXPECT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, new_window()));
     EXPECT_TRUE(logged(tdc::LogLevel::error,
                        "unable to load the Python 3.13 plugin (file: missing/plugin_tdn_python3_13.so)."));
     EXPECT_TRUE(logged(tdc::LogLevel::error, "Python 3.13 home dir: /opt/py313"));
