@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,16 @@ struct Run {
     bool load_failed = false;
 };
 
-u32 error_count(tdn::AppEngine& e) {
-    return e.log_messages_gpu_program_get_num() + e.log_messages_script_lua_get_num() +
-           e.log_messages_script_python_get_num();
+// Every error trace counts as one reported error: script failures of any pass, GPU program
+// builds, files that would not load.
+std::atomic<u32> g_error_traces{0};
+
+void count_trace(const char* line, void*) {
+    if (line && std::strstr(line, " ERROR ")) g_error_traces.fetch_add(1, std::memory_order_relaxed);
+}
+
+u32 error_count(tdn::AppEngine&) {
+    return g_error_traces.load(std::memory_order_relaxed);
 }
 
 // Loads the demo the options name; false when it could not be loaded (the caller then loads the
@@ -163,8 +171,6 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
         last = now;
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
         ++frames;
-        // The captured traces grow while capture is on; the files and the terminal keep them.
-        tdn::Utils::clear_traces();
         if (o.every > 0 && frames % o.every == 0) {
             char name[32];
             std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frames));
@@ -190,7 +196,10 @@ int run_engine(Run& run) {
     const std::string trace_file = o.log_dir.empty() ? std::string() : in_dir(o.log_dir, kTraceFile);
     const u32 level = o.quiet ? 1 : o.verbose ? 4 : 2;
     e.init_traces(trace_file.empty() ? nullptr : trace_file.c_str(), level, false);
+    e.traces_set_header_type(1);
     e.send_traces_to_terminal(!o.quiet);
+    // Replaces the in-memory capture, which would grow for the whole run.
+    e.trace_install_callback(&count_trace, nullptr);
     if (!e.init()) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;
@@ -242,7 +251,6 @@ int run_engine(Run& run) {
     e.core3d_stop();
     e.plugins_unload_all();
     e.cleanup();
-    tdn::Utils::clear_traces();
     return status;
 }
 
