@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "tdn/app_engine.h"
@@ -25,6 +26,16 @@ bool has_extension(const std::string& path, const char* extension) {
     const size_t n = std::strlen(extension);
     if (path.size() < n) return false;
     return strncasecmp(path.c_str() + path.size() - n, extension, n) == 0;
+}
+
+bool make_directories(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        *error = ec.message();
+        return false;
+    }
+    return true;
 }
 
 std::string directory_of(const std::string& path) {

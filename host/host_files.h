@@ -12,6 +12,8 @@ namespace host {
 
 bool file_exists(const std::string& path);
 bool has_extension(const std::string& path, const char* extension);
+// Makes the directory and its parents when missing.
+bool make_directories(const std::string& path, std::string* error);
 // The directory part with its trailing '/', or empty.
 std::string directory_of(const std::string& path);
 std::string executable_directory();

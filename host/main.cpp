@@ -193,6 +193,13 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
 int run_engine(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
+    for (const std::string* dir : {&o.log_dir, &o.every_dir}) {
+        std::string error;
+        if (!dir->empty() && !host::make_directories(*dir, &error)) {
+            std::fprintf(stderr, "tordane: cannot make the directory %s: %s\n", dir->c_str(), error.c_str());
+            return 1;
+        }
+    }
     const std::string trace_file = o.log_dir.empty() ? std::string() : in_dir(o.log_dir, kTraceFile);
     const u32 level = o.quiet ? 1 : o.verbose ? 4 : 2;
     e.init_traces(trace_file.empty() ? nullptr : trace_file.c_str(), level, false);

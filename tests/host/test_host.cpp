@@ -155,6 +155,7 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         std::string demo;
         int width, height;
         std::vector<Probe> probes;
+        const char* frames = "1";
     };
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
@@ -162,16 +163,17 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("triangle.xml"), 256, 256, {{0.5, 0.5, {0, 255, 0, 255}}, {0.0, 0.0, {0, 0, 64, 255}},
                                           {0.99, 0.0, {0, 0, 64, 255}}}},
         // The INIT error leaves the FRAME script running.
-        {demo("init_error.xml"), 320, 240, {{0.5, 0.5, {128, 128, 128, 255}}}},
+        // The INIT error stops the first frame before it is presented; FRAME still runs in the next.
+        {demo("init_error.xml"), 320, 240, {{0.5, 0.5, {128, 128, 128, 255}}}, "2"},
         {zip_demo(), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
     };
     for (const Case& c : cases) {
-        const Result r = run({"--frames", "1", "--screenshot", "shot.png", c.demo});
+        const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});
         EXPECT_EQ(r.status, 0) << c.demo << "\n" << r.err;
         long frames = 0;
         long errors = 0;
         ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
-        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(frames, std::stol(c.frames));
         const Image img = load_png(dir_ / "shot.png");
         ASSERT_EQ(img.width, c.width) << c.demo;
         ASSERT_EQ(img.height, c.height) << c.demo;
@@ -250,7 +252,6 @@ TEST_F(HostTest, TheDefaultDemoRunsOnBothRenderers) {
 }
 
 TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {
-    fs::create_directories(dir_ / "shots");
     const Result r = run({"--frames", "4", "--screenshot-every", "2", "shots", demo("clear_colour.xml")});
     EXPECT_EQ(r.status, 0) << r.err;
     const Image second = load_png(dir_ / "shots" / "frame_000002.png");
