@@ -1,26 +1,280 @@
-// The host program: starts the engine, prints its start-up and shut-down traces, and stops it.
+// tordane: runs a demo (an XML scene file, a zip demo or a binary scene file; without one the
+// built-in default demo) headless, through the engine's facade only.
+//
+// Headless windows render on the thread that created them, whatever the scene asks for: without a
+// native window there is no message loop to keep apart from rendering, and one thread keeps the
+// frame loop simple and deterministic.
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "host_options.h"
+#include "host_files.h"
 #include "tdn/app_engine.h"
 #include "tdn/utils.h"
 
-// The captured traces grow while capture is on: each reading empties them.
-static void print_traces() {
-    std::fputs(tdn::Utils::get_traces(), stdout);
-    tdn::Utils::clear_traces();
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kTraceFile = "tordane.log";
+constexpr const char* kScriptingTraceFile = "tordane_scripting.log";
+constexpr const char* kMessagesFile = "tordane_messages.log";
+
+std::string in_dir(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-int main() {
+struct Run {
     tdn::AppEngine engine;
-    engine.init_traces(nullptr, 4, false);  // no file: the captured text is printed instead
-    bool ok = engine.init();
-    print_traces();
-    if (!ok) return 1;
-    engine.core3d_start();
-    engine.core3d_stop();
-    print_traces();
-    engine.cleanup();
-    print_traces();
-    return 0;
+    host::Options options;
+    std::vector<unsigned char> zip_bytes;  // a zip demo's scene text, kept while it loads
+    std::vector<u32> windows;
+    bool load_failed = false;
+};
+
+// Every error trace counts as one reported error: script failures of any pass, GPU program
+// builds, files that would not load.
+std::atomic<u32> g_error_traces{0};
+
+void count_trace(const char* line, void*) {
+    if (line && std::strstr(line, " ERROR ")) g_error_traces.fetch_add(1, std::memory_order_relaxed);
+}
+
+u32 error_count(tdn::AppEngine&) {
+    return g_error_traces.load(std::memory_order_relaxed);
+}
+
+// Loads the demo the options name; false when it could not be loaded (the caller then loads the
+// error demo).
+bool load_demo(Run& run) {
+    tdn::AppEngine& e = run.engine;
+    const host::Options& o = run.options;
+    if (o.demo.empty()) return e.core3d_load_xml_scene_graph(nullptr, o.width, o.height);
+    if (!host::file_exists(o.demo)) {
+        std::fprintf(stderr, "tordane: %s: no such file\n", o.demo.c_str());
+        return false;
+    }
+    if (host::has_extension(o.demo, ".zip")) {
+        std::string entry;
+        std::string error;
+        if (!host::zip_find_scene(e, o.demo, &entry, &run.zip_bytes, &error)) {
+            std::fprintf(stderr, "tordane: %s: %s\n", o.demo.c_str(), error.c_str());
+            return false;
+        }
+        e.set_demo_dir(host::directory_of(o.demo).c_str());
+        e.core3d_set_main_scene_zip_filename(o.demo.c_str());
+        return e.core3d_load_xml_scene_graph_from_memory(reinterpret_cast<const char*>(run.zip_bytes.data()),
+                                                         run.zip_bytes.size(), o.width, o.height);
+    }
+    if (e.core3d_is_binary_scene_file(o.demo.c_str()))
+        return e.core3d_import_binary_scene_file(o.demo.c_str(), nullptr, 0, nullptr, 0);
+    return e.core3d_load_xml_scene_graph(o.demo.c_str(), o.width, o.height);
+}
+
+// Creates and connects a window for every window the scene declares (one when it declares none).
+bool create_windows(Run& run) {
+    tdn::AppEngine& e = run.engine;
+    const host::Options& o = run.options;
+    const std::string renderer = o.renderer == "null" ? host::null_renderer_file() : std::string();
+    const u32 declared = e.core3d_get_num_window3d();
+    const u32 count = declared ? declared : 1;
+    for (u32 i = 0; i < count; ++i) {
+        int width = o.size_given || !declared ? o.width : e.core3d_get_window3d_width_by_index(i);
+        int height = o.size_given || !declared ? o.height : e.core3d_get_window3d_height_by_index(i);
+        if (width <= 0) width = o.width;
+        if (height <= 0) height = o.height;
+        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), nullptr,
+                                                        nullptr, false, -1, width, height, 32, 24, nullptr, false,
+                                                        0, 0, false, false, false, false, false, false, false,
+                                                        false, 0, nullptr);
+        if (!id) {
+            std::fprintf(stderr, "tordane: the %s renderer could not open a %d x %d window\n", o.renderer.c_str(),
+                         width, height);
+            return false;
+        }
+        run.windows.push_back(id);
+        if (declared && !e.core3d_connect_window3d_with_scene3d(static_cast<int>(id), static_cast<int>(i))) {
+            std::fprintf(stderr, "tordane: window %u could not be connected to its scene\n", i);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool write_screenshot(Run& run, const std::string& path) {
+    tdn::AppEngine& e = run.engine;
+    const int main_window = static_cast<int>(run.windows.front());
+    u32 width = 0;
+    u32 height = 0;
+    if (!e.core3d_get_window3d_presented_image(main_window, nullptr, 0, &width, &height) || !width || !height) {
+        std::fprintf(stderr, "tordane: no presented image for the screenshot %s\n", path.c_str());
+        return false;
+    }
+    std::vector<u8> rgba(static_cast<size_t>(width) * height * 4);
+    if (!e.core3d_get_window3d_presented_image(main_window, rgba.data(), rgba.size(), &width, &height)) {
+        std::fprintf(stderr, "tordane: the presented image changed while it was read\n");
+        return false;
+    }
+    std::string error;
+    if (!host::write_png(path, width, height, rgba, &error)) {
+        std::fprintf(stderr, "tordane: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void print_messages(tdn::AppEngine& e) {
+    struct List {
+        const char* title;
+        u32 (tdn::AppEngine::*count)();
+        const char* (tdn::AppEngine::*get)(u32);
+    };
+    const List lists[] = {
+        {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num, &tdn::AppEngine::log_messages_gpu_program_get},
+        {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num, &tdn::AppEngine::log_messages_script_lua_get},
+        {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
+         &tdn::AppEngine::log_messages_script_python_get},
+    };
+    for (const List& list : lists) {
+        const u32 n = (e.*list.count)();
+        if (!n) continue;
+        std::printf("%s:\n", list.title);
+        for (u32 i = 0; i < n; ++i)
+            if (const char* text = (e.*list.get)(i)) std::printf("  %s\n", text);
+    }
+}
+
+// The frame loop; answers the number of frames rendered.
+u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
+    tdn::AppEngine& e = run.engine;
+    const host::Options& o = run.options;
+    const bool status = !o.quiet && isatty(STDERR_FILENO);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    Clock::time_point last_status = start;
+    u64 frames = 0;
+    u64 frames_at_status = 0;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        if (o.frames > 0 && frames >= o.frames) break;
+        if (elapsed >= o.seconds) break;
+        const float dt = frames == 0 ? 0.0f : std::chrono::duration<float>(now - last).count();
+        last = now;
+        for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
+        ++frames;
+        if (o.every > 0 && frames % o.every == 0) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frames));
+            if (!write_screenshot(run, in_dir(o.every_dir, name))) *screenshots_ok = false;
+        }
+        const double since_status = std::chrono::duration<double>(Clock::now() - last_status).count();
+        if (status && since_status >= 1.0) {
+            std::fprintf(stderr, "\rframe %llu  %.1f fps  errors %u   ", static_cast<unsigned long long>(frames),
+                         static_cast<double>(frames - frames_at_status) / since_status, error_count(e));
+            std::fflush(stderr);
+            last_status = Clock::now();
+            frames_at_status = frames;
+        }
+    }
+    if (status && last_status != start) std::fputc('\n', stderr);
+    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return frames;
+}
+
+int run_engine(Run& run) {
+    tdn::AppEngine& e = run.engine;
+    const host::Options& o = run.options;
+    for (const std::string* dir : {&o.log_dir, &o.every_dir}) {
+        std::string error;
+        if (!dir->empty() && !host::make_directories(*dir, &error)) {
+            std::fprintf(stderr, "tordane: cannot make the directory %s: %s\n", dir->c_str(), error.c_str());
+            return 1;
+        }
+    }
+    const std::string trace_file = o.log_dir.empty() ? std::string() : in_dir(o.log_dir, kTraceFile);
+    const u32 level = o.quiet ? 1 : o.verbose ? 4 : 2;
+    e.init_traces(trace_file.empty() ? nullptr : trace_file.c_str(), level, false);
+    e.traces_set_header_type(1);
+    e.send_traces_to_terminal(!o.quiet);
+    // Replaces the in-memory capture, which would grow for the whole run.
+    e.trace_install_callback(&count_trace, nullptr);
+    if (!e.init()) {
+        std::fprintf(stderr, "tordane: the engine did not start\n");
+        return 1;
+    }
+    if (!o.log_dir.empty()) {
+        e.init_scripting_traces(in_dir(o.log_dir, kScriptingTraceFile).c_str(), false);
+        e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
+    }
+    if (!o.prefix.empty()) e.set_scripting_module_lib_prefix(o.prefix.c_str());
+    if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
+    const std::string app_dir = host::executable_directory();
+    if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());
+    e.core3d_start();
+
+    int status = 0;
+    if (!load_demo(run)) {
+        run.load_failed = true;
+        status = 1;
+        std::fprintf(stderr, "tordane: loading the demo failed; running the error demo\n");
+        if (!e.core3d_load_error_xml_scene_graph()) std::fprintf(stderr, "tordane: the error demo did not load\n");
+    }
+
+    u64 frames = 0;
+    double seconds = 0.0;
+    bool screenshots_ok = true;
+    if (create_windows(run)) {
+        for (u32 id : run.windows) {
+            if (!e.core3d_compile_scene_window(static_cast<int>(id)))
+                std::fprintf(stderr, "tordane: the scene of window %u did not compile whole\n", id);
+            e.lua_scripts_init_master_state(id);
+        }
+        frames = run_frames(run, &seconds, &screenshots_ok);
+        if (!o.screenshot.empty() && !write_screenshot(run, o.screenshot)) screenshots_ok = false;
+    } else {
+        status = 1;
+    }
+    if (!screenshots_ok) status = 1;
+
+    const u32 errors = error_count(e);
+    if (!o.quiet) {
+        const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
+        std::printf("tordane: %llu frames in %.2f s, %.1f fps average, %u errors\n",
+                    static_cast<unsigned long long>(frames), seconds, rate, errors);
+    }
+    if (errors) print_messages(e);
+    if (o.strict && errors) status = 1;
+    if (!o.log_dir.empty()) e.log_messages_write_to_file();
+
+    e.core3d_stop();
+    e.plugins_unload_all();
+    e.cleanup();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    std::string error;
+    switch (host::parse_options(argc, argv, &run.options, &error)) {
+        case host::ParseResult::help:
+            std::fputs(host::usage_text(), stdout);
+            return 0;
+        case host::ParseResult::error:
+            std::fprintf(stderr, "tordane: %s\n(tordane --help lists the options)\n", error.c_str());
+            return 2;
+        case host::ParseResult::run:
+            break;
+    }
+    return run_engine(run);
 }

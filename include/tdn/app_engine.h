@@ -228,6 +228,11 @@ public:
     bool core3d_drop_window3d_render_contex(int window_id, bool drop);
     // Binds the window to the scene's window record at that index.
     bool core3d_connect_window3d_with_scene3d(int window_id, int window_record_index);
+    // The window's last presented image, 8-bit RGBA rows from the top: its size goes to width and
+    // height (either may be null), and when `rgba` is not null the pixels are copied into it, which
+    // must hold `size` bytes, at least width * height * 4. False without such a window, without a
+    // presented image, or when the buffer is too small (then nothing is copied).
+    bool core3d_get_window3d_presented_image(int window_id, u8* rgba, u64 size, u32* width, u32* height);
     // -1 clears the server window.
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
@@ -339,6 +344,14 @@ public:
     // The host resized the window: the render window follows, and the next frame runs the SIZE
     // scripts. False only without an engine.
     bool core3d_update_window_size(int window_id, u32 width, u32 height);
+
+    // Window descriptions of the loaded scene, by index in the order the scene declared them. Out
+    // of range (or without a kernel): 0, 0, null, false.
+    u32 core3d_get_num_window3d();
+    int core3d_get_window3d_width_by_index(u32 index);
+    int core3d_get_window3d_height_by_index(u32 index);
+    const char* core3d_get_window3d_name_by_index(u32 index);
+    bool core3d_get_window3d_separate_render_thread(u32 index);
 
     // Frames. Ids follow the window rule above; every method answers false without a kernel or
     // such a window.

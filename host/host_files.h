@@ -1,0 +1,30 @@
+#pragma once
+// Files of the host: demo paths, zip demos, PNG screenshots and the renderer plugin files.
+
+#include <string>
+#include <vector>
+
+namespace tdn {
+class AppEngine;
+}
+
+namespace host {
+
+bool file_exists(const std::string& path);
+bool has_extension(const std::string& path, const char* extension);
+// Makes the directory and its parents when missing.
+bool make_directories(const std::string& path, std::string* error);
+// The directory part with its trailing '/', or empty.
+std::string directory_of(const std::string& path);
+std::string executable_directory();
+// The recording renderer's plugin file beside the program.
+std::string null_renderer_file();
+
+// The first ".xml" entry of the zip whose root is a product root, and its text.
+bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
+                    std::vector<unsigned char>* text, std::string* error);
+
+bool write_png(const std::string& path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba,
+               std::string* error);
+
+}  // namespace host

@@ -1,0 +1,147 @@
+#include "host_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+bool to_count(const char* text, unsigned long long* out) {
+    if (!text || !*text || *text == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno || *end || v == 0) return false;
+    *out = v;
+    return true;
+}
+
+bool to_seconds(const char* text, double* out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (errno || *end || !(v > 0.0) || v > 1e9) return false;
+    *out = v;
+    return true;
+}
+
+bool to_size(const char* text, int* width, int* height) {
+    if (!text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    const std::string w(text, x);
+    unsigned long long a = 0;
+    unsigned long long b = 0;
+    if (!to_count(w.c_str(), &a) || !to_count(x + 1, &b) || a > 16384 || b > 16384) return false;
+    *width = static_cast<int>(a);
+    *height = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: tordane [options] [DEMO]\n"
+           "Runs DEMO (an XML scene file, a zip demo or a binary scene file) headless; without DEMO,\n"
+           "the built-in default demo. A demo that cannot be loaded runs the built-in error demo and\n"
+           "the exit status is 1.\n"
+           "\n"
+           "  --frames N              stop after N frames\n"
+           "  --seconds S             stop after S seconds (default 3 when --frames is not given)\n"
+           "  --size WxH              window size in pixels (default: what the scene declares)\n"
+           "  --renderer gl|null      the OpenGL renderer (default) or the recording renderer\n"
+           "  --screenshot FILE.png   write the last presented frame of the main window\n"
+           "  --screenshot-every N DIR  write every Nth frame to DIR/frame_NNNNNN.png\n"
+           "  --log-dir DIR           write tordane.log, tordane_scripting.log and tordane_messages.log\n"
+           "  --prefix TEXT           the script-library prefix (default: the engine's)\n"
+           "  --app-name TEXT         the application name (default: the engine's)\n"
+           "  --quiet                 only errors on the terminal, no status line and no summary\n"
+           "  --verbose               every trace, debug traces included, on the terminal\n"
+           "  --strict                exit with status 1 when any script or GPU program error was reported\n"
+           "  --help                  this text\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed or (with\n"
+           "--strict) errors were reported, 2 for a wrong command line.\n";
+}
+
+ParseResult parse_options(int argc, char** argv, Options* o, std::string* error) {
+    bool demo_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto need = [&](const char* what) {
+            if (value) return true;
+            *error = arg + " needs " + what;
+            return false;
+        };
+        auto bad = [&](const char* what) {
+            *error = arg + ": '" + value + "' is not " + what;
+            return ParseResult::error;
+        };
+        if (arg == "--help" || arg == "-h") return ParseResult::help;
+        if (arg == "--frames") {
+            if (!need("a count")) return ParseResult::error;
+            if (!to_count(value, &o->frames)) return bad("a frame count above 0");
+            ++i;
+        } else if (arg == "--seconds") {
+            if (!need("a number of seconds")) return ParseResult::error;
+            if (!to_seconds(value, &o->seconds)) return bad("a number of seconds above 0");
+            o->seconds_given = true;
+            ++i;
+        } else if (arg == "--size") {
+            if (!need("WxH")) return ParseResult::error;
+            if (!to_size(value, &o->width, &o->height)) return bad("a size WxH (1 to 16384 each)");
+            o->size_given = true;
+            ++i;
+        } else if (arg == "--renderer") {
+            if (!need("gl or null")) return ParseResult::error;
+            if (std::strcmp(value, "gl") != 0 && std::strcmp(value, "null") != 0) return bad("gl or null");
+            o->renderer = value;
+            ++i;
+        } else if (arg == "--screenshot") {
+            if (!need("a file name")) return ParseResult::error;
+            o->screenshot = value;
+            ++i;
+        } else if (arg == "--screenshot-every") {
+            if (!need("a count and a directory")) return ParseResult::error;
+            if (!to_count(value, &o->every)) return bad("a frame count above 0");
+            if (i + 2 >= argc) {
+                *error = arg + " needs a directory after the count";
+                return ParseResult::error;
+            }
+            o->every_dir = argv[i + 2];
+            i += 2;
+        } else if (arg == "--log-dir" || arg == "--prefix" || arg == "--app-name") {
+            if (!need("a value")) return ParseResult::error;
+            (arg == "--log-dir" ? o->log_dir : arg == "--prefix" ? o->prefix : o->app_name) = value;
+            ++i;
+        } else if (arg == "--quiet") {
+            o->quiet = true;
+        } else if (arg == "--verbose") {
+            o->verbose = true;
+        } else if (arg == "--strict") {
+            o->strict = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return ParseResult::error;
+        } else if (demo_given) {
+            *error = "only one demo can be run, got " + o->demo + " and " + arg;
+            return ParseResult::error;
+        } else {
+            o->demo = arg;
+            demo_given = true;
+        }
+    }
+    if (o->quiet && o->verbose) {
+        *error = "--quiet and --verbose exclude each other";
+        return ParseResult::error;
+    }
+    // A frame count alone runs all its frames.
+    if (o->frames > 0 && !o->seconds_given) o->seconds = 1e9;
+    return ParseResult::run;
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of tordane.
+
+#include <string>
+
+namespace host {
+
+struct Options {
+    std::string demo;  // empty: the built-in default demo
+    unsigned long long frames = 0;  // 0: no frame limit
+    double seconds = 3.0;           // a headless run's default length
+    bool seconds_given = false;
+    int width = 800;
+    int height = 600;
+    bool size_given = false;
+    std::string renderer = "gl";
+    std::string screenshot;
+    unsigned long long every = 0;
+    std::string every_dir;
+    std::string log_dir;
+    std::string prefix;
+    std::string app_name;
+    bool quiet = false;
+    bool verbose = false;
+    bool strict = false;
+};
+
+enum class ParseResult { run, help, error };
+
+// Reads the options; on error `error` says which argument was wrong and why.
+ParseResult parse_options(int argc, char** argv, Options* options, std::string* error);
+const char* usage_text();
+
+}  // namespace host

@@ -1,0 +1,284 @@
+// tordane run as a process on the demos: exit status, summary, log files and screenshot pixels.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rgba = std::array<int, 4>;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    Rgba at(int x, int y) const {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+class HostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" / (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    // Runs tordane with the arguments (each quoted) in the test's directory.
+    Result run(const std::vector<std::string>& args) {
+        std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(TDN_TORDANE);
+        for (const auto& a : args) command += " " + quoted(a);
+        command += " >out.txt 2>err.txt";
+        Result r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_text(dir_ / "out.txt");
+        r.err = read_text(dir_ / "err.txt");
+        return r;
+    }
+
+    Image load_png(const fs::path& path) {
+        Image img;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+        if (!data) return img;
+        img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+        stbi_image_free(data);
+        return img;
+    }
+
+    static std::string demo(const char* name) { return std::string(TDN_DEMOS_DIR) + "/" + name; }
+
+    // The zip demo, built from its sources.
+    std::string zip_demo() {
+        const fs::path zip = dir_ / "zip_demo.zip";
+        const std::string command = "cd " + quoted(demo("zip")) + " && zip -q " + quoted(zip.string()) +
+                                    " scene.xml frame.lua";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return zip.string();
+    }
+
+    fs::path dir_;
+};
+
+// "tordane: N frames in S s, R fps average, E errors"; the frame and error counts.
+bool summary(const std::string& out, long* frames, long* errors) {
+    static const std::regex line(R"(tordane: (\d+) frames in [0-9.]+ s, [0-9.]+ fps average, (\d+) errors)");
+    std::smatch m;
+    if (!std::regex_search(out, m, line)) return false;
+    *frames = std::stol(m[1]);
+    *errors = std::stol(m[2]);
+    return true;
+}
+
+void expect_near(const Rgba& got, const Rgba& want, const std::string& where) {
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 2) << where << " channel " << i;
+}
+
+TEST_F(HostTest, HelpListsEveryOption) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--frames", "--seconds", "--size", "--renderer", "--screenshot ",
+                               "--screenshot-every", "--log-dir", "--prefix", "--app-name", "--quiet",
+                               "--verbose", "--strict", "--help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, "--frames: '0' is not a frame count"},
+        {{"--frames", "-3"}, "--frames: '-3'"},
+        {{"--frames"}, "--frames needs a count"},
+        {{"--seconds", "abc"}, "--seconds: 'abc'"},
+        {{"--size", "640"}, "--size: '640' is not a size"},
+        {{"--size", "0x10"}, "--size: '0x10'"},
+        {{"--renderer", "vulkan"}, "is not gl or null"},
+        {{"--screenshot-every", "2"}, "needs a directory"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"a.xml", "b.xml"}, "only one demo"},
+        {{"--quiet", "--verbose"}, "exclude each other"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+}
+
+// Each demo's screenshot against the colours it draws.
+TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
+    struct Probe {
+        double x, y;  // fractions of the width and height
+        Rgba colour;
+    };
+    struct Case {
+        std::string demo;
+        int width, height;
+        std::vector<Probe> probes;
+        const char* frames = "1";
+    };
+    const Case cases[] = {
+        // One frame: 1/300 of the way from red to blue.
+        {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
+        {demo("triangle.xml"), 256, 256, {{0.5, 0.5, {0, 255, 0, 255}}, {0.0, 0.0, {0, 0, 64, 255}},
+                                          {0.99, 0.0, {0, 0, 64, 255}}}},
+        // The INIT error leaves the FRAME script running.
+        // The INIT error stops the first frame before it is presented; FRAME still runs in the next.
+        {demo("init_error.xml"), 320, 240, {{0.5, 0.5, {128, 128, 128, 255}}}, "2"},
+        {zip_demo(), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
+    };
+    for (const Case& c : cases) {
+        const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});
+        EXPECT_EQ(r.status, 0) << c.demo << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, std::stol(c.frames));
+        const Image img = load_png(dir_ / "shot.png");
+        ASSERT_EQ(img.width, c.width) << c.demo;
+        ASSERT_EQ(img.height, c.height) << c.demo;
+        for (const Probe& p : c.probes) {
+            const int x = static_cast<int>(p.x * (img.width - 1));
+            const int y = static_cast<int>(p.y * (img.height - 1));
+            expect_near(img.at(x, y), p.colour, c.demo + " at " + std::to_string(x) + "," + std::to_string(y));
+        }
+        fs::remove(dir_ / "shot.png");
+    }
+}
+
+TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
+    const Result lenient = run({"--frames", "2", demo("init_error.xml")});
+    EXPECT_EQ(lenient.status, 0);
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(lenient.out, &frames, &errors)) << lenient.out;
+    EXPECT_EQ(errors, 1);
+    EXPECT_NE(lenient.out.find("Lua scripts:\n  script broken_init:"), std::string::npos) << lenient.out;
+
+    const Result strict = run({"--frames", "2", "--strict", "--log-dir", "logs", demo("init_error.xml")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(summary(strict.out, &frames, &errors));
+    EXPECT_EQ(frames, 2) << "the frames still run";
+    const std::string trace = read_text(dir_ / "logs" / "tordane.log");
+    EXPECT_NE(trace.find("*** RUNTIME ERROR *** > SCRIPT:[\"broken_init\"]"), std::string::npos) << trace;
+    const std::string messages = read_text(dir_ / "logs" / "tordane_messages.log");
+    EXPECT_NE(messages.find(">>> Lua scripts"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("script broken_init:"), std::string::npos) << messages;
+    EXPECT_TRUE(fs::exists(dir_ / "logs" / "tordane_scripting.log"));
+
+    const Result clean = run({"--frames", "2", "--strict", demo("triangle.xml")});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+}
+
+TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
+    const Result r = run({"--frames", "2", "--screenshot", "error.png", "no_such_demo.xml"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no_such_demo.xml: no such file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("running the error demo"), std::string::npos) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 2);
+    const Image img = load_png(dir_ / "error.png");
+    EXPECT_EQ(img.width, 850);
+    EXPECT_EQ(img.height, 300);
+}
+
+TEST_F(HostTest, BadDemoFilesRunTheErrorDemo) {
+    std::ofstream(dir_ / "broken.xml") << "<tordane><window";
+    std::ofstream(dir_ / "other.zip") << "not a zip";
+    for (const char* name : {"broken.xml", "other.zip"}) {
+        const Result r = run({"--frames", "1", "--renderer", "null", (dir_ / name).string()});
+        EXPECT_EQ(r.status, 1) << name << "\n" << r.err;
+        EXPECT_NE(r.err.find("running the error demo"), std::string::npos) << r.err;
+        long frames = 0;
+        long errors = 0;
+        EXPECT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    }
+}
+
+TEST_F(HostTest, TheDefaultDemoRunsOnBothRenderers) {
+    for (const char* renderer : {"gl", "null"}) {
+        const Result r = run({"--frames", "3", "--renderer", renderer, "--size", "64x48"});
+        EXPECT_EQ(r.status, 0) << renderer << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, 3);
+    }
+    const Result quiet = run({"--frames", "1", "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+}
+
+TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {
+    const Result r = run({"--frames", "4", "--screenshot-every", "2", "shots", demo("clear_colour.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image second = load_png(dir_ / "shots" / "frame_000002.png");
+    const Image fourth = load_png(dir_ / "shots" / "frame_000004.png");
+    ASSERT_EQ(second.width, 320);
+    ASSERT_EQ(fourth.width, 320);
+    expect_near(second.at(0, 0), {253, 0, 2, 255}, "frame 2");
+    expect_near(fourth.at(0, 0), {252, 0, 3, 255}, "frame 4");
+    EXPECT_FALSE(fs::exists(dir_ / "shots" / "frame_000003.png"));
+
+    const Result timed = run({"--seconds", "0.3", "--renderer", "null", demo("triangle.xml")});
+    EXPECT_EQ(timed.status, 0);
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(timed.out, &frames, &errors)) << timed.out;
+    EXPECT_GT(frames, 0);
+}
+
+// Under AddressSanitizer a leak makes the process exit non-zero.
+TEST_F(HostTest, ThreeHundredFramesEndCleanly) {
+    const Result r = run({"--frames", "300", demo("triangle.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 300);
+    EXPECT_EQ(errors, 0);
+}
+
+}  // namespace
