@@ -166,6 +166,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // The INIT error stops the first frame before it is presented; FRAME still runs in the next.
         {demo("init_error.xml"), 320, 240, {{0.5, 0.5, {128, 128, 128, 255}}}, "2"},
         {zip_demo(), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
+        // The same scene and script loaded from their directory.
+        {demo("zip/scene.xml"), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
     };
     for (const Case& c : cases) {
         const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});
@@ -249,6 +251,32 @@ TEST_F(HostTest, TheDefaultDemoRunsOnBothRenderers) {
     const Result quiet = run({"--frames", "1", "--quiet"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
+}
+
+// The built-in default demo in both variants and the error demo run 60 frames without a script error.
+TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--frames", "60"}, 0},
+        {{"--frames", "60", "--app-name", "Tordane", "--prefix", "tdn_"}, 0},
+        {{"--frames", "60", (dir_ / "missing.xml").string()}, 1},  // the error demo
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--screenshot", "shot.png"});
+        const Result r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        long frames = 0;
+        long errors = -1;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, 60);
+        EXPECT_EQ(errors, 0) << r.out;
+        EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+        fs::remove(dir_ / "shot.png");
+    }
 }
 
 TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {
