@@ -91,12 +91,15 @@ tdn::AppEngine& engine() {
         auto* made = new tdn::AppEngine;
         made->init();
         made->core3d_start();
-        tdc::PluginFiles::add(kNullFile, []() -> tdc::Plugin* { return new tdc::NullRenderer(tdc::RENDERER_API_OPENGL); });
+        tdc::PluginFiles::add(
+            kNullFile, []() -> tdc::Plugin* { return new tdc::NullRenderer(tdc::RENDERER_API_OPENGL); });
         return made;
     }();
     return *e;
 }
-tdn::Kernel& kernel() { return *tdn::engine_kernel(); }
+tdn::Kernel& kernel() {
+    return *tdn::engine_kernel();
+}
 
 // ---- Resident memory of a large scene, and registry lookups among its records ----------------
 
@@ -269,9 +272,9 @@ FrameScene& frame_scene() {
     static FrameScene* made = [] {
         auto* f = new FrameScene;
         tdn::AppEngine& e = engine();
-        const tdc::u32 id = e.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, 64, 64, 32, 24,
-                                                        nullptr, false, 0, 0, false, false, false, false, false,
-                                                        false, false, false, 0, nullptr);
+        const tdc::u32 id = e.core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, 64, 64, 32,
+                                                        24, nullptr, false, 0, 0, false, false, false, false,
+                                                        false, false, false, false, 0, nullptr);
         tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
         if (!w) {
             f->error = "no window on the recording renderer";
