@@ -366,6 +366,32 @@ public:
     bool core3d_render_frame_v3(int window, float dt, bool present, bool frame_begin_end, bool vr);
     // A black window with a white bar, presented, while a demo loads.
     bool core3d_render_wait_screen(int window);
+    bool core3d_render_frame_v2(int window, float dt, bool present);
+
+    // The frame's steps, for a host that interleaves its own work. Call them in the frame's order:
+    // begin, INIT, live-coding update, SIZE, immediate-mode scripts, TIMER, PREFRAME, FRAME, FRAME2,
+    // end. A flagged step (SIZE, TIMER) answers true without running when its flag is not set.
+    // The window's copy of the scene's records takes the scene again when it changed since. False
+    // when the window has no copy.
+    bool core3d_update_window3d_scene_data(int window);
+    bool core3d_render_frame_begin(int window, float dt, bool make_current);
+    bool core3d_render_frame_begin_v2(int window, float dt, bool make_current, bool frame_begin, bool vr);
+    // Runs INIT whether it was pending or not, and clears INIT pending.
+    bool core3d_render_frame_run_scripts_init(int window, float dt);
+    // Runs INIT only while it is pending; false when it already ran.
+    bool core3d_run_scripts_init(int window);
+    bool core3d_render_frame_run_scripts_size(int window, float dt);
+    // Runs the host's queued script commands.
+    bool core3d_render_frame_run_im_scripts(int window);
+    bool core3d_render_frame_can_run_scripts_timer(int window);
+    bool core3d_render_frame_run_scripts_timer(int window);
+    // A failed PREFRAME run answers false only while quit-at-first-error is on.
+    bool core3d_render_preframe(int window, float dt);
+    void core3d_enable_preframe_scripts(int window, bool on);
+    bool core3d_render_frame_run_scripts_frame(int window, float dt);
+    bool core3d_render_frame_run_scripts_frame2(int window, float dt);
+    bool core3d_render_frame_end(int window, float dt);
+    bool core3d_render_frame_end_v3(int window, float dt, bool frame_end, bool present, bool vr);
 };
 
 }  // namespace tdn
