@@ -28,7 +28,7 @@ struct TDN_API tdn_ciphered_demofile_header {
 };
 
 class TDN_API AppEngine {
-public:
+  public:
     // Lifecycle.
     bool init();
     bool cleanup();
@@ -352,6 +352,56 @@ public:
     int core3d_get_window3d_height_by_index(u32 index);
     const char* core3d_get_window3d_name_by_index(u32 index);
     bool core3d_get_window3d_separate_render_thread(u32 index);
+    // Out of range the getters below answer the scene's defaults where the scene has one (OpenGL
+    // 2.1, alpha 1.0, 32/24 bits, "OpenGL", ...), else 0, false or null. Texts belong to the loaded
+    // scene: copy them at once, they die when the scene is killed or the engine stops.
+    u32 core3d_get_window3d_id_by_index(u32 index);
+    int core3d_get_window3d_x_offset_by_index(u32 index);
+    int core3d_get_window3d_y_offset_by_index(u32 index);
+    int core3d_get_window3d_init_delay_by_index(u32 index);
+    bool core3d_get_window3d_build_gl_ext_list_by_index(u32 index);
+    bool core3d_get_window3d_display_waitscreen_by_index(u32 index);
+    bool core3d_get_window3d_resizable_by_index(u32 index);
+    bool core3d_get_window3d_menubar_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_instance_layers_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_instance_extensions_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_device_layers_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_device_extensions_by_index(u32 index);
+    int core3d_get_window3d_style_by_index(u32 index);
+    float core3d_get_window3d_progress_bar_percent_by_index(u32 index);
+    const char* core3d_get_window3d_progress_bar_caption_by_index(u32 index);
+    bool core3d_get_window3d_fullscreen_by_index(u32 index);
+    bool core3d_get_window3d_use_desktop_resolution_by_index(u32 index);
+    bool core3d_get_window3d_update_title_bar_by_index(u32 index);
+    const char* core3d_get_window3d_title_by_index(u32 index);
+    const char* core3d_get_window3d_shared_win3d_name_by_index(u32 index);
+    const char* core3d_get_window3d_msaa_by_index(u32 index);
+    int core3d_get_window3d_gl_version_major_by_index(u32 index);
+    int core3d_get_window3d_gl_version_minor_by_index(u32 index);
+    bool core3d_get_window3d_gl_core_profile_by_index(u32 index);
+    bool core3d_get_window3d_gl_debug_profile_by_index(u32 index);
+    bool core3d_get_window3d_gl_forward_compatible_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_no_error_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_robustness_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_release_none_by_index(u32 index);
+    bool core3d_get_window3d_double_buffer_by_index(u32 index);
+    bool core3d_get_window3d_sw_renderer_by_index(u32 index);
+    bool core3d_get_window3d_vsync_by_index(u32 index);
+    u64 core3d_get_window3d_gpu_index_by_index(u32 index);
+    float core3d_get_window3d_alpha_by_index(u32 index);
+    float core3d_get_window3d_dpi_scale_by_index(u32 index);
+    int core3d_get_window3d_rpi_alpha_flag_by_index(u32 index);
+    int core3d_get_window3d_render_timer_interval(u32 index);
+    int core3d_get_window3d_color_bits(u32 index);
+    int core3d_get_window3d_depth_bits(u32 index);
+    bool core3d_get_window3d_syphon_enabled_state(u32 index);
+    const char* core3d_get_window3d_renderer_type(u32 index);
+    int core3d_get_window3d_vk_present_mode(u32 index);
+    u32 core3d_get_window3d_vk_get_max_concurrent_frames(u32 index);
+    const char* core3d_get_window3d_renderer_options(u32 index);
+    // The id of the window connected to the first window record whose name equals `name` over at
+    // most 127 characters; 0 for a null or empty name, no such record or no connected window.
+    u32 core3d_get_window3d_id(const char* name);
 
     // Frames. Ids follow the window rule above; every method answers false without a kernel or
     // such a window.
