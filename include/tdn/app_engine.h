@@ -75,6 +75,13 @@ class TDN_API AppEngine {
     i32 getRequiredVersionPatch();
     i32 getRequiredVersionBuild();
     bool isRequiredVersionSupported();
+    // The version a scene file requires, read from its root (whole file, or a text): false without
+    // a kernel, for a null or empty path, a file that does not open or a scene that gives none.
+    bool readXmlSceneVersionRequired(const char* path);
+    bool readXmlSceneVersionRequiredFromMemory(const char* text);
+    // Hands the data to the GUI's new-version window, clears the new-version flag and keeps each
+    // non-null text as the new title, message or download address.
+    void display_new_version_window(bool show, const char* title, const char* message, const char* address);
 
     // Directories, names and platform. Texts are copied; a null text is ignored. The returned
     // texts stay valid until the next call of the matching setter.
