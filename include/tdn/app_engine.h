@@ -141,6 +141,13 @@ class TDN_API AppEngine {
     // Queues a copy of the text; a window's next frame runs it with its plugin of the language.
     // Any host thread may call it. False without a kernel or for a null text.
     bool core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE language);
+    // Compiles the text without running it, with the first window that is not a worker window
+    // (Lua, or the Python 3 plugins from 3.13 down); false for other languages.
+    bool core3d_check_script_command(const char* text, SCRIPT_LANGUAGE language);
+    // Queues a call of the Lua global function `name` in the current window's master state; the
+    // window's next frame makes it (a host thread never runs in a state the render thread uses).
+    // True once queued; false without a kernel, a current window, its Lua plugin or a name.
+    bool lua_call_func(const char* name, bool check_only);
 
     // Traces and log messages.
     // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.

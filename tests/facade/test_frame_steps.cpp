@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/script_plugins.h"
 #include "frame/frame_fixture.h"
 
 namespace {
@@ -124,6 +126,83 @@ TEST_F(FrameStepsTest, AHostFrameInTheRoadsOrder) {
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_render_frame_run_im_scripts(id));
     EXPECT_EQ(steps(), "");
+}
+
+// Journals global calls with the state they ran in, and compiles what does not contain "bad".
+class CallingPlugin : public test_fakes::StubKmodScript {
+  public:
+    explicit CallingPlugin(const char* name) : StubKmodScript(name) {}
+    bool run_script(tdn::Script*) override { return true; }
+    bool call_global_function(lua_State* state, const char* name, bool check_only) override {
+        tdc::journal(std::string("script.call ") + name + (check_only ? " check" : "") +
+                     (state ? " master" : " none"));
+        return true;
+    }
+    bool compile_text(const char* text, const char*, bool) override {
+        tdc::journal(std::string("script.compile ") + get_name());
+        return std::string(text).find("bad") == std::string::npos;
+    }
+};
+
+TEST_F(FrameStepsTest, AHostFunctionCallRunsOnceAtTheWindowsNextFrame) {
+    CallingPlugin lua("LuaCaller");
+    tdn::Window3d* w = window(id);
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_LUA, &lua);
+    int master = 0;
+    w->lua_master_state = reinterpret_cast<lua_State*>(&master);
+    tdc::Journal::get().clear();
+    ASSERT_TRUE(engine.lua_call_func("on_host", false));
+    ASSERT_TRUE(engine.lua_call_func("probe", true));
+    EXPECT_EQ(tdc::Journal::get().find("script.call"), -1);  // nothing from the host's thread
+    EXPECT_TRUE(engine.core3d_render_frame(id, 0.1f));
+    const std::vector<std::string> expected = {"script.call on_host master",
+                                               "script.call probe check master"};
+    EXPECT_EQ(journal({"script.call"}), expected);
+    EXPECT_TRUE(engine.core3d_render_frame(id, 0.1f));
+    EXPECT_EQ(journal({"script.call"}), expected);  // once only
+    EXPECT_FALSE(engine.lua_call_func(nullptr, false));
+    w->lua_master_state = nullptr;
+
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_LUA, nullptr);
+    EXPECT_FALSE(engine.lua_call_func("on_host", false));  // no Lua plugin
+}
+
+TEST_F(FrameStepsTest, CheckingACommandCompilesWithoutRunning) {
+    CallingPlugin lua("LuaChecker");
+    CallingPlugin py312("Python312");
+    tdn::Window3d* w = window(id);
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_LUA, &lua);
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_PYTHON_3_12, &py312);
+    struct Case {
+        const char* text;
+        tdn::SCRIPT_LANGUAGE language;
+        bool ok;
+        const char* compiled_by;  // "" for no compile
+    };
+    const Case cases[] = {
+        {"x = 1", tdn::SCRIPT_LANGUAGE_LUA, true, "script.compile LuaChecker"},
+        {"bad", tdn::SCRIPT_LANGUAGE_LUA, false, "script.compile LuaChecker"},
+        // The requested version does not choose the plugin: 3.8 compiles with 3.12.
+        {"x = 1", tdn::SCRIPT_LANGUAGE_PYTHON_3_8, true, "script.compile Python312"},
+        {"bad", tdn::SCRIPT_LANGUAGE_PYTHON_3, false, "script.compile Python312"},
+        {"x = 1", tdn::SCRIPT_LANGUAGE_WREN, false, ""},
+        {"x = 1", tdn::SCRIPT_LANGUAGE_PYTHON_2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " language " + std::to_string(c.language));
+        tdc::Journal::get().clear();
+        EXPECT_EQ(engine.core3d_check_script_command(c.text, c.language), c.ok);
+        const auto compiled = journal({"script.compile"});
+        EXPECT_EQ(compiled.empty() ? std::string() : compiled.front(), c.compiled_by);
+        EXPECT_EQ(steps(), "");  // nothing ran
+    }
+    EXPECT_FALSE(engine.core3d_check_script_command(nullptr, tdn::SCRIPT_LANGUAGE_LUA));
+    // Only worker windows: nothing to compile with.
+    w->worker = 1;
+    EXPECT_FALSE(engine.core3d_check_script_command("x = 1", tdn::SCRIPT_LANGUAGE_LUA));
+    w->worker = 0;
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_PYTHON_3_12, nullptr);
+    tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_LUA, &plugin);
 }
 
 TEST_F(FrameStepsTest, StepsAnswerFalseWithoutAWindow) {
