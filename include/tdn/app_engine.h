@@ -10,6 +10,9 @@ struct create_window3d_params;
 
 namespace tdc {
 class GpuMonitor;
+class Renderer;
+class RenderWindow;
+class RendererGpu;
 struct joystick_data;
 }  // namespace tdc
 
@@ -248,6 +251,13 @@ class TDN_API AppEngine {
     // presented image, or when the buffer is too small (then nothing is copied).
     bool core3d_get_window3d_presented_image(int window_id, u8* rgba, u64 size, u32* width, u32* height);
     // -1 clears the server window.
+    // The window's renderer, render window and GPU device; null without such a window.
+    tdc::Renderer* core3d_get_renderer(int window_id);
+    tdc::RenderWindow* core3d_get_render_window(int window_id);
+    tdc::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // Kept in the window for the host's window code; the engine applies neither.
+    bool core3d_win32_set_window_style_and_menu(int window_id, u32 style, bool menu);
+    bool core3d_win32_set_window_size_no_dpi_scaling(int window_id, u32 width, u32 height);
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
 

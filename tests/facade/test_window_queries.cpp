@@ -126,6 +126,29 @@ TEST_F(WindowQueries, NamesCompareOverTheirFirst127Characters) {
     EXPECT_EQ(engine.core3d_get_window3d_id(long_name.substr(0, 126).c_str()), 0u);
 }
 
+TEST_F(WindowQueries, HandlesAndHostSettingsOfAWindow) {
+    const tdc::u32 id = create();
+    ASSERT_NE(id, 0u);
+    const int i = static_cast<int>(id);
+    EXPECT_EQ(engine.core3d_get_renderer(i), window(id)->renderer);
+    EXPECT_NE(engine.core3d_get_renderer(i), nullptr);
+    EXPECT_EQ(engine.core3d_get_render_window(i), window(id)->render_window);
+    EXPECT_EQ(engine.core3d_get_renderer_gpu(i), window(id)->gpu);
+    EXPECT_TRUE(engine.core3d_win32_set_window_style_and_menu(i, 0x00CF0000u, true));
+    EXPECT_EQ(window(id)->win32_style, 0x00CF0000u);
+    EXPECT_EQ(window(id)->menu, 1);
+    EXPECT_TRUE(engine.core3d_win32_set_window_size_no_dpi_scaling(i, 1280, 720));
+    EXPECT_EQ(window(id)->no_dpi_scale_width, 1280u);
+    EXPECT_EQ(window(id)->no_dpi_scale_height, 720u);
+
+    const int none = 999;
+    EXPECT_EQ(engine.core3d_get_renderer(none), nullptr);
+    EXPECT_EQ(engine.core3d_get_render_window(none), nullptr);
+    EXPECT_EQ(engine.core3d_get_renderer_gpu(none), nullptr);
+    EXPECT_FALSE(engine.core3d_win32_set_window_style_and_menu(none, 1, false));
+    EXPECT_FALSE(engine.core3d_win32_set_window_size_no_dpi_scaling(none, 1, 1));
+}
+
 TEST(WindowQueriesWithoutKernel, AnswerTheFallbacks) {
     tdn::AppEngine engine;
     ASSERT_EQ(tdn::engine_kernel(), nullptr);
