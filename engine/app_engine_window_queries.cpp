@@ -283,6 +283,19 @@ const char* AppEngine::core3d_get_window3d_renderer_options(u32 index) {
     });
 }
 
+u32 AppEngine::core3d_get_num_active_frame_scripts() {
+    Kernel* k = engine_kernel();
+    if (!k || !k->scene || !k->scene->registry) return 0;
+    SceneRegistry& registry = *k->scene->registry;
+    tdc::ThreadLockGuard guard(registry.lock);
+    u32 count = 0;
+    for (RegistryRecord* entry : registry.list(RECORD_KIND_SCRIPT)) {
+        const Script* script = entry ? entry->script() : nullptr;
+        if (entry && entry->active && script && script->get_run_mode() == SCRIPT_RUN_MODE_FRAME) ++count;
+    }
+    return count;
+}
+
 u32 AppEngine::core3d_get_window3d_id(const char* name) {
     Kernel* k = engine_kernel();
     if (!name || !*name || !k || !k->scene || !k->scene->registry) return 0;

@@ -426,6 +426,8 @@ class TDN_API AppEngine {
     // The id of the window connected to the first window record whose name equals `name` over at
     // most 127 characters; 0 for a null or empty name, no such record or no connected window.
     u32 core3d_get_window3d_id(const char* name);
+    // The scene's enabled FRAME scripts; 0 without a kernel or scene.
+    u32 core3d_get_num_active_frame_scripts();
 
     // Frames. Ids follow the window rule above; every method answers false without a kernel or
     // such a window.

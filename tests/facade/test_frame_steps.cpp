@@ -205,6 +205,15 @@ TEST_F(FrameStepsTest, CheckingACommandCompilesWithoutRunning) {
     tdn::window3d_set_script_plugin(&kernel(), w, tdn::SCRIPT_LANGUAGE_LUA, &plugin);
 }
 
+TEST_F(FrameStepsTest, CountsTheEnabledFrameScripts) {
+    EXPECT_EQ(engine.core3d_get_num_active_frame_scripts(), 1u);
+    tdn::ScriptRecord* second = add_script("f3", tdn::SCRIPT_RUN_MODE_FRAME);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(engine.core3d_get_num_active_frame_scripts(), 2u);
+    second->set_active(false);
+    EXPECT_EQ(engine.core3d_get_num_active_frame_scripts(), 1u);
+}
+
 TEST_F(FrameStepsTest, StepsAnswerFalseWithoutAWindow) {
     const int none = 999;
     EXPECT_FALSE(engine.core3d_render_frame_v2(none, 0.1f, true));
