@@ -128,4 +128,15 @@ bool AppEngine::core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE 
     return script_queue_command(engine_kernel(), text, language);
 }
 
+bool AppEngine::core3d_check_script_command(const char* text, SCRIPT_LANGUAGE language) {
+    return script_check_command(engine_kernel(), text, language);
+}
+
+bool AppEngine::lua_call_func(const char* name, bool check_only) {
+    Kernel* k = engine_kernel();
+    Window3d* w = k ? kernel_get_window3d(k, 0) : nullptr;
+    if (!w || !window3d_get_script_plugin(w, SCRIPT_LANGUAGE_LUA)) return false;
+    return script_queue_global_call(k, name, check_only);
+}
+
 }  // namespace tdn

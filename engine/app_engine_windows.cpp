@@ -178,6 +178,37 @@ bool AppEngine::core3d_connect_window3d_with_scene3d(int window_id, int window_r
     return scene_registry_rekey(&registry, record, w->id);
 }
 
+tdc::Renderer* AppEngine::core3d_get_renderer(int window_id) {
+    Window3d* w = window_of(window_id);
+    return w ? w->renderer : nullptr;
+}
+
+tdc::RenderWindow* AppEngine::core3d_get_render_window(int window_id) {
+    Window3d* w = window_of(window_id);
+    return w ? w->render_window : nullptr;
+}
+
+tdc::RendererGpu* AppEngine::core3d_get_renderer_gpu(int window_id) {
+    Window3d* w = window_of(window_id);
+    return w ? w->gpu : nullptr;
+}
+
+bool AppEngine::core3d_win32_set_window_style_and_menu(int window_id, u32 style, bool menu) {
+    Window3d* w = window_of(window_id);
+    if (!w) return false;
+    w->win32_style = style;
+    w->menu = menu ? 1 : 0;
+    return true;
+}
+
+bool AppEngine::core3d_win32_set_window_size_no_dpi_scaling(int window_id, u32 width, u32 height) {
+    Window3d* w = window_of(window_id);
+    if (!w) return false;
+    w->no_dpi_scale_width = width;
+    w->no_dpi_scale_height = height;
+    return true;
+}
+
 bool AppEngine::core3d_set_server_window3d(int window_id) {
     Kernel* k = engine_kernel();
     if (!k) return false;

@@ -59,10 +59,13 @@ struct ShaderUpdateRecord {
     std::array<Stage, 8> stages;
 };
 
-// A queued script command of the host: text, length and language.
+// A queued script command of the host: text, length and language. A global call names a Lua
+// function of the window's master state instead (`text` is its name).
 struct HostScriptCommand {
     std::string text;
     tdc::u32 language = 0;
+    bool global_call = false;
+    bool check_only = false;
 };
 
 // A queued new source for the script with this id (registered nowhere until a window applies it).

@@ -158,6 +158,11 @@ void run_lua_command(Window3d* window, const HostScriptCommand& command) {
 
 void run_command(Window3d* window, const HostScriptCommand& command) {
     const char* text = command.text.c_str();
+    if (command.global_call) {
+        if (KmodScript* lua = window3d_get_script_plugin(window, SCRIPT_LANGUAGE_LUA))
+            lua->call_global_function(window->lua_master_state, text, command.check_only);
+        return;
+    }
     switch (command.language) {
         case SCRIPT_LANGUAGE_LUA:
             run_lua_command(window, command);
@@ -314,6 +319,43 @@ bool script_run_command_queue(Kernel* kernel, Window3d* window) {
     }
     for (const HostScriptCommand& command : commands) run_command(window, command);
     return true;
+}
+
+bool script_queue_global_call(Kernel* kernel, const char* name, bool check_only) {
+    if (!kernel || !name) return false;
+    HostScriptCommand call;
+    call.text = name;
+    call.language = SCRIPT_LANGUAGE_LUA;
+    call.global_call = true;
+    call.check_only = check_only;
+    tdc::ThreadLockGuard guard(kernel->app_data->command_lock);
+    kernel->app_data->host_commands.push_back(std::move(call));
+    return true;
+}
+
+bool script_check_command(Kernel* kernel, const char* text, u32 language) {
+    if (!kernel || !text) return false;
+    KernelAppData& app = *kernel->app_data;
+    Window3d* window = nullptr;
+    {
+        tdc::ThreadLockGuard guard(app.window_list_lock);
+        for (Window3d* w : app.windows)
+            if (w && !w->worker) {
+                window = w;
+                break;
+            }
+    }
+    if (!window) return false;
+    // A syntax check in no state: it never enters the master state a render thread may be using.
+    if (language == SCRIPT_LANGUAGE_LUA) {
+        KmodScript* lua = window3d_get_script_plugin(window, SCRIPT_LANGUAGE_LUA);
+        return lua && lua->compile_text(text, nullptr, true);
+    }
+    if (language < SCRIPT_LANGUAGE_PYTHON_3 || language > SCRIPT_LANGUAGE_PYTHON_3_13) return false;
+    for (int minor : kLoadOrder)
+        if (KmodScript* p = window3d_get_script_plugin(window, python3_language(minor)))
+            if (p->compile_text(text, nullptr, true)) return true;
+    return false;
 }
 
 }  // namespace tdn

@@ -45,5 +45,13 @@ bool script_queue_command(Kernel* kernel, const char* text, u32 language);
 // with their plugin; Wren and other languages are dropped. Results are not reported; always true.
 // Without a window the queue is left for another.
 bool script_run_command_queue(Kernel* kernel, Window3d* window);
+// Queues a call of the Lua global function `name` in the master state of the window whose frame
+// runs the queue next: the host's thread never enters a state a render thread may be running.
+// False without a kernel or for a null name.
+bool script_queue_global_call(Kernel* kernel, const char* name, bool check_only);
+// Compiles the text without running it, with the first window that is no worker window: Lua with
+// its Lua plugin; the Python 3 languages with the first of its Python 3 plugins, 3.13 down to 3.7,
+// that compiles it. False for any other language, without such a window or plugin.
+bool script_check_command(Kernel* kernel, const char* text, u32 language);
 
 }  // namespace tdn

@@ -10,6 +10,9 @@ struct create_window3d_params;
 
 namespace tdc {
 class GpuMonitor;
+class Renderer;
+class RenderWindow;
+class RendererGpu;
 struct joystick_data;
 }  // namespace tdc
 
@@ -28,7 +31,7 @@ struct TDN_API tdn_ciphered_demofile_header {
 };
 
 class TDN_API AppEngine {
-public:
+  public:
     // Lifecycle.
     bool init();
     bool cleanup();
@@ -75,6 +78,13 @@ public:
     i32 getRequiredVersionPatch();
     i32 getRequiredVersionBuild();
     bool isRequiredVersionSupported();
+    // The version a scene file requires, read from its root (whole file, or a text): false without
+    // a kernel, for a null or empty path, a file that does not open or a scene that gives none.
+    bool readXmlSceneVersionRequired(const char* path);
+    bool readXmlSceneVersionRequiredFromMemory(const char* text);
+    // Hands the data to the GUI's new-version window, clears the new-version flag and keeps each
+    // non-null text as the new title, message or download address.
+    void display_new_version_window(bool show, const char* title, const char* message, const char* address);
 
     // Directories, names and platform. Texts are copied; a null text is ignored. The returned
     // texts stay valid until the next call of the matching setter.
@@ -134,6 +144,13 @@ public:
     // Queues a copy of the text; a window's next frame runs it with its plugin of the language.
     // Any host thread may call it. False without a kernel or for a null text.
     bool core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE language);
+    // Compiles the text without running it, with the first window that is not a worker window
+    // (Lua, or the Python 3 plugins from 3.13 down); false for other languages.
+    bool core3d_check_script_command(const char* text, SCRIPT_LANGUAGE language);
+    // Queues a call of the Lua global function `name` in the current window's master state; the
+    // window's next frame makes it (a host thread never runs in a state the render thread uses).
+    // True once queued; false without a kernel, a current window, its Lua plugin or a name.
+    bool lua_call_func(const char* name, bool check_only);
 
     // Traces and log messages.
     // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.
@@ -234,6 +251,13 @@ public:
     // presented image, or when the buffer is too small (then nothing is copied).
     bool core3d_get_window3d_presented_image(int window_id, u8* rgba, u64 size, u32* width, u32* height);
     // -1 clears the server window.
+    // The window's renderer, render window and GPU device; null without such a window.
+    tdc::Renderer* core3d_get_renderer(int window_id);
+    tdc::RenderWindow* core3d_get_render_window(int window_id);
+    tdc::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // Kept in the window for the host's window code; the engine applies neither.
+    bool core3d_win32_set_window_style_and_menu(int window_id, u32 style, bool menu);
+    bool core3d_win32_set_window_size_no_dpi_scaling(int window_id, u32 width, u32 height);
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
 
@@ -352,6 +376,58 @@ public:
     int core3d_get_window3d_height_by_index(u32 index);
     const char* core3d_get_window3d_name_by_index(u32 index);
     bool core3d_get_window3d_separate_render_thread(u32 index);
+    // Out of range the getters below answer the scene's defaults where the scene has one (OpenGL
+    // 2.1, alpha 1.0, 32/24 bits, "OpenGL", ...), else 0, false or null. Texts belong to the loaded
+    // scene: copy them at once, they die when the scene is killed or the engine stops.
+    u32 core3d_get_window3d_id_by_index(u32 index);
+    int core3d_get_window3d_x_offset_by_index(u32 index);
+    int core3d_get_window3d_y_offset_by_index(u32 index);
+    int core3d_get_window3d_init_delay_by_index(u32 index);
+    bool core3d_get_window3d_build_gl_ext_list_by_index(u32 index);
+    bool core3d_get_window3d_display_waitscreen_by_index(u32 index);
+    bool core3d_get_window3d_resizable_by_index(u32 index);
+    bool core3d_get_window3d_menubar_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_instance_layers_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_instance_extensions_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_device_layers_by_index(u32 index);
+    const char* core3d_get_window3d_vulkan_device_extensions_by_index(u32 index);
+    int core3d_get_window3d_style_by_index(u32 index);
+    float core3d_get_window3d_progress_bar_percent_by_index(u32 index);
+    const char* core3d_get_window3d_progress_bar_caption_by_index(u32 index);
+    bool core3d_get_window3d_fullscreen_by_index(u32 index);
+    bool core3d_get_window3d_use_desktop_resolution_by_index(u32 index);
+    bool core3d_get_window3d_update_title_bar_by_index(u32 index);
+    const char* core3d_get_window3d_title_by_index(u32 index);
+    const char* core3d_get_window3d_shared_win3d_name_by_index(u32 index);
+    const char* core3d_get_window3d_msaa_by_index(u32 index);
+    int core3d_get_window3d_gl_version_major_by_index(u32 index);
+    int core3d_get_window3d_gl_version_minor_by_index(u32 index);
+    bool core3d_get_window3d_gl_core_profile_by_index(u32 index);
+    bool core3d_get_window3d_gl_debug_profile_by_index(u32 index);
+    bool core3d_get_window3d_gl_forward_compatible_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_no_error_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_robustness_by_index(u32 index);
+    bool core3d_get_window3d_gl_context_release_none_by_index(u32 index);
+    bool core3d_get_window3d_double_buffer_by_index(u32 index);
+    bool core3d_get_window3d_sw_renderer_by_index(u32 index);
+    bool core3d_get_window3d_vsync_by_index(u32 index);
+    u64 core3d_get_window3d_gpu_index_by_index(u32 index);
+    float core3d_get_window3d_alpha_by_index(u32 index);
+    float core3d_get_window3d_dpi_scale_by_index(u32 index);
+    int core3d_get_window3d_rpi_alpha_flag_by_index(u32 index);
+    int core3d_get_window3d_render_timer_interval(u32 index);
+    int core3d_get_window3d_color_bits(u32 index);
+    int core3d_get_window3d_depth_bits(u32 index);
+    bool core3d_get_window3d_syphon_enabled_state(u32 index);
+    const char* core3d_get_window3d_renderer_type(u32 index);
+    int core3d_get_window3d_vk_present_mode(u32 index);
+    u32 core3d_get_window3d_vk_get_max_concurrent_frames(u32 index);
+    const char* core3d_get_window3d_renderer_options(u32 index);
+    // The id of the window connected to the first window record whose name equals `name` over at
+    // most 127 characters; 0 for a null or empty name, no such record or no connected window.
+    u32 core3d_get_window3d_id(const char* name);
+    // The scene's enabled FRAME scripts; 0 without a kernel or scene.
+    u32 core3d_get_num_active_frame_scripts();
 
     // Frames. Ids follow the window rule above; every method answers false without a kernel or
     // such a window.
@@ -366,6 +442,32 @@ public:
     bool core3d_render_frame_v3(int window, float dt, bool present, bool frame_begin_end, bool vr);
     // A black window with a white bar, presented, while a demo loads.
     bool core3d_render_wait_screen(int window);
+    bool core3d_render_frame_v2(int window, float dt, bool present);
+
+    // The frame's steps, for a host that interleaves its own work. Call them in the frame's order:
+    // begin, INIT, live-coding update, SIZE, immediate-mode scripts, TIMER, PREFRAME, FRAME, FRAME2,
+    // end. A flagged step (SIZE, TIMER) answers true without running when its flag is not set.
+    // The window's copy of the scene's records takes the scene again when it changed since. False
+    // when the window has no copy.
+    bool core3d_update_window3d_scene_data(int window);
+    bool core3d_render_frame_begin(int window, float dt, bool make_current);
+    bool core3d_render_frame_begin_v2(int window, float dt, bool make_current, bool frame_begin, bool vr);
+    // Runs INIT whether it was pending or not, and clears INIT pending.
+    bool core3d_render_frame_run_scripts_init(int window, float dt);
+    // Runs INIT only while it is pending; false when it already ran.
+    bool core3d_run_scripts_init(int window);
+    bool core3d_render_frame_run_scripts_size(int window, float dt);
+    // Runs the host's queued script commands.
+    bool core3d_render_frame_run_im_scripts(int window);
+    bool core3d_render_frame_can_run_scripts_timer(int window);
+    bool core3d_render_frame_run_scripts_timer(int window);
+    // A failed PREFRAME run answers false only while quit-at-first-error is on.
+    bool core3d_render_preframe(int window, float dt);
+    void core3d_enable_preframe_scripts(int window, bool on);
+    bool core3d_render_frame_run_scripts_frame(int window, float dt);
+    bool core3d_render_frame_run_scripts_frame2(int window, float dt);
+    bool core3d_render_frame_end(int window, float dt);
+    bool core3d_render_frame_end_v3(int window, float dt, bool frame_end, bool present, bool vr);
 };
 
 }  // namespace tdn

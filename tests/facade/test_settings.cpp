@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/engine_state.h"
@@ -18,15 +19,13 @@ TEST(FacadeSettings, RequiredVersionRule) {
         bool accepted;
     };
     const Case cases[] = {
-        {{2, 0, 0, 0}, {2, -1, 5, 5}, true},   // a negative minor accepts
-        {{2, 1, 0, 0}, {2, 1, 0, -1}, true},   // a negative build accepts
-        {{2, 1, 0, 9}, {2, 1, 1, 0}, false},   // lower patch rejects
-        {{1, 0, 0, 0}, {-1, 9, 9, 9}, true},   // major -1: not required
-        {{1, 9, 9, 9}, {2, 0, 0, 0}, false},
-        {{3, 0, 0, 0}, {2, 9, 9, 9}, true},
-        {{2, 1, 0, 0}, {2, 1, -1, 7}, true},   // patch -1 is below any engine patch
-        {{2, 1, 3, 4}, {2, 1, 3, 4}, true},
-        {{2, 1, 3, 4}, {2, 1, 3, 5}, false},
+        {{2, 0, 0, 0}, {2, -1, 5, 5}, true},  // a negative minor accepts
+        {{2, 1, 0, 0}, {2, 1, 0, -1}, true},  // a negative build accepts
+        {{2, 1, 0, 9}, {2, 1, 1, 0}, false},  // lower patch rejects
+        {{1, 0, 0, 0}, {-1, 9, 9, 9}, true},  // major -1: not required
+        {{1, 9, 9, 9}, {2, 0, 0, 0}, false}, {{3, 0, 0, 0}, {2, 9, 9, 9}, true},
+        {{2, 1, 0, 0}, {2, 1, -1, 7}, true},  // patch -1 is below any engine patch
+        {{2, 1, 3, 4}, {2, 1, 3, 4}, true},  {{2, 1, 3, 4}, {2, 1, 3, 5}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tdn::required_version_supported(c.engine, c.required), c.accepted)
@@ -48,6 +47,49 @@ TEST(FacadeSettings, RequiredVersionThroughTheFacade) {
     EXPECT_EQ(engine.getRequiredVersionPatch(), 1);
     engine.setVersion(1, 1, 0, 0);
     engine.cleanup();
+}
+
+TEST(FacadeSettings, RequiredVersionReadFromAFileOrAText) {
+    tdn::AppEngine engine;
+    EXPECT_FALSE(engine.readXmlSceneVersionRequiredFromMemory("<tordane/>"));  // no kernel
+    ASSERT_TRUE(engine.init());
+    const std::string scene =
+        "<tordane required_version_major=\"3\" required_version_minor=\"2\" required_version_build=\"7\"/>";
+    EXPECT_TRUE(engine.readXmlSceneVersionRequiredFromMemory(scene.c_str()));
+    const tdc::i32 expected[4] = {3, 2, -1, 7};
+    const tdc::i32 read[4] = {engine.getRequiredVersionMajor(), engine.getRequiredVersionMinor(),
+                              engine.getRequiredVersionPatch(), engine.getRequiredVersionBuild()};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(read[i], expected[i]) << "field " << i;
+
+    const std::string path = std::string(TDN_TEST_BINARY_DIR) + "/required_version.xml";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const char text[] = "<tordane required_version_major=\"5\"/>";
+        ASSERT_EQ(std::fwrite(text, 1, sizeof(text) - 1, f), sizeof(text) - 1);
+        std::fclose(f);
+    }
+    EXPECT_TRUE(engine.readXmlSceneVersionRequired(path.c_str()));
+    EXPECT_EQ(engine.getRequiredVersionMajor(), 5);
+    std::remove(path.c_str());
+    EXPECT_FALSE(engine.readXmlSceneVersionRequired(path.c_str()));  // gone now
+    EXPECT_FALSE(engine.readXmlSceneVersionRequired(""));
+    EXPECT_FALSE(engine.readXmlSceneVersionRequired(nullptr));
+    EXPECT_FALSE(engine.readXmlSceneVersionRequiredFromMemory(nullptr));
+    engine.cleanup();
+}
+
+TEST(FacadeSettings, NewVersionWindowKeepsTheTextsGiven) {
+    tdn::AppEngine engine;
+    tdn::EngineState& e = *tdn::engine_state_get();
+    e.new_version = true;
+    engine.display_new_version_window(true, "Update", nullptr, "https://example.org/dl");
+    EXPECT_FALSE(e.new_version);
+    EXPECT_EQ(e.new_version_title, "Update");
+    EXPECT_EQ(e.new_version_message, "New version available!");
+    EXPECT_EQ(e.new_version_address, "https://example.org/dl");
+    e.new_version_title = "New version";
+    e.new_version_address.clear();
 }
 
 TEST(FacadeSettings, BuildDateKeeps127Characters) {
