@@ -96,8 +96,11 @@ bool AppEngine::get_load_plugin_use_seach_path_state() {
     return k && k->load_plugin_use_search_path;
 }
 
-void AppEngine::core3d_set_render_black_screen_state(bool state) {
-    if (Kernel* k = engine_kernel()) k->black_screen = state;
+bool AppEngine::core3d_set_render_black_screen_state(bool state) {
+    Kernel* k = engine_kernel();
+    if (!k) return false;
+    k->black_screen.store(state, std::memory_order_relaxed);
+    return true;
 }
 
 int AppEngine::app_is_key_enabled(int key) {

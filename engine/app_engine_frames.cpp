@@ -8,6 +8,7 @@
 #include "engine/window3d.h"
 #include "scripting/script_compile.h"
 #include "tdc/renderer.h"
+#include "tdc/scene_mgr.h"
 #include "tdn/app_engine.h"
 
 namespace tdn {
@@ -46,6 +47,21 @@ bool AppEngine::core3d_update_window3d_scene_data(int window) {
     Window3d* w = window_of(k, window);
     if (!w || !w->registry) return false;
     return scene_registry_refresh(kernel_scene_registry(k), w->registry.get());
+}
+
+bool AppEngine::core3d_init_scene3d(int window) {
+    Kernel* k = engine_kernel();
+    if (!window_of(k, window) || !k->scene) return false;
+    if (!k->scene->core_scene) k->scene->core_scene = tdc::SceneMgr::get().create_scene();
+    return true;
+}
+
+bool AppEngine::core3d_cleanup_scene3d(int window) {
+    Kernel* k = engine_kernel();
+    if (!k || !k->scene) return false;
+    Window3d* w = window_of(k, window);
+    if (!w) return true;
+    return scene3d_kill_scene(k, k->scene.get(), w->renderer);
 }
 
 bool AppEngine::core3d_render_frame_v2(int window, float dt, bool present) {

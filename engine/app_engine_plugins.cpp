@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "engine/plugins.h"
+#include "tdc/kernel.h"
 #include "tdn/app_engine.h"
 
 namespace tdn {
@@ -60,11 +61,36 @@ bool AppEngine::unload_plugins_image_codec() {
 }
 
 bool AppEngine::load_plugins_3d_loader() {
-    return load_kinds({PluginKind::Assimp, PluginKind::FBX});
+    load_kinds({PluginKind::Assimp, PluginKind::FBX});
+    return true;
 }
 
 bool AppEngine::unload_plugins_3d_loader() {
     return unload_kinds({PluginKind::Assimp, PluginKind::FBX});
+}
+
+void AppEngine::add_dir_to_plugin_search_path(const char* dir) {
+    tdc::Kernel::get().plugin_search_path_add_dir(dir);
+}
+
+void AppEngine::initialize_all_plugins() {
+    tdc::Kernel::get().initialize_all_plugins();
+}
+
+void AppEngine::terminate_all_plugins() {
+    tdc::Kernel::get().terminate_all_plugins();
+}
+
+void AppEngine::start_all_plugins() {
+    tdc::Kernel::get().start_all_plugins();
+}
+
+void AppEngine::stop_all_plugins() {
+    tdc::Kernel::get().stop_all_plugins();
+}
+
+bool AppEngine::load_core_image_plugins() {
+    return tdc::Kernel::get().init_texture_mgr_core_image_plugins();
 }
 
 tdc::GpuMonitor* AppEngine::gpumon_get_plugin() {

@@ -208,7 +208,7 @@ public:
     tdc::GeometryCoreAllocParams alloc_params;
 
     std::array<u32, 256> key_enabled{};
-    bool black_screen = false;
+    std::atomic<bool> black_screen{false};  // set by the host, read by frame ends
 
     // The shader-update queue, in order (api/gpu/gpu_program_live_coding.h), and its length for a
     // quick look without the lock.

@@ -20,7 +20,6 @@ struct create_window3d_params;
 struct lua_State;
 
 namespace tdc {
-class GpuRenderTarget;
 class Node;
 namespace aux {
 class TripodVisualizerCamera;
@@ -145,7 +144,9 @@ struct Window3d {
     // Copies of the kernel's scripting plugins; the window does not own them.
     std::array<KmodScript*, kScriptPluginSlots> script_plugins{};
     lua_State* lua_master_state = nullptr;  // owned by the Lua plugin
-    tdc::GpuRenderTarget* syphon_render_target = nullptr;
+    // The render target offered for texture sharing, by id (0: none); looked up in the window's
+    // renderer at each use, so a killed target is never touched.
+    std::atomic<u32> syphon_render_target_id{0};
     u32 win32_style = 0;
     u8 menu = 0;
     u32 no_dpi_scale_width = 0;

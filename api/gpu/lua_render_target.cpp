@@ -4,6 +4,7 @@
 #include "scripting/lua_args.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/render_target.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ int l_unbind(lua_State*) { return 0; }
 int l_unbind_v2(lua_State*) { return 0; }
 int l_execute_cmd_buffer(lua_State*) { return 0; }
 int l_execute_cmd_buffer_v2(lua_State*) { return 0; }
-int l_use_with_syphon(lua_State*) { return 0; }
+int l_use_with_syphon(lua_State* L) {
+    tdn_gpu_render_target_use_with_syphon(0, static_cast<int>(tdn::lua::arg_int(L, 1)));
+    return 0;
+}
 int l_resize(lua_State*) { return 0; }
 int l_clear_color_buffer(lua_State*) { return 0; }
 int l_clear_depth_buffer(lua_State*) { return 0; }

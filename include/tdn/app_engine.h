@@ -52,7 +52,8 @@ class TDN_API AppEngine {
     // Kernel settings.
     void set_state_quit_demo_at_first_error(bool state);
     void set_load_plugin_use_seach_path_state(bool state);
-    void core3d_set_render_black_screen_state(bool state);
+    // False without a kernel.
+    bool core3d_set_render_black_screen_state(bool state);
     bool get_state_quit_demo_at_first_error();
     bool get_load_plugin_use_seach_path_state();
     int app_is_key_enabled(int key);
@@ -115,6 +116,15 @@ class TDN_API AppEngine {
     bool unload_plugins_image_codec();
     bool load_plugins_3d_loader();
     bool unload_plugins_3d_loader();
+    // Bare plugin file names are also looked for in these directories while the search-path
+    // state is on.
+    void add_dir_to_plugin_search_path(const char* dir);
+    // The base operations on every plugin the core library has loaded.
+    void initialize_all_plugins();
+    void terminate_all_plugins();
+    void start_all_plugins();
+    void stop_all_plugins();
+    bool load_core_image_plugins();
     tdc::GpuMonitor* gpumon_get_plugin();
     void gpumon_kill_plugin();
     bool core3d_set_python_plugin_filename(const char* file_name, int major, int minor);
@@ -258,6 +268,13 @@ class TDN_API AppEngine {
     // Kept in the window for the host's window code; the engine applies neither.
     bool core3d_win32_set_window_style_and_menu(int window_id, u32 style, bool menu);
     bool core3d_win32_set_window_size_no_dpi_scaling(int window_id, u32 width, u32 height);
+    // Texture sharing: the render target that the window's scripts offered
+    // (tdn_gpu_render_target_use_with_syphon). 0 or false without a window or an offered target.
+    u32 core3d_syphon_get_gl_texture_name(int window_id);
+    i32 core3d_syphon_get_gl_texture_width(int window_id);
+    i32 core3d_syphon_get_gl_texture_height(int window_id);
+    // Copies the offered target's colour into the window's framebuffer; the renderer's answer.
+    bool core3d_syphon_blit_render_target_color_buffer(int window_id);
     bool core3d_set_server_window3d(int window_id);
     bool core3d_cleanup_server_scene_graph();
 
@@ -450,6 +467,12 @@ class TDN_API AppEngine {
     // The window's copy of the scene's records takes the scene again when it changed since. False
     // when the window has no copy.
     bool core3d_update_window3d_scene_data(int window);
+    // Gives the scene holder its core scene when it has none yet; false without a window or a
+    // scene holder.
+    bool core3d_init_scene3d(int window);
+    // Kills the scene with the window's renderer: every window's records are released and the core
+    // scene is freed. False without a scene holder; true, with nothing done, when no window is found.
+    bool core3d_cleanup_scene3d(int window);
     bool core3d_render_frame_begin(int window, float dt, bool make_current);
     bool core3d_render_frame_begin_v2(int window, float dt, bool make_current, bool frame_begin, bool vr);
     // Runs INIT whether it was pending or not, and clears INIT pending.

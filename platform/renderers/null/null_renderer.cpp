@@ -122,11 +122,27 @@ bool NullRenderer::frame_end(RendererGpu*, RenderWindow*) { return call("frame_e
 void NullRenderer::gpu_sync(RendererGpu*) { call("gpu_sync"); }
 void NullRenderer::before_init_scripts() { call("before_init_scripts"); }
 void NullRenderer::release_resources(u32 flags) { call("release_resources", std::to_string(flags)); }
+RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_texture) {
+    std::lock_guard lock(mutex_);
+    auto t = std::make_unique<RenderTarget>();
+    t->id = static_cast<u32>(targets_.size() + 1);
+    t->width = width;
+    t->height = height;
+    t->color_texture = color_texture;
+    targets_.push_back(std::move(t));
+    return targets_.back().get();
+}
+
 RenderTarget* NullRenderer::get_render_target(u32 id) {
-    call("get_render_target", std::to_string(id));
+    if (!call("get_render_target", std::to_string(id))) return nullptr;
+    std::lock_guard lock(mutex_);
+    for (auto& t : targets_)
+        if (t->id == id) return t.get();
     return nullptr;
 }
-bool NullRenderer::render_target_blit(RenderTarget*) { return call("render_target_blit"); }
+bool NullRenderer::render_target_blit(RenderTarget* target) {
+    return call("render_target_blit", target ? std::to_string(target->id) : std::string("none"));
+}
 void NullRenderer::get_context_version(i32* major, i32* minor) {
     call("get_context_version");
     if (major) *major = 4;

@@ -27,6 +27,8 @@ public:
     void fail(const std::string& operation, bool on = true);
     bool fails(const std::string& operation) const;
     const std::string& options() const { return options_; }
+    // Gives the renderer a render target (ids from 1, in order) that get_render_target finds.
+    RenderTarget* add_render_target(u32 width, u32 height, u32 color_texture);
 
     // Plugin operations.
     bool init() override;
@@ -103,6 +105,7 @@ private:
     std::atomic<u32> programs_created_{0};
     mutable std::mutex mutex_;
     std::set<std::string> failing_;
+    std::vector<std::unique_ptr<RenderTarget>> targets_;
 };
 
 }  // namespace tdc

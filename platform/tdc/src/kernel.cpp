@@ -64,7 +64,10 @@ Plugin* Kernel::load_plugin(const char* file_name, u32 load_flags, bool use_sear
         candidates.push_back(name);
     } else {
         if (!app_dir_.empty()) candidates.push_back(os::join_path(app_dir_, name));
-        if (use_search_path) candidates.push_back(name);
+        if (use_search_path) {
+            for (const std::string& dir : plugin_search_path()) candidates.push_back(os::join_path(dir, name));
+            candidates.push_back(name);
+        }
     }
 
     auto lib = std::make_unique<os::DynLib>();
@@ -96,9 +99,40 @@ int Kernel::unload_plugin(Plugin* plugin) {
     return PluginMgr::get().unload_plugin(plugin);
 }
 
+void Kernel::plugin_search_path_add_dir(const char* dir) {
+    if (!dir || !*dir) return;
+    std::lock_guard lock(search_path_mutex_);
+    for (const std::string& d : search_path_)
+        if (d == dir) return;
+    search_path_.emplace_back(dir);
+    journal(std::string("kernel.plugin_search_path_add_dir ") + dir);
+}
+
+std::vector<std::string> Kernel::plugin_search_path() const {
+    std::lock_guard lock(search_path_mutex_);
+    return search_path_;
+}
+
+void Kernel::initialize_all_plugins() {
+    for (Plugin* p : PluginMgr::get().plugins()) p->init();
+}
+
+void Kernel::terminate_all_plugins() {
+    for (Plugin* p : PluginMgr::get().plugins()) p->terminate();
+}
+
+void Kernel::start_all_plugins() {
+    for (Plugin* p : PluginMgr::get().plugins()) p->start();
+}
+
 void Kernel::stop_all_plugins() {
     for (Plugin* p : PluginMgr::get().plugins())
         if (p->stop_is_enabled()) p->stop();
+}
+
+bool Kernel::init_texture_mgr_core_image_plugins() {
+    journal("kernel.init_texture_mgr_core_image_plugins");
+    return true;
 }
 
 }  // namespace tdc

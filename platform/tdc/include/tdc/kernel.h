@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide core kernel.
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "tdc/types.h"
 
@@ -28,12 +30,22 @@ public:
 
     // Loads a plugin file. A name found among the in-process plugin files is used as is. Otherwise a
     // path with a directory is opened as given; a bare name is tried in the application directory
-    // and, only when `use_search_path` is true, through the system's library search.
+    // and, only when `use_search_path` is true, in each directory added to the plugin search path
+    // (in the order added) and then through the system's library search.
     Plugin* load_plugin(const char* file_name, u32 load_flags, bool use_search_path);
     // Deletes a loaded plugin and closes its library; 1 on success, 0 when it was not loaded.
     int unload_plugin(Plugin* plugin);
-    // Stops every loaded plugin that allows it.
+    // Adds a directory to the plugin search path; null, empty and already listed ones are ignored.
+    void plugin_search_path_add_dir(const char* dir);
+    std::vector<std::string> plugin_search_path() const;
+    // The base operations on every loaded plugin, in load order (stop: those that allow it).
+    void initialize_all_plugins();
+    void terminate_all_plugins();
+    void start_all_plugins();
     void stop_all_plugins();
+    // Makes the image decoders built into the core library the texture manager's; they are always
+    // there, so this answers true.
+    bool init_texture_mgr_core_image_plugins();
 
     // Creates the core library's own OpenGL renderer; null when none can be made here.
     Renderer* load_core_opengl_renderer_plugin();
@@ -47,6 +59,8 @@ private:
     bool refuse_start_ = false;
     std::string codename_;
     std::string app_dir_;
+    mutable std::mutex search_path_mutex_;
+    std::vector<std::string> search_path_;
 };
 
 }  // namespace tdc
