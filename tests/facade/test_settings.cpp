@@ -130,4 +130,25 @@ TEST(FacadeSettings, DirectoriesAndNames) {
     engine.cleanup();
 }
 
+// The prefix is kept whole; a start hands the kernel its first 31 characters, and a later change
+// waits for the next start.
+TEST(FacadeSettings, LongPrefixIsStoredWholeAndCutAtTheNextStart) {
+    tdn::AppEngine engine;
+    const std::string prefix(40, 'p');
+    EXPECT_TRUE(engine.set_scripting_module_lib_prefix(prefix.c_str()));  // also without a kernel
+    ASSERT_TRUE(engine.init());
+    EXPECT_TRUE(engine.set_scripting_module_lib_prefix(nullptr));
+    EXPECT_EQ(engine.get_scripting_module_lib_prefix(), prefix);
+    EXPECT_STREQ(tdn::engine_kernel()->library_prefix, "td_");
+    ASSERT_TRUE(engine.core3d_start());
+    EXPECT_EQ(std::string(tdn::engine_kernel()->library_prefix), prefix.substr(0, 31));
+    engine.set_scripting_module_lib_prefix("zz_");
+    EXPECT_EQ(std::string(tdn::engine_kernel()->library_prefix), prefix.substr(0, 31));
+    ASSERT_TRUE(engine.core3d_stop());
+    ASSERT_TRUE(engine.core3d_start());
+    EXPECT_STREQ(tdn::engine_kernel()->library_prefix, "zz_");
+    engine.cleanup();
+    *tdn::engine_state_get()->naming = tdn::EngineNaming{};
+}
+
 }  // namespace

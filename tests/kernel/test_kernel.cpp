@@ -52,18 +52,6 @@ TEST_F(KernelTest, StopThenStartBuildsANewSceneHolderAndKeepsSettings) {
     EXPECT_FALSE(engine.get_state_quit_demo_at_first_error());
 }
 
-TEST_F(KernelTest, LongPrefixIsStoredWholeAndCutInTheKernel) {
-    const std::string prefix(40, 'p');
-    EXPECT_TRUE(engine.set_scripting_module_lib_prefix(prefix.c_str()));
-    EXPECT_TRUE(engine.set_scripting_module_lib_prefix(nullptr));
-    EXPECT_EQ(engine.get_scripting_module_lib_prefix(), prefix);
-    EXPECT_STREQ(kernel().library_prefix, "td_");
-    engine.core3d_start();
-    EXPECT_EQ(std::string(kernel().library_prefix), prefix.substr(0, 31));
-    engine.set_scripting_module_lib_prefix("zz_");
-    EXPECT_EQ(std::string(kernel().library_prefix), prefix.substr(0, 31));  // only at the next start
-}
-
 TEST_F(KernelTest, NamingDefaultsAndWhatStartHandsOn) {
     tdn::KernelAppData& app = *kernel().app_data;
     EXPECT_STREQ(engine.get_xml_root_node_name(), "zephiro");

@@ -242,6 +242,40 @@ TEST_F(PluginTest, RealPluginFileLoadsFromTheAppDirectoryWithoutTheSearchPath) {
     EXPECT_EQ(slot(16)->get_id(), id);
 }
 
+// A directory added to the plugin search path is looked in only while the search-path state is on.
+TEST_F(PluginTest, AddedSearchDirectoriesServeOnlyWithTheSearchPathOn) {
+    tdc::Kernel& core = tdc::Kernel::get();
+    const std::string saved = core.app_directory_get() ? core.app_directory_get() : "";
+    core.app_directory_set("/nonexistent/");
+    engine.add_dir_to_plugin_search_path(TDN_KIND_PLUGIN_DIR);
+    engine.add_dir_to_plugin_search_path(TDN_KIND_PLUGIN_DIR);  // listed once
+    engine.add_dir_to_plugin_search_path(nullptr);
+    EXPECT_EQ(core.plugin_search_path().size(), 1u);
+
+    engine.set_load_plugin_use_seach_path_state(false);
+    EXPECT_EQ(engine.load_plugin("tdn_openvr_plugin.so"), 0u);
+    engine.set_load_plugin_use_seach_path_state(true);
+    const tdc::u32 id = engine.load_plugin("tdn_openvr_plugin.so");
+    engine.set_load_plugin_use_seach_path_state(false);
+    core.app_directory_set(saved);
+    EXPECT_NE(id, 0u);
+}
+
+TEST_F(PluginTest, AllPluginOperationsReachEveryLoadedPlugin) {
+    offer("a.so", {13, "A"});
+    offer("b.so", {13, "B", true, false});  // does not allow stop
+    ASSERT_NE(engine.load_plugin("a.so"), 0u);
+    ASSERT_NE(engine.load_plugin("b.so"), 0u);
+    tdc::Journal::get().clear();
+    engine.initialize_all_plugins();
+    engine.start_all_plugins();
+    engine.stop_all_plugins();
+    engine.terminate_all_plugins();
+    EXPECT_EQ(journal_with("fake."), (std::vector<std::string>{"init A", "init B", "start A", "start B", "stop A",
+                                                               "terminate A", "terminate B"}));
+    EXPECT_TRUE(engine.load_core_image_plugins());
+}
+
 // A plugin that cannot start is not kept: its record, the codec registration, the ImageMagick
 // pointer and the cache stay as they were.
 TEST_F(PluginTest, PluginThatFailsToStartIsUnloaded) {
