@@ -61,8 +61,7 @@ bool AppEngine::unload_plugins_image_codec() {
 }
 
 bool AppEngine::load_plugins_3d_loader() {
-    load_kinds({PluginKind::Assimp, PluginKind::FBX});
-    return true;
+    return load_kinds({PluginKind::Assimp, PluginKind::FBX});
 }
 
 bool AppEngine::unload_plugins_3d_loader() {
