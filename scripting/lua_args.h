@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 #include "tdn/types.h"
 
 namespace tdn::lua {
@@ -30,5 +32,20 @@ inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 :
 // 'i' integer 0, 'n' number 0.0, 's' the empty string, 'p' a light userdata holding null,
 // 'b' the boolean false, 't' an empty table. Returns the number of results pushed.
 int push_neutral(lua_State* L, const char* shape);
+
+// A library entry of such a function, written in its table: neutral<"ii"> pushes two integer
+// zeros, nothing pushes no result.
+template <size_t N>
+struct NeutralShape {
+    char text[N];
+    constexpr NeutralShape(const char (&shape)[N]) {  // implicit: the literal in neutral<"..."> converts
+        for (size_t i = 0; i < N; ++i) text[i] = shape[i];
+    }
+};
+template <NeutralShape S>
+int neutral(lua_State* L) {
+    return push_neutral(L, S.text);
+}
+inline int nothing(lua_State*) { return 0; }
 
 }  // namespace tdn::lua

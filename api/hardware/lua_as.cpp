@@ -7,22 +7,17 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_render_target(lua_State*) { return 0; }
-int l_scan(lua_State* L) { return push_neutral(L, "i"); }
-int l_scan_threaded(lua_State* L) { return push_neutral(L, "i"); }
-int l_reset(lua_State*) { return 0; }
-int l_cleanup(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"create", l_create},
-    {"set_render_target", l_set_render_target},
-    {"scan", l_scan},
-    {"scan_threaded", l_scan_threaded},
-    {"reset", l_reset},
-    {"cleanup", l_cleanup},
+    {"create", neutral<"i">},
+    {"set_render_target", nothing},
+    {"scan", neutral<"i">},
+    {"scan_threaded", neutral<"i">},
+    {"reset", nothing},
+    {"cleanup", nothing},
     {nullptr, nullptr},
 };
 

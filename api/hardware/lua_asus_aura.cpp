@@ -7,26 +7,19 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_get_num_mb_light_ctrl(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_mb_light_ctrl_num_leds(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_mb_mode(lua_State*) { return 0; }
-int l_set_mb_led_color(lua_State*) { return 0; }
-int l_get_num_gpu_light_ctrl(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_light_ctrl_num_leds(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_gpu_mode(lua_State*) { return 0; }
-int l_set_gpu_led_color(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"get_num_mb_light_ctrl", l_get_num_mb_light_ctrl},
-    {"get_mb_light_ctrl_num_leds", l_get_mb_light_ctrl_num_leds},
-    {"set_mb_mode", l_set_mb_mode},
-    {"set_mb_led_color", l_set_mb_led_color},
-    {"get_num_gpu_light_ctrl", l_get_num_gpu_light_ctrl},
-    {"get_gpu_light_ctrl_num_leds", l_get_gpu_light_ctrl_num_leds},
-    {"set_gpu_mode", l_set_gpu_mode},
-    {"set_gpu_led_color", l_set_gpu_led_color},
+    {"get_num_mb_light_ctrl", neutral<"i">},
+    {"get_mb_light_ctrl_num_leds", neutral<"i">},
+    {"set_mb_mode", nothing},
+    {"set_mb_led_color", nothing},
+    {"get_num_gpu_light_ctrl", neutral<"i">},
+    {"get_gpu_light_ctrl_num_leds", neutral<"i">},
+    {"set_gpu_mode", nothing},
+    {"set_gpu_led_color", nothing},
     {nullptr, nullptr},
 };
 

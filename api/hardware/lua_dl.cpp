@@ -7,62 +7,37 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_drennix_init(lua_State* L) { return push_neutral(L, "i"); }
-int l_drennix_cleanup(lua_State*) { return 0; }
-int l_drennix_render(lua_State*) { return 0; }
-int l_julia4d_init_from_file(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_init_from_dynlib(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_init_from_memory(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_get_num_cl_devices(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_get_cl_device_texture_id(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_cl_get_device_type(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_cl_device_indices_init(lua_State*) { return 0; }
-int l_julia4d_cl_device_indices_set_value(lua_State*) { return 0; }
-int l_julia4d_cl_device_indices_get_value(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_cleanup(lua_State*) { return 0; }
-int l_julia4d_compute(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_set_current_cl_platform(lua_State*) { return 0; }
-int l_julia4d_get_num_cl_platforms(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_get_cl_platform_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_julia4d_get_cl_device_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_julia4d_get_cl_device_config(lua_State* L) { return push_neutral(L, "ii"); }
-int l_julia4d_cl_get_num_devices_by_type(lua_State* L) { return push_neutral(L, "i"); }
-int l_julia4d_update_render_params(lua_State*) { return 0; }
-int l_julia4d_update_global_params(lua_State*) { return 0; }
-int l_julia4d_update_device_params(lua_State*) { return 0; }
-int l_julia4d_update_light_params(lua_State*) { return 0; }
-int l_julia4d_update_camera_params(lua_State*) { return 0; }
-int l_julia4d_update_mu_params(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"drennix_init", l_drennix_init},
-    {"drennix_cleanup", l_drennix_cleanup},
-    {"drennix_render", l_drennix_render},
-    {"julia4d_init_from_file", l_julia4d_init_from_file},
-    {"julia4d_init_from_dynlib", l_julia4d_init_from_dynlib},
-    {"julia4d_init_from_memory", l_julia4d_init_from_memory},
-    {"julia4d_get_num_cl_devices", l_julia4d_get_num_cl_devices},
-    {"julia4d_get_cl_device_texture_id", l_julia4d_get_cl_device_texture_id},
-    {"julia4d_cl_get_device_type", l_julia4d_cl_get_device_type},
-    {"julia4d_cl_device_indices_init", l_julia4d_cl_device_indices_init},
-    {"julia4d_cl_device_indices_set_value", l_julia4d_cl_device_indices_set_value},
-    {"julia4d_cl_device_indices_get_value", l_julia4d_cl_device_indices_get_value},
-    {"julia4d_cleanup", l_julia4d_cleanup},
-    {"julia4d_compute", l_julia4d_compute},
-    {"julia4d_set_current_cl_platform", l_julia4d_set_current_cl_platform},
-    {"julia4d_get_num_cl_platforms", l_julia4d_get_num_cl_platforms},
-    {"julia4d_get_cl_platform_name", l_julia4d_get_cl_platform_name},
-    {"julia4d_get_cl_device_name", l_julia4d_get_cl_device_name},
-    {"julia4d_get_cl_device_config", l_julia4d_get_cl_device_config},
-    {"julia4d_cl_get_num_devices_by_type", l_julia4d_cl_get_num_devices_by_type},
-    {"julia4d_update_render_params", l_julia4d_update_render_params},
-    {"julia4d_update_global_params", l_julia4d_update_global_params},
-    {"julia4d_update_device_params", l_julia4d_update_device_params},
-    {"julia4d_update_light_params", l_julia4d_update_light_params},
-    {"julia4d_update_camera_params", l_julia4d_update_camera_params},
-    {"julia4d_update_mu_params", l_julia4d_update_mu_params},
+    {"drennix_init", neutral<"i">},
+    {"drennix_cleanup", nothing},
+    {"drennix_render", nothing},
+    {"julia4d_init_from_file", neutral<"i">},
+    {"julia4d_init_from_dynlib", neutral<"i">},
+    {"julia4d_init_from_memory", neutral<"i">},
+    {"julia4d_get_num_cl_devices", neutral<"i">},
+    {"julia4d_get_cl_device_texture_id", neutral<"i">},
+    {"julia4d_cl_get_device_type", neutral<"i">},
+    {"julia4d_cl_device_indices_init", nothing},
+    {"julia4d_cl_device_indices_set_value", nothing},
+    {"julia4d_cl_device_indices_get_value", neutral<"i">},
+    {"julia4d_cleanup", nothing},
+    {"julia4d_compute", neutral<"i">},
+    {"julia4d_set_current_cl_platform", nothing},
+    {"julia4d_get_num_cl_platforms", neutral<"i">},
+    {"julia4d_get_cl_platform_name", neutral<"s">},
+    {"julia4d_get_cl_device_name", neutral<"s">},
+    {"julia4d_get_cl_device_config", neutral<"ii">},
+    {"julia4d_cl_get_num_devices_by_type", neutral<"i">},
+    {"julia4d_update_render_params", nothing},
+    {"julia4d_update_global_params", nothing},
+    {"julia4d_update_device_params", nothing},
+    {"julia4d_update_light_params", nothing},
+    {"julia4d_update_camera_params", nothing},
+    {"julia4d_update_mu_params", nothing},
     {nullptr, nullptr},
 };
 

@@ -7,31 +7,21 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
 
-int l_get_device_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_get_finger_bone_position(lua_State* L) { return push_neutral(L, "nnnnnn"); }
-int l_get_finger_bone_direction(lua_State* L) { return push_neutral(L, "nnn"); }
-int l_get_hand_palm_angles(lua_State* L) { return push_neutral(L, "nnn"); }
-int l_get_hand_palm_normal(lua_State* L) { return push_neutral(L, "nnn"); }
-int l_get_hand_palm_position(lua_State* L) { return push_neutral(L, "nnn"); }
-int l_get_num_devices(lua_State* L) { return push_neutral(L, "n"); }
-int l_get_num_fingers(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_num_hands(lua_State* L) { return push_neutral(L, "i"); }
-int l_is_connected(lua_State* L) { return push_neutral(L, "i"); }
 int l_update(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"get_device_name", l_get_device_name},
-    {"get_finger_bone_position", l_get_finger_bone_position},
-    {"get_finger_bone_direction", l_get_finger_bone_direction},
-    {"get_hand_palm_angles", l_get_hand_palm_angles},
-    {"get_hand_palm_normal", l_get_hand_palm_normal},
-    {"get_hand_palm_position", l_get_hand_palm_position},
-    {"get_num_devices", l_get_num_devices},
-    {"get_num_fingers", l_get_num_fingers},
-    {"get_num_hands", l_get_num_hands},
-    {"is_connected", l_is_connected},
+    {"get_device_name", neutral<"s">},
+    {"get_finger_bone_position", neutral<"nnnnnn">},
+    {"get_finger_bone_direction", neutral<"nnn">},
+    {"get_hand_palm_angles", neutral<"nnn">},
+    {"get_hand_palm_normal", neutral<"nnn">},
+    {"get_hand_palm_position", neutral<"nnn">},
+    {"get_num_devices", neutral<"n">},
+    {"get_num_fingers", neutral<"i">},
+    {"get_num_hands", neutral<"i">},
+    {"is_connected", neutral<"i">},
     {"update", l_update},
     {nullptr, nullptr},
 };

@@ -7,22 +7,16 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
 
-int l_set_flash_lighting(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_key_lighting(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_lighting(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_pulse_lighting(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_target(lua_State* L) { return push_neutral(L, "i"); }
-int l_stop_effects(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"set_flash_lighting", l_set_flash_lighting},
-    {"set_key_lighting", l_set_key_lighting},
-    {"set_lighting", l_set_lighting},
-    {"set_pulse_lighting", l_set_pulse_lighting},
-    {"set_target", l_set_target},
-    {"stop_effects", l_stop_effects},
+    {"set_flash_lighting", neutral<"i">},
+    {"set_key_lighting", neutral<"i">},
+    {"set_lighting", neutral<"i">},
+    {"set_pulse_lighting", neutral<"i">},
+    {"set_target", neutral<"i">},
+    {"stop_effects", neutral<"i">},
     {nullptr, nullptr},
 };
 

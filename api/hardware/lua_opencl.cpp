@@ -7,22 +7,16 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
 
-int l_get_device_compute_units_info(lua_State* L) { return push_neutral(L, "iii"); }
-int l_get_device_info(lua_State* L) { return push_neutral(L, "ssss"); }
-int l_get_device_type(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_num_platforms(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_num_devices(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_platform_info(lua_State* L) { return push_neutral(L, "sss"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"get_device_compute_units_info", l_get_device_compute_units_info},
-    {"get_device_info", l_get_device_info},
-    {"get_device_type", l_get_device_type},
-    {"get_num_platforms", l_get_num_platforms},
-    {"get_num_devices", l_get_num_devices},
-    {"get_platform_info", l_get_platform_info},
+    {"get_device_compute_units_info", neutral<"iii">},
+    {"get_device_info", neutral<"ssss">},
+    {"get_device_type", neutral<"i">},
+    {"get_num_platforms", neutral<"i">},
+    {"get_num_devices", neutral<"i">},
+    {"get_platform_info", neutral<"sss">},
     {nullptr, nullptr},
 };
 

@@ -7,35 +7,24 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_apply_controller_transform(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_controller_button_state(lua_State* L) { return push_neutral(L, "ii"); }
-int l_get_num_controllers(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_recommended_render_target_size(lua_State* L) { return push_neutral(L, "ii"); }
-int l_is_initialized(lua_State* L) { return push_neutral(L, "i"); }
-int l_submit(lua_State* L) { return push_neutral(L, "i"); }
-int l_update_cameras(lua_State* L) { return push_neutral(L, "i"); }
-int l_update_cameras_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_update_controller_transform(lua_State* L) { return push_neutral(L, "i"); }
-int l_update_controllers_state(lua_State*) { return 0; }
-int l_draw_controllers(lua_State* L) { return push_neutral(L, "i"); }
-int l_compose(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"apply_controller_transform", l_apply_controller_transform},
-    {"get_controller_button_state", l_get_controller_button_state},
-    {"get_num_controllers", l_get_num_controllers},
-    {"get_recommended_render_target_size", l_get_recommended_render_target_size},
-    {"is_initialized", l_is_initialized},
-    {"submit", l_submit},
-    {"update_cameras", l_update_cameras},
-    {"update_cameras_v2", l_update_cameras_v2},
-    {"update_controller_transform", l_update_controller_transform},
-    {"update_controllers_state", l_update_controllers_state},
+    {"apply_controller_transform", neutral<"i">},
+    {"get_controller_button_state", neutral<"ii">},
+    {"get_num_controllers", neutral<"i">},
+    {"get_recommended_render_target_size", neutral<"ii">},
+    {"is_initialized", neutral<"i">},
+    {"submit", neutral<"i">},
+    {"update_cameras", neutral<"i">},
+    {"update_cameras_v2", neutral<"i">},
+    {"update_controller_transform", neutral<"i">},
+    {"update_controllers_state", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"draw_controllers", l_draw_controllers},
-    {"compose", l_compose},
+    {"draw_controllers", neutral<"i">},
+    {"compose", neutral<"i">},
     {nullptr, nullptr},
 };
 

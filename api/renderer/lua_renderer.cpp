@@ -16,6 +16,8 @@
 
 namespace tdn::lua_renderer {
 
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 using tdn::lua::push_neutral;
 
 int l_get_api_name(lua_State* L) {
@@ -144,336 +146,155 @@ int l_get_num_opengl_extensions(lua_State* L) {
     return 1;
 }
 
-int l_enable_state(lua_State*) { return 0; }
-int l_disable_state(lua_State*) { return 0; }
-int l_get_opengl_error(lua_State* L) { return push_neutral(L, "i"); }
-int l_opengl_error_code_to_str(lua_State* L) { return push_neutral(L, "s"); }
-int l_set_vsync(lua_State*) { return 0; }
-int l_get_vsync(lua_State* L) { return push_neutral(L, "i"); }
-int l_delay_before_swap_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_point(lua_State*) { return 0; }
-int l_wireframe(lua_State*) { return 0; }
-int l_solid(lua_State*) { return 0; }
-int l_set_line_width(lua_State*) { return 0; }
-int l_set_line_stipple(lua_State*) { return 0; }
-int l_set_viewport(lua_State*) { return 0; }
-int l_set_scissor(lua_State*) { return 0; }
-int l_set_scissor_state(lua_State*) { return 0; }
-int l_clear_color_buffer(lua_State*) { return 0; }
-int l_clear_depth_buffer(lua_State*) { return 0; }
-int l_clear_stencil_buffer(lua_State*) { return 0; }
-int l_clear_color_depth_stencil_buffers(lua_State*) { return 0; }
-int l_set_color_mask(lua_State*) { return 0; }
-int l_set_depth_test_state(lua_State*) { return 0; }
-int l_set_depth_test_func(lua_State*) { return 0; }
-int l_set_depth_mask(lua_State*) { return 0; }
-int l_rasterizer_set_ccw(lua_State*) { return 0; }
-int l_rasterizer_set_msaa_state(lua_State*) { return 0; }
-int l_rasterizer_set_cull_state(lua_State*) { return 0; }
-int l_rasterizer_set_cull_face(lua_State*) { return 0; }
-int l_rasterizer_set_polygon_mode(lua_State*) { return 0; }
-int l_rasterizer_apply_states(lua_State*) { return 0; }
-int l_ccw(lua_State*) { return 0; }
-int l_msaa(lua_State*) { return 0; }
-int l_blending(lua_State*) { return 0; }
-int l_blending_off(lua_State*) { return 0; }
-int l_set_blending_equation(lua_State*) { return 0; }
-int l_set_blending_color(lua_State*) { return 0; }
-int l_set_blending_state(lua_State*) { return 0; }
-int l_set_blending_factors(lua_State*) { return 0; }
-int l_update_fixed_mvp_matrices(lua_State*) { return 0; }
-int l_get_api_version_major(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_api_version_minor(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_renderer_vendor(lua_State* L) { return push_neutral(L, "s"); }
-int l_is_opengl_es(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_opengl_extension(lua_State* L) { return push_neutral(L, "s"); }
-int l_check_opengl_extension(lua_State* L) { return push_neutral(L, "i"); }
-int l_glx_get_server_num_extensions(lua_State* L) { return push_neutral(L, "i"); }
-int l_glx_get_server_extension(lua_State* L) { return push_neutral(L, "s"); }
-int l_glx_get_client_num_extensions(lua_State* L) { return push_neutral(L, "i"); }
-int l_glx_get_client_extension(lua_State* L) { return push_neutral(L, "s"); }
-int l_glx_get_renderer_info_int(lua_State* L) { return push_neutral(L, "i"); }
-int l_glx_get_renderer_info_str(lua_State* L) { return push_neutral(L, "s"); }
-int l_set_texture2d_state(lua_State*) { return 0; }
-int l_display_progress_bar(lua_State*) { return 0; }
-int l_get_gpu_memory_dedicated_vidmem_kb_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_memory_total_available_kb_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_memory_current_available_kb_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_memory_usage_kb_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_free_texture_memory_kb_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_free_vbo_memory_kb_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_free_renderbuffer_memory_kb_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_memory_total_available_kb_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_gpu_memory_usage_kb_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_num_gpus_amd(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_depth_bias_factors(lua_State*) { return 0; }
-int l_set_depth_bias_state(lua_State*) { return 0; }
-int l_shadow_mapping_prepare_light_pass(lua_State*) { return 0; }
-int l_shadow_mapping_finish_light_pass(lua_State*) { return 0; }
-int l_shadow_mapping_enable_zpass_states(lua_State*) { return 0; }
-int l_shadow_mapping_disable_zpass_states(lua_State*) { return 0; }
-int l_shadow_mapping_enable_zpass_states_v2(lua_State*) { return 0; }
-int l_shadow_mapping_disable_zpass_states_v2(lua_State*) { return 0; }
-int l_force_buffer_object_usage(lua_State*) { return 0; }
-int l_memory_barrier(lua_State*) { return 0; }
-int l_get_num_capabilities(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_capability_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_check_capability(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_capability_4i(lua_State* L) { return push_neutral(L, "iiii"); }
-int l_query_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_query_kill(lua_State*) { return 0; }
-int l_query_start(lua_State*) { return 0; }
-int l_query_stop(lua_State*) { return 0; }
-int l_query_is_available(lua_State* L) { return push_neutral(L, "i"); }
-int l_query_get(lua_State* L) { return push_neutral(L, "i"); }
-int l_gpu_timer_start(lua_State* L) { return push_neutral(L, "i"); }
-int l_gpu_timer_stop(lua_State*) { return 0; }
-int l_gpu_timer_read(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_clip_control(lua_State*) { return 0; }
-int l_set_depth_range_f(lua_State*) { return 0; }
-int l_clear_depth_f(lua_State*) { return 0; }
-int l_set_depth_bounds(lua_State*) { return 0; }
-int l_tessellation_set_num_patch_vertices(lua_State*) { return 0; }
-int l_draw_points(lua_State*) { return 0; }
-int l_draw_lines(lua_State*) { return 0; }
-int l_draw_lines_strip(lua_State*) { return 0; }
-int l_draw_lines_loop(lua_State*) { return 0; }
-int l_draw_triangles(lua_State*) { return 0; }
-int l_draw_primitives(lua_State*) { return 0; }
-int l_draw_primitives_instancing(lua_State*) { return 0; }
-int l_light_model_double_side(lua_State*) { return 0; }
-int l_light_set_ambient(lua_State*) { return 0; }
-int l_light_set_diffuse(lua_State*) { return 0; }
-int l_light_set_specular(lua_State*) { return 0; }
-int l_light_set_position(lua_State*) { return 0; }
-int l_material_set_ambient(lua_State*) { return 0; }
-int l_material_set_diffuse(lua_State*) { return 0; }
-int l_material_set_specular(lua_State*) { return 0; }
-int l_material_set_shininess(lua_State*) { return 0; }
-int l_vk_descriptorset_add_resource_gpu_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_descriptorset_update_resource_gpu_buffer(lua_State*) { return 0; }
-int l_vk_descriptorset_add_resource_texture(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_descriptorset_update_resource_texture(lua_State*) { return 0; }
-int l_vk_descriptorset_add_resource_rt_color(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_descriptorset_update_resource_rt_color(lua_State*) { return 0; }
-int l_vk_descriptorset_add_push_constant_range(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_1f(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_4f(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_4x4f(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_1i(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_4i(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_object_matrix(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_camera_view_matrix(lua_State*) { return 0; }
-int l_vk_descriptorset_push_constant_camera_projection_matrix(lua_State*) { return 0; }
-int l_pipeline_state_build(lua_State* L) { return push_neutral(L, "i"); }
-int l_wait_for_gpu(lua_State*) { return 0; }
-int l_bind_render_window(lua_State*) { return 0; }
-int l_set_next_frame_command_buffer(lua_State*) { return 0; }
-int l_command_list_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_command_list_kill(lua_State*) { return 0; }
-int l_command_list_set_current(lua_State*) { return 0; }
-int l_command_list_open(lua_State*) { return 0; }
-int l_command_list_close(lua_State*) { return 0; }
-int l_command_list_frame_begin(lua_State*) { return 0; }
-int l_command_list_frame_end(lua_State*) { return 0; }
-int l_command_list_execute(lua_State*) { return 0; }
-int l_command_list_create_bundle(lua_State* L) { return push_neutral(L, "i"); }
-int l_command_list_bundle_begin(lua_State*) { return 0; }
-int l_command_list_bundle_end(lua_State*) { return 0; }
-int l_vk_command_list_execute_secondary_cmd(lua_State*) { return 0; }
-int l_vk_command_list_execute_all_secondary_cmds(lua_State*) { return 0; }
-int l_vk_init(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_cleanup(lua_State*) { return 0; }
-int l_d3d12_texture_sampler_bind_root(lua_State*) { return 0; }
-int l_d3d12_bind_framebuffer(lua_State*) { return 0; }
-int l_d3d12_set_graphics_root_constant_u32(lua_State*) { return 0; }
-int l_d3d12_font_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_d3d12_font_add_text(lua_State*) { return 0; }
-int l_d3d12_font_reset_all_text_counters(lua_State*) { return 0; }
-int l_d3d12_font_reset_text_counter(lua_State*) { return 0; }
-int l_conservative_rasterization_get_properties_nv(lua_State* L) { return push_neutral(L, "iii"); }
-int l_conservative_rasterization_set_sub_pixel_precision_bias_nv(lua_State*) { return 0; }
-int l_shader_thread_group_get_properties_nv(lua_State* L) { return push_neutral(L, "iii"); }
-int l_gl_get_integerv_1i(lua_State* L) { return push_neutral(L, "i"); }
-int l_gl_get_integerv_4i(lua_State* L) { return push_neutral(L, "iiii"); }
-int l_gl_get_integeri_1i(lua_State* L) { return push_neutral(L, "i"); }
-int l_gl1_draw_rgb_triangle_v1(lua_State*) { return 0; }
-int l_osd_init(lua_State* L) { return push_neutral(L, "i"); }
-int l_osd_terminate(lua_State*) { return 0; }
-int l_osd_text_reset(lua_State*) { return 0; }
-int l_osd_text2d(lua_State*) { return 0; }
-int l_osd_draw_font(lua_State*) { return 0; }
-int l_osd_draw_triangle(lua_State*) { return 0; }
 // Only the state 1 switches the workaround on.
 int l_enable_gpu_bugfixes(lua_State* L) {
     tdn_renderer_enable_gpu_bugfixes(0, tdn::lua::arg_string(L, 1), tdn::lua::arg_int(L, 2) == 1);
     return 0;
 }
-int l_back_face_culling(lua_State*) { return 0; }
-int l_front_face_culling(lua_State*) { return 0; }
-int l_get_max_subroutines(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_max_vertex_attribs(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_viewport_scissor_ptr(lua_State*) { return 0; }
-int l_set_scissor_ptr(lua_State*) { return 0; }
-int l_set_viewport_ptr(lua_State*) { return 0; }
-int l_clear_color_buffer_ptr(lua_State*) { return 0; }
-int l_clear_depth_buffer_ptr(lua_State*) { return 0; }
-int l_clear_color_depth_buffers_ptr(lua_State*) { return 0; }
-int l_set_depth_test_state_ptr(lua_State*) { return 0; }
-int l_rasterizer_set_polygon_mode_ptr(lua_State*) { return 0; }
-int l_rasterizer_apply_states_ptr(lua_State*) { return 0; }
-int l_update_fixed_mvp_matrices_ptr(lua_State*) { return 0; }
-int l_set_texture2d_state_ptr(lua_State*) { return 0; }
-int l_set_blending_state_ptr(lua_State*) { return 0; }
-int l_set_blending_factors_ptr(lua_State*) { return 0; }
-int l_vk_command_buffer_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_command_buffer_reset(lua_State*) { return 0; }
-int l_vk_command_list_pipeline_barrier(lua_State*) { return 0; }
-int l_vk_get_feature_state(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
     {"get_api_name", l_get_api_name},
     {"get_type", l_get_type},
-    {"enable_state", l_enable_state},
-    {"disable_state", l_disable_state},
-    {"get_opengl_error", l_get_opengl_error},
-    {"opengl_error_code_to_str", l_opengl_error_code_to_str},
-    {"set_vsync", l_set_vsync},
-    {"vsync", l_set_vsync},
-    {"get_vsync", l_get_vsync},
-    {"delay_before_swap_nv", l_delay_before_swap_nv},
-    {"point", l_point},
-    {"wireframe", l_wireframe},
-    {"line", l_wireframe},
-    {"solid", l_solid},
-    {"set_line_width", l_set_line_width},
-    {"set_line_stipple", l_set_line_stipple},
-    {"set_viewport", l_set_viewport},
-    {"set_scissor", l_set_scissor},
+    {"enable_state", nothing},
+    {"disable_state", nothing},
+    {"get_opengl_error", neutral<"i">},
+    {"opengl_error_code_to_str", neutral<"s">},
+    {"set_vsync", nothing},
+    {"vsync", nothing},
+    {"get_vsync", neutral<"i">},
+    {"delay_before_swap_nv", neutral<"i">},
+    {"point", nothing},
+    {"wireframe", nothing},
+    {"line", nothing},
+    {"solid", nothing},
+    {"set_line_width", nothing},
+    {"set_line_stipple", nothing},
+    {"set_viewport", nothing},
+    {"set_scissor", nothing},
     {"set_viewport_scissor", l_set_viewport_scissor},
-    {"set_scissor_state", l_set_scissor_state},
-    {"clear_color_buffer", l_clear_color_buffer},
-    {"clear_depth_buffer", l_clear_depth_buffer},
+    {"set_scissor_state", nothing},
+    {"clear_color_buffer", nothing},
+    {"clear_depth_buffer", nothing},
     {"clear_color_depth_buffers", l_clear_color_depth_buffers},
-    {"clear_stencil_buffer", l_clear_stencil_buffer},
-    {"clear_color_depth_stencil_buffers", l_clear_color_depth_stencil_buffers},
-    {"set_color_mask", l_set_color_mask},
-    {"set_depth_test_state", l_set_depth_test_state},
-    {"set_depth_test_func", l_set_depth_test_func},
-    {"set_depth_mask", l_set_depth_mask},
-    {"set_depth_buffer_writing_state", l_set_depth_mask},
-    {"rasterizer_set_ccw", l_rasterizer_set_ccw},
-    {"rasterizer_set_msaa_state", l_rasterizer_set_msaa_state},
-    {"rasterizer_set_cull_state", l_rasterizer_set_cull_state},
-    {"rasterizer_set_cull_face", l_rasterizer_set_cull_face},
-    {"rasterizer_set_polygon_mode", l_rasterizer_set_polygon_mode},
-    {"rasterizer_apply_states", l_rasterizer_apply_states},
-    {"ccw", l_ccw},
-    {"msaa", l_msaa},
-    {"blending", l_blending},
-    {"blending_on", l_blending},
-    {"blending_off", l_blending_off},
-    {"set_blending_equation", l_set_blending_equation},
-    {"set_blending_color", l_set_blending_color},
-    {"set_blending_state", l_set_blending_state},
-    {"set_blending_factors", l_set_blending_factors},
-    {"update_fixed_mvp_matrices", l_update_fixed_mvp_matrices},
-    {"get_api_version_major", l_get_api_version_major},
-    {"get_api_version_minor", l_get_api_version_minor},
+    {"clear_stencil_buffer", nothing},
+    {"clear_color_depth_stencil_buffers", nothing},
+    {"set_color_mask", nothing},
+    {"set_depth_test_state", nothing},
+    {"set_depth_test_func", nothing},
+    {"set_depth_mask", nothing},
+    {"set_depth_buffer_writing_state", nothing},
+    {"rasterizer_set_ccw", nothing},
+    {"rasterizer_set_msaa_state", nothing},
+    {"rasterizer_set_cull_state", nothing},
+    {"rasterizer_set_cull_face", nothing},
+    {"rasterizer_set_polygon_mode", nothing},
+    {"rasterizer_apply_states", nothing},
+    {"ccw", nothing},
+    {"msaa", nothing},
+    {"blending", nothing},
+    {"blending_on", nothing},
+    {"blending_off", nothing},
+    {"set_blending_equation", nothing},
+    {"set_blending_color", nothing},
+    {"set_blending_state", nothing},
+    {"set_blending_factors", nothing},
+    {"update_fixed_mvp_matrices", nothing},
+    {"get_api_version_major", neutral<"i">},
+    {"get_api_version_minor", neutral<"i">},
     {"get_api_version", l_get_api_version},
     {"get_renderer_model", l_get_renderer_model},
-    {"get_renderer_vendor", l_get_renderer_vendor},
+    {"get_renderer_vendor", neutral<"s">},
     {"get_shading_language_version", l_get_shading_language_version},
-    {"is_opengl_es", l_is_opengl_es},
+    {"is_opengl_es", neutral<"i">},
     {"get_num_opengl_extensions", l_get_num_opengl_extensions},
-    {"get_opengl_extension", l_get_opengl_extension},
-    {"check_opengl_extension", l_check_opengl_extension},
-    {"glx_get_server_num_extensions", l_glx_get_server_num_extensions},
-    {"glx_get_server_extension", l_glx_get_server_extension},
-    {"glx_get_client_num_extensions", l_glx_get_client_num_extensions},
-    {"glx_get_client_extension", l_glx_get_client_extension},
-    {"glx_get_renderer_info_int", l_glx_get_renderer_info_int},
-    {"glx_get_renderer_info_str", l_glx_get_renderer_info_str},
-    {"set_texture2d_state", l_set_texture2d_state},
-    {"display_progress_bar", l_display_progress_bar},
-    {"get_gpu_memory_dedicated_vidmem_kb_nv", l_get_gpu_memory_dedicated_vidmem_kb_nv},
-    {"get_gpu_memory_total_available_kb_nv", l_get_gpu_memory_total_available_kb_nv},
-    {"get_gpu_memory_current_available_kb_nv", l_get_gpu_memory_current_available_kb_nv},
-    {"get_gpu_memory_usage_kb_nv", l_get_gpu_memory_usage_kb_nv},
-    {"get_gpu_free_texture_memory_kb_amd", l_get_gpu_free_texture_memory_kb_amd},
-    {"get_gpu_free_vbo_memory_kb_amd", l_get_gpu_free_vbo_memory_kb_amd},
-    {"get_gpu_free_renderbuffer_memory_kb_amd", l_get_gpu_free_renderbuffer_memory_kb_amd},
-    {"get_gpu_memory_total_available_kb_amd", l_get_gpu_memory_total_available_kb_amd},
-    {"get_gpu_memory_usage_kb_amd", l_get_gpu_memory_usage_kb_amd},
-    {"get_num_gpus_amd", l_get_num_gpus_amd},
-    {"set_depth_bias_factors", l_set_depth_bias_factors},
-    {"set_depth_bias_state", l_set_depth_bias_state},
-    {"shadow_mapping_prepare_light_pass", l_shadow_mapping_prepare_light_pass},
-    {"shadow_mapping_finish_light_pass", l_shadow_mapping_finish_light_pass},
-    {"shadow_mapping_enable_zpass_states", l_shadow_mapping_enable_zpass_states},
-    {"shadow_mapping_disable_zpass_states", l_shadow_mapping_disable_zpass_states},
-    {"shadow_mapping_enable_zpass_states_v2", l_shadow_mapping_enable_zpass_states_v2},
-    {"shadow_mapping_disable_zpass_states_v2", l_shadow_mapping_disable_zpass_states_v2},
-    {"force_buffer_object_usage", l_force_buffer_object_usage},
+    {"get_opengl_extension", neutral<"s">},
+    {"check_opengl_extension", neutral<"i">},
+    {"glx_get_server_num_extensions", neutral<"i">},
+    {"glx_get_server_extension", neutral<"s">},
+    {"glx_get_client_num_extensions", neutral<"i">},
+    {"glx_get_client_extension", neutral<"s">},
+    {"glx_get_renderer_info_int", neutral<"i">},
+    {"glx_get_renderer_info_str", neutral<"s">},
+    {"set_texture2d_state", nothing},
+    {"display_progress_bar", nothing},
+    {"get_gpu_memory_dedicated_vidmem_kb_nv", neutral<"i">},
+    {"get_gpu_memory_total_available_kb_nv", neutral<"i">},
+    {"get_gpu_memory_current_available_kb_nv", neutral<"i">},
+    {"get_gpu_memory_usage_kb_nv", neutral<"i">},
+    {"get_gpu_free_texture_memory_kb_amd", neutral<"i">},
+    {"get_gpu_free_vbo_memory_kb_amd", neutral<"i">},
+    {"get_gpu_free_renderbuffer_memory_kb_amd", neutral<"i">},
+    {"get_gpu_memory_total_available_kb_amd", neutral<"i">},
+    {"get_gpu_memory_usage_kb_amd", neutral<"i">},
+    {"get_num_gpus_amd", neutral<"i">},
+    {"set_depth_bias_factors", nothing},
+    {"set_depth_bias_state", nothing},
+    {"shadow_mapping_prepare_light_pass", nothing},
+    {"shadow_mapping_finish_light_pass", nothing},
+    {"shadow_mapping_enable_zpass_states", nothing},
+    {"shadow_mapping_disable_zpass_states", nothing},
+    {"shadow_mapping_enable_zpass_states_v2", nothing},
+    {"shadow_mapping_disable_zpass_states_v2", nothing},
+    {"force_buffer_object_usage", nothing},
     {"get_virtual_screen", tdn::lua::push_zero},
     {"set_virtual_screen", tdn::lua::int_sink},
     {"get_num_virtual_screens", tdn::lua::push_zero},
     {"update_virtual_screen", tdn::lua::stop_dump},
-    {"memory_barrier", l_memory_barrier},
-    {"get_num_capabilities", l_get_num_capabilities},
-    {"get_capability_name", l_get_capability_name},
-    {"check_capability", l_check_capability},
-    {"get_capability_4i", l_get_capability_4i},
-    {"query_create", l_query_create},
-    {"query_kill", l_query_kill},
-    {"query_start", l_query_start},
-    {"query_stop", l_query_stop},
-    {"query_is_available", l_query_is_available},
-    {"query_get", l_query_get},
-    {"gpu_timer_start", l_gpu_timer_start},
-    {"gpu_timer_stop", l_gpu_timer_stop},
-    {"gpu_timer_read", l_gpu_timer_read},
-    {"set_clip_control", l_set_clip_control},
-    {"set_depth_range_f", l_set_depth_range_f},
-    {"clear_depth_f", l_clear_depth_f},
-    {"set_depth_bounds", l_set_depth_bounds},
-    {"tessellation_set_num_patch_vertices", l_tessellation_set_num_patch_vertices},
-    {"draw_points", l_draw_points},
-    {"draw_lines", l_draw_lines},
-    {"draw_lines_strip", l_draw_lines_strip},
-    {"draw_lines_loop", l_draw_lines_loop},
-    {"draw_triangles", l_draw_triangles},
-    {"draw_primitives", l_draw_primitives},
-    {"draw_primitives_instancing", l_draw_primitives_instancing},
-    {"light_model_double_side", l_light_model_double_side},
-    {"light_set_ambient", l_light_set_ambient},
-    {"light_set_diffuse", l_light_set_diffuse},
-    {"light_set_specular", l_light_set_specular},
-    {"light_set_position", l_light_set_position},
-    {"material_set_ambient", l_material_set_ambient},
-    {"material_set_diffuse", l_material_set_diffuse},
-    {"material_set_specular", l_material_set_specular},
-    {"material_set_shininess", l_material_set_shininess},
+    {"memory_barrier", nothing},
+    {"get_num_capabilities", neutral<"i">},
+    {"get_capability_name", neutral<"s">},
+    {"check_capability", neutral<"i">},
+    {"get_capability_4i", neutral<"iiii">},
+    {"query_create", neutral<"i">},
+    {"query_kill", nothing},
+    {"query_start", nothing},
+    {"query_stop", nothing},
+    {"query_is_available", neutral<"i">},
+    {"query_get", neutral<"i">},
+    {"gpu_timer_start", neutral<"i">},
+    {"gpu_timer_stop", nothing},
+    {"gpu_timer_read", neutral<"i">},
+    {"set_clip_control", nothing},
+    {"set_depth_range_f", nothing},
+    {"clear_depth_f", nothing},
+    {"set_depth_bounds", nothing},
+    {"tessellation_set_num_patch_vertices", nothing},
+    {"draw_points", nothing},
+    {"draw_lines", nothing},
+    {"draw_lines_strip", nothing},
+    {"draw_lines_loop", nothing},
+    {"draw_triangles", nothing},
+    {"draw_primitives", nothing},
+    {"draw_primitives_instancing", nothing},
+    {"light_model_double_side", nothing},
+    {"light_set_ambient", nothing},
+    {"light_set_diffuse", nothing},
+    {"light_set_specular", nothing},
+    {"light_set_position", nothing},
+    {"material_set_ambient", nothing},
+    {"material_set_diffuse", nothing},
+    {"material_set_specular", nothing},
+    {"material_set_shininess", nothing},
     {"vk_descriptorset_create", l_vk_descriptorset_create},
     {"vk_descriptorset_kill", l_vk_descriptorset_kill},
     {"vk_descriptorset_bind", l_vk_descriptorset_bind},
     {"vk_descriptorset_build", l_vk_descriptorset_build},
     {"vk_descriptorset_update", l_vk_descriptorset_update},
-    {"vk_descriptorset_add_resource_gpu_buffer", l_vk_descriptorset_add_resource_gpu_buffer},
-    {"vk_descriptorset_update_resource_gpu_buffer", l_vk_descriptorset_update_resource_gpu_buffer},
-    {"vk_descriptorset_add_resource_texture", l_vk_descriptorset_add_resource_texture},
-    {"vk_descriptorset_update_resource_texture", l_vk_descriptorset_update_resource_texture},
-    {"vk_descriptorset_add_resource_rt_color", l_vk_descriptorset_add_resource_rt_color},
-    {"vk_descriptorset_update_resource_rt_color", l_vk_descriptorset_update_resource_rt_color},
-    {"vk_descriptorset_add_push_constant_range", l_vk_descriptorset_add_push_constant_range},
-    {"vk_descriptorset_push_constant_1f", l_vk_descriptorset_push_constant_1f},
-    {"vk_descriptorset_push_constant_4f", l_vk_descriptorset_push_constant_4f},
-    {"vk_descriptorset_push_constant_4x4f", l_vk_descriptorset_push_constant_4x4f},
-    {"vk_descriptorset_push_constant_1i", l_vk_descriptorset_push_constant_1i},
-    {"vk_descriptorset_push_constant_4i", l_vk_descriptorset_push_constant_4i},
-    {"vk_descriptorset_push_constant_object_matrix", l_vk_descriptorset_push_constant_object_matrix},
-    {"vk_descriptorset_push_constant_camera_view_matrix", l_vk_descriptorset_push_constant_camera_view_matrix},
-    {"vk_descriptorset_push_constant_camera_projection_matrix", l_vk_descriptorset_push_constant_camera_projection_matrix},
+    {"vk_descriptorset_add_resource_gpu_buffer", neutral<"i">},
+    {"vk_descriptorset_update_resource_gpu_buffer", nothing},
+    {"vk_descriptorset_add_resource_texture", neutral<"i">},
+    {"vk_descriptorset_update_resource_texture", nothing},
+    {"vk_descriptorset_add_resource_rt_color", neutral<"i">},
+    {"vk_descriptorset_update_resource_rt_color", nothing},
+    {"vk_descriptorset_add_push_constant_range", nothing},
+    {"vk_descriptorset_push_constant_1f", nothing},
+    {"vk_descriptorset_push_constant_4f", nothing},
+    {"vk_descriptorset_push_constant_4x4f", nothing},
+    {"vk_descriptorset_push_constant_1i", nothing},
+    {"vk_descriptorset_push_constant_4i", nothing},
+    {"vk_descriptorset_push_constant_object_matrix", nothing},
+    {"vk_descriptorset_push_constant_camera_view_matrix", nothing},
+    {"vk_descriptorset_push_constant_camera_projection_matrix", nothing},
     {"vk_pipeline_state_build", l_vk_pipeline_state_build},
     {"vk_pipeline_state_build_v3", l_vk_pipeline_state_build_v3},
     {"vk_shader_core_properties_amd_get_value", l_vk_shader_core_properties_amd_get_value},
@@ -482,26 +303,26 @@ const tdn::lua::LibEntry entries[] = {
     {"pipeline_state_bind", l_pipeline_state_bind},
     {"pipeline_state_create", l_pipeline_state_create},
     {"pipeline_state_kill", l_pipeline_state_kill},
-    {"pipeline_state_build", l_pipeline_state_build},
+    {"pipeline_state_build", neutral<"i">},
     {"pipeline_state_set_attrib_4i", l_pipeline_state_set_attrib_4i},
     {"pipeline_state_set_attrib_4f", l_pipeline_state_set_attrib_4f},
-    {"wait_for_gpu", l_wait_for_gpu},
-    {"bind_render_window", l_bind_render_window},
-    {"set_next_frame_command_buffer", l_set_next_frame_command_buffer},
+    {"wait_for_gpu", nothing},
+    {"bind_render_window", nothing},
+    {"set_next_frame_command_buffer", nothing},
     {"command_list_set_swapchain_buffer_index", l_command_list_set_swapchain_buffer_index},
-    {"command_list_create", l_command_list_create},
-    {"command_list_kill", l_command_list_kill},
-    {"command_list_set_current", l_command_list_set_current},
-    {"command_list_open", l_command_list_open},
-    {"command_list_close", l_command_list_close},
-    {"command_list_frame_begin", l_command_list_frame_begin},
-    {"command_list_frame_end", l_command_list_frame_end},
-    {"command_list_execute", l_command_list_execute},
-    {"command_list_create_bundle", l_command_list_create_bundle},
-    {"command_list_bundle_begin", l_command_list_bundle_begin},
-    {"command_list_bundle_end", l_command_list_bundle_end},
-    {"vk_command_list_execute_secondary_cmd", l_vk_command_list_execute_secondary_cmd},
-    {"vk_command_list_execute_all_secondary_cmds", l_vk_command_list_execute_all_secondary_cmds},
+    {"command_list_create", neutral<"i">},
+    {"command_list_kill", nothing},
+    {"command_list_set_current", nothing},
+    {"command_list_open", nothing},
+    {"command_list_close", nothing},
+    {"command_list_frame_begin", nothing},
+    {"command_list_frame_end", nothing},
+    {"command_list_execute", nothing},
+    {"command_list_create_bundle", neutral<"i">},
+    {"command_list_bundle_begin", nothing},
+    {"command_list_bundle_end", nothing},
+    {"vk_command_list_execute_secondary_cmd", nothing},
+    {"vk_command_list_execute_all_secondary_cmds", nothing},
     {"vk_command_list_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_command_list_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_command_list_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
@@ -511,8 +332,8 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_swapchain_has_changed", l_vk_swapchain_has_changed},
     {"vk_instance_get_num_extensions", l_vk_instance_get_num_extensions},
     {"vk_instance_get_extension_name", l_vk_instance_get_extension_name},
-    {"vk_init", l_vk_init},
-    {"vk_cleanup", l_vk_cleanup},
+    {"vk_init", neutral<"i">},
+    {"vk_cleanup", nothing},
     {"vk_get_num_gpus", l_vk_get_num_gpus},
     {"vk_gpu_get_name", l_vk_gpu_get_name},
     {"vk_gpu_get_device_id", l_vk_gpu_get_device_id},
@@ -545,66 +366,66 @@ const tdn::lua::LibEntry entries[] = {
     {"texture_sampler_create", l_texture_sampler_create},
     {"texture_sampler_kill", l_texture_sampler_kill},
     {"texture_sampler_bind", l_texture_sampler_bind},
-    {"d3d12_texture_sampler_bind_root", l_d3d12_texture_sampler_bind_root},
-    {"d3d12_bind_framebuffer", l_d3d12_bind_framebuffer},
-    {"d3d12_set_graphics_root_constant_u32", l_d3d12_set_graphics_root_constant_u32},
-    {"d3d12_font_create", l_d3d12_font_create},
-    {"d3d12_font_add_text", l_d3d12_font_add_text},
-    {"d3d12_font_reset_all_text_counters", l_d3d12_font_reset_all_text_counters},
-    {"d3d12_font_reset_text_counter", l_d3d12_font_reset_text_counter},
-    {"conservative_rasterization_get_properties_nv", l_conservative_rasterization_get_properties_nv},
-    {"conservative_rasterization_set_sub_pixel_precision_bias_nv", l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
-    {"shader_thread_group_get_properties_nv", l_shader_thread_group_get_properties_nv},
+    {"d3d12_texture_sampler_bind_root", nothing},
+    {"d3d12_bind_framebuffer", nothing},
+    {"d3d12_set_graphics_root_constant_u32", nothing},
+    {"d3d12_font_create", neutral<"i">},
+    {"d3d12_font_add_text", nothing},
+    {"d3d12_font_reset_all_text_counters", nothing},
+    {"d3d12_font_reset_text_counter", nothing},
+    {"conservative_rasterization_get_properties_nv", neutral<"iii">},
+    {"conservative_rasterization_set_sub_pixel_precision_bias_nv", nothing},
+    {"shader_thread_group_get_properties_nv", neutral<"iii">},
     {"vk_raytracing_get_property_value_nv", l_vk_raytracing_get_property_value_nv},
     {"vk_raytracing_get_property_value_nv_v2", l_vk_raytracing_get_property_value_nv_v2},
     {"draw_mesh_tasks", l_draw_mesh_tasks},
-    {"gl_get_integerv_1i", l_gl_get_integerv_1i},
-    {"gl_get_integerv_4i", l_gl_get_integerv_4i},
-    {"gl_get_integeri_1i", l_gl_get_integeri_1i},
+    {"gl_get_integerv_1i", neutral<"i">},
+    {"gl_get_integerv_4i", neutral<"iiii">},
+    {"gl_get_integeri_1i", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"gl1_draw_rgb_triangle_v1", l_gl1_draw_rgb_triangle_v1},
-    {"osd_init", l_osd_init},
-    {"osd_terminate", l_osd_terminate},
-    {"osd_text_reset", l_osd_text_reset},
-    {"osd_text2d", l_osd_text2d},
-    {"osd_draw_font", l_osd_draw_font},
-    {"osd_draw_triangle", l_osd_draw_triangle},
+    {"gl1_draw_rgb_triangle_v1", nothing},
+    {"osd_init", neutral<"i">},
+    {"osd_terminate", nothing},
+    {"osd_text_reset", nothing},
+    {"osd_text2d", nothing},
+    {"osd_draw_font", nothing},
+    {"osd_draw_triangle", nothing},
     {"set_current_gpu", l_set_current_gpu},
     {"get_current_gpu", l_get_current_gpu},
     {"enable_gpu_bugfixes", l_enable_gpu_bugfixes},
-    {"back_face_culling", l_back_face_culling},
-    {"front_face_culling", l_front_face_culling},
+    {"back_face_culling", nothing},
+    {"front_face_culling", nothing},
     {"gl_render_test_triangle", tdn::lua::stop_dump},
-    {"get_max_subroutines", l_get_max_subroutines},
-    {"get_max_vertex_attribs", l_get_max_vertex_attribs},
-    {"set_viewport_scissor_ptr", l_set_viewport_scissor_ptr},
-    {"set_scissor_ptr", l_set_scissor_ptr},
-    {"set_viewport_ptr", l_set_viewport_ptr},
-    {"clear_color_buffer_ptr", l_clear_color_buffer_ptr},
-    {"clear_depth_buffer_ptr", l_clear_depth_buffer_ptr},
-    {"clear_color_depth_buffers_ptr", l_clear_color_depth_buffers_ptr},
-    {"set_depth_test_state_ptr", l_set_depth_test_state_ptr},
-    {"rasterizer_set_polygon_mode_ptr", l_rasterizer_set_polygon_mode_ptr},
-    {"rasterizer_apply_states_ptr", l_rasterizer_apply_states_ptr},
-    {"update_fixed_mvp_matrices_ptr", l_update_fixed_mvp_matrices_ptr},
-    {"set_texture2d_state_ptr", l_set_texture2d_state_ptr},
-    {"set_blending_state_ptr", l_set_blending_state_ptr},
-    {"set_blending_factors_ptr", l_set_blending_factors_ptr},
-    {"texture_sampler_d3d12_bind_root", l_d3d12_texture_sampler_bind_root},
+    {"get_max_subroutines", neutral<"i">},
+    {"get_max_vertex_attribs", neutral<"i">},
+    {"set_viewport_scissor_ptr", nothing},
+    {"set_scissor_ptr", nothing},
+    {"set_viewport_ptr", nothing},
+    {"clear_color_buffer_ptr", nothing},
+    {"clear_depth_buffer_ptr", nothing},
+    {"clear_color_depth_buffers_ptr", nothing},
+    {"set_depth_test_state_ptr", nothing},
+    {"rasterizer_set_polygon_mode_ptr", nothing},
+    {"rasterizer_apply_states_ptr", nothing},
+    {"update_fixed_mvp_matrices_ptr", nothing},
+    {"set_texture2d_state_ptr", nothing},
+    {"set_blending_state_ptr", nothing},
+    {"set_blending_factors_ptr", nothing},
+    {"texture_sampler_d3d12_bind_root", nothing},
     {"vk_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
-    {"vk_command_buffer_create", l_vk_command_buffer_create},
-    {"vk_command_buffer_kill", l_command_list_kill},
-    {"vk_command_buffer_begin", l_command_list_open},
-    {"vk_command_buffer_end", l_command_list_close},
-    {"vk_command_buffer_reset", l_vk_command_buffer_reset},
-    {"vk_command_buffer_execute", l_command_list_execute},
-    {"vk_command_buffer_execute_secondary_cmd", l_vk_command_list_execute_secondary_cmd},
-    {"command_list_reset", l_vk_command_buffer_reset},
-    {"vk_command_list_pipeline_barrier", l_vk_command_list_pipeline_barrier},
-    {"vk_get_feature_state", l_vk_get_feature_state},
+    {"vk_command_buffer_create", neutral<"i">},
+    {"vk_command_buffer_kill", nothing},
+    {"vk_command_buffer_begin", nothing},
+    {"vk_command_buffer_end", nothing},
+    {"vk_command_buffer_reset", nothing},
+    {"vk_command_buffer_execute", nothing},
+    {"vk_command_buffer_execute_secondary_cmd", nothing},
+    {"command_list_reset", nothing},
+    {"vk_command_list_pipeline_barrier", nothing},
+    {"vk_get_feature_state", neutral<"i">},
     {"vk_gpu_get_limit_ui32", l_vk_gpu_get_limit_ui32},
     {"vk_gpu_get_limit_f32", l_vk_gpu_get_limit_f32},
     {"vk_gpu_get_limit_4ui32", l_vk_gpu_get_limit_4ui32},

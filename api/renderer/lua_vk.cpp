@@ -8,91 +8,12 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_descriptorset_add_resource_gpu_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_gpu_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_texture(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_texture(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_empty_texture_array(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_texture_array(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_rt_color(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_rt_color(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_push_geometry_core(lua_State*) { return 0; }
-int l_descriptorset_add_all_geometry_cores_vertices(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_all_geometry_cores_indices(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_vertex_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_index_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_storage_image(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_storage_image_from_texture(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_resource_storage_image_from_render_target(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_storage_image(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_resource_storage_image_from_texture(lua_State*) { return 0; }
-int l_descriptorset_update_resource_storage_image_from_render_target(lua_State*) { return 0; }
-int l_descriptorset_add_raytracing_storage_image(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_update_raytracing_storage_image(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_raytracing_tlas(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_add_push_constant_range(lua_State* L) { return push_neutral(L, "i"); }
-int l_descriptorset_push_constant_1f(lua_State*) { return 0; }
-int l_descriptorset_push_constant_4f(lua_State*) { return 0; }
-int l_descriptorset_push_constant_4x4f(lua_State*) { return 0; }
-int l_descriptorset_push_constant_1i(lua_State*) { return 0; }
-int l_descriptorset_push_constant_4i(lua_State*) { return 0; }
-int l_descriptorset_push_constant_object_matrix(lua_State*) { return 0; }
-int l_descriptorset_push_constant_camera_view_matrix(lua_State*) { return 0; }
-int l_descriptorset_push_constant_camera_projection_matrix(lua_State*) { return 0; }
-int l_push_constant_1i(lua_State*) { return 0; }
-int l_push_constant_1f(lua_State*) { return 0; }
-int l_push_constant_4f(lua_State*) { return 0; }
-int l_frame_get_max_concurrent_frames(lua_State* L) { return push_neutral(L, "i"); }
-int l_frame_get_current_frame_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_frame_set_current_frame_index(lua_State*) { return 0; }
-int l_frame_command_buffer_begin(lua_State*) { return 0; }
-int l_frame_command_buffer_end(lua_State*) { return 0; }
-int l_frame_command_buffer_begin_v2(lua_State*) { return 0; }
-int l_frame_command_buffer_end_v2(lua_State*) { return 0; }
-int l_command_buffer_create(lua_State* L) { return push_neutral(L, "i"); }
+
+// Its own function, not the renderer library's command_list_kill, though both do nothing yet.
 int l_command_buffer_kill(lua_State*) { return 0; }
-int l_command_buffer_begin(lua_State*) { return 0; }
-int l_command_buffer_end(lua_State*) { return 0; }
-int l_command_buffer_reset(lua_State*) { return 0; }
-int l_command_buffer_execute(lua_State*) { return 0; }
-int l_command_buffer_execute_secondary_cmd(lua_State*) { return 0; }
-int l_wait_for_gpu(lua_State*) { return 0; }
-int l_init(lua_State*) { return 0; }
-int l_mesh_shader_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_pipeline_get_property_value_u32(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_acceleration_structure_get_property_value_u32(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_acceleration_structure_get_property_value_u64(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_new(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_blas_add_geometry(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_build_blas(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_add_instance_data(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_add_instance_data_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_add_instance_data_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_add_instance_data_v4(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_update_instance_transform(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_update_instance_transform_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_update_instance_transform_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_tlas_update_instance_transform_v4(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_build_tlas(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_update_tlas(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_set_ray_recursion_depth(lua_State*) { return 0; }
-int l_raytracing_pipeline_build(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_pipeline_bind(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_descriptorset_bind(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_shader_binding_table_build(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_raytrace(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_create_storage_image(lua_State* L) { return push_neutral(L, "i"); }
-int l_raytracing_copy_storage_image_to_render_target(lua_State*) { return 0; }
-int l_render_target_copy_color(lua_State*) { return 0; }
-int l_render_target_update_color_layout(lua_State*) { return 0; }
-int l_command_buffer_op(lua_State* L) { return push_neutral(L, "i"); }
-int l_storage_image_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_storage_image_kill(lua_State*) { return 0; }
-int l_storage_image_copy_to_render_target(lua_State*) { return 0; }
-int l_storage_image_copy_to_texture(lua_State*) { return 0; }
-int l_get_msaa_samples(lua_State* L) { return push_neutral(L, "ii"); }
 
 const tdn::lua::LibEntry entries[] = {
     {"set_current_gpu", tdn::lua_renderer::l_set_current_gpu},
@@ -104,43 +25,43 @@ const tdn::lua::LibEntry entries[] = {
     {"descriptorset_bind", tdn::lua_renderer::l_vk_descriptorset_bind},
     {"descriptorset_build", tdn::lua_renderer::l_vk_descriptorset_build},
     {"descriptorset_update", tdn::lua_renderer::l_vk_descriptorset_update},
-    {"descriptorset_add_resource_gpu_buffer", l_descriptorset_add_resource_gpu_buffer},
-    {"descriptorset_update_resource_gpu_buffer", l_descriptorset_update_resource_gpu_buffer},
-    {"descriptorset_add_resource_texture", l_descriptorset_add_resource_texture},
-    {"descriptorset_update_resource_texture", l_descriptorset_update_resource_texture},
-    {"descriptorset_add_resource_empty_texture_array", l_descriptorset_add_resource_empty_texture_array},
-    {"descriptorset_update_resource_texture_array", l_descriptorset_update_resource_texture_array},
-    {"descriptorset_add_resource_rt_color", l_descriptorset_add_resource_rt_color},
-    {"descriptorset_update_resource_rt_color", l_descriptorset_update_resource_rt_color},
-    {"descriptorset_push_geometry_core", l_descriptorset_push_geometry_core},
-    {"descriptorset_add_geometry", l_descriptorset_push_geometry_core},
-    {"descriptorset_add_all_geometry_cores_vertices", l_descriptorset_add_all_geometry_cores_vertices},
-    {"descriptorset_build_geometries_vertices_arrays", l_descriptorset_add_all_geometry_cores_vertices},
-    {"descriptorset_add_all_geometry_cores_indices", l_descriptorset_add_all_geometry_cores_indices},
-    {"descriptorset_build_geometries_indices_arrays", l_descriptorset_add_all_geometry_cores_indices},
-    {"descriptorset_add_resource_vertex_buffer", l_descriptorset_add_resource_vertex_buffer},
-    {"descriptorset_add_resource_index_buffer", l_descriptorset_add_resource_index_buffer},
-    {"descriptorset_add_resource_storage_image", l_descriptorset_add_resource_storage_image},
-    {"descriptorset_add_resource_storage_image_from_texture", l_descriptorset_add_resource_storage_image_from_texture},
-    {"descriptorset_add_resource_storage_image_from_render_target", l_descriptorset_add_resource_storage_image_from_render_target},
-    {"descriptorset_update_resource_storage_image", l_descriptorset_update_resource_storage_image},
-    {"descriptorset_update_resource_storage_image_from_texture", l_descriptorset_update_resource_storage_image_from_texture},
-    {"descriptorset_update_resource_storage_image_from_render_target", l_descriptorset_update_resource_storage_image_from_render_target},
-    {"descriptorset_add_raytracing_storage_image", l_descriptorset_add_raytracing_storage_image},
-    {"descriptorset_update_raytracing_storage_image", l_descriptorset_update_raytracing_storage_image},
-    {"descriptorset_add_raytracing_tlas", l_descriptorset_add_raytracing_tlas},
-    {"descriptorset_add_push_constant_range", l_descriptorset_add_push_constant_range},
-    {"descriptorset_push_constant_1f", l_descriptorset_push_constant_1f},
-    {"descriptorset_push_constant_4f", l_descriptorset_push_constant_4f},
-    {"descriptorset_push_constant_4x4f", l_descriptorset_push_constant_4x4f},
-    {"descriptorset_push_constant_1i", l_descriptorset_push_constant_1i},
-    {"descriptorset_push_constant_4i", l_descriptorset_push_constant_4i},
-    {"descriptorset_push_constant_object_matrix", l_descriptorset_push_constant_object_matrix},
-    {"descriptorset_push_constant_camera_view_matrix", l_descriptorset_push_constant_camera_view_matrix},
-    {"descriptorset_push_constant_camera_projection_matrix", l_descriptorset_push_constant_camera_projection_matrix},
-    {"push_constant_1i", l_push_constant_1i},
-    {"push_constant_1f", l_push_constant_1f},
-    {"push_constant_4f", l_push_constant_4f},
+    {"descriptorset_add_resource_gpu_buffer", neutral<"i">},
+    {"descriptorset_update_resource_gpu_buffer", neutral<"i">},
+    {"descriptorset_add_resource_texture", neutral<"i">},
+    {"descriptorset_update_resource_texture", neutral<"i">},
+    {"descriptorset_add_resource_empty_texture_array", neutral<"i">},
+    {"descriptorset_update_resource_texture_array", neutral<"i">},
+    {"descriptorset_add_resource_rt_color", neutral<"i">},
+    {"descriptorset_update_resource_rt_color", neutral<"i">},
+    {"descriptorset_push_geometry_core", nothing},
+    {"descriptorset_add_geometry", nothing},
+    {"descriptorset_add_all_geometry_cores_vertices", neutral<"i">},
+    {"descriptorset_build_geometries_vertices_arrays", neutral<"i">},
+    {"descriptorset_add_all_geometry_cores_indices", neutral<"i">},
+    {"descriptorset_build_geometries_indices_arrays", neutral<"i">},
+    {"descriptorset_add_resource_vertex_buffer", neutral<"i">},
+    {"descriptorset_add_resource_index_buffer", neutral<"i">},
+    {"descriptorset_add_resource_storage_image", neutral<"i">},
+    {"descriptorset_add_resource_storage_image_from_texture", neutral<"i">},
+    {"descriptorset_add_resource_storage_image_from_render_target", neutral<"i">},
+    {"descriptorset_update_resource_storage_image", neutral<"i">},
+    {"descriptorset_update_resource_storage_image_from_texture", nothing},
+    {"descriptorset_update_resource_storage_image_from_render_target", nothing},
+    {"descriptorset_add_raytracing_storage_image", neutral<"i">},
+    {"descriptorset_update_raytracing_storage_image", neutral<"i">},
+    {"descriptorset_add_raytracing_tlas", neutral<"i">},
+    {"descriptorset_add_push_constant_range", neutral<"i">},
+    {"descriptorset_push_constant_1f", nothing},
+    {"descriptorset_push_constant_4f", nothing},
+    {"descriptorset_push_constant_4x4f", nothing},
+    {"descriptorset_push_constant_1i", nothing},
+    {"descriptorset_push_constant_4i", nothing},
+    {"descriptorset_push_constant_object_matrix", nothing},
+    {"descriptorset_push_constant_camera_view_matrix", nothing},
+    {"descriptorset_push_constant_camera_projection_matrix", nothing},
+    {"push_constant_1i", nothing},
+    {"push_constant_1f", nothing},
+    {"push_constant_4f", nothing},
     {"pipeline_create", tdn::lua_renderer::l_pipeline_state_create},
     {"pipeline_kill", tdn::lua_renderer::l_pipeline_state_kill},
     {"pipeline_bind", tdn::lua_renderer::l_pipeline_state_bind},
@@ -148,24 +69,24 @@ const tdn::lua::LibEntry entries[] = {
     {"pipeline_build_v2", tdn::lua_renderer::l_vk_pipeline_state_build_v3},
     {"pipeline_set_attrib_4i", tdn::lua_renderer::l_pipeline_state_set_attrib_4i},
     {"pipeline_set_attrib_4f", tdn::lua_renderer::l_pipeline_state_set_attrib_4f},
-    {"frame_get_max_concurrent_frames", l_frame_get_max_concurrent_frames},
-    {"frame_get_current_frame_index", l_frame_get_current_frame_index},
-    {"frame_set_current_frame_index", l_frame_set_current_frame_index},
-    {"frame_get_active_command_buffer_index", l_frame_get_current_frame_index},
-    {"frame_set_active_command_buffer_index", l_frame_set_current_frame_index},
-    {"frame_command_buffer_begin", l_frame_command_buffer_begin},
-    {"frame_command_buffer_end", l_frame_command_buffer_end},
-    {"frame_command_buffer_begin_v2", l_frame_command_buffer_begin_v2},
-    {"frame_command_buffer_end_v2", l_frame_command_buffer_end_v2},
+    {"frame_get_max_concurrent_frames", neutral<"i">},
+    {"frame_get_current_frame_index", neutral<"i">},
+    {"frame_set_current_frame_index", nothing},
+    {"frame_get_active_command_buffer_index", neutral<"i">},
+    {"frame_set_active_command_buffer_index", nothing},
+    {"frame_command_buffer_begin", nothing},
+    {"frame_command_buffer_end", nothing},
+    {"frame_command_buffer_begin_v2", nothing},
+    {"frame_command_buffer_end_v2", nothing},
     {"command_buffer_set_swapchain_image_index", tdn::lua_renderer::l_command_list_set_swapchain_buffer_index},
-    {"command_buffer_create", l_command_buffer_create},
+    {"command_buffer_create", neutral<"i">},
     {"command_buffer_kill", l_command_buffer_kill},
-    {"command_buffer_begin", l_command_buffer_begin},
-    {"command_buffer_end", l_command_buffer_end},
-    {"command_buffer_reset", l_command_buffer_reset},
-    {"command_buffer_execute", l_command_buffer_execute},
-    {"command_buffer_execute_secondary_cmd", l_command_buffer_execute_secondary_cmd},
-    {"wait_for_gpu", l_wait_for_gpu},
+    {"command_buffer_begin", nothing},
+    {"command_buffer_end", nothing},
+    {"command_buffer_reset", nothing},
+    {"command_buffer_execute", nothing},
+    {"command_buffer_execute_secondary_cmd", nothing},
+    {"wait_for_gpu", nothing},
     {"render_pass_begin", tdn::lua_renderer::l_vk_command_list_render_pass_begin},
     {"render_pass_end", tdn::lua_renderer::l_vk_command_list_render_pass_end},
     {"render_pass_begin_v2", tdn::lua_renderer::l_vk_command_list_render_pass_begin_v2},
@@ -184,7 +105,7 @@ const tdn::lua::LibEntry entries[] = {
     {"instance_get_layer_name", tdn::lua_renderer::l_vk_instance_get_layer_name},
     {"instance_get_num_extensions", tdn::lua_renderer::l_vk_instance_get_num_extensions},
     {"instance_get_extension_name", tdn::lua_renderer::l_vk_instance_get_extension_name},
-    {"init", l_init},
+    {"init", nothing},
     {"get_num_gpus", tdn::lua_renderer::l_vk_get_num_gpus},
     {"gpu_get_name", tdn::lua_renderer::l_vk_gpu_get_name},
     {"gpu_get_device_id", tdn::lua_renderer::l_vk_gpu_get_device_id},
@@ -221,39 +142,39 @@ const tdn::lua::LibEntry entries[] = {
     {"gpu_get_limit_4f32", tdn::lua_renderer::l_vk_gpu_get_limit_4f32},
     {"raytracing_get_property_value_nv", tdn::lua_renderer::l_vk_raytracing_get_property_value_nv},
     {"raytracing_get_property_value_nv_v2", tdn::lua_renderer::l_vk_raytracing_get_property_value_nv_v2},
-    {"mesh_shader_get_property_value_nv", l_mesh_shader_get_property_value_nv},
-    {"raytracing_pipeline_get_property_value_u32", l_raytracing_pipeline_get_property_value_u32},
-    {"raytracing_acceleration_structure_get_property_value_u32", l_raytracing_acceleration_structure_get_property_value_u32},
-    {"raytracing_acceleration_structure_get_property_value_u64", l_raytracing_acceleration_structure_get_property_value_u64},
-    {"raytracing_new", l_raytracing_new},
-    {"raytracing_blas_add_geometry", l_raytracing_blas_add_geometry},
-    {"raytracing_build_blas", l_raytracing_build_blas},
-    {"raytracing_tlas_add_instance_data", l_raytracing_tlas_add_instance_data},
-    {"raytracing_tlas_add_instance_data_v2", l_raytracing_tlas_add_instance_data_v2},
-    {"raytracing_tlas_add_instance_data_v3", l_raytracing_tlas_add_instance_data_v3},
-    {"raytracing_tlas_add_instance_data_v4", l_raytracing_tlas_add_instance_data_v4},
-    {"raytracing_tlas_update_instance_transform", l_raytracing_tlas_update_instance_transform},
-    {"raytracing_tlas_update_instance_transform_v2", l_raytracing_tlas_update_instance_transform_v2},
-    {"raytracing_tlas_update_instance_transform_v3", l_raytracing_tlas_update_instance_transform_v3},
-    {"raytracing_tlas_update_instance_transform_v4", l_raytracing_tlas_update_instance_transform_v4},
-    {"raytracing_build_tlas", l_raytracing_build_tlas},
-    {"raytracing_update_tlas", l_raytracing_update_tlas},
-    {"raytracing_set_ray_recursion_depth", l_raytracing_set_ray_recursion_depth},
-    {"raytracing_pipeline_build", l_raytracing_pipeline_build},
-    {"raytracing_pipeline_bind", l_raytracing_pipeline_bind},
-    {"raytracing_descriptorset_bind", l_raytracing_descriptorset_bind},
-    {"raytracing_shader_binding_table_build", l_raytracing_shader_binding_table_build},
-    {"raytracing_raytrace", l_raytracing_raytrace},
-    {"raytracing_create_storage_image", l_raytracing_create_storage_image},
-    {"raytracing_copy_storage_image_to_render_target", l_raytracing_copy_storage_image_to_render_target},
-    {"render_target_copy_color", l_render_target_copy_color},
-    {"render_target_update_color_layout", l_render_target_update_color_layout},
-    {"command_buffer_op", l_command_buffer_op},
-    {"storage_image_create", l_storage_image_create},
-    {"storage_image_kill", l_storage_image_kill},
-    {"storage_image_copy_to_render_target", l_storage_image_copy_to_render_target},
-    {"storage_image_copy_to_texture", l_storage_image_copy_to_texture},
-    {"get_msaa_samples", l_get_msaa_samples},
+    {"mesh_shader_get_property_value_nv", neutral<"i">},
+    {"raytracing_pipeline_get_property_value_u32", neutral<"i">},
+    {"raytracing_acceleration_structure_get_property_value_u32", neutral<"i">},
+    {"raytracing_acceleration_structure_get_property_value_u64", neutral<"i">},
+    {"raytracing_new", neutral<"i">},
+    {"raytracing_blas_add_geometry", neutral<"i">},
+    {"raytracing_build_blas", neutral<"i">},
+    {"raytracing_tlas_add_instance_data", neutral<"i">},
+    {"raytracing_tlas_add_instance_data_v2", neutral<"i">},
+    {"raytracing_tlas_add_instance_data_v3", neutral<"i">},
+    {"raytracing_tlas_add_instance_data_v4", neutral<"i">},
+    {"raytracing_tlas_update_instance_transform", neutral<"i">},
+    {"raytracing_tlas_update_instance_transform_v2", neutral<"i">},
+    {"raytracing_tlas_update_instance_transform_v3", neutral<"i">},
+    {"raytracing_tlas_update_instance_transform_v4", neutral<"i">},
+    {"raytracing_build_tlas", neutral<"i">},
+    {"raytracing_update_tlas", neutral<"i">},
+    {"raytracing_set_ray_recursion_depth", nothing},
+    {"raytracing_pipeline_build", neutral<"i">},
+    {"raytracing_pipeline_bind", neutral<"i">},
+    {"raytracing_descriptorset_bind", neutral<"i">},
+    {"raytracing_shader_binding_table_build", neutral<"i">},
+    {"raytracing_raytrace", neutral<"i">},
+    {"raytracing_create_storage_image", neutral<"i">},
+    {"raytracing_copy_storage_image_to_render_target", nothing},
+    {"render_target_copy_color", nothing},
+    {"render_target_update_color_layout", nothing},
+    {"command_buffer_op", neutral<"i">},
+    {"storage_image_create", neutral<"i">},
+    {"storage_image_kill", nothing},
+    {"storage_image_copy_to_render_target", nothing},
+    {"storage_image_copy_to_texture", nothing},
+    {"get_msaa_samples", neutral<"ii">},
     {nullptr, nullptr},
 };
 

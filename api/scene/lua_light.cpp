@@ -7,30 +7,21 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_bind(lua_State*) { return 0; }
-int l_enable_double_side(lua_State*) { return 0; }
-int l_set_index(lua_State*) { return 0; }
-int l_set_ambient(lua_State*) { return 0; }
-int l_get_ambient(lua_State* L) { return push_neutral(L, "nnnn"); }
-int l_set_diffuse(lua_State*) { return 0; }
-int l_get_diffuse(lua_State* L) { return push_neutral(L, "nnnn"); }
-int l_set_specular(lua_State*) { return 0; }
-int l_get_specular(lua_State* L) { return push_neutral(L, "nnnn"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"create", l_create},
-    {"bind", l_bind},
-    {"enable_double_side", l_enable_double_side},
-    {"set_index", l_set_index},
-    {"set_ambient", l_set_ambient},
-    {"get_ambient", l_get_ambient},
-    {"set_diffuse", l_set_diffuse},
-    {"get_diffuse", l_get_diffuse},
-    {"set_specular", l_set_specular},
-    {"get_specular", l_get_specular},
+    {"create", neutral<"i">},
+    {"bind", nothing},
+    {"enable_double_side", nothing},
+    {"set_index", nothing},
+    {"set_ambient", nothing},
+    {"get_ambient", neutral<"nnnn">},
+    {"set_diffuse", nothing},
+    {"get_diffuse", neutral<"nnnn">},
+    {"set_specular", nothing},
+    {"get_specular", neutral<"nnnn">},
     {nullptr, nullptr},
 };
 

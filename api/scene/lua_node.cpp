@@ -7,42 +7,28 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_add_child(lua_State*) { return 0; }
-int l_getid(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_child_by_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_get_num_children(lua_State* L) { return push_neutral(L, "i"); }
-int l_kill(lua_State*) { return 0; }
-int l_remove_child(lua_State*) { return 0; }
-int l_set_name(lua_State*) { return 0; }
-int l_set_children_render_state(lua_State*) { return 0; }
-int l_get_children_render_state(lua_State* L) { return push_neutral(L, "i"); }
-int l_getname(lua_State* L) { return push_neutral(L, "s"); }
-int l_setname(lua_State*) { return 0; }
-int l_getptr(lua_State* L) { return push_neutral(L, "p"); }
-int l_set_render_state(lua_State*) { return 0; }
-int l_get_render_state(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"add_child", l_add_child},
-    {"getid", l_getid},
-    {"get_child_by_index", l_get_child_by_index},
-    {"get_name", l_get_name},
-    {"get_num_children", l_get_num_children},
-    {"kill", l_kill},
-    {"remove_child", l_remove_child},
-    {"set_name", l_set_name},
-    {"get_name", l_get_name},
-    {"set_children_render_state", l_set_children_render_state},
-    {"get_children_render_state", l_get_children_render_state},
+    {"add_child", nothing},
+    {"getid", neutral<"i">},
+    {"get_child_by_index", neutral<"i">},
+    {"get_name", neutral<"s">},
+    {"get_num_children", neutral<"i">},
+    {"kill", nothing},
+    {"remove_child", nothing},
+    {"set_name", nothing},
+    {"get_name", neutral<"s">},
+    {"set_children_render_state", nothing},
+    {"get_children_render_state", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"getname", l_getname},
-    {"setname", l_setname},
-    {"getptr", l_getptr},
-    {"set_render_state", l_set_render_state},
-    {"get_render_state", l_get_render_state},
+    {"getname", neutral<"s">},
+    {"setname", nothing},
+    {"getptr", neutral<"p">},
+    {"set_render_state", nothing},
+    {"get_render_state", neutral<"i">},
     {nullptr, nullptr},
 };
 

@@ -7,41 +7,27 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_emitter_point(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_action_gravity(lua_State* L) { return push_neutral(L, "i"); }
-int l_process_particles(lua_State*) { return 0; }
-int l_process_particle_emitters(lua_State*) { return 0; }
-int l_process_particle_actions(lua_State*) { return 0; }
-int l_get_num_alive_particles(lua_State* L) { return push_neutral(L, "i"); }
-int l_emitter_set_particle_rate_and_speed(lua_State*) { return 0; }
-int l_emitter_set_spawn_directions(lua_State*) { return 0; }
-int l_emitter_set_spawn_positions(lua_State*) { return 0; }
-int l_action_set_gravity(lua_State*) { return 0; }
-int l_update_particles_lifetime(lua_State*) { return 0; }
-int l_action_add_size(lua_State*) { return 0; }
-int l_create_action_size(lua_State* L) { return push_neutral(L, "i"); }
 
 const tdn::lua::LibEntry entries[] = {
-    {"create", l_create},
-    {"create_v2", l_create_v2},
-    {"create_emitter_point", l_create_emitter_point},
-    {"create_action_gravity", l_create_action_gravity},
-    {"process_particles", l_process_particles},
-    {"process_particle_emitters", l_process_particle_emitters},
-    {"process_particle_actions", l_process_particle_actions},
-    {"get_num_alive_particles", l_get_num_alive_particles},
-    {"emitter_set_particle_rate_and_speed", l_emitter_set_particle_rate_and_speed},
-    {"emitter_set_spawn_directions", l_emitter_set_spawn_directions},
-    {"emitter_set_spawn_positions", l_emitter_set_spawn_positions},
-    {"action_set_gravity", l_action_set_gravity},
-    {"update_particles_lifetime", l_update_particles_lifetime},
+    {"create", neutral<"i">},
+    {"create_v2", neutral<"i">},
+    {"create_emitter_point", neutral<"i">},
+    {"create_action_gravity", neutral<"i">},
+    {"process_particles", nothing},
+    {"process_particle_emitters", nothing},
+    {"process_particle_actions", nothing},
+    {"get_num_alive_particles", neutral<"i">},
+    {"emitter_set_particle_rate_and_speed", nothing},
+    {"emitter_set_spawn_directions", nothing},
+    {"emitter_set_spawn_positions", nothing},
+    {"action_set_gravity", nothing},
+    {"update_particles_lifetime", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"action_add_size", l_action_add_size},
-    {"create_action_size", l_create_action_size},
+    {"action_add_size", nothing},
+    {"create_action_size", neutral<"i">},
     {nullptr, nullptr},
 };
 

@@ -7,14 +7,13 @@
 
 namespace {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
-int l_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_resize(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"create", l_create},
-    {"resize", l_resize},
+    {"create", neutral<"i">},
+    {"resize", nothing},
     {nullptr, nullptr},
 };
 

@@ -9,7 +9,8 @@
 
 namespace tdn::lua_font {
 
-using tdn::lua::push_neutral;
+using tdn::lua::neutral;
+using tdn::lua::nothing;
 
 int l_set_scale(lua_State*) { return 0; }
 
@@ -20,60 +21,36 @@ namespace {
 using tdn::lua::push_neutral;
 using namespace tdn::lua_font;
 
-int l_build_texture(lua_State*) { return 0; }
-int l_clear(lua_State*) { return 0; }
-int l_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_from_zip(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_from_sqlite3_blob(lua_State* L) { return push_neutral(L, "i"); }
-int l_create_from_buffer(lua_State* L) { return push_neutral(L, "i"); }
-int l_update_texture_2d_array_layer(lua_State*) { return 0; }
-int l_get_texture(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_text_width(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_text_width_w(lua_State* L) { return push_neutral(L, "i"); }
-int l_render(lua_State*) { return 0; }
-int l_text_2d(lua_State*) { return 0; }
-int l_text_2d_v2(lua_State*) { return 0; }
-int l_text_3d(lua_State*) { return 0; }
-int l_wtext_2d(lua_State*) { return 0; }
-int l_wtext_2d_v2(lua_State*) { return 0; }
 int l_update(lua_State*) { return 0; }
-int l_set_dynamic_state(lua_State*) { return 0; }
-int l_get_num_strings(lua_State* L) { return push_neutral(L, "i"); }
-int l_get_string_num_chars(lua_State* L) { return push_neutral(L, "i"); }
-int l_set_string_char_position_offset(lua_State*) { return 0; }
-int l_set_string_char_color_factor(lua_State*) { return 0; }
-int l_map_gpu_memory_for_update(lua_State*) { return 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"build_texture", l_build_texture},
-    {"clear", l_clear},
-    {"create", l_create},
-    {"create_v2", l_create_v2},
-    {"create_v3", l_create_v3},
-    {"create_from_zip", l_create_from_zip},
-    {"create_from_sqlite3_blob", l_create_from_sqlite3_blob},
-    {"create_from_buffer", l_create_from_buffer},
-    {"update_texture_2d_array_layer", l_update_texture_2d_array_layer},
-    {"get_texture", l_get_texture},
-    {"get_text_width", l_get_text_width},
-    {"get_text_width_w", l_get_text_width_w},
-    {"render", l_render},
+    {"build_texture", nothing},
+    {"clear", nothing},
+    {"create", neutral<"i">},
+    {"create_v2", neutral<"i">},
+    {"create_v3", neutral<"i">},
+    {"create_from_zip", neutral<"i">},
+    {"create_from_sqlite3_blob", neutral<"i">},
+    {"create_from_buffer", neutral<"i">},
+    {"update_texture_2d_array_layer", nothing},
+    {"get_texture", neutral<"i">},
+    {"get_text_width", neutral<"i">},
+    {"get_text_width_w", neutral<"i">},
+    {"render", nothing},
     {"set_scale", l_set_scale},
-    {"text_2d", l_text_2d},
-    {"text_2d_v2", l_text_2d_v2},
-    {"text_3d", l_text_3d},
-    {"wtext_2d", l_wtext_2d},
-    {"wtext_2d_v2", l_wtext_2d_v2},
+    {"text_2d", nothing},
+    {"text_2d_v2", nothing},
+    {"text_3d", nothing},
+    {"wtext_2d", nothing},
+    {"wtext_2d_v2", nothing},
     {"update", l_update},
-    {"set_dynamic_state", l_set_dynamic_state},
-    {"get_num_strings", l_get_num_strings},
-    {"get_string_num_chars", l_get_string_num_chars},
-    {"set_string_char_position_offset", l_set_string_char_position_offset},
-    {"set_string_char_color_factor", l_set_string_char_color_factor},
+    {"set_dynamic_state", nothing},
+    {"get_num_strings", neutral<"i">},
+    {"get_string_num_chars", neutral<"i">},
+    {"set_string_char_position_offset", nothing},
+    {"set_string_char_color_factor", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"map_gpu_memory_for_update", l_map_gpu_memory_for_update},
+    {"map_gpu_memory_for_update", nothing},
     {nullptr, nullptr},
 };
 
