@@ -12,19 +12,6 @@ namespace tdn {
 
 namespace {
 
-// The plugin's operations are called by the engine, the host and other plugins: nothing the
-// standard library throws (memory) may leave them. Lua errors never get here: they are caught by
-// the protected call they were raised under.
-template <class Result, class Body>
-Result guarded(tdc::Plugin& plugin, const char* operation, Result failure, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        plugin.tracef_error("Lua plugin %s failed: %s", operation, e.what());
-        return failure;
-    }
-}
-
 // Holds the plugin lock for one scope when the caller asked for it.
 class OptionalLock {
 public:
@@ -56,7 +43,7 @@ void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
     lua_close(state);
 }
 
-LuaCorePlugin::LuaCorePlugin(const char* prefix) : KmodScript("Lua") {
+LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua") {
     if (prefix) prefix_ = prefix;
 }
 
@@ -65,23 +52,8 @@ LuaCorePlugin::~LuaCorePlugin() {
     for (StatePtr& state : states_) state.reset();
 }
 
-bool LuaCorePlugin::init() {
-    if (!initialised_) {
-        initialised_ = true;
-        tracef_debug("plugin %s (id=%d) - initialize()", get_name(), static_cast<int>(get_id()));
-    }
-    return true;
-}
-
-void LuaCorePlugin::terminate() {
-    if (initialised_) {
-        initialised_ = false;
-        tracef_debug("plugin %s (id=%d) - terminate()", get_name(), static_cast<int>(get_id()));
-    }
-}
-
 bool LuaCorePlugin::start() {
-    return guarded(*this, "start", false, [&] {
+    return guarded("start", false, [&] {
         tdc::ThreadLockGuard guard(data_lock_);
         if (started_) return true;
         // The release of the Lua this engine is built and linked with.
@@ -129,7 +101,7 @@ lua_State* LuaCorePlugin::create_state(bool verbose) {
 }
 
 lua_State* LuaCorePlugin::new_state(void* context) {
-    return guarded(*this, "new_state", static_cast<lua_State*>(nullptr), [&]() -> lua_State* {
+    return guarded("new_state", static_cast<lua_State*>(nullptr), [&]() -> lua_State* {
         lua_State* state = create_state(false);
         if (state) lua_host_register_td_libraries(state, get_lib_prefix().c_str());
         return state;
@@ -155,7 +127,7 @@ bool LuaCorePlugin::close_state(lua_State* state) {
 }
 
 bool LuaCorePlugin::register_libs() {
-    return guarded(*this, "register_libs", false, [&] {
+    return guarded("register_libs", false, [&] {
         // Held throughout: compile_text may be using the secondary state on another thread.
         tdc::ThreadLockGuard guard(data_lock_);
         bool master = lua_host_register_td_libraries(master_, prefix_.c_str());
@@ -166,7 +138,7 @@ bool LuaCorePlugin::register_libs() {
 
 bool LuaCorePlugin::set_lib_prefix(const char* prefix) {
     if (!prefix) return false;
-    return guarded(*this, "set_lib_prefix", false, [&] {
+    return guarded("set_lib_prefix", false, [&] {
         tdc::ThreadLockGuard guard(data_lock_);
         prefix_ = prefix;
         return true;
@@ -210,7 +182,7 @@ void LuaCorePlugin::set_last_error(const std::string& text) {
 }
 
 const char* LuaCorePlugin::get_last_error() {
-    return guarded(*this, "get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
+    return guarded("get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
         // Another thread's next error replaces the plugin's text, never the caller's copy.
         thread_local std::string copy;
         tdc::ThreadLockGuard guard(data_lock_);
@@ -238,7 +210,7 @@ bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t le
 
 bool LuaCorePlugin::execute_command(const char* text, bool lock) {
     if (!text) return false;
-    return guarded(*this, "execute_command", false, [&] {
+    return guarded("execute_command", false, [&] {
         OptionalLock held(plugin_lock_, lock);
         return execute_buffer(get_master_state(), text, std::strlen(text), kCommandChunk, nullptr);
     });
@@ -248,14 +220,14 @@ bool LuaCorePlugin::execute_command_on_state(lua_State* state, const char* text,
     if (!state || !text) return false;
     size_t size = length ? static_cast<size_t>(length) : std::strlen(text);
     if (size == 0) return false;
-    return guarded(*this, "execute_command_on_state", false, [&] {
+    return guarded("execute_command_on_state", false, [&] {
         OptionalLock held(plugin_lock_, lock);
         return execute_buffer(state, text, size, kCommandChunk, nullptr);
     });
 }
 
 bool LuaCorePlugin::compile_script(Script* script, bool lock) {
-    return guarded(*this, "compile_script", false, [&] {
+    return guarded("compile_script", false, [&] {
         OptionalLock held(plugin_lock_, lock);
         return compile_script_unlocked(script);
     });
@@ -299,7 +271,7 @@ bool LuaCorePlugin::compile_script_unlocked(Script* script) {
 
 bool LuaCorePlugin::run_script(Script* script) {
     if (!script) return false;
-    return guarded(*this, "run_script", false, [&] {
+    return guarded("run_script", false, [&] {
         if (!script->compiled) {
             compile_script_unlocked(script);
             if (!script->compiled) return false;
@@ -352,7 +324,7 @@ bool LuaCorePlugin::run_script(Script* script) {
 bool LuaCorePlugin::compile_text(const char* text, const char* chunk_name, bool lock) {
     if (!text) return false;
     const char* chunk = chunk_name ? chunk_name : kNoChunkName;
-    return guarded(*this, "compile_text", false, [&] {
+    return guarded("compile_text", false, [&] {
         std::string message;
         {
             OptionalLock held(plugin_lock_, lock);
@@ -380,7 +352,7 @@ void LuaCorePlugin::dump_all_funcs(int format) { lua_host_list_libraries(get_lib
 
 bool LuaCorePlugin::call_global_function(lua_State* state, const char* name, bool check_only) {
     if (!state || !name) return false;
-    return guarded(*this, "call_global_function", false, [&] {
+    return guarded("call_global_function", false, [&] {
         LuaStackGuard guard(state);
         if (!guard.has_room()) return false;
         int status = lua_protected(state, 0, 1, [name](lua_State* s) {

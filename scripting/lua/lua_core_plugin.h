@@ -13,18 +13,16 @@
 #include <vector>
 
 #include "tdc/thread.h"
-#include "tdn/kmod_script.h"
+#include "scripting/script_plugin_base.h"
 
 namespace tdn {
 
-class LuaCorePlugin final : public KmodScript {
+class LuaCorePlugin final : public ScriptPluginBase {
 public:
     // A null prefix keeps the default "td_".
     explicit LuaCorePlugin(const char* prefix);
     ~LuaCorePlugin() override;
 
-    bool init() override;
-    void terminate() override;
     bool start() override;
     void stop() override;
 
@@ -84,7 +82,6 @@ private:
     std::string prefix_ = "td_";
     bool started_ = false;
 
-    bool initialised_ = false;
     bool share_state_ = true;
 };
 

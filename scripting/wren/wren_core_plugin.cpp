@@ -29,18 +29,6 @@ const char* text_or_empty(const char* text) {
     return text ? text : "";
 }
 
-// The plugin's operations are called by the engine, the host and other plugins: nothing the
-// standard library throws (memory) may leave them.
-template <class Result, class Body>
-Result guarded(tdc::Plugin& plugin, const char* operation, Result failure, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        plugin.tracef_error("Wren plugin %s failed: %s", operation, e.what());
-        return failure;
-    }
-}
-
 // Native functions of `td_utils`. They are called from inside the virtual machine, which is C:
 // no exception may pass through it.
 
@@ -92,7 +80,7 @@ WrenForeignMethodFn bind_td_utils(WrenVM*, const char* module, const char* class
 
 }  // namespace
 
-KmodScriptWren::KmodScriptWren(const char* prefix) : KmodScript("Wren") {
+KmodScriptWren::KmodScriptWren(const char* prefix) : ScriptPluginBase("Wren") {
     if (prefix) prefix_ = prefix;
 }
 
@@ -101,23 +89,8 @@ KmodScriptWren::~KmodScriptWren() {
     free_vm();
 }
 
-bool KmodScriptWren::init() {
-    if (!initialised_) {
-        initialised_ = true;
-        tracef_debug("plugin %s (id=%d) - initialize()", get_name(), static_cast<int>(get_id()));
-    }
-    return true;
-}
-
-void KmodScriptWren::terminate() {
-    if (initialised_) {
-        initialised_ = false;
-        tracef_debug("plugin %s (id=%d) - terminate()", get_name(), static_cast<int>(get_id()));
-    }
-}
-
 bool KmodScriptWren::start() {
-    return guarded(*this, "start", false, [&] {
+    return guarded("start", false, [&] {
         tdc::ThreadLockGuard guard(plugin_lock_);
         if (started_) return true;
         tracef("Wren version: %d.%d.%d", WREN_VERSION_MAJOR, WREN_VERSION_MINOR, WREN_VERSION_PATCH);
@@ -181,7 +154,7 @@ bool KmodScriptWren::is_started() const {
 
 bool KmodScriptWren::set_lib_prefix(const char* prefix) {
     if (!prefix) return false;
-    return guarded(*this, "set_lib_prefix", false, [&] {
+    return guarded("set_lib_prefix", false, [&] {
         tdc::ThreadLockGuard guard(data_lock_);
         prefix_ = prefix;
         return true;
@@ -200,7 +173,7 @@ void KmodScriptWren::set_last_error(std::string text) {
 }
 
 const char* KmodScriptWren::get_last_error() {
-    return guarded(*this, "get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
+    return guarded("get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
         // Another thread's next error replaces the plugin's text, never the caller's copy.
         thread_local std::string copy;
         tdc::ThreadLockGuard guard(data_lock_);
@@ -247,7 +220,7 @@ WrenHandle* KmodScriptWren::body_of(const char* name, const char* source) {
 
 bool KmodScriptWren::run_script(Script* script) {
     if (!script) return false;
-    return guarded(*this, "run_script", false, [&] {
+    return guarded("run_script", false, [&] {
         const char* name = text_or_empty(script->name);
         tdc::ThreadLockGuard guard(plugin_lock_);
         if (!vm_) {

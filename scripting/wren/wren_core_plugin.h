@@ -20,21 +20,19 @@
 #include <unordered_map>
 
 #include "tdc/thread.h"
-#include "tdn/kmod_script.h"
+#include "scripting/script_plugin_base.h"
 
 struct WrenVM;
 struct WrenHandle;
 
 namespace tdn {
 
-class KmodScriptWren final : public KmodScript {
+class KmodScriptWren final : public ScriptPluginBase {
   public:
     // A null prefix keeps the default "td_".
     explicit KmodScriptWren(const char* prefix);
     ~KmodScriptWren() override;
 
-    bool init() override;
-    void terminate() override;
     bool start() override;
     void stop() override;
 
@@ -94,7 +92,6 @@ class KmodScriptWren final : public KmodScript {
     std::string last_error_;
     bool has_last_error_ = false;
 
-    bool initialised_ = false;
 };
 
 
