@@ -1,0 +1,86 @@
+// Every entry of every script library called with arguments of the wrong kinds and extreme values,
+// with and without a window: nothing may crash, and the engine's own entries (td_*) raise no Lua
+// error. The other libraries (LuaGL, utf8) may raise errors as their own rules say.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "lua_test_state.h"
+#include "scripting/lua_libs.h"
+#include "scripting/lua_td_libs.h"
+#include "tdn/app_engine.h"
+
+namespace {
+
+using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
+
+// Calls each function of the libraries with each argument list under pcall; answers the Lua errors
+// of the td_ libraries, one a line.
+constexpr const char* kSweep = R"(
+local args = {
+  {},
+  {nil, nil, nil},
+  {-1, -1, -1, -1, -1, -1},
+  {math.maxinteger, math.mininteger, math.maxinteger, math.mininteger},
+  {0/0, 1/0, -1/0, 1e308, -1e308},
+  {"", "", "", ""},
+  {"x", 1, "y", 2, "z", 3},
+  {{}, {}, {}},
+  {true, false, true},
+  {string.rep("a", 70000), string.rep("b", 70000)},
+  {print, coroutine.create(function() end)},
+}
+local extra = ...
+extra = extra or {}
+local failures = {}
+local names = {}
+for name, lib in pairs(_G) do
+  if type(lib) == "table" and (name:sub(1, 3) == "td_" or extra[name]) then names[#names + 1] = name end
+end
+table.sort(names)
+for _, libname in ipairs(names) do
+  local entries = {}
+  for k, v in pairs(_G[libname]) do
+    if type(v) == "function" then entries[#entries + 1] = k end
+  end
+  table.sort(entries)
+  for _, entry in ipairs(entries) do
+    for _, a in ipairs(args) do
+      local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
+      if not ok and not extra[libname] then failures[#failures + 1] = libname .. "." .. entry .. ": " .. tostring(err) end
+    end
+  end
+end
+return table.concat(failures, "\n")
+)";
+
+// Runs the sweep over the td_ libraries and the named extra ones; the failures, one a line.
+std::string sweep(const std::string& extra_libraries) {
+    StatePtr s{luaL_newstate()};
+    EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
+    EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
+    return tdn::test::eval(s.get(), "return (function(...) " + std::string(kSweep) + " end)({" + extra_libraries + "})");
+}
+
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) {
+    EXPECT_EQ(sweep(""), "");
+}
+
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheOpenGLRenderer) {
+    tdn::AppEngine engine;
+    ASSERT_TRUE(engine.init());
+    ASSERT_TRUE(engine.core3d_start());
+    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 64, 64, 32, 24,
+                                                         nullptr, false, 0, 0, false, false, false, false, false,
+                                                         false, false, false, 0, nullptr);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(sweep("gl = true"), "");
+    engine.core3d_stop();
+    engine.plugins_unload_all();
+    engine.cleanup();
+}
+
+}  // namespace
