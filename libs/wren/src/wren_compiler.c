@@ -655,7 +655,7 @@ static void readName(Parser* parser, TokenType type)
 
 static int readHexEscape(Parser* parser, int digits, const char* description)
 {
-  int value = 0;
+  unsigned int value = 0;
   for (int i = 0; i < digits; i++)
   {
     if (peekChar(parser) == '"' || peekChar(parser) == '\0')
@@ -671,10 +671,11 @@ static int readHexEscape(Parser* parser, int digits, const char* description)
       break;
     }
 
-    value = (value * 16) | digit;
+    value = (value * 16) | (unsigned int)digit;
   }
 
-  return value;
+  // Eight digits can go past an int; such a value is no code point either.
+  return value > 0x7fffffffu ? -1 : (int)value;
 }
 
 static void readUnicodeEscape(Parser* parser, ByteBuffer* string, int length)
@@ -843,8 +844,9 @@ static void readRawString(Parser* parser)
   count -= offset;
   if (count < 0) count = 0;
 
+  // An empty raw string has no buffer to point into.
   parser->next.value = wrenNewStringLength(parser->vm,
-      (char*)string.data + offset, (size_t)count);
+      count > 0 ? (char*)string.data + offset : "", (size_t)count);
 
   wrenByteBufferClear(parser->vm, &string);
   makeToken(parser, TOKEN_STRING);
