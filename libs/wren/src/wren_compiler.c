@@ -1654,11 +1654,20 @@ static void finishArgumentList(Compiler* compiler, Signature* signature)
   ignoreNewlines(compiler);
 }
 
+// The call instruction of first's family (CALL_0 or SUPER_0) for arity
+// arguments. Too many arguments were reported already and the code is never
+// run; keep within the instruction set.
+static Code callInstruction(Code first, int arity)
+{
+  return (Code)(first + (arity > MAX_PARAMETERS ? MAX_PARAMETERS : arity));
+}
+
 static void callSignature(Compiler* compiler, Code instruction,
                           Signature* signature)
 {
   int symbol = signatureSymbol(compiler, signature);
-  emitShortArg(compiler, (Code)(instruction + signature->arity), symbol);
+  emitShortArg(compiler, callInstruction(instruction, signature->arity),
+               symbol);
 
   if (instruction == CODE_SUPER_0)
   {
@@ -3062,7 +3071,7 @@ static void createConstructor(Compiler* compiler, Signature* signature,
   emitOp(&methodCompiler, compiler->enclosingClass->isForeign
        ? CODE_FOREIGN_CONSTRUCT : CODE_CONSTRUCT);
 
-  emitShortArg(&methodCompiler, (Code)(CODE_CALL_0 + signature->arity),
+  emitShortArg(&methodCompiler, callInstruction(CODE_CALL_0, signature->arity),
                initializerSymbol);
 
   emitOp(&methodCompiler, CODE_RETURN);
