@@ -21,6 +21,12 @@
 #define MAX_NESTING_DEPTH 1000
 #define MAX_FUNCTION_DEPTH 100
 
+// A class being compiled holds a temporary root for its name; the roots of the
+// innermost one's attributes and constants come on top.
+#if MAX_FUNCTION_DEPTH + 16 > WREN_MAX_TEMP_ROOTS
+#error "Classes nested as deep as functions would run out of temporary roots."
+#endif
+
 // Room for any signature text with prefixes and the terminator.
 #define SIGNATURE_BUFFER (MAX_METHOD_SIGNATURE + 24)
 
