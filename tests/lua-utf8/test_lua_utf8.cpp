@@ -306,6 +306,11 @@ TEST_F(LuaUtf8Test, WidthsFollowEastAsianWidthAndCombiningMarks) {
         {R"~(utf8.widthindex("αβ", 3, true))~", "2,1,2"},
         {R"~(utf8.widthindex("e\u{301}x", 2, false, 1))~", "2,1,1"},
         {R"~(utf8.widthindex("a\xff", 3))~", "error: invalid UTF-8 code"},
+        // Extreme columns and default widths: sums wrap as Lua integers do.
+        {R"~(utf8.width("\t\t", false, math.maxinteger) == math.maxinteger + math.maxinteger)~", "true"},
+        {R"~(utf8.width("\t\t", false, math.mininteger))~", "0"},
+        {R"~(utf8.widthindex("ab", math.mininteger))~", "1,-9223372036854775808,1"},
+        {R"~(utf8.widthindex("\t", 50, false, -math.maxinteger))~", "2"},
     });
 }
 
@@ -370,6 +375,7 @@ TEST_F(LuaUtf8Test, PatternFunctionsAgreeWithStringLibraryOnAscii) {
             {"tab\there", "%c"}, {"xyz09", "%x+"}, {"a+b", "a+b"}, {"abc", "%w*"}, {"", ""}, {"", "x*"},
             {"a  b", "%s-"}, {"xAy", "%Ux"}, {"x", "[a"}, {"x", "%"}, {"x", "(()"}, {"x", "%b"},
             {"x", "%fx"}, {"x", "%1"}, {"x", ")"}, {"ab", "(a)(b)%3"}, {"a.b", "[%a.]+"}, {"a", "a?a?a"},
+            {"a\0\0b", "%z+"}, {"a\0b", "[%Z]+"}, {"abc", "[", 10}, {"abc", "%f[%a", 5},
         }
         local function results(f, ...)
             local r = table.pack(pcall(f, ...))

@@ -427,15 +427,16 @@ static int lutf8_width(lua_State* L) {
         size_t len;
         const char* s = lua_tolstring(L, 1, &len);
         const char* e = s + len;
-        lua_Integer width = 0;
+        /* Sums wrap around as Lua's own integer arithmetic does: the default width is any integer. */
+        lua_Unsigned width = 0;
         while (s < e) {
             utfint ch;
             int w;
             s = utf8_safe_decode(L, s, e, &ch);
             w = ucd_width(ch, ambi_is_double);
-            width += w == 0 ? default_width : w;
+            width += w == 0 ? (lua_Unsigned)default_width : (lua_Unsigned)w;
         }
-        lua_pushinteger(L, width);
+        lua_pushinteger(L, (lua_Integer)width);
     } else {
         return luaL_error(L, "number/string expected, got %s", luaL_typename(L, 1));
     }
@@ -458,13 +459,14 @@ static int lutf8_widthindex(lua_State* L) {
         s = utf8_safe_decode(L, s, e, &ch);
         w = ucd_width(ch, ambi_is_double);
         if (w == 0) w = default_width;
-        location -= w;
-        if (location <= 0) {
+        if (location <= w) {
             lua_pushinteger(L, idx);
-            lua_pushinteger(L, location + w);
+            lua_pushinteger(L, location);
             lua_pushinteger(L, w);
             return 3;
         }
+        /* Only a negative default width can carry it past the largest integer: wrap as Lua does. */
+        location = (lua_Integer)((lua_Unsigned)location - (lua_Unsigned)w);
         ++idx;
     }
     lua_pushinteger(L, idx);

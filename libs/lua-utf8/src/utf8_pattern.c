@@ -112,6 +112,9 @@ static int match_class(utfint c, utfint cl) {
         case 'x':
             res = ucd_isxdigit(c);
             break;
+        case 'z': /* the zero character, kept as Lua's string library keeps it */
+            res = (c == 0);
+            break;
         default:
             return cl == c;
     }
@@ -495,6 +498,7 @@ typedef struct GMatchState {
 static int gmatch_aux(lua_State* L) {
     GMatchState* gm = (GMatchState*)lua_touserdata(L, lua_upvalueindex(3));
     const char* src = gm->src;
+    if (src == NULL) return 0; /* started past the end: the pattern is never tried */
     gm->ms.L = L;
     for (;;) {
         const char* e;
@@ -521,13 +525,7 @@ int lutf8_gmatch(lua_State* L) {
     prepstate(&gm->ms, L, s, ls, p, lp);
     gm->p = p;
     gm->lastmatch = NULL;
-    if (init == NULL) {
-        /* past the end: the iterator answers nothing */
-        gm->src = s + ls;
-        gm->lastmatch = s + ls;
-    } else {
-        gm->src = init;
-    }
+    gm->src = init; /* NULL past the end: the iterator answers nothing */
     lua_pushcclosure(L, gmatch_aux, 3);
     return 1;
 }

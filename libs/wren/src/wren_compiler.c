@@ -21,6 +21,12 @@
 #define MAX_NESTING_DEPTH 1000
 #define MAX_FUNCTION_DEPTH 100
 
+// A class being compiled holds a temporary root for its name; the roots of the
+// innermost one's attributes and constants come on top.
+#if MAX_FUNCTION_DEPTH + 16 > WREN_MAX_TEMP_ROOTS
+#error "Classes nested as deep as functions would run out of temporary roots."
+#endif
+
 // Room for any signature text with prefixes and the terminator.
 #define SIGNATURE_BUFFER (MAX_METHOD_SIGNATURE + 24)
 
@@ -655,7 +661,7 @@ static void readName(Parser* parser, TokenType type)
 
 static int readHexEscape(Parser* parser, int digits, const char* description)
 {
-  int value = 0;
+  unsigned int value = 0;
   for (int i = 0; i < digits; i++)
   {
     if (peekChar(parser) == '"' || peekChar(parser) == '\0')
@@ -671,10 +677,11 @@ static int readHexEscape(Parser* parser, int digits, const char* description)
       break;
     }
 
-    value = (value * 16) | digit;
+    value = (value * 16) | (unsigned int)digit;
   }
 
-  return value;
+  // Eight digits can go past an int; such a value is no code point either.
+  return value > 0x7fffffffu ? -1 : (int)value;
 }
 
 static void readUnicodeEscape(Parser* parser, ByteBuffer* string, int length)
@@ -843,8 +850,9 @@ static void readRawString(Parser* parser)
   count -= offset;
   if (count < 0) count = 0;
 
+  // An empty raw string has no buffer to point into.
   parser->next.value = wrenNewStringLength(parser->vm,
-      (char*)string.data + offset, (size_t)count);
+      count > 0 ? (char*)string.data + offset : "", (size_t)count);
 
   wrenByteBufferClear(parser->vm, &string);
   makeToken(parser, TOKEN_STRING);
@@ -1652,11 +1660,20 @@ static void finishArgumentList(Compiler* compiler, Signature* signature)
   ignoreNewlines(compiler);
 }
 
+// The call instruction of first's family (CALL_0 or SUPER_0) for arity
+// arguments. Too many arguments were reported already and the code is never
+// run; keep within the instruction set.
+static Code callInstruction(Code first, int arity)
+{
+  return (Code)(first + (arity > MAX_PARAMETERS ? MAX_PARAMETERS : arity));
+}
+
 static void callSignature(Compiler* compiler, Code instruction,
                           Signature* signature)
 {
   int symbol = signatureSymbol(compiler, signature);
-  emitShortArg(compiler, (Code)(instruction + signature->arity), symbol);
+  emitShortArg(compiler, callInstruction(instruction, signature->arity),
+               symbol);
 
   if (instruction == CODE_SUPER_0)
   {
@@ -3060,7 +3077,7 @@ static void createConstructor(Compiler* compiler, Signature* signature,
   emitOp(&methodCompiler, compiler->enclosingClass->isForeign
        ? CODE_FOREIGN_CONSTRUCT : CODE_CONSTRUCT);
 
-  emitShortArg(&methodCompiler, (Code)(CODE_CALL_0 + signature->arity),
+  emitShortArg(&methodCompiler, callInstruction(CODE_CALL_0, signature->arity),
                initializerSymbol);
 
   emitOp(&methodCompiler, CODE_RETURN);

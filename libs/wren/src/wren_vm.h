@@ -6,8 +6,10 @@
 #include "wren_value.h"
 #include "wren_utils.h"
 
-// Objects kept alive by C code while it builds something bigger.
-#define WREN_MAX_TEMP_ROOTS 8
+// Objects kept alive by C code while it builds something bigger. The compiler
+// keeps the name of every class it is inside as one, and classes nest (in
+// methods and functions) as deep as functions do.
+#define WREN_MAX_TEMP_ROOTS 128
 
 typedef enum
 {

@@ -27,3 +27,27 @@ System.print(CompileTimeOnly.attributes)
 
 class Bare {}
 System.print(Bare.attributes)
+
+// Classes declared inside methods, each with attributes of its own.
+#!level = 0
+class Outer {
+  #!group(key = "outer", flag)
+  static inner {
+    #!level = 1
+    class Middle {
+      #!group(key = "middle", flag)
+      static inner {
+        #!level = 2
+        class Inner {
+          #!group(key = "inner", flag)
+          static inner { this }
+        }
+        return Inner.inner
+      }
+    }
+    return Middle.inner
+  }
+}
+System.print(Outer.inner.attributes.self)
+System.print(Outer.inner.attributes.methods["static inner"]["group"]["key"])
+System.print(Outer.attributes.methods["static inner"]["group"]["key"])
