@@ -1,6 +1,5 @@
 #include "tdn/utils.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hex_digits.h"
 #include "engine/text_format.h"
 #include "engine/traces.h"
 #include "os/files.h"
@@ -158,8 +158,7 @@ u32 Utils::gen_id() {
 }
 
 int Utils::to_hex(char c) {
-    int u = std::toupper(static_cast<unsigned char>(c));
-    return (u >= '0' && u <= '9') ? u - '0' : u - 55;
+    return hex_digit_value(static_cast<unsigned char>(c));
 }
 
 namespace {

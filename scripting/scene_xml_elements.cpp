@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/hex_digits.h"
 #include "engine/node_factories.h"
 #include "engine/registry_records.h"
 #include "engine/scene3d.h"
@@ -82,16 +83,16 @@ void read_keyword(const XMLElement& e, const char* name, const Keyword (&table)[
 }
 
 // One pair of hexadecimal digits per byte; a single line feed is skipped before each digit, and
-// every other character counts as a digit (Utils::to_hex gives its value).
+// every other character counts as a digit (hex_digit_value gives its value, as Utils::to_hex).
 void decode_hex(const char* text, u8* bytes, u64 count) {
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     for (u64 i = 0; i < count; ++i) {
         if (*t == '\n') ++t;
         if (!*t) return;
-        const int high = Utils::to_hex(static_cast<char>(*t++));
+        const int high = hex_digit_value(*t++);
         if (*t == '\n') ++t;
         if (!*t) return;
-        const int low = Utils::to_hex(static_cast<char>(*t++));
+        const int low = hex_digit_value(*t++);
         bytes[i] = static_cast<u8>(static_cast<unsigned>(16 * high + low));  // modulo 256
     }
 }
@@ -265,7 +266,12 @@ bool scene_xml_read_script_raw_data(const XMLElement* element, ScriptRecord* rec
     if (!element || !record) return false;
     const char* text = xml_raw_data(*element);
     if (!text) return false;
-    record->set_source_code(("\r\n" + std::string(text)).c_str());
+    // One buffer for the line break and the text; the record then takes its own copy.
+    const size_t length = std::strlen(text);
+    std::string source;
+    source.reserve(length + 2);
+    source.append("\r\n", 2).append(text, length);
+    record->set_source_code(source.c_str());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -45,9 +46,17 @@ TEST(UtilsToHex, DigitValuesWithoutValidation) {
     const struct {
         char c;
         int value;
-    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'A', 10}, {'f', 15},
-                 {'F', 15}, {'g', 16}, {'z', 35}, {'@', 9}};
-    for (const auto& c : cases) EXPECT_EQ(tdn::Utils::to_hex(c.c), c.value) << c.c;
+    } cases[] = {{'0', 0},    {'9', 9},   {'a', 10},   {'A', 10},     {'f', 15},    {'F', 15},
+                 {'g', 16},   {'z', 35},  {'@', 9},    {'`', 41},     {'{', 68},    {'\0', -55},
+                 {'\n', -45}, {' ', -23}, {'\r', -42}, {'\xE9', 178}, {'\xFF', 200}};
+    for (const auto& c : cases) EXPECT_EQ(tdn::Utils::to_hex(c.c), c.value) << int(c.c);
+}
+
+TEST(UtilsToHex, EveryByteAsTheCLocaleUpperCasesIt) {
+    for (int b = 0; b < 256; ++b) {
+        const int u = std::toupper(b);
+        EXPECT_EQ(tdn::Utils::to_hex(static_cast<char>(b)), (u >= '0' && u <= '9') ? u - '0' : u - 55) << b;
+    }
 }
 
 TEST(UtilsIds, FreshAndNeverZero) {
