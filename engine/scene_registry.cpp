@@ -42,19 +42,18 @@ RegistryRecord* search_lists(SceneRegistry* registry, u32 id) {
 
 // Enters the record under its id, unless a record that the search order finds first has it.
 void map_record(SceneRegistry* registry, RegistryRecord* record) {
-    auto [it, inserted] = registry->records_by_id.try_emplace(record->id, record);
-    if (inserted || it->second == record) return;
+    auto [mapped, inserted] = registry->records_by_id.try_emplace(record->id, record);
+    if (inserted || mapped == record) return;
     registry->shared_ids = true;
-    if (RegistryRecord* first = search_lists(registry, record->id)) it->second = first;
+    if (RegistryRecord* first = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, first);
 }
 
 // Drops the record's id entry when it names the record; another record with the id takes it.
 void unmap_record(SceneRegistry* registry, RegistryRecord* record) {
-    auto it = registry->records_by_id.find(record->id);
-    if (it == registry->records_by_id.end() || it->second != record) return;
-    registry->records_by_id.erase(it);
+    if (registry->records_by_id.find(record->id) != record) return;
+    registry->records_by_id.erase(record->id);
     if (!registry->shared_ids) return;
-    if (RegistryRecord* next = search_lists(registry, record->id)) registry->records_by_id[record->id] = next;
+    if (RegistryRecord* next = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, next);
 }
 
 bool holds_nothing(const SceneRegistry* registry) {
@@ -227,7 +226,7 @@ bool scene_registry_add(SceneRegistry* registry, RegistryRecord* record) {
         tdc::LogMgr::get().tracef_warning("scene registry: record %u is already registered", record->id);
         return false;
     }
-    if (tdc::Node* node = record->core_node()) registry->nodes_by_id[node->getid()] = node;
+    if (tdc::Node* node = record->core_node()) registry->nodes_by_id.assign(node->getid(), node);
     if (kind_in_range(record->kind)) {
         registry->list(record->kind).push_back(record);
         if (!registry->keeps_records) RegistryLink::owner(record) = registry;
@@ -241,8 +240,7 @@ bool scene_registry_remove(SceneRegistry* registry, RegistryRecord* record) {
     if (!registry || !record) return false;
     Guard guard(registry->lock);
     if (tdc::Node* node = record->core_node()) {
-        auto it = registry->nodes_by_id.find(node->getid());
-        if (it != registry->nodes_by_id.end() && it->second == node) registry->nodes_by_id.erase(it);
+        if (registry->nodes_by_id.find(node->getid()) == node) registry->nodes_by_id.erase(node->getid());
         note_change(registry);
     }
     if (RegistryLink::owner(record) == registry) RegistryLink::owner(record) = nullptr;
@@ -287,20 +285,18 @@ bool scene_registry_kill_record(SceneRegistry* registry, RegistryRecord* record,
 tdc::Node* scene_registry_get_core_node(SceneRegistry* registry, u32 id) {
     if (!registry) return nullptr;
     Guard guard(registry->lock);
-    auto it = registry->nodes_by_id.find(id);
-    if (it != registry->nodes_by_id.end()) return it->second;
+    if (tdc::Node* mapped = registry->nodes_by_id.find(id)) return mapped;
     RegistryRecord* record = scene_registry_find_by_id(registry, id);
     tdc::Node* node = record ? record->core_node() : nullptr;
     // A cache fill, not a change: copies need not refresh for it.
-    if (node) registry->nodes_by_id.emplace(id, node);
+    if (node) registry->nodes_by_id.try_emplace(id, node);
     return node;
 }
 
 RegistryRecord* scene_registry_find_by_id(SceneRegistry* registry, u32 id) {
     if (!registry) return nullptr;
     Guard guard(registry->lock);
-    auto it = registry->records_by_id.find(id);
-    return it != registry->records_by_id.end() ? it->second : nullptr;
+    return registry->records_by_id.find(id);
 }
 
 RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char* name) {
@@ -314,8 +310,8 @@ RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char*
 RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 kind, u32 id) {
     if (!registry || !kind_in_range(kind)) return nullptr;
     Guard guard(registry->lock);
-    auto it = registry->records_by_id.find(id);
-    if (it != registry->records_by_id.end() && it->second->kind == kind) return it->second;
+    RegistryRecord* mapped = registry->records_by_id.find(id);
+    if (mapped && mapped->kind == kind) return mapped;
     for (RegistryRecord* r : registry->list(kind)) {
         if (r->id != id) continue;
         map_record(registry, r);
@@ -355,7 +351,7 @@ RegistryRecord* scene_registry_get_script_by_index(SceneRegistry* registry, u64 
 bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node) {
     if (!registry || !node) return false;
     Guard guard(registry->lock);
-    registry->nodes_by_id[node->getid()] = node;
+    registry->nodes_by_id.assign(node->getid(), node);
     note_change(registry);
     return true;
 }
@@ -363,9 +359,9 @@ bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node) {
 bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::Node* only) {
     if (!registry) return false;
     Guard guard(registry->lock);
-    auto it = registry->nodes_by_id.find(id);
-    if (it == registry->nodes_by_id.end() || (only && it->second != only)) return false;
-    registry->nodes_by_id.erase(it);
+    tdc::Node* mapped = registry->nodes_by_id.find(id);
+    if (!mapped || (only && mapped != only)) return false;
+    registry->nodes_by_id.erase(id);
     note_change(registry);
     return true;
 }
@@ -377,17 +373,15 @@ bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 n
         auto& l = registry->list(record->kind);
         if (std::find(l.begin(), l.end(), record) == l.end()) return false;
     } else {
-        auto it = registry->records_by_id.find(record->id);
-        if (it == registry->records_by_id.end() || it->second != record) return false;
+        if (registry->records_by_id.find(record->id) != record) return false;
     }
     if (record->id == new_id) return true;
     const u32 old_id = record->id;
-    auto it = registry->records_by_id.find(old_id);
-    const bool was_mapped = it != registry->records_by_id.end() && it->second == record;
-    if (was_mapped) registry->records_by_id.erase(it);
+    const bool was_mapped = registry->records_by_id.find(old_id) == record;
+    if (was_mapped) registry->records_by_id.erase(old_id);
     record->id = new_id;
     if (was_mapped && registry->shared_ids)
-        if (RegistryRecord* next = search_lists(registry, old_id)) registry->records_by_id[old_id] = next;
+        if (RegistryRecord* next = search_lists(registry, old_id)) registry->records_by_id.assign(old_id, next);
     map_record(registry, record);
     note_change(registry);
     return true;
@@ -493,8 +487,7 @@ void scene_registry_purge(SceneRegistry* registry, tdc::Renderer* renderer, u32 
     for (u32 kind : kRegistryPurgeOrder) {
         auto& l = registry->list(kind);
         for (RegistryRecord* r : l) {
-            auto it = registry->records_by_id.find(r->id);
-            if (it != registry->records_by_id.end() && it->second == r) registry->records_by_id.erase(it);
+            if (registry->records_by_id.find(r->id) == r) registry->records_by_id.erase(r->id);
             if (r->owner_key == owner_key) release_for_purge(registry, r, kind, renderer);
             if (!registry->keeps_records) {
                 RegistryLink::owner(r) = nullptr;

@@ -8,9 +8,9 @@
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/id_table.h"
 #include "engine/registry_records.h"
 #include "tdc/thread.h"
 #include "tdc/types.h"
@@ -61,8 +61,8 @@ class SceneRegistry {
     std::array<std::vector<RegistryRecord*>, kRunModeListCount> run_mode_lists;
     // Id to the record that the search order finds first, for every listed record: a miss
     // means no record has the id.
-    std::unordered_map<u32, RegistryRecord*> records_by_id;
-    std::unordered_map<u32, tdc::Node*> nodes_by_id;
+    IdTable<RegistryRecord*> records_by_id;
+    IdTable<tdc::Node*> nodes_by_id;
     // Ids that more than one record carries have appeared (removals then look for the next one).
     bool shared_ids = false;
 

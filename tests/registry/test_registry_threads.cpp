@@ -23,11 +23,11 @@ int inconsistencies(SceneRegistry& scene) {
     tdc::ThreadLockGuard guard(scene.lock);
     int bad = 0;
     for (RegistryRecord* r : scene.list(tdn::RECORD_KIND_MESH)) {
-        if (scene.records_by_id.count(r->id) != 1) ++bad;
-        if (tdc::Node* n = r->core_node(); n && scene.nodes_by_id.count(n->getid()) != 1) ++bad;
+        if (!scene.records_by_id.contains(r->id)) ++bad;
+        if (tdc::Node* n = r->core_node(); n && !scene.nodes_by_id.contains(n->getid())) ++bad;
     }
     for (const auto& [id, node] : scene.nodes_by_id)
-        if (scene.records_by_id.count(id) != 1) ++bad;
+        if (!scene.records_by_id.contains(id)) ++bad;
     return bad;
 }
 

@@ -9,50 +9,47 @@ u32 current_thread_id() { return os::current_thread_id(); }
 
 void ThreadLock::acquire() {
     const u32 me = current_thread_id();
-    std::unique_lock lock(mutex_);
-    if (depth_ > 0 && owner_ == me) {
+    // Only this thread ever stores its own id, so reading it back means it holds the lock.
+    if (owner_.load(std::memory_order_relaxed) == me) {
         ++depth_;
         return;
     }
-    cv_.wait(lock, [&] { return depth_ == 0; });
-    owner_ = me;
+    u32 expected = 0;
+    while (!owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if (expected != 0) owner_.wait(expected, std::memory_order_relaxed);
+        expected = 0;
+    }
     depth_ = 1;
 }
 
 bool ThreadLock::try_acquire() {
     const u32 me = current_thread_id();
-    std::lock_guard lock(mutex_);
-    if (depth_ > 0 && owner_ != me) return false;
-    owner_ = me;
-    ++depth_;
+    if (owner_.load(std::memory_order_relaxed) == me) {
+        ++depth_;
+        return true;
+    }
+    u32 expected = 0;
+    if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed))
+        return false;
+    depth_ = 1;
     return true;
 }
 
 bool ThreadLock::release() {
-    const u32 me = current_thread_id();
-    std::lock_guard lock(mutex_);
-    if (depth_ == 0 || owner_ != me) return false;
-    if (--depth_ == 0) {
-        owner_ = 0;
-        cv_.notify_one();
-    }
+    if (owner_.load(std::memory_order_relaxed) != current_thread_id()) return false;
+    if (--depth_ > 0) return true;
+    owner_.store(0, std::memory_order_release);
+    owner_.notify_one();
     return true;
 }
 
-bool ThreadLock::is_held() const {
-    std::lock_guard lock(mutex_);
-    return depth_ > 0;
-}
+bool ThreadLock::is_held() const { return owner_.load(std::memory_order_acquire) != 0; }
 
 bool ThreadLock::is_held_by_current_thread() const {
-    std::lock_guard lock(mutex_);
-    return depth_ > 0 && owner_ == current_thread_id();
+    return owner_.load(std::memory_order_relaxed) == current_thread_id();
 }
 
-u32 ThreadLock::owner() const {
-    std::lock_guard lock(mutex_);
-    return depth_ > 0 ? owner_ : 0;
-}
+u32 ThreadLock::owner() const { return owner_.load(std::memory_order_acquire); }
 
 Thread::Thread() : id_(current_thread_id()) {}
 

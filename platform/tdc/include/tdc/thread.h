@@ -26,10 +26,11 @@ public:
     u32 owner() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    u32 owner_ = 0;
-    u32 depth_ = 0;
+    // The owner's thread id, 0 when free: taking the lock is one compare-and-swap, giving it back
+    // one store, and waiters sleep on the word itself. A mutex could not be left held by a
+    // thread that has finished and then be destroyed.
+    std::atomic<u32> owner_{0};
+    u32 depth_ = 0;  // touched by the owner only
 };
 
 // Holds a ThreadLock for one scope.
