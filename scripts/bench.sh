@@ -16,7 +16,12 @@ import json, sys
 
 runs = {}
 for path in sys.argv[1:]:
-    for b in json.load(open(path))["benchmarks"]:
+    # A program whose benchmarks the filter left out writes an empty file.
+    try:
+        results = json.load(open(path))
+    except (OSError, ValueError):
+        continue
+    for b in results.get("benchmarks", []):
         runs[b["name"].split("/iterations:")[0]] = b
 
 def seconds(name):
