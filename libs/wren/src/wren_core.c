@@ -346,68 +346,64 @@ DEF_PRIMITIVE(list_iteratorValue)
 
 // The joined text of a list of strings, numbers, bools and nulls with the
 // string sep between them, or null when there is anything else.
+// The text of element as the native join writes it, or NULL for an element
+// it leaves to toString. number is room for a number's digits.
+static const char* joinPiece(Value element, char* number, size_t* count)
+{
+  if (IS_STRING(element))
+  {
+    *count = AS_STRING(element)->length;
+    return AS_STRING(element)->value;
+  }
+  if (IS_NUM(element))
+  {
+    *count = (size_t)wrenFormatNum(AS_NUM(element), number);
+    return number;
+  }
+  if (IS_NULL(element)) { *count = 4; return "null"; }
+  if (IS_BOOL(element))
+  {
+    *count = AS_BOOL(element) ? 4 : 5;
+    return AS_BOOL(element) ? "true" : "false";
+  }
+  return NULL;
+}
+
 DEF_PRIMITIVE(list_joinCore)
 {
   ObjList* list = AS_LIST(args[0]);
   if (!IS_STRING(args[1])) RETURN_NULL;
   ObjString* sep = AS_STRING(args[1]);
 
+  // Measured first, so the result is one allocation written in place.
+  char number[WREN_NUM_BUFFER];
   size_t length = 0;
   for (int i = 0; i < list->elements.count; i++)
   {
-    Value element = list->elements.data[i];
-    if (IS_STRING(element))
-    {
-      length += AS_STRING(element)->length;
-    }
-    else if (!IS_NUM(element) && !IS_BOOL(element) && !IS_NULL(element))
-    {
-      RETURN_NULL;
-    }
+    size_t count;
+    if (joinPiece(list->elements.data[i], number, &count) == NULL) RETURN_NULL;
+    length += count;
+    if (i > 0) length += sep->length;
   }
 
-  ByteBuffer text;
-  wrenByteBufferInit(&text);
-  if (length > 0) wrenByteBufferFill(vm, &text, 0, (int)length);
-  text.count = 0;
-
+  ObjString* result = wrenNewStringUnfilled(vm, length);
+  char* to = result->value;
   for (int i = 0; i < list->elements.count; i++)
   {
     if (i > 0)
     {
-      for (uint32_t j = 0; j < sep->length; j++)
-      {
-        wrenByteBufferWrite(vm, &text, (uint8_t)sep->value[j]);
-      }
+      memcpy(to, sep->value, sep->length);
+      to += sep->length;
     }
 
-    Value element = list->elements.data[i];
-    const char* chars;
     size_t count;
-    char number[WREN_NUM_BUFFER];
-    if (IS_STRING(element))
-    {
-      chars = AS_STRING(element)->value;
-      count = AS_STRING(element)->length;
-    }
-    else if (IS_NUM(element))
-    {
-      count = (size_t)wrenFormatNum(AS_NUM(element), number);
-      chars = number;
-    }
-    else if (IS_NULL(element)) { chars = "null"; count = 4; }
-    else if (AS_BOOL(element)) { chars = "true"; count = 4; }
-    else { chars = "false"; count = 5; }
-
-    for (size_t j = 0; j < count; j++)
-    {
-      wrenByteBufferWrite(vm, &text, (uint8_t)chars[j]);
-    }
+    const char* chars = joinPiece(list->elements.data[i], number, &count);
+    memcpy(to, chars, count);
+    to += count;
   }
 
-  Value result = wrenNewStringLength(vm, (const char*)text.data, text.count);
-  wrenByteBufferClear(vm, &text);
-  RETURN_VAL(result);
+  wrenStringFinish(result);
+  RETURN_VAL(OBJ_VAL(result));
 }
 
 DEF_PRIMITIVE(list_removeAt)
@@ -1235,7 +1231,7 @@ DEF_PRIMITIVE(string_startsWith)
 DEF_PRIMITIVE(string_plus)
 {
   if (!wrenValidateString(vm, args[1], "Right operand")) return false;
-  RETURN_VAL(wrenStringFormat(vm, "@@", args[0], args[1]));
+  RETURN_VAL(wrenStringConcat(vm, AS_STRING(args[0]), AS_STRING(args[1])));
 }
 
 DEF_PRIMITIVE(string_subscript)

@@ -622,18 +622,22 @@ static ObjString* allocateString(WrenVM* vm, size_t length)
   return string;
 }
 
-// FNV-1a.
-static void hashString(ObjString* string)
+// FNV-1a, carried on from hash over length more bytes: the hash of a
+// concatenation goes on from the hash of its left part.
+static uint32_t hashBytes(uint32_t hash, const char* bytes, uint32_t length)
 {
-  uint32_t hash = 2166136261u;
-
-  for (uint32_t i = 0; i < string->length; i++)
+  for (uint32_t i = 0; i < length; i++)
   {
-    hash ^= (uint32_t)(int32_t)(signed char)string->value[i];
+    hash ^= (uint32_t)(int32_t)(signed char)bytes[i];
     hash *= 16777619;
   }
 
-  string->hash = hash;
+  return hash;
+}
+
+static void hashString(ObjString* string)
+{
+  string->hash = hashBytes(2166136261u, string->value, string->length);
 }
 
 Value wrenNewString(WrenVM* vm, const char* text)
@@ -650,6 +654,25 @@ Value wrenNewStringLength(WrenVM* vm, const char* text, size_t length)
 
   hashString(string);
   return OBJ_VAL(string);
+}
+
+Value wrenStringConcat(WrenVM* vm, ObjString* left, ObjString* right)
+{
+  ObjString* result = allocateString(vm, (size_t)left->length + right->length);
+  memcpy(result->value, left->value, left->length);
+  memcpy(result->value + left->length, right->value, right->length);
+  result->hash = hashBytes(left->hash, right->value, right->length);
+  return OBJ_VAL(result);
+}
+
+ObjString* wrenNewStringUnfilled(WrenVM* vm, size_t length)
+{
+  return allocateString(vm, length);
+}
+
+void wrenStringFinish(ObjString* string)
+{
+  hashString(string);
 }
 
 Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,

@@ -375,6 +375,12 @@ Value wrenNewRange(WrenVM* vm, double from, double to, bool isInclusive);
 
 Value wrenNewString(WrenVM* vm, const char* text);
 Value wrenNewStringLength(WrenVM* vm, const char* text, size_t length);
+// left followed by right, in one allocation.
+Value wrenStringConcat(WrenVM* vm, ObjString* left, ObjString* right);
+// A string of length bytes for the caller to fill in, then to hand to
+// wrenStringFinish before anything else sees it.
+ObjString* wrenNewStringUnfilled(WrenVM* vm, size_t length);
+void wrenStringFinish(ObjString* string);
 // The code points of source from start, count of them, step apart.
 Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
                              uint32_t count, int step);
