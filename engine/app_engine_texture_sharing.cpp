@@ -9,7 +9,7 @@ namespace tdn {
 namespace {
 
 struct SharedTarget {
-    Window3d* window = nullptr;
+    tdc::Renderer* renderer = nullptr;
     tdc::RenderTarget* target = nullptr;
 };
 
@@ -17,7 +17,7 @@ SharedTarget shared_target_of(int window_id) {
     Window3d* w = window3d_get_by_id(static_cast<u32>(window_id));
     if (!w || !w->renderer) return {};
     const u32 id = w->syphon_render_target_id.load(std::memory_order_relaxed);
-    return {w, id ? w->renderer->get_render_target(id) : nullptr};
+    return {w->renderer, id ? w->renderer->get_render_target(id) : nullptr};
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ i32 AppEngine::core3d_syphon_get_gl_texture_height(int window_id) {
 
 bool AppEngine::core3d_syphon_blit_render_target_color_buffer(int window_id) {
     const SharedTarget s = shared_target_of(window_id);
-    return s.target && s.window->renderer->render_target_blit(s.target);
+    return s.target && s.renderer->render_target_blit(s.target);
 }
 
 }  // namespace tdn

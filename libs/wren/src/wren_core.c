@@ -344,8 +344,6 @@ DEF_PRIMITIVE(list_iteratorValue)
   RETURN_VAL(list->elements.data[index]);
 }
 
-// The joined text of a list of strings, numbers, bools and nulls with the
-// string sep between them, or null when there is anything else.
 // The text of element as the native join writes it, or NULL for an element
 // it leaves to toString. number is room for a number's digits.
 static const char* joinPiece(Value element, char* number, size_t* count)
@@ -369,6 +367,8 @@ static const char* joinPiece(Value element, char* number, size_t* count)
   return NULL;
 }
 
+// The joined text of a list of strings, numbers, bools and nulls with the
+// string sep between them, or null when there is anything else.
 DEF_PRIMITIVE(list_joinCore)
 {
   ObjList* list = AS_LIST(args[0]);
