@@ -4,10 +4,13 @@
 // into the window's presented image; frame end and present leave a window whose context another
 // thread holds to that thread (true, nothing touched). Contexts come from a context backend
 // (headless EGL here).
+//
+// GlRenderer is the one implementation of the renderer seam; its operations are defined by object
+// kind: contexts and windows (gl_windows.cpp), frames, present and drawing state (gl_frames.cpp),
+// devices, settings and identity (gl_renderer.cpp), and per-kind parts that own their objects:
+// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets). A new kind
+// of object is a part of its own, forwarded to from gl_renderer.cpp.
 
-#include <array>
-#include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,60 +18,13 @@
 
 #include "gl_context.h"
 #include "gl_functions.h"
+#include "gl_programs.h"
+#include "gl_targets.h"
+#include "gl_textures.h"
+#include "gl_window.h"
 #include "tdc/renderer.h"
 
 namespace tdc {
-
-// A render window of the OpenGL renderer. It keeps its context backend alive, so it may outlive
-// the renderer that made it and may be named as shared by windows of other renderers.
-class GlRenderWindow : public RenderWindow {
-public:
-    GlRenderWindow();
-    ~GlRenderWindow() override;
-
-    bool is_created() const { return context_ != nullptr; }
-    u32 framebuffer_width() const { return fb_width_; }
-    u32 framebuffer_height() const { return fb_height_; }
-
-private:
-    friend class GlRenderer;
-    friend class GlBinding;
-    friend const GlFunctions* gl_current_functions();
-    struct NativeContext {
-        void* context = nullptr;  // first, as the renderer interface promises
-        void* display = nullptr;
-    };
-
-    std::shared_ptr<GlContextBackend> backend_;
-    std::unique_ptr<GlContext> context_;
-    GlFunctions gl_;
-    NativeContext native_;
-    u64 serial_ = 0;       // tells a live window from a later one at the same address
-    u32 share_group_ = 0;  // equal for windows whose contexts share objects
-    std::atomic<u32> bound_thread_{0};
-    i32 version_major_ = 0;
-    i32 version_minor_ = 0;
-    i32 max_size_ = 0;
-    bool mesh_shaders_ = false;
-    u64 extension_count_ = 0;
-    // The driver's identity texts of the context, fixed once it exists.
-    struct Identity {
-        std::string model;
-        std::string version;
-        std::string shading_language;
-    } identity_;
-    u32 framebuffer_ = 0;
-    u32 colour_ = 0;
-    u32 depth_ = 0;
-    u32 target_framebuffer_ = 0;  // draws into a bound render target
-    u32 blit_framebuffer_ = 0;    // reads a render target for a blit
-    u32 fb_width_ = 0;
-    u32 fb_height_ = 0;
-    std::vector<u8> readback_;
-    mutable std::mutex presented_mutex_;
-    PresentedImage presented_;
-    bool has_presented_ = false;
-};
 
 class GlRenderer : public Renderer {
 public:
@@ -151,23 +107,10 @@ public:
     u32 texture_name(const Texture* texture) const;
 
 private:
-    struct Target;
-    // An object of a context group (a linked program, a texture), by its OpenGL name.
-    struct GroupObject {
-        u32 name = 0;
-        u32 share_group = 0;
-    };
-    using StageTexts = std::array<const char*, 8>;
-
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
     bool probe_device();
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
-    Target* find_target(RenderTarget* target, const char* operation);
-    // Compiles and links the stages on the current window's context; the logs go to `data`.
-    bool link_program(const GlRenderWindow& w, const StageTexts& texts, GpuProgramData* data, u32* program,
-                      const char* operation);
-    bool store_program(const GlRenderWindow& w, GpuProgramData* data, u32 program);
 
     std::shared_ptr<GlContextBackend> backend_;
     mutable std::mutex mutex_;
@@ -179,12 +122,10 @@ private:
     std::string options_;
     u32 max_frames_in_flight_ = 0;
     u32 forced_usage_[2] = {0, 0};
-    std::map<u32, std::unique_ptr<Target>> targets_;
-    std::map<u32, GroupObject> programs_;  // by program data id
-    std::map<u32, GroupObject> textures_;  // texture objects, by texture id
-    GpuProgramData* current_program_ = nullptr;
-    u32 current_program_id_ = 0;
     std::vector<std::string> bugfixes_;
+    GlPrograms programs_;
+    GlTextures textures_;
+    GlTargets targets_;
 };
 
 }  // namespace tdc

@@ -1,0 +1,159 @@
+// Frames, present and the drawing state the engine sets through the renderer.
+
+#include <cstring>
+
+#include "gl_binding.h"
+#include "gl_renderer.h"
+
+namespace tdc {
+
+void GlRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
+    GlRenderWindow* w = as_window(window, "frame_begin");
+    if (!w || !GlBinding::bind(w)) return;
+    // A frame draws into the window, whatever target the last one left bound.
+    w->gl_.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
+}
+
+bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
+    GlRenderWindow* w = as_window(window, "frame_end");
+    if (!w) return false;
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
+    if (!scope.ok()) return false;
+    w->gl_.glFlush();
+    return true;
+}
+
+bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
+    GlRenderWindow* w = as_window(window, "present");
+    if (!w) return false;
+    // A context handed over to another thread is that thread's to end and present.
+    ScopedContext scope(w, true);
+    if (scope.held_elsewhere()) return true;
+    if (!scope.ok()) return false;
+    const GlFunctions& gl = w->gl_;
+    const u32 width = w->fb_width_;
+    const u32 height = w->fb_height_;
+    const size_t row = static_cast<size_t>(width) * 4;
+    w->readback_.resize(row * height);
+    GLint read_before = 0;
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, w->framebuffer_);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, w->readback_.data());
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
+    {
+        // OpenGL's rows run from the bottom up; the presented image's from the top down.
+        std::lock_guard lock(w->presented_mutex_);
+        w->presented_.width = width;
+        w->presented_.height = height;
+        w->presented_.rgba.resize(row * height);
+        for (u32 y = 0; y < height; ++y)
+            std::memcpy(w->presented_.rgba.data() + row * y, w->readback_.data() + row * (height - 1 - y),
+                        row);
+        w->has_presented_ = true;
+    }
+    return w->backend_->swap_buffers(w->context_.get());
+}
+
+bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {
+    auto* w = dynamic_cast<GlRenderWindow*>(window);
+    if (!w || !out) {
+        tracef_error("GL renderer: read_presented_image: %s",
+                     out ? "not an OpenGL render window" : "no output");
+        return false;
+    }
+    std::lock_guard lock(w->presented_mutex_);
+    if (!w->has_presented_) return false;
+    *out = w->presented_;
+    return true;
+}
+
+void GlRenderer::gpu_sync(RendererGpu*) {
+    if (const GlFunctions* gl = gl_current_functions()) gl->glFinish();
+}
+
+// ---- Drawing state ----
+
+// Clears only the viewport, as a window's clear is expected to: OpenGL clears the whole
+// framebuffer unless the scissor box says otherwise.
+void GlRenderer::clear_current(const f32* rgba, const char* operation) {
+    const GlFunctions* gl = gl_current_functions();
+    if (!gl) {
+        tracef_warning("GL renderer: %s without a current render window on this thread", operation);
+        return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint scissor[4] = {0, 0, 0, 0};
+    GLfloat colour_before[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    gl->glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, colour_before);
+    GLint scissor_on = 0;
+    gl->glGetIntegerv(GL_SCISSOR_TEST, &scissor_on);
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl->glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glClearColor(colour_before[0], colour_before[1], colour_before[2], colour_before[3]);
+    gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissor_on) gl->glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::clear_color_buffer(const f32* rgba) {
+    if (!rgba) {
+        tracef_warning("GL renderer: clear_color_buffer without a colour");
+        return;
+    }
+    clear_current(rgba, "clear_color_buffer");
+}
+
+void GlRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
+    const f32 rgba[4] = {r, g, b, a};
+    clear_current(rgba, "clear_color_buffer_4f");
+}
+
+void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
+    const GlFunctions* gl = gl_current_functions();
+    if (!gl) {
+        tracef_warning("GL renderer: set_viewport without a current render window on this thread");
+        return;
+    }
+    if (width < 0 || height < 0) {
+        tracef_warning("GL renderer: set_viewport: negative size %dx%d ignored", width, height);
+        return;
+    }
+    gl->glViewport(x, y, width, height);
+}
+
+void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* modelview, i32, i32) {
+    const GlFunctions* gl = gl_current_functions();
+    if (!gl) {
+        tracef_warning(
+            "GL renderer: load_fixed_function_matrices without a current render window on this thread");
+        return;
+    }
+    if (projection) {
+        gl->glMatrixMode(GL_PROJECTION);
+        gl->glLoadMatrixf(projection);
+    }
+    if (modelview) {
+        gl->glMatrixMode(GL_MODELVIEW);
+        gl->glLoadMatrixf(modelview);
+    }
+    gl->glMatrixMode(GL_MODELVIEW);
+}
+
+void GlRenderer::set_two_sided_light_model(bool on) {
+    const GlFunctions* gl = gl_current_functions();
+    if (!gl) {
+        tracef_warning(
+            "GL renderer: set_two_sided_light_model without a current render window on this thread");
+        return;
+    }
+    gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
+}
+
+}  // namespace tdc

@@ -1,0 +1,235 @@
+#include "gl_programs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tdc/log.h"
+
+namespace tdc {
+
+namespace {
+
+// Stage codes in the engine's order: vertex, pixel, geometry, tessellation control and evaluation,
+// compute, mesh, task.
+GLenum stage_of(u32 type) {
+    static const GLenum stages[] = {GL_VERTEX_SHADER,       GL_FRAGMENT_SHADER,        GL_GEOMETRY_SHADER,
+                                    GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER, GL_COMPUTE_SHADER,
+                                    GL_MESH_SHADER_NV,      GL_TASK_SHADER_NV};
+    return type < sizeof(stages) / sizeof(stages[0]) ? stages[type] : 0;
+}
+
+void copy_text(char* out, u32 size, const char* text) {
+    if (out && size) std::snprintf(out, size, "%s", text);
+}
+
+// The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
+// even tried, with `refused` set).
+GLuint compile_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const char* source, std::string* log,
+                     bool* refused) {
+    *refused = true;
+    const GLenum stage = stage_of(type);
+    const char* refusal = nullptr;
+    if (!source)
+        refusal = "no shader source";
+    else if (!stage)
+        refusal = "unknown shader stage";
+    else if ((type == 6 || type == 7) && !mesh_shaders)
+        refusal = "mesh and task shaders are not supported by this driver";
+    if (refusal) {
+        *log = refusal;
+        return 0;
+    }
+    const GLuint shader = gl.glCreateShader(stage);
+    if (!shader) {
+        *log = "no shader object";
+        return 0;
+    }
+    *refused = false;
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    *log = text[0] ? text.c_str() : "the stage did not compile";
+    gl.glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+bool GlPrograms::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: compile_shader_stage (stage %u): no current OpenGL context", type);
+        copy_text(error, error_size, "no current OpenGL context");
+        return false;
+    }
+    std::string log;
+    bool refused = false;
+    const GLuint shader = compile_stage(w->gl_, w->mesh_shaders_, type, source, &log, &refused);
+    if (!shader) {
+        if (refused)
+            LogMgr::get().tracef_warning("GL renderer: compile_shader_stage (stage %u): %s", type,
+                                         log.c_str());
+        copy_text(error, error_size, log.c_str());
+        return false;
+    }
+    copy_text(error, error_size, "");
+    w->gl_.glDeleteShader(shader);
+    return true;
+}
+
+bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgramData* data, u32* program,
+                      const char* operation) {
+    const GlFunctions& gl = w.gl_;
+    std::array<GLuint, kGpuShaderStageCount> shaders{};
+    bool ok = true;
+    bool any = false;
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) {
+        if (!texts[s] || !*texts[s]) continue;
+        any = true;
+        std::string log;
+        bool refused = false;
+        shaders[s] = compile_stage(gl, w.mesh_shaders_, s, texts[s], &log, &refused);
+        if (!shaders[s]) {
+            data->set_shader_info_log(s, log.c_str(), log.size());
+            ok = false;
+        }
+    }
+    if (!any) {
+        data->set_info_log("no stage to build");
+        ok = false;
+    }
+    GLuint linked = 0;
+    if (ok) {
+        linked = gl.glCreateProgram();
+        for (GLuint shader : shaders)
+            if (shader) gl.glAttachShader(linked, shader);
+        gl.glLinkProgram(linked);
+        GLint status = GL_FALSE;
+        gl.glGetProgramiv(linked, GL_LINK_STATUS, &status);
+        if (status == GL_TRUE) {
+            data->set_info_log("");
+        } else {
+            GLint length = 0;
+            gl.glGetProgramiv(linked, GL_INFO_LOG_LENGTH, &length);
+            std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+            gl.glGetProgramInfoLog(linked, static_cast<GLsizei>(log.size()), nullptr, log.data());
+            data->set_info_log(log[0] ? log.c_str() : "the program did not link");
+            LogMgr::get().tracef_error("GL renderer: %s: program %u did not link: %s", operation,
+                                       data->get_id(), log.c_str());
+            gl.glDeleteProgram(linked);
+            linked = 0;
+            ok = false;
+        }
+    }
+    // Attached shaders go with the program.
+    for (GLuint shader : shaders)
+        if (shader) gl.glDeleteShader(shader);
+    *program = linked;
+    return ok;
+}
+
+bool GlPrograms::store(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
+    std::lock_guard lock(mutex_);
+    GroupObject& slot = programs_[data->get_id()];
+    // A build of another context group cannot be deleted from here; it goes with its contexts.
+    if (slot.name && slot.share_group == w.share_group_) w.gl_.glDeleteProgram(slot.name);
+    slot.name = program;
+    slot.share_group = w.share_group_;
+    return true;
+}
+
+bool GlPrograms::create(GpuProgramData* data) {
+    if (!data) {
+        LogMgr::get().tracef_error("GL renderer: gpu_program_create: no program data");
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: gpu_program_create without a current render window on this thread");
+        data->set_info_log("no current OpenGL context");
+        return false;
+    }
+    StageTexts texts{};
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
+    u32 program = 0;
+    return link(*w, texts, data, &program, "gpu_program_create") && store(*w, data, program);
+}
+
+bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {
+    if (!data || !text || stage >= kGpuShaderStageCount) {
+        LogMgr::get().tracef_error("GL renderer: update_gpu_program_shader: %s",
+                                   !data ? "no program data" : (!text ? "no text" : "no such stage"));
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: update_gpu_program_shader without a current render window on this thread");
+        return false;
+    }
+    const std::string replacement(text, ::strnlen(text, length));
+    StageTexts texts{};
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
+    texts[stage] = replacement.c_str();
+    u32 program = 0;
+    if (!link(*w, texts, data, &program, "update_gpu_program_shader")) return false;
+    data->set_shader_source(stage, replacement.c_str(), replacement.size());
+    return store(*w, data, program);
+}
+
+bool GlPrograms::bind(GpuProgramData* data) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: gpu_program_bind without a current render window on this thread");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!data) {
+        w->gl_.glUseProgram(0);
+        current_ = nullptr;
+        current_id_ = 0;
+        return true;
+    }
+    auto it = programs_.find(data->get_id());
+    if (it == programs_.end() || !it->second.name) {
+        LogMgr::get().tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer",
+                                   data->get_id());
+        return false;
+    }
+    if (it->second.share_group != w->share_group_) {
+        LogMgr::get().tracef_error(
+            "GL renderer: gpu_program_bind: program %u belongs to another context group", data->get_id());
+        return false;
+    }
+    w->gl_.glUseProgram(it->second.name);
+    current_ = data;
+    current_id_ = data->get_id();
+    return true;
+}
+
+GpuProgramData* GlPrograms::current() {
+    std::lock_guard lock(mutex_);
+    return gpu_program_data_is_live(current_, current_id_) ? current_ : nullptr;
+}
+
+void GlPrograms::release(const GlRenderWindow* w) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, program] : programs_)
+        if (w && w->share_group_ == program.share_group && program.name) w->gl_.glDeleteProgram(program.name);
+    programs_.clear();
+    current_ = nullptr;
+    current_id_ = 0;
+}
+
+}  // namespace tdc

@@ -1,0 +1,150 @@
+#include "gl_targets.h"
+
+#include "tdc/log.h"
+#include "tdc/thread.h"
+
+namespace tdc {
+
+RenderTarget* GlTargets::create(u32 width, u32 height) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: render_target_create without a current render window on this thread");
+        return nullptr;
+    }
+    if (width == 0 || height == 0 || width > static_cast<u32>(w->max_size_) ||
+        height > static_cast<u32>(w->max_size_)) {
+        LogMgr::get().tracef_error("GL renderer: render_target_create: no %ux%u render target (limit %d)",
+                                   width, height, w->max_size_);
+        return nullptr;
+    }
+    const GlFunctions& gl = w->gl_;
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    GLuint texture = 0;
+    GLint texture_before = 0;
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        LogMgr::get().tracef_error("GL renderer: render_target_create: %ux%u texture failed (GL error 0x%x)",
+                                   width, height, e);
+        gl.glDeleteTextures(1, &texture);
+        return nullptr;
+    }
+    auto target = std::make_unique<Target>();
+    target->id = GenId::next();
+    target->width = width;
+    target->height = height;
+    target->color_texture = texture;
+    target->share_group = w->share_group_;
+    std::lock_guard lock(mutex_);
+    Target* out = target.get();
+    targets_[out->id] = std::move(target);
+    return out;
+}
+
+GlTargets::Target* GlTargets::find(RenderTarget* target, const char* operation) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, t] : targets_)
+        if (t.get() == target) return t.get();
+    LogMgr::get().tracef_error("GL renderer: %s: %s", operation,
+                               target ? "not a render target of this renderer" : "no render target");
+    return nullptr;
+}
+
+RenderTarget* GlTargets::get(u32 id) {
+    std::lock_guard lock(mutex_);
+    auto it = targets_.find(id);
+    return it == targets_.end() ? nullptr : it->second.get();
+}
+
+bool GlTargets::bind(RenderTarget* target) {
+    GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: render_target_bind without a current render window on this thread");
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    if (!target) {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
+        gl.glViewport(0, 0, static_cast<GLsizei>(w->fb_width_), static_cast<GLsizei>(w->fb_height_));
+        return true;
+    }
+    Target* t = find(target, "render_target_bind");
+    if (!t) return false;
+    if (t->share_group != w->share_group_) {
+        LogMgr::get().tracef_error(
+            "GL renderer: render_target_bind: render target %u belongs to another context group", t->id);
+        return false;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, w->target_framebuffer_);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color_texture, 0);
+    gl.glViewport(0, 0, static_cast<GLsizei>(t->width), static_cast<GLsizei>(t->height));
+    return true;
+}
+
+bool GlTargets::blit(RenderTarget* target) {
+    GlRenderWindow* w = GlBinding::current();
+    if (!w) {
+        LogMgr::get().tracef_warning(
+            "GL renderer: render_target_blit without a current render window on this thread");
+        return false;
+    }
+    Target* t = find(target, "render_target_blit");
+    if (!t) return false;
+    if (t->share_group != w->share_group_) {
+        LogMgr::get().tracef_error(
+            "GL renderer: render_target_blit: render target %u belongs to another context group", t->id);
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    GLint read_before = 0, draw_before = 0;
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_before);
+    GLint scissor_on = 0;
+    gl.glGetIntegerv(GL_SCISSOR_TEST, &scissor_on);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, w->blit_framebuffer_);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color_texture, 0);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, w->framebuffer_);
+    gl.glBlitFramebuffer(0, 0, static_cast<GLint>(t->width), static_cast<GLint>(t->height), 0, 0,
+                         static_cast<GLint>(w->fb_width_), static_cast<GLint>(w->fb_height_),
+                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_before));
+    if (scissor_on) gl.glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+bool GlTargets::destroy(RenderTarget* target) {
+    const GlRenderWindow* w = GlBinding::current();
+    Target* t = find(target, "render_target_destroy");
+    if (!t) return false;
+    if (w && w->share_group_ == t->share_group) {
+        GLuint name = t->color_texture;
+        w->gl_.glDeleteTextures(1, &name);
+    }
+    std::lock_guard lock(mutex_);
+    targets_.erase(t->id);
+    return true;
+}
+
+void GlTargets::release(const GlRenderWindow* w) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, target] : targets_) {
+        if (w && w->share_group_ == target->share_group) {
+            GLuint name = target->color_texture;
+            w->gl_.glDeleteTextures(1, &name);
+        }
+    }
+    targets_.clear();
+}
+
+}  // namespace tdc

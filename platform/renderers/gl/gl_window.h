@@ -1,0 +1,72 @@
+#pragma once
+// A render window of the OpenGL renderer: its context, the entry points loaded for it, the
+// framebuffer objects it draws into and its presented image.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gl_context.h"
+#include "gl_functions.h"
+#include "tdc/renderer.h"
+
+namespace tdc {
+
+// It keeps its context backend alive, so it may outlive the renderer that made it and may be named
+// as shared by windows of other renderers.
+class GlRenderWindow : public RenderWindow {
+public:
+    GlRenderWindow();
+    ~GlRenderWindow() override;
+
+    bool is_created() const { return context_ != nullptr; }
+    u32 framebuffer_width() const { return fb_width_; }
+    u32 framebuffer_height() const { return fb_height_; }
+
+private:
+    // The renderer and its per-kind parts reach the window's state directly.
+    friend class GlRenderer;
+    friend class GlBinding;
+    friend class GlPrograms;
+    friend class GlTextures;
+    friend class GlTargets;
+    friend const GlFunctions* gl_current_functions();
+    struct NativeContext {
+        void* context = nullptr;  // first, as the renderer interface promises
+        void* display = nullptr;
+    };
+
+    std::shared_ptr<GlContextBackend> backend_;
+    std::unique_ptr<GlContext> context_;
+    GlFunctions gl_;
+    NativeContext native_;
+    u64 serial_ = 0;       // tells a live window from a later one at the same address
+    u32 share_group_ = 0;  // equal for windows whose contexts share objects
+    std::atomic<u32> bound_thread_{0};
+    i32 version_major_ = 0;
+    i32 version_minor_ = 0;
+    i32 max_size_ = 0;
+    bool mesh_shaders_ = false;
+    u64 extension_count_ = 0;
+    // The driver's identity texts of the context, fixed once it exists.
+    struct Identity {
+        std::string model;
+        std::string version;
+        std::string shading_language;
+    } identity_;
+    u32 framebuffer_ = 0;
+    u32 colour_ = 0;
+    u32 depth_ = 0;
+    u32 target_framebuffer_ = 0;  // draws into a bound render target
+    u32 blit_framebuffer_ = 0;    // reads a render target for a blit
+    u32 fb_width_ = 0;
+    u32 fb_height_ = 0;
+    std::vector<u8> readback_;
+    mutable std::mutex presented_mutex_;
+    PresentedImage presented_;
+    bool has_presented_ = false;
+};
+
+}  // namespace tdc
