@@ -7,6 +7,7 @@
 
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
+#include "tdc/text.h"
 #include "tdc/texture.h"
 
 namespace tdc {
@@ -293,10 +294,7 @@ void NullRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
 }
 bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
     const bool ok = call("compile_shader_stage", type);
-    if (error && error_size) {
-        const char* msg = ok ? "" : "null renderer: stage refused";
-        std::snprintf(error, error_size, "%s", msg);
-    }
+    utils::copy_text_to_caller(error, error_size, ok ? "" : "null renderer: stage refused");
     return ok && source;
 }
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
