@@ -100,4 +100,59 @@ TEST_F(NullRendererTest, ShaderErrorIsCutToTheBuffer) {
     EXPECT_EQ(std::string(buf).size(), 7u);
 }
 
+// Each kind of argument as the journal shows it.
+TEST_F(NullRendererTest, ArgumentsShowAsTheJournalWritesThem) {
+    struct Case {
+        void (*call)(tdc::NullRenderer&);
+        const char* entry;
+    };
+    static tdc::RenderWindow window;
+    static const float matrix[16] = {};
+    const Case cases[] = {
+        {[](tdc::NullRenderer& r) { r.set_options("a=1"); }, "renderer.set_options a=1"},
+        {[](tdc::NullRenderer& r) { r.set_options(""); }, "renderer.set_options"},
+        {[](tdc::NullRenderer& r) { r.set_options(nullptr); }, "renderer.set_options (null)"},
+        {[](tdc::NullRenderer& r) { r.render_window_create(&window, window.data, &window); },
+         "renderer.render_window_create 640x480 shared"},
+        {[](tdc::NullRenderer& r) { r.clear_color_buffer(nullptr); }, "renderer.clear_color_buffer (null)"},
+        {[](tdc::NullRenderer& r) {
+             const float rgba[4] = {0.25f, 0, 1, 0.5f};
+             r.clear_color_buffer(rgba);
+         },
+         "renderer.clear_color_buffer 0.25 0 1 0.5"},
+        {[](tdc::NullRenderer& r) { r.set_viewport(nullptr, -1, 2, 30, 40); }, "renderer.set_viewport -1 2 30 40"},
+        {[](tdc::NullRenderer& r) { r.render_target_blit(nullptr); }, "renderer.render_target_blit none"},
+        {[](tdc::NullRenderer& r) { r.gpu_program_bind(nullptr); }, "renderer.gpu_program_bind none"},
+        {[](tdc::NullRenderer& r) { r.texture_upload(nullptr); }, "renderer.texture_upload none"},
+        {[](tdc::NullRenderer& r) { r.set_current_renderer_gpu(nullptr); }, "renderer.set_current_renderer_gpu none"},
+        {[](tdc::NullRenderer& r) { r.enable_gpu_bugfixes(nullptr, true); }, "renderer.enable_gpu_bugfixes (null) on"},
+        {[](tdc::NullRenderer& r) { r.vk_add_device_layer("layer", 7); }, "renderer.vk_add_device_layer layer 7"},
+        {[](tdc::NullRenderer& r) { r.update_gpu_program_shader(nullptr, 2, "x", 1ull << 40); },
+         "renderer.update_gpu_program_shader 2 1099511627776"},
+        {[](tdc::NullRenderer& r) { r.load_fixed_function_matrices(matrix, nullptr, 0, 0); },
+         "renderer.load_fixed_function_matrices p-"},
+        {[](tdc::NullRenderer& r) { r.load_fixed_function_matrices(nullptr, matrix, 0, 0); },
+         "renderer.load_fixed_function_matrices -mv"},
+    };
+    window.data.width = 640;
+    window.data.height = 480;
+    for (const Case& c : cases) {
+        tdc::NullRenderer r;
+        tdc::Journal::get().clear();
+        c.call(r);
+        EXPECT_EQ(tdc::Journal::get().entries(), std::vector<std::string>{c.entry});
+    }
+}
+
+// With the journal off nothing is written, and chosen operations still fail.
+TEST_F(NullRendererTest, JournalOffRecordsNothingAndStillFails) {
+    tdc::Journal::get().enable(false);
+    tdc::NullRenderer r;
+    r.fail("present");
+    r.set_viewport(nullptr, 0, 0, 4, 4);
+    EXPECT_FALSE(r.present(nullptr, nullptr));
+    EXPECT_TRUE(r.frame_end(nullptr, nullptr));
+    EXPECT_TRUE(tdc::Journal::get().entries().empty());
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The core library stand-in: ids, locks, threads, plugin files, nodes and textures.
+// The core library stand-in: ids, locks, threads, plugin files, nodes, textures and caller texts.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "os/thread.h"
 #include "tdc/tdc.h"
+#include "tdc/text.h"
 
 namespace {
 
@@ -258,6 +259,37 @@ TEST(LogMgr, ListenersSeeFormattedLinesWithTheirLevel) {
     EXPECT_EQ(seen[0].first, tdc::LogLevel::warning);
     EXPECT_EQ(seen[0].second, "value 7");
     EXPECT_EQ(seen[1].second.size(), 5000u);
+}
+
+// A caller's buffer gets at most its size less one characters, always terminated, and nothing
+// past its size (a 127-byte field holds 126 characters).
+TEST(CallerText, CopiesAtMostSizeLessOneAndTerminates) {
+    struct Case {
+        size_t size;
+        std::string text;
+        bool zero_fill;
+        size_t copied;
+    };
+    const std::string long_text(200, 'n');
+    const Case cases[] = {
+        {127, long_text, false, 126}, {127, "short", false, 5}, {6, "exact", false, 5},
+        {5, "exact", false, 4},       {1, "abc", false, 0},     {0, "abc", false, 0},
+        {8, "ab", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + c.text.substr(0, 8));
+        std::vector<char> buffer(c.size + 8, 'x');
+        EXPECT_EQ(tdc::utils::copy_text_to_caller(buffer.data(), c.size, c.text, c.zero_fill), c.copied);
+        EXPECT_EQ(std::string(buffer.data() + c.size, 8), std::string(8, 'x'));  // nothing past the size
+        if (c.size == 0) continue;
+        EXPECT_EQ(std::string(buffer.data()), c.text.substr(0, c.copied));
+        if (c.zero_fill) {
+            EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(c.copied),
+                                 buffer.begin() + static_cast<long>(c.size), '\0'),
+                      static_cast<long>(c.size - c.copied));
+        }
+    }
+    EXPECT_EQ(tdc::utils::copy_text_to_caller(nullptr, 16, "abc"), 0u);
 }
 
 }  // namespace

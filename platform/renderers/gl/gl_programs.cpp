@@ -1,11 +1,11 @@
 #include "gl_programs.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tdc/log.h"
+#include "tdc/text.h"
 
 namespace tdc {
 
@@ -18,10 +18,6 @@ GLenum stage_of(u32 type) {
                                     GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER, GL_COMPUTE_SHADER,
                                     GL_MESH_SHADER_NV,      GL_TASK_SHADER_NV};
     return type < sizeof(stages) / sizeof(stages[0]) ? stages[type] : 0;
-}
-
-void copy_text(char* out, u32 size, const char* text) {
-    if (out && size) std::snprintf(out, size, "%s", text);
 }
 
 // The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
@@ -68,7 +64,7 @@ bool GlPrograms::compile_shader_stage(u32 type, const char* source, char* error,
     if (!w) {
         LogMgr::get().tracef_warning(
             "GL renderer: compile_shader_stage (stage %u): no current OpenGL context", type);
-        copy_text(error, error_size, "no current OpenGL context");
+        utils::copy_text_to_caller(error, error_size, "no current OpenGL context");
         return false;
     }
     std::string log;
@@ -78,10 +74,10 @@ bool GlPrograms::compile_shader_stage(u32 type, const char* source, char* error,
         if (refused)
             LogMgr::get().tracef_warning("GL renderer: compile_shader_stage (stage %u): %s", type,
                                          log.c_str());
-        copy_text(error, error_size, log.c_str());
+        utils::copy_text_to_caller(error, error_size, log.c_str());
         return false;
     }
-    copy_text(error, error_size, "");
+    utils::copy_text_to_caller(error, error_size, "");
     w->gl_.glDeleteShader(shader);
     return true;
 }

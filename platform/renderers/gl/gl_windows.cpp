@@ -1,11 +1,11 @@
 // Contexts and render windows: the device probe, creation, binding, resizing and disposal.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "gl_binding.h"
 #include "gl_renderer.h"
+#include "tdc/text.h"
 #include "tdc/thread.h"
 
 namespace tdc {
@@ -42,7 +42,7 @@ bool GlRenderer::probe_device() {
     }
     {
         std::lock_guard lock(mutex_);
-        std::snprintf(gpu_.name, sizeof(gpu_.name), "%s", name ? name : "OpenGL device");
+        utils::copy_text_to_caller(gpu_.name, sizeof(gpu_.name), name ? name : "OpenGL device");
         version_major_ = major;
         version_minor_ = minor;
         device_identity_ = {gl_text(get_string, GL_RENDERER), gl_text(get_string, GL_VERSION),

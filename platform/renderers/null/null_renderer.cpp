@@ -2,16 +2,91 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
+#include "tdc/text.h"
 #include "tdc/texture.h"
 
 namespace tdc {
 
 namespace {
-std::string text(const char* s) { return s ? s : "(null)"; }
+
+// How the journal shows arguments, each after a space: numbers in decimal (floats as %g), texts
+// as they are or "(null)", sizes as WxH, a colour as four numbers, an absent value as "none".
+struct Size {
+    u32 width, height;
+};
+struct Colour {
+    const f32* rgba;
+};
+
+void append(std::string& out, const char* s) { out += s ? s : "(null)"; }
+template <typename T>
+    requires std::is_integral_v<T>
+void append(std::string& out, T value) {
+    out += std::to_string(value);
+}
+void append(std::string& out, f32 value) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%g", value);
+    out += buf;
+}
+void append(std::string& out, Size s) {
+    append(out, s.width);
+    out += 'x';
+    append(out, s.height);
+}
+void append(std::string& out, Colour c) {
+    if (!c.rgba) return append(out, static_cast<const char*>(nullptr));
+    for (int i = 0; i < 4; ++i) {
+        if (i) out += ' ';
+        append(out, c.rgba[i]);
+    }
+}
+template <typename T>
+void append(std::string& out, const std::optional<T>& value) {
+    if (value)
+        append(out, *value);
+    else
+        out += "none";
+}
+
+// A word shown only when there is one, with its space.
+struct Tag {
+    const char* word;
+};
+
+template <typename T>
+void append_argument(std::string& out, const T& value) {
+    out += ' ';
+    append(out, value);
+}
+void append_argument(std::string& out, Tag tag) {
+    if (tag.word) append_argument(out, tag.word);
+}
+
 }  // namespace
+
+template <typename... Args>
+void NullRenderer::note(const char* operation, const Args&... args) const {
+    if (!Journal::get().enabled()) return;
+    std::string entry = "renderer.";
+    entry += operation;
+    const size_t bare = entry.size();
+    (append_argument(entry, args), ...);
+    // A lone argument that shows as nothing leaves no space either.
+    if (entry.size() == bare + 1) entry.resize(bare);
+    Journal::get().record(std::move(entry));
+}
+
+template <typename... Args>
+bool NullRenderer::call(const char* operation, const Args&... args) {
+    note(operation, args...);
+    return !(any_failing_.load(std::memory_order_relaxed) && fails(operation));
+}
 
 NullRenderer::NullRenderer(u32 api_type, const char* name) : Renderer(name), api_type_(api_type) {
     set_gpu_count(1);
@@ -35,7 +110,7 @@ void NullRenderer::set_gpu_count(u32 count) {
     current_gpu_ = gpus_.empty() ? nullptr : gpus_.front().get();
 }
 
-NullRenderer::~NullRenderer() { journal("renderer.destroy"); }
+NullRenderer::~NullRenderer() { note("destroy"); }
 
 void NullRenderer::fail(const std::string& operation, bool on) {
     std::lock_guard lock(mutex_);
@@ -43,16 +118,12 @@ void NullRenderer::fail(const std::string& operation, bool on) {
         failing_.insert(operation);
     else
         failing_.erase(operation);
+    any_failing_.store(!failing_.empty());
 }
 
-bool NullRenderer::fails(const std::string& operation) const {
+bool NullRenderer::fails(std::string_view operation) const {
     std::lock_guard lock(mutex_);
     return failing_.count(operation) != 0;
-}
-
-bool NullRenderer::call(const char* operation, const std::string& args) {
-    journal(args.empty() ? std::string("renderer.") + operation : std::string("renderer.") + operation + " " + args);
-    return !fails(operation);
 }
 
 bool NullRenderer::init() { return call("init"); }
@@ -61,12 +132,12 @@ bool NullRenderer::start() { return call("start"); }
 void NullRenderer::stop() { call("stop"); }
 
 u32 NullRenderer::get_api_type() const {
-    journal("renderer.get_api_type");
+    note("get_api_type");
     return api_type_;
 }
 
 void NullRenderer::set_options(const char* options) {
-    call("set_options", text(options));
+    call("set_options", options);
     options_ = options ? options : "";
 }
 
@@ -81,9 +152,10 @@ void NullRenderer::render_window_dispose(RenderWindow* window) {
 
 void NullRenderer::render_window_dispose_final(RenderWindow*) { call("render_window_dispose_final"); }
 
-bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) {
-    const bool ok = call("render_window_create", std::to_string(data.width) + "x" + std::to_string(data.height) +
-                                                     (shared ? " shared" : ""));
+bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data,
+                                        RenderWindow* shared) {
+    const bool ok =
+        call("render_window_create", Size{data.width, data.height}, Tag{shared ? "shared" : nullptr});
     if (ok && window) window->data = data;
     return ok && window;
 }
@@ -101,27 +173,29 @@ RendererGpu* NullRenderer::get_default_gpu() {
 }
 void NullRenderer::gpu_release_resources(RendererGpu*) { call("gpu_release_resources"); }
 bool NullRenderer::gpu_create_context(RendererGpu*, RenderWindow*) { return call("gpu_create_context"); }
-void NullRenderer::gpu_release_window_resources(RendererGpu*, RenderWindow*) { call("gpu_release_window_resources"); }
+void NullRenderer::gpu_release_window_resources(RendererGpu*, RenderWindow*) {
+    call("gpu_release_window_resources");
+}
 void NullRenderer::gpu_post_context_init(RendererGpu*) { call("gpu_post_context_init"); }
 RendererGpu* NullRenderer::get_gpu(u32 index) {
-    if (!call("get_gpu", std::to_string(index))) return nullptr;
+    if (!call("get_gpu", index)) return nullptr;
     std::lock_guard lock(mutex_);
     return index < gpus_.size() ? gpus_[index].get() : nullptr;
 }
-void NullRenderer::vk_add_instance_layer(const char* name) { call("vk_add_instance_layer", text(name)); }
+void NullRenderer::vk_add_instance_layer(const char* name) { call("vk_add_instance_layer", name); }
 void NullRenderer::vk_add_device_layer(const char* name, u32 mask) {
-    call("vk_add_device_layer", text(name) + " " + std::to_string(mask));
+    call("vk_add_device_layer", name, mask);
 }
-void NullRenderer::vk_add_instance_extension(const char* name) { call("vk_add_instance_extension", text(name)); }
+void NullRenderer::vk_add_instance_extension(const char* name) { call("vk_add_instance_extension", name); }
 void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
-    call("vk_add_device_extension", text(name) + " " + std::to_string(mask));
+    call("vk_add_device_extension", name, mask);
 }
-void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", std::to_string(frames)); }
+void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", frames); }
 void NullRenderer::frame_begin(RendererGpu*, RenderWindow*) { call("frame_begin"); }
 bool NullRenderer::frame_end(RendererGpu*, RenderWindow*) { return call("frame_end"); }
 void NullRenderer::gpu_sync(RendererGpu*) { call("gpu_sync"); }
 void NullRenderer::before_init_scripts() { call("before_init_scripts"); }
-void NullRenderer::release_resources(u32 flags) { call("release_resources", std::to_string(flags)); }
+void NullRenderer::release_resources(u32 flags) { call("release_resources", flags); }
 RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_texture) {
     std::lock_guard lock(mutex_);
     auto t = std::make_unique<RenderTarget>();
@@ -134,14 +208,14 @@ RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_t
 }
 
 RenderTarget* NullRenderer::get_render_target(u32 id) {
-    if (!call("get_render_target", std::to_string(id))) return nullptr;
+    if (!call("get_render_target", id)) return nullptr;
     std::lock_guard lock(mutex_);
     for (auto& t : targets_)
         if (t->id == id) return t.get();
     return nullptr;
 }
 bool NullRenderer::render_target_blit(RenderTarget* target) {
-    return call("render_target_blit", target ? std::to_string(target->id) : std::string("none"));
+    return call("render_target_blit", target ? std::optional<u32>(target->id) : std::nullopt);
 }
 void NullRenderer::get_context_version(i32* major, i32* minor) {
     call("get_context_version");
@@ -149,21 +223,16 @@ void NullRenderer::get_context_version(i32* major, i32* minor) {
     if (minor) *minor = 5;
 }
 void NullRenderer::clear_color_buffer(const f32* rgba) {
-    char buf[96] = "(null)";
-    if (rgba) std::snprintf(buf, sizeof(buf), "%g %g %g %g", rgba[0], rgba[1], rgba[2], rgba[3]);
-    call("clear_color_buffer", buf);
+    call("clear_color_buffer", Colour{rgba});
 }
 void NullRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "%g %g %g %g", r, g, b, a);
-    call("clear_color_buffer_4f", buf);
+    call("clear_color_buffer_4f", r, g, b, a);
 }
 void NullRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
-    call("set_viewport", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-                             std::to_string(h));
+    call("set_viewport", x, y, w, h);
 }
 void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
-    call("set_forced_buffer_object_usage", std::to_string(a) + " " + std::to_string(b));
+    call("set_forced_buffer_object_usage", a, b);
 }
 bool NullRenderer::gpu_program_create(GpuProgramData* data) {
     programs_created_.fetch_add(1);
@@ -175,14 +244,14 @@ bool NullRenderer::gpu_program_create(GpuProgramData* data) {
 }
 
 bool NullRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {
-    const bool ok = call("update_gpu_program_shader", std::to_string(stage) + " " + std::to_string(length)) &&
+    const bool ok = call("update_gpu_program_shader", stage, length) &&
                     data && text && stage < kGpuShaderStageCount;
     if (ok) data->set_shader_source(stage, text, length);
     return ok;
 }
 
 bool NullRenderer::gpu_program_bind(GpuProgramData* data) {
-    if (!call("gpu_program_bind", data ? std::to_string(data->get_id()) : "none")) return false;
+    if (!call("gpu_program_bind", data ? std::optional<u32>(data->get_id()) : std::nullopt)) return false;
     std::lock_guard lock(mutex_);
     current_program_ = data;
     current_program_id_ = data ? data->get_id() : 0;
@@ -196,19 +265,19 @@ GpuProgramData* NullRenderer::get_current_gpu_program_data() {
 }
 
 bool NullRenderer::texture_upload(Texture* texture) {
-    const std::string size =
-        texture ? std::to_string(texture->get_width()) + "x" + std::to_string(texture->get_height()) : "none";
+    const auto size =
+        texture ? std::optional<Size>({texture->get_width(), texture->get_height()}) : std::nullopt;
     return call("texture_upload", size) && texture;
 }
 
 const char* NullRenderer::get_api_name() const {
-    journal("renderer.get_api_name");
+    note("get_api_name");
     std::lock_guard lock(mutex_);
     return has_api_name_ ? api_name_.c_str() : nullptr;
 }
 
 void NullRenderer::set_current_renderer_gpu(RendererGpu* gpu) {
-    call("set_current_renderer_gpu", gpu ? std::to_string(gpu->index) : "none");
+    call("set_current_renderer_gpu", gpu ? std::optional<u32>(gpu->index) : std::nullopt);
     std::lock_guard lock(mutex_);
     for (auto& g : gpus_)
         if (g.get() == gpu) current_gpu_ = gpu;
@@ -221,20 +290,19 @@ RendererGpu* NullRenderer::get_current_renderer_gpu() {
 }
 
 void NullRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
-    call("enable_gpu_bugfixes", text(name) + (enabled ? " on" : " off"));
+    call("enable_gpu_bugfixes", name, enabled ? "on" : "off");
 }
 bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
-    const bool ok = call("compile_shader_stage", std::to_string(type));
-    if (error && error_size) {
-        const char* msg = ok ? "" : "null renderer: stage refused";
-        std::snprintf(error, error_size, "%s", msg);
-    }
+    const bool ok = call("compile_shader_stage", type);
+    utils::copy_text_to_caller(error, error_size, ok ? "" : "null renderer: stage refused");
     return ok && source;
 }
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
 void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32, i32) {
-    call("load_fixed_function_matrices", std::string(p ? "p" : "-") + (mv ? "mv" : "-"));
+    call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"));
 }
-void NullRenderer::set_two_sided_light_model(bool on) { call("set_two_sided_light_model", on ? "on" : "off"); }
+void NullRenderer::set_two_sided_light_model(bool on) {
+    call("set_two_sided_light_model", on ? "on" : "off");
+}
 
 }  // namespace tdc

@@ -3,10 +3,12 @@
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tdc/renderer.h"
@@ -25,7 +27,7 @@ public:
     void set_gpu_count(u32 count);
     // Makes the named operation fail (answer false, or null for those that answer objects).
     void fail(const std::string& operation, bool on = true);
-    bool fails(const std::string& operation) const;
+    bool fails(std::string_view operation) const;
     const std::string& options() const { return options_; }
     // Gives the renderer a render target (ids from 1, in order) that get_render_target finds.
     RenderTarget* add_render_target(u32 width, u32 height, u32 color_texture);
@@ -41,7 +43,8 @@ public:
     RenderWindow* render_window_obtain() override;
     void render_window_dispose(RenderWindow* window) override;
     void render_window_dispose_final(RenderWindow* window) override;
-    bool render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) override;
+    bool render_window_create(RenderWindow* window, const RenderWindowData& data,
+                              RenderWindow* shared) override;
     bool make_current(RenderWindow* window, bool on) override;
     bool present(RendererGpu* gpu, RenderWindow* window) override;
     void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) override;
@@ -91,8 +94,13 @@ public:
     void set_two_sided_light_model(bool on) override;
 
 private:
+    // Journals "renderer.<operation>" and the arguments, each after a space, as the journal shows
+    // them; formats nothing while the journal is off.
+    template <typename... Args>
+    void note(const char* operation, const Args&... args) const;
     // Journals the call; answers false when the operation was asked to fail.
-    bool call(const char* operation, const std::string& args = {});
+    template <typename... Args>
+    bool call(const char* operation, const Args&... args);
 
     u32 api_type_;
     std::string options_;
@@ -104,7 +112,8 @@ private:
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
     mutable std::mutex mutex_;
-    std::set<std::string> failing_;
+    std::set<std::string, std::less<>> failing_;
+    std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<RenderTarget>> targets_;
 };
 

@@ -1,5 +1,8 @@
 #include "tdc/text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tdc::utils {
 
 static void append_utf8(std::string& out, char32_t c) {
@@ -81,6 +84,17 @@ std::wstring utf8_to_wide(std::string_view text, size_t max_chars) {
         i += static_cast<size_t>(extra) + 1;
     }
     return out;
+}
+
+size_t copy_text_to_caller(char* buffer, size_t size, std::string_view text, bool zero_fill) {
+    if (!buffer || size == 0) return 0;
+    const size_t n = std::min(text.size(), size - 1);
+    if (n) std::memcpy(buffer, text.data(), n);
+    if (zero_fill)
+        std::memset(buffer + n, 0, size - n);
+    else
+        buffer[n] = '\0';
+    return n;
 }
 
 }  // namespace tdc::utils
