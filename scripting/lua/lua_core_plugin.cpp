@@ -12,22 +12,6 @@ namespace tdn {
 
 namespace {
 
-// Holds the plugin lock for one scope when the caller asked for it.
-class OptionalLock {
-public:
-    OptionalLock(tdc::ThreadLock& lock, bool on) : lock_(on ? &lock : nullptr) {
-        if (lock_) lock_->acquire();
-    }
-    ~OptionalLock() {
-        if (lock_) lock_->release();
-    }
-    OptionalLock(const OptionalLock&) = delete;
-    OptionalLock& operator=(const OptionalLock&) = delete;
-
-private:
-    tdc::ThreadLock* lock_;
-};
-
 // The engine loads source text only: Lua does not verify bytecode, so a crafted binary chunk
 // could break the state. Lua's own load, loadfile and dofile stay as Lua has them.
 constexpr const char* kTextOnly = "t";
@@ -211,7 +195,7 @@ bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t le
 bool LuaCorePlugin::execute_command(const char* text, bool lock) {
     if (!text) return false;
     return guarded("execute_command", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return execute_buffer(get_master_state(), text, std::strlen(text), kCommandChunk, nullptr);
     });
 }
@@ -221,14 +205,14 @@ bool LuaCorePlugin::execute_command_on_state(lua_State* state, const char* text,
     size_t size = length ? static_cast<size_t>(length) : std::strlen(text);
     if (size == 0) return false;
     return guarded("execute_command_on_state", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return execute_buffer(state, text, size, kCommandChunk, nullptr);
     });
 }
 
 bool LuaCorePlugin::compile_script(Script* script, bool lock) {
     return guarded("compile_script", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return compile_script_unlocked(script);
     });
 }
@@ -327,7 +311,7 @@ bool LuaCorePlugin::compile_text(const char* text, const char* chunk_name, bool 
     return guarded("compile_text", false, [&] {
         std::string message;
         {
-            OptionalLock held(plugin_lock_, lock);
+            tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
             // The secondary state is shared by every caller: one load at a time.
             tdc::ThreadLockGuard guard(data_lock_);
             if (!secondary_) return false;
