@@ -27,9 +27,7 @@ void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
     lua_close(state);
 }
 
-LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua") {
-    if (prefix) prefix_ = prefix;
-}
+LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua", prefix) {}
 
 // States left by a plugin that was never stopped are still its own.
 LuaCorePlugin::~LuaCorePlugin() {
@@ -113,25 +111,12 @@ bool LuaCorePlugin::close_state(lua_State* state) {
 bool LuaCorePlugin::register_libs() {
     return guarded("register_libs", false, [&] {
         // Held throughout: compile_text may be using the secondary state on another thread.
+        const std::string prefix = get_lib_prefix();
         tdc::ThreadLockGuard guard(data_lock_);
-        bool master = lua_host_register_td_libraries(master_, prefix_.c_str());
-        bool secondary = lua_host_register_td_libraries(secondary_, prefix_.c_str());
+        bool master = lua_host_register_td_libraries(master_, prefix.c_str());
+        bool secondary = lua_host_register_td_libraries(secondary_, prefix.c_str());
         return master && secondary;
     });
-}
-
-bool LuaCorePlugin::set_lib_prefix(const char* prefix) {
-    if (!prefix) return false;
-    return guarded("set_lib_prefix", false, [&] {
-        tdc::ThreadLockGuard guard(data_lock_);
-        prefix_ = prefix;
-        return true;
-    });
-}
-
-std::string LuaCorePlugin::get_lib_prefix() const {
-    tdc::ThreadLockGuard guard(data_lock_);
-    return prefix_;
 }
 
 bool LuaCorePlugin::set_share_state(bool share) {
@@ -157,23 +142,6 @@ lua_State* LuaCorePlugin::get_secondary_state() const {
 size_t LuaCorePlugin::get_state_count() const {
     tdc::ThreadLockGuard guard(data_lock_);
     return states_.size();
-}
-
-void LuaCorePlugin::set_last_error(const std::string& text) {
-    tdc::ThreadLockGuard guard(data_lock_);
-    last_error_ = text;
-    has_last_error_ = true;
-}
-
-const char* LuaCorePlugin::get_last_error() {
-    return guarded("get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
-        // Another thread's next error replaces the plugin's text, never the caller's copy.
-        thread_local std::string copy;
-        tdc::ThreadLockGuard guard(data_lock_);
-        if (!has_last_error_) return nullptr;
-        copy = last_error_;
-        return copy.c_str();
-    });
 }
 
 bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t length,
