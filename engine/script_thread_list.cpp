@@ -86,8 +86,8 @@ void kernel_kill_all_thread_locks(Kernel* kernel) {
     // only its owner could release it.
     for (auto& l : kernel->script_thread_locks.take_all()) {
         if (l->is_held())
-            tdc::LogMgr::get().tracef_warning("tdn::Kernel cleanup: a script thread lock was still held by thread %u",
-                                              l->owner());
+            tdc::LogMgr::get().tracef_warning(
+                "tdn::Kernel cleanup: a script thread lock was still held by thread %u", l->owner());
         l.reset();
     }
 }
