@@ -22,6 +22,12 @@ void kernel_reset_frame_wheel_delta(Kernel* kernel) {
     if (kernel) kernel->frame_wheel_delta.store(0, std::memory_order_relaxed);
 }
 
+void kernel_release_joystick(Kernel* kernel) {
+    if (!kernel || !kernel->joystick_device) return;
+    kernel->joystick_device->unacquire();
+    kernel->joystick_device.reset();
+}
+
 }  // namespace tdn
 
 namespace {
@@ -187,10 +193,7 @@ bool tdn_input_dxi_joystick_init(u32 window_id) {
 bool tdn_input_dxi_joystick_terminate(u32) {
     Kernel* k = tdn::engine_kernel();
     if (!k) return false;
-    if (k->joystick_device) {
-        k->joystick_device->unacquire();
-        k->joystick_device.reset();
-    }
+    tdn::kernel_release_joystick(k);
     return true;
 }
 

@@ -18,6 +18,8 @@ inline constexpr u32 kJoystickAcquireAttempts = 4;
 void window3d_take_wheel_delta(Kernel* kernel, Window3d* window);
 // Frame end: the frame's wheel delta is over.
 void kernel_reset_frame_wheel_delta(Kernel* kernel);
+// Lets the opened joystick go (unacquired, closed); nothing when none is open.
+void kernel_release_joystick(Kernel* kernel);
 
 // The fields of the joystick records are plain words (the host reads a record through the pointer
 // the facade hands out) written and read on several threads: the engine goes through these.

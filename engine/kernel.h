@@ -1,38 +1,45 @@
 #pragma once
 // The kernel state behind the facade: everything that lives between init and cleanup.
 //
+// Each family's state has a type of its own, in the family's file, that owns what it holds (the
+// window slots, the webcam slots, the lists of engine/owned_list.h) and says how it goes; cleanup
+// calls the families' teardowns in order (see kernel.cpp).
+//
 // Lock map (each lock guards exactly what is listed):
 //   KernelAppData::window_list_lock   the window list and its counts, the main window and the
 //                                     server window (see engine/window3d.h)
 //   KernelAppData::command_lock       the host's queued script commands
-//   KernelAppData::core_messages      guards itself (engine/guarded_queue.h)
-//   Kernel::script_lists_lock         script threads, vertex buffers, mega geometries, script
-//                                     thread locks and webcam slots (script threads add to them)
-//   Kernel::data_buffer_lock          the data buffers
-//   Kernel::shared_variable_lock      the shared variables
-//   Kernel::network_lock              the network messages
+//   Kernel::script_lists_lock         the script threads (engine/script_thread_list.h)
 //   Kernel::gpu_program_update_lock   the GPU-program shader update queue
 //   Kernel::script_update_lock        the script update queue
 //   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers
 //                                     (see engine/script_plugins.h), and every rewrite of the
 //                                     engine object's plugin cache (see engine/plugins.h)
-//   KernelAppData::signals, ::dropped_files and every window's signals guard themselves (see
-//   engine/event_queues.h); the engine-wide signal queue is the one queue of the host's, the
-//   scripts' and the utilities' signal calls.
+//   These guard themselves, each with a lock of its own that is held for nothing but the list:
+//   the webcam slots (engine/webcams.h), the vertex buffers and mega geometries
+//   (engine/geometry_lists.h), the script thread locks (engine/script_thread_list.h), the data
+//   buffers (engine/data_buffers.h), the shared variables (engine/shared_variables.h), the network
+//   messages and KernelAppData::core_messages (engine/guarded_queue.h), KernelAppData::signals,
+//   ::dropped_files and every window's signals (engine/event_queues.h); the engine-wide signal
+//   queue is the one queue of the host's, the scripts' and the utilities' signal calls.
 
 #include <array>
 #include <atomic>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/data_buffers.h"
 #include "engine/engine_state.h"
 #include "engine/event_queues.h"
+#include "engine/geometry_lists.h"
 #include "engine/guarded_queue.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
+#include "engine/script_thread_list.h"
+#include "engine/shared_variables.h"
+#include "engine/webcams.h"
+#include "engine/window_slots.h"
 #include "tdc/devices.h"
 #include "tdc/geometry.h"
 #include "tdc/log.h"
@@ -41,7 +48,6 @@
 
 namespace os {
 class JoystickDevice;
-class Thread;
 }
 namespace tdc {
 class Plugin;
@@ -59,19 +65,8 @@ using tdc::u32;
 using tdc::u64;
 using tdc::u8;
 
-inline constexpr u32 kMaxWindows = 16;
-inline constexpr u32 kMaxWebcams = 8;
 inline constexpr u32 kMaxJoysticks = 16;
 inline constexpr u32 kPythonVersions = 8;  // 2.7, then 3.7 to 3.13
-
-// A script's own thread. `done` is set when its body has returned, so that cleanup can tell a
-// thread that is still running while it waits for it.
-struct ScriptThread {
-    ScriptThread();
-    ~ScriptThread();
-    std::unique_ptr<os::Thread> thread;
-    std::atomic<bool> done{false};
-};
 
 struct PluginRecord {
     tdc::Plugin* plugin = nullptr;
@@ -80,7 +75,7 @@ struct PluginRecord {
 
 struct KernelAppData {
     // Window list.
-    std::array<Window3d*, kMaxWindows> windows{};
+    WindowSlots windows;
     u32 window_capacity = kMaxWindows;
     u32 window_count = 0;
     u32 worker_window_count = 0;
@@ -120,15 +115,13 @@ public:
     bool cleanup();
 
     std::array<PluginRecord, kPluginKindCount> plugins{};
-    std::array<tdc::WebcamWin32*, kMaxWebcams> webcams{};
+    WebcamSlots webcams;
 
-    std::vector<std::unique_ptr<SharedVariable>> shared_variables;
-    tdc::ThreadLock shared_variable_lock;
+    SharedVariableList shared_variables;
 
-    std::deque<std::string> network_messages;
-    tdc::ThreadLock network_lock;
+    GuardedQueue<std::string> network_messages;
 
-    std::vector<tdc::MegaGeometry*> mega_geometries;
+    MegaGeometryList mega_geometries;
 
     // New-scene request.
     std::string new_scene_file;
@@ -162,19 +155,15 @@ public:
 
     f32 uptime = 0.0f;
 
-    std::vector<tdc::VertexBuffer*> vertex_buffers;
+    VertexBufferList vertex_buffers;
 
-    std::vector<std::unique_ptr<DataBufferRecord>> data_buffers;
-    tdc::ThreadLock data_buffer_lock;
+    DataBufferList data_buffers;
 
-    std::vector<tdc::ThreadLock*> script_thread_locks;
+    ScriptThreadLockList script_thread_locks;
 
     bool gui_draw_pending = false;
 
-    u32* node_editor_selected_nodes = nullptr;
-    u32 node_editor_selected_node_count = 0;
-    u32* node_editor_selected_links = nullptr;
-    u32 node_editor_selected_link_count = 0;
+    NodeEditorSelection node_editor_selection;
 
     u32 physx4_solver_type = 0;
     u32 physx5_solver_type = 1;
@@ -226,36 +215,20 @@ public:
 
     char library_prefix[32] = "td_";
 
-    // Guards the lists that script threads add to (see the lock map above).
+    // Guards the script-thread list (see the lock map above).
     tdc::ThreadLock script_lists_lock;
 
     // Set while cleanup waits for the script threads: scripts that loop poll it to end.
     std::atomic<bool> script_stop_requested{false};
 };
 
-DataBufferRecord* kernel_buffer_create(Kernel* kernel);
-u32 webcam_create(Kernel* kernel);
-bool webcam_kill(Kernel* kernel, u32 id);
-bool shared_variables_clear(Kernel* kernel);
-tdc::MegaGeometry* kernel_get_mega_geometry(Kernel* kernel, u32 id);
-tdc::VertexBuffer* kernel_get_vertex_buffer(Kernel* kernel, u32 id);
 void kernel_set_new_scene_data(Kernel* kernel, const char* name, u32 a, u32 b, int flag, const char* text);
 void kernel_set_app_name(Kernel* kernel, const char* name);
 bool scene_register_manager_textures(Kernel* kernel);
-void kernel_kill_all_thread_locks(Kernel* kernel);
 bool kernel_app_data_free_list(Kernel* kernel);
 // The engine-wide signal queue: 0 is no signal and is refused (false); the pop answers 0 when the
 // queue is empty or there is no kernel.
 bool kernel_post_signal(Kernel* kernel, u32 signal);
 u32 kernel_pop_signal(Kernel* kernel);
-// Runs a script body on a thread of its own, kept in the script-thread list until cleanup joins it.
-// A non-zero affinity mask pins the thread before the body starts; a mask the system refuses is
-// traced and the body runs unpinned.
-bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask);
-// Waits, without a time limit, for every script thread. Meanwhile the stop request is raised and a
-// warning is traced every `warn_every_ms` (0: never) while a thread is still running.
-void kernel_join_script_threads(Kernel* kernel, u32 warn_every_ms = 2000);
-// Whether cleanup is waiting for the script threads to end; false without a kernel.
-bool kernel_script_stop_requested(const Kernel* kernel);
 
 }  // namespace tdn

@@ -12,31 +12,20 @@
 
 namespace tdn {
 
-enum DATA_BUFFER_KIND : tdc::u32 {
-    DATA_BUFFER_KIND_NONE = 0,
-    DATA_BUFFER_KIND_ALLOCATED = 1,  // engine allocator (malloc)
-    DATA_BUFFER_KIND_FILE = 2,       // file content read by the core library
+// Frees what the engine's allocator (malloc) gave.
+struct MallocFree {
+    void operator()(void* memory) const { std::free(memory); }
 };
-
-struct DataBufferRecord {
-    void* data = nullptr;
-    tdc::u64 size = 0;
-    tdc::u32 kind = DATA_BUFFER_KIND_NONE;
-};
-
-// A variable that scripts on several threads share by name.
-struct SharedVariable {
-    std::string name;
-    std::vector<tdc::u8> buffer;
-    std::vector<double> numbers;
-    std::string text;
-};
-
-void shared_variable_destroy(SharedVariable* variable);
 
 struct PhysicsRigidBodyActorSet {
     tdc::u32 id = 0;
-    void* buffer = nullptr;  // engine allocator
+    std::unique_ptr<void, MallocFree> buffer;  // engine allocator
+};
+
+// The node editor's selection as last read: selected node ids and selected link ids.
+struct NodeEditorSelection {
+    std::vector<tdc::u32> nodes;
+    std::vector<tdc::u32> links;
 };
 
 // One message of the queue between the host and scripts: at most 127 characters of text.

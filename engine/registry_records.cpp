@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "engine/scene_registry.h"
@@ -78,8 +77,7 @@ void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     tdc::Node* old = core_node();
     if (old == node) return;
     SceneRegistry* registry = owner_registry_;
-    std::optional<tdc::ThreadLockGuard> guard;
-    if (registry) guard.emplace(registry->lock);
+    tdc::OptionalLockGuard guard(registry ? &registry->lock : nullptr);
     if (old) {
         node_.store(nullptr, std::memory_order_release);
         if (registry) scene_registry_unmap_core_node(registry, old->getid(), old);

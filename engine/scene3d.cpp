@@ -1,6 +1,5 @@
 #include "engine/scene3d.h"
 
-#include <optional>
 
 #include "engine/kernel.h"
 #include "engine/window3d.h"
@@ -40,8 +39,7 @@ bool scene3d_kill_scene(Kernel* kernel, Scene3d* scene, tdc::Renderer* renderer)
     SceneRegistry* registry = scene->registry.get();
     {
         KernelAppData* app = kernel ? kernel->app_data.get() : nullptr;
-        std::optional<tdc::ThreadLockGuard> list_guard;
-        if (app) list_guard.emplace(app->window_list_lock);
+        tdc::OptionalLockGuard list_guard(app ? &app->window_list_lock : nullptr);
         tdc::ThreadLockGuard guard(registry->lock);
         // Each window's copy releases the nodes its window owns, with that window's renderer.
         if (app)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -202,8 +201,7 @@ SceneRegistry::SceneRegistry(bool keeps) : keeps_records(keeps ? 1 : 0) {}
 SceneRegistry::~SceneRegistry() {
     SceneRegistry* scene = source;
     {
-        std::optional<Guard> scene_guard;
-        if (scene) scene_guard.emplace(scene->lock);
+        tdc::OptionalLockGuard scene_guard(scene ? &scene->lock : nullptr);
         Guard guard(lock);
         release_records(this, nullptr, 0);
         for (SceneRegistry* copy : copies) {
@@ -264,8 +262,7 @@ bool scene_registry_kill_record(SceneRegistry* registry, RegistryRecord* record,
     if (!registry || !record) return false;
     // Destruction waits in the scene registry, whose lock comes first.
     SceneRegistry* scene = registry->keeps_records ? registry->source : registry;
-    std::optional<Guard> scene_guard;
-    if (scene && scene != registry) scene_guard.emplace(scene->lock);
+    tdc::OptionalLockGuard scene_guard(scene && scene != registry ? &scene->lock : nullptr);
     Guard guard(registry->lock);
     if (!scene_registry_remove(registry, record)) return false;
     tdc::Node* held = nullptr;
@@ -503,8 +500,7 @@ bool scene_registry_release_all(SceneRegistry* registry, tdc::Renderer* renderer
     if (!registry) return false;
     // A copy's records belong to the scene registry, whose maps lose the released nodes too.
     SceneRegistry* scene = registry->source;
-    std::optional<Guard> scene_guard;
-    if (scene) scene_guard.emplace(scene->lock);
+    tdc::OptionalLockGuard scene_guard(scene ? &scene->lock : nullptr);
     Guard guard(registry->lock);
     release_records(registry, renderer, owner_key);
     if (renderer) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "engine/plugins.h"
 #include "engine/scene_registry.h"
@@ -57,26 +56,12 @@ constexpr size_t kPythonNameCompare = 10;
 
 // Sets a window's slot under the window-list lock, which every walk over the windows' copies holds.
 void set_window_slot(Kernel* kernel, Window3d* window, int slot, KmodScript* plugin) {
-    std::optional<tdc::ThreadLockGuard> guard;
-    if (kernel && kernel->app_data) guard.emplace(kernel->app_data->window_list_lock);
+    tdc::OptionalLockGuard guard(kernel && kernel->app_data ? &kernel->app_data->window_list_lock : nullptr);
     window->script_plugins[static_cast<size_t>(slot)] = plugin;
 }
 
-// Holds the kernel's plugin lock for one scope; nothing without a kernel.
-class PluginsLock {
-  public:
-    explicit PluginsLock(Kernel* kernel) : lock_(kernel ? &kernel->plugin_lock : nullptr) {
-        if (lock_) lock_->acquire();
-    }
-    ~PluginsLock() {
-        if (lock_) lock_->release();
-    }
-    PluginsLock(const PluginsLock&) = delete;
-    PluginsLock& operator=(const PluginsLock&) = delete;
-
-  private:
-    tdc::ThreadLock* lock_;
-};
+// The kernel's plugin lock; null without a kernel.
+tdc::ThreadLock* plugins_lock(Kernel* kernel) { return kernel ? &kernel->plugin_lock : nullptr; }
 
 // Inserts a new core plugin into the core plugin manager, which owns it from then on, and starts it.
 KmodScript* start_core_plugin(std::unique_ptr<KmodScript> plugin, const char* language) {
@@ -146,14 +131,14 @@ void window3d_set_script_plugin(Kernel* kernel, Window3d* window, u32 language, 
 
 KmodScript* kernel_get_python_plugin(Kernel* kernel, int major, int minor) {
     if (!kernel) return nullptr;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     KmodScript** slot = kernel_python_slot(*kernel, major, minor);
     return slot ? *slot : nullptr;
 }
 
 void kernel_set_python_plugin(Kernel* kernel, KmodScript* plugin, int major, int minor) {
     if (!kernel) return;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     if (KmodScript** slot = kernel_python_slot(*kernel, major, minor)) *slot = plugin;
 }
 
@@ -178,7 +163,7 @@ KmodScript* create_wren_core_plugin(Kernel*, const char* prefix) {
 
 KmodScript* window3d_ensure_lua_plugin(Kernel* kernel, Window3d* window) {
     if (!window) return nullptr;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     if (KmodScript* have = window->script_plugins[kLuaSlot]) return have;
     KmodScript* lua = create_lua_core_plugin(kernel, kernel ? kernel->library_prefix : nullptr);
     if (kernel) {
@@ -191,7 +176,7 @@ KmodScript* window3d_ensure_lua_plugin(Kernel* kernel, Window3d* window) {
 
 KmodScript* window3d_ensure_wren_plugin(Kernel* kernel, Window3d* window) {
     if (!window) return nullptr;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     KmodScript* wren = kernel ? kernel->wren_plugin : nullptr;
     if (!wren) {
         wren = create_wren_core_plugin(kernel, kernel ? kernel->library_prefix : nullptr);
@@ -204,7 +189,7 @@ KmodScript* window3d_ensure_wren_plugin(Kernel* kernel, Window3d* window) {
 bool window3d_attach_script_plugins(Kernel* kernel, Window3d* window) {
     if (!window) return false;
     if (!kernel) return true;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     KmodScript* lua = kernel->lua_plugin;
     if (!lua) {
         lua = create_lua_core_plugin(kernel, kernel->library_prefix);
@@ -221,7 +206,7 @@ bool window3d_attach_script_plugins(Kernel* kernel, Window3d* window) {
 
 void scene_apply_lib_prefix(Kernel* kernel) {
     if (!kernel || !kernel->library_prefix[0]) return;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     auto push = [&](KmodScript* plugin) {
         if (!plugin) return;
         plugin->set_lib_prefix(kernel->library_prefix);
@@ -286,25 +271,25 @@ const std::string& kernel_python_path(Kernel* kernel, int major, int minor) {
 
 int unload_lua_core_plugin(Kernel* kernel) {
     if (!kernel) return 0;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     return unload_script_plugin(kernel, kernel->lua_plugin);
 }
 
 int unload_wren_core_plugin(Kernel* kernel) {
     if (!kernel) return 0;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     return unload_script_plugin(kernel, kernel->wren_plugin);
 }
 
 int unload_python27_plugin(Kernel* kernel) {
     if (!kernel) return 0;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     return unload_script_plugin(kernel, kernel->python27_plugin);
 }
 
 int unload_python_plugin_version(Kernel* kernel, int major, int minor) {
     if (!kernel) return 0;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     KmodScript** slot = kernel_python_slot(*kernel, major, minor);
     if (!slot) return 0;
     const int result = unload_script_plugin(kernel, *slot);
@@ -316,13 +301,13 @@ int unload_python_plugin_version(Kernel* kernel, int major, int minor) {
 
 void unload_window_lua_plugins(Kernel* kernel) {
     if (!kernel) return;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     const std::vector<KmodScript*> plugins = kernel->window_lua_plugins;
     for (KmodScript* p : plugins) unload_script_plugin(kernel, p);
 }
 
 void unload_process_python_plugins(Kernel* kernel) {
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     for (KmodScript* p : g_process_python3) unload_script_plugin(kernel, p);
 }
 
@@ -331,7 +316,7 @@ void kernel_forget_script_plugin(Kernel* kernel, KmodScript* plugin) {
     for (KmodScript*& p : g_process_python3)
         if (p == plugin) p = nullptr;
     if (!kernel) return;
-    PluginsLock guard(kernel);
+    tdc::OptionalLockGuard guard(plugins_lock(kernel));
     for (KmodScript** p : {&kernel->lua_plugin, &kernel->wren_plugin, &kernel->python27_plugin})
         if (*p == plugin) *p = nullptr;
     for (KmodScript*& p : kernel->python3_plugins)

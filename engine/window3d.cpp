@@ -7,6 +7,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/plugins.h"
+#include "engine/poll_wait.h"
 #include "engine/scene3d.h"
 #include "engine/script_passes.h"
 #include "tdc/artifact_scanner.h"
@@ -339,10 +340,8 @@ bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     return window->destroy();
 }
 
-void window3d_free(Window3d* window) {
-    if (!window) return;
-    window->script_plugins.fill(nullptr);
-    delete window;
+void window3d_free(std::unique_ptr<Window3d> window) {
+    if (window) window->script_plugins.fill(nullptr);
 }
 
 namespace {
@@ -388,28 +387,22 @@ bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, 
     }
     window->context_drop_request.store(true, std::memory_order_release);
     const u32 id = window->id;
-    u32 waited_ms = 0;
-    u32 since_warning_ms = 0;
     bool listed = true;
-    while (!acknowledged(kernel, window, &listed)) {
-        if (!listed) {
-            Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u was killed while its render context was asked "
-                "for.",
-                id);
-            return false;
-        }
-        tdc::ThreadSleep(20);
-        waited_ms += 20;
-        since_warning_ms += 20;
-        if (warn_every_ms && since_warning_ms >= warn_every_ms) {
-            since_warning_ms = 0;
+    poll_until(
+        20, warn_every_ms, [&] { return acknowledged(kernel, window, &listed) || !listed; },
+        [&](u32 waited_ms) {
             Utils::tracef_warning(
                 "core3d_drop_window3d_render_contex: window %u has not released its render context after %u "
                 "ms; "
                 "still waiting.",
                 id, waited_ms);
-        }
+        });
+    if (!listed) {
+        Utils::tracef_warning(
+            "core3d_drop_window3d_render_contex: window %u was killed while its render context was asked "
+            "for.",
+            id);
+        return false;
     }
     return true;
 }

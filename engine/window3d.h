@@ -168,7 +168,7 @@ u32 window3d_pop_signal(Window3d* window);
 bool window3d_reset_all_scripts(Window3d* window);
 // Device sync, TERMINATE scripts, script reset, the artifact scanner's notice, then destroy.
 bool window3d_shutdown(Kernel* kernel, Window3d* window);
-void window3d_free(Window3d* window);
+void window3d_free(std::unique_ptr<Window3d> window);
 
 // The window-id rule. 0 names the main window while exactly one window is listed (none after the
 // main window was killed, until another is created), otherwise the listed window that the calling
@@ -180,7 +180,7 @@ Window3d* window3d_get_by_id(u32 id);
 tdc::Renderer* window3d_get_renderer_by_id(u32 id);
 tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
 
-// The window list.
+// The window list. A window it lists is its own: a kill or the kernel's cleanup frees it.
 bool kernel_add_window3d(Kernel* kernel, Window3d* window);
 void kernel_compact_window3d_list(Kernel* kernel);  // the caller holds the list lock
 // Constructs and creates a window and lists it; the first listed window becomes the main window
@@ -191,6 +191,9 @@ Window3d* kernel_create_window3d(Kernel* kernel, const Window3dCreateArgs& args,
 // thread, with the kernel's scripting plugins. It never becomes the main window.
 Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source, const tdc::Thread& creating_thread);
 bool kernel_kill_window3d(Kernel* kernel, u32 id);
+// The kernel's cleanup: unlists, shuts down and frees every window, slot by slot; then there is no
+// main window and no server window.
+void kernel_free_all_windows(Kernel* kernel);
 bool kernel_shutdown_window3d(Kernel* kernel, u32 id);
 // kernel_create_window3d, then the naming record's forced buffer-object usage codes go to the new
 // window's renderer.

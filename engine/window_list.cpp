@@ -21,22 +21,47 @@ Window3d* calling_threads_window(Kernel& kernel) {
     return nullptr;
 }
 
-// Lists a created window. A full list destroys it: a window no id can reach would never be freed.
-bool list_created_window(Kernel* kernel, Window3d* window, bool may_become_main) {
-    if (!kernel_add_window3d(kernel, window)) {
+// Lists a created window, which the list then owns. A full list destroys and frees it: a window no
+// id can reach would never be freed.
+Window3d* list_created_window(Kernel* kernel, std::unique_ptr<Window3d> window, bool may_become_main) {
+    Window3d* listed = window.get();
+    if (!kernel_add_window3d(kernel, listed)) {
         Utils::tracef_error("3D window: the window list holds at most %u windows; window %u destroyed.",
-                            kMaxWindows, window->id);
-        window->destroy();
-        return false;
+                            kMaxWindows, listed->id);
+        listed->destroy();
+        return nullptr;
     }
+    static_cast<void>(window.release());
     if (may_become_main) {
         tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
-        if (!kernel->main_window) kernel->main_window = window;
+        if (!kernel->main_window) kernel->main_window = listed;
     }
-    return true;
+    return listed;
 }
 
 }  // namespace
+
+WindowSlots::WindowSlots() = default;
+WindowSlots::~WindowSlots() = default;
+
+bool WindowSlots::adopt(Window3d* window) {
+    auto free = std::find(slots_.begin(), slots_.end(), nullptr);
+    if (!window || free == slots_.end()) return false;
+    free->reset(window);
+    return true;
+}
+
+std::unique_ptr<Window3d> WindowSlots::take(const Window3d* window) {
+    for (Slot& s : slots_)
+        if (window && s.get() == window) return std::move(s);
+    return nullptr;
+}
+
+std::unique_ptr<Window3d> WindowSlots::take_at(size_t i) { return i < slots_.size() ? std::move(slots_[i]) : nullptr; }
+
+void WindowSlots::compact() {
+    std::stable_partition(slots_.begin(), slots_.end(), [](const Slot& s) { return s != nullptr; });
+}
 
 Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel) {
     if (!kernel || !kernel->app_data) return nullptr;
@@ -72,24 +97,21 @@ bool kernel_add_window3d(Kernel* kernel, Window3d* window) {
     if (!kernel || !window || !kernel->app_data) return false;
     KernelAppData& app = *kernel->app_data;
     tdc::ThreadLockGuard guard(app.window_list_lock);
-    auto slot = std::find(app.windows.begin(), app.windows.end(), nullptr);
-    if (slot == app.windows.end()) return false;
-    *slot = window;
+    if (!app.windows.adopt(window)) return false;
     kernel_compact_window3d_list(kernel);
     return true;
 }
 
 void kernel_compact_window3d_list(Kernel* kernel) {
     KernelAppData& app = *kernel->app_data;
-    std::array<Window3d*, kMaxWindows> packed{};
+    app.windows.compact();
     u32 count = 0;
     u32 workers = 0;
     for (Window3d* w : app.windows) {
         if (!w) continue;
-        packed[count++] = w;
+        ++count;
         if (w->worker) ++workers;
     }
-    app.windows = packed;
     app.window_count = count;
     app.worker_window_count = workers;
     ++app.window_compactions;
@@ -103,8 +125,7 @@ Window3d* kernel_create_window3d(Kernel* kernel, const Window3dCreateArgs& args,
     window->color_bits = color_bits;
     window->depth_bits = depth_bits;
     if (!window->create(args)) return nullptr;
-    if (!list_created_window(kernel, window.get(), true)) return nullptr;
-    return window.release();
+    return list_created_window(kernel, std::move(window), true);
 }
 
 Window3d* engine_state_create_window3d(EngineState* engine, const Window3dCreateArgs& args, u8 worker,
@@ -132,29 +153,47 @@ Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source,
     a.shared = source;
     source->renderer->get_context_version(&a.integers[0], &a.integers[1]);
     if (!window->create(a)) return nullptr;
-    if (!list_created_window(kernel, window.get(), false)) return nullptr;
-    window3d_attach_script_plugins(kernel, window.get());
-    return window.release();
+    Window3d* listed = list_created_window(kernel, std::move(window), false);
+    if (listed) window3d_attach_script_plugins(kernel, listed);
+    return listed;
 }
 
 bool kernel_kill_window3d(Kernel* kernel, u32 id) {
     Window3d* w = kernel_get_window3d(kernel, id);
     if (!w) return false;
     window3d_shutdown(kernel, w);
+    std::unique_ptr<Window3d> unlisted;
     {
         KernelAppData& app = *kernel->app_data;
         tdc::ThreadLockGuard guard(app.window_list_lock);
-        auto slot = std::find(app.windows.begin(), app.windows.end(), w);
-        if (slot != app.windows.end()) {
-            *slot = nullptr;
-            kernel_compact_window3d_list(kernel);
-        }
+        unlisted = app.windows.take(w);
+        if (unlisted) kernel_compact_window3d_list(kernel);
         if (kernel->main_window == w) kernel->main_window = nullptr;
         // The server scene's clean-up would otherwise reach a freed window.
         if (kernel->server_window == w) kernel->server_window = nullptr;
     }
-    window3d_free(w);
+    window3d_free(std::move(unlisted));
     return true;
+}
+
+void kernel_free_all_windows(Kernel* kernel) {
+    if (!kernel || !kernel->app_data) return;
+    KernelAppData& app = *kernel->app_data;
+    for (size_t i = 0; i < kMaxWindows; ++i) {
+        std::unique_ptr<Window3d> w;
+        {
+            tdc::ThreadLockGuard guard(app.window_list_lock);
+            w = app.windows.take_at(i);
+            if (!w) continue;
+            --app.window_count;
+        }
+        window3d_shutdown(kernel, w.get());
+        window3d_free(std::move(w));
+    }
+    tdc::ThreadLockGuard guard(app.window_list_lock);
+    app.worker_window_count = 0;
+    kernel->main_window = nullptr;
+    kernel->server_window = nullptr;
 }
 
 bool kernel_shutdown_window3d(Kernel* kernel, u32 id) {

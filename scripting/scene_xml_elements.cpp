@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "engine/hex_digits.h"
@@ -114,8 +113,7 @@ bool scene_xml_parse_gpu_program(Kernel* kernel, const XMLElement* element, Scen
     if (!record) return false;
     // A registered program's stages change under its registry's lock.
     SceneRegistry* registry = scene ? scene->registry.get() : kernel_scene_registry(kernel);
-    std::optional<tdc::ThreadLockGuard> guard;
-    if (registry) guard.emplace(registry->lock);
+    tdc::OptionalLockGuard guard(registry ? &registry->lock : nullptr);
     scene_xml_read_gpu_program_attributes(element, record);
     for (const XMLElement* c = element->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const char* text = xml_raw_data(*c);

@@ -303,6 +303,16 @@ void script_apply_queued_updates(Kernel* kernel, Window3d* window) {
     }
 }
 
+void script_clear_queues(Kernel* kernel) {
+    if (!kernel) return;
+    {
+        tdc::ThreadLockGuard guard(kernel->app_data->command_lock);
+        kernel->app_data->host_commands.clear();
+    }
+    tdc::ThreadLockGuard guard(kernel->script_update_lock);
+    kernel->app_data->script_updates.clear();
+}
+
 bool script_queue_command(Kernel* kernel, const char* text, u32 language) {
     if (!kernel || !text) return false;
     tdc::ThreadLockGuard guard(kernel->app_data->command_lock);

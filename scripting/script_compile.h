@@ -37,6 +37,9 @@ bool script_queue_update(Kernel* kernel, u32 script_id, const char* text, SCRIPT
 // scene registry and in the window's copy.
 void script_apply_queued_updates(Kernel* kernel, Window3d* window);
 
+// Empties both queues, each under its lock: the kernel's cleanup.
+void script_clear_queues(Kernel* kernel);
+
 // Queues a command of the host (a copy of the text). False without a kernel or for a null text.
 bool script_queue_command(Kernel* kernel, const char* text, u32 language);
 // The window's frame runs every queued command once with the window's plugins, by language: Lua

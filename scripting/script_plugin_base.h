@@ -1,9 +1,12 @@
 #pragma once
 // What the engine's own scripting plugins share: init and terminate that trace once per change,
-// and the guard that keeps exceptions inside a plugin operation.
+// the library prefix and the last error, and the guard that keeps exceptions inside a plugin
+// operation.
 
 #include <exception>
+#include <string>
 
+#include "tdc/thread.h"
 #include "tdn/kmod_script.h"
 
 namespace tdn {
@@ -13,8 +16,17 @@ public:
     bool init() override;
     void terminate() override;
 
+    bool set_lib_prefix(const char* prefix) override;
+    std::string get_lib_prefix() const;
+    // The text stays valid for the calling thread until that thread calls get_last_error again
+    // (on any of the engine's scripting plugins): each thread is handed its own copy.
+    const char* get_last_error() override;
+
 protected:
-    explicit ScriptPluginBase(const char* name) : KmodScript(name) {}
+    // A null prefix keeps the default "td_".
+    ScriptPluginBase(const char* name, const char* prefix);
+
+    void set_last_error(std::string text);
 
     // The plugin's operations are called by the engine, the host and other plugins: nothing the
     // standard library throws (memory) may leave them. Script errors never get here: the
@@ -31,6 +43,13 @@ protected:
 
 private:
     bool initialised_ = false;
+
+    // The prefix and the last error are read and written by any thread, apart from the plugin's
+    // other data: nothing else is locked while this is held.
+    mutable tdc::ThreadLock text_lock_;
+    std::string prefix_ = "td_";
+    std::string last_error_;
+    bool has_last_error_ = false;
 };
 
 }  // namespace tdn

@@ -1,7 +1,6 @@
 #include "api/gpu/gpu_program_build.h"
 
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "engine/kernel.h"
@@ -74,8 +73,7 @@ bool gpu_program_load_stage_files(Kernel* kernel, GpuProgramRecord* record, u32 
 bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* window) {
     if (!record) return false;
     SceneRegistry* scene = kernel_scene_registry(kernel);
-    std::optional<tdc::ThreadLockGuard> guard;
-    if (scene) guard.emplace(scene->lock);
+    tdc::OptionalLockGuard guard(scene ? &scene->lock : nullptr);
     tdc::Renderer* renderer = window ? window->renderer : nullptr;
 
     // Decided before any stage loads: a stage that turns out to come from an archive leaves it on.

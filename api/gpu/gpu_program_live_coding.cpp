@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,16 +88,11 @@ void queue_all(Kernel* kernel, const std::vector<PendingUpdate>& pending) {
                                  u.text.size());
 }
 
-// Holds the scene registry's lock for a scope, when there is a scene.
-class SceneLock {
-  public:
-    explicit SceneLock(Kernel* kernel) {
-        if (SceneRegistry* scene = kernel_scene_registry(kernel)) guard_.emplace(scene->lock);
-    }
-
-  private:
-    std::optional<Guard> guard_;
-};
+// The scene registry's lock; null when there is no scene.
+tdc::ThreadLock* scene_lock(Kernel* kernel) {
+    SceneRegistry* scene = kernel_scene_registry(kernel);
+    return scene ? &scene->lock : nullptr;
+}
 
 // Reloads a stage now (the time is set first, also when the reload fails) and queues what it found.
 bool reload_and_queue(Kernel* kernel, GpuProgramRecord* record, u32 stage, f32 now, bool forced) {
@@ -106,7 +100,7 @@ bool reload_and_queue(Kernel* kernel, GpuProgramRecord* record, u32 stage, f32 n
     Window3d* validator = kernel_find_window3d_of_calling_thread(kernel);
     bool reloaded = false;
     {
-        SceneLock guard(kernel);
+        tdc::OptionalLockGuard guard(scene_lock(kernel));
         GpuShaderStage& s = record->stages[stage];
         if (!forced && !(now - s.last_reload_time > s.live_coding_interval)) return false;
         s.last_reload_time = now;
@@ -171,7 +165,7 @@ bool gpu_program_reload_stage_from_file(Kernel* kernel, GpuProgramRecord* record
     Window3d* validator = kernel_find_window3d_of_calling_thread(kernel);
     bool reloaded = false;
     {
-        SceneLock guard(kernel);
+        tdc::OptionalLockGuard guard(scene_lock(kernel));
         reloaded = reload_stage(kernel, validator, record, stage, &pending);
     }
     queue_all(kernel, pending);
@@ -184,7 +178,7 @@ bool gpu_program_compile_stage_from_memory(Kernel* kernel, GpuProgramRecord* rec
     Window3d* validator = kernel_find_window3d_of_calling_thread(kernel);
     std::vector<PendingUpdate> pending;
     {
-        SceneLock guard(kernel);
+        tdc::OptionalLockGuard guard(scene_lock(kernel));
         if (!validate_stage(validator, record, stage, text)) return false;
         pending.push_back({record->id, record->name, stage, text});
     }
@@ -258,8 +252,7 @@ void gpu_program_apply_queued_updates(Kernel* kernel, Window3d* window) {
     SceneRegistry* copy = window->registry.get();
     if (!copy) return;  // this window can judge none of them
     SceneRegistry* scene = kernel_scene_registry(kernel);
-    std::optional<Guard> scene_guard;
-    if (scene) scene_guard.emplace(scene->lock);
+    tdc::OptionalLockGuard scene_guard(scene ? &scene->lock : nullptr);
     std::vector<std::unique_ptr<ShaderUpdateRecord>> kept;
     for (auto& update : kernel->shader_updates) {
         auto* record = record_cast<GpuProgramRecord>(

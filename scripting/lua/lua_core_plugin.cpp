@@ -12,22 +12,6 @@ namespace tdn {
 
 namespace {
 
-// Holds the plugin lock for one scope when the caller asked for it.
-class OptionalLock {
-public:
-    OptionalLock(tdc::ThreadLock& lock, bool on) : lock_(on ? &lock : nullptr) {
-        if (lock_) lock_->acquire();
-    }
-    ~OptionalLock() {
-        if (lock_) lock_->release();
-    }
-    OptionalLock(const OptionalLock&) = delete;
-    OptionalLock& operator=(const OptionalLock&) = delete;
-
-private:
-    tdc::ThreadLock* lock_;
-};
-
 // The engine loads source text only: Lua does not verify bytecode, so a crafted binary chunk
 // could break the state. Lua's own load, loadfile and dofile stay as Lua has them.
 constexpr const char* kTextOnly = "t";
@@ -43,9 +27,7 @@ void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
     lua_close(state);
 }
 
-LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua") {
-    if (prefix) prefix_ = prefix;
-}
+LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua", prefix) {}
 
 // States left by a plugin that was never stopped are still its own.
 LuaCorePlugin::~LuaCorePlugin() {
@@ -129,25 +111,12 @@ bool LuaCorePlugin::close_state(lua_State* state) {
 bool LuaCorePlugin::register_libs() {
     return guarded("register_libs", false, [&] {
         // Held throughout: compile_text may be using the secondary state on another thread.
+        const std::string prefix = get_lib_prefix();
         tdc::ThreadLockGuard guard(data_lock_);
-        bool master = lua_host_register_td_libraries(master_, prefix_.c_str());
-        bool secondary = lua_host_register_td_libraries(secondary_, prefix_.c_str());
+        bool master = lua_host_register_td_libraries(master_, prefix.c_str());
+        bool secondary = lua_host_register_td_libraries(secondary_, prefix.c_str());
         return master && secondary;
     });
-}
-
-bool LuaCorePlugin::set_lib_prefix(const char* prefix) {
-    if (!prefix) return false;
-    return guarded("set_lib_prefix", false, [&] {
-        tdc::ThreadLockGuard guard(data_lock_);
-        prefix_ = prefix;
-        return true;
-    });
-}
-
-std::string LuaCorePlugin::get_lib_prefix() const {
-    tdc::ThreadLockGuard guard(data_lock_);
-    return prefix_;
 }
 
 bool LuaCorePlugin::set_share_state(bool share) {
@@ -175,23 +144,6 @@ size_t LuaCorePlugin::get_state_count() const {
     return states_.size();
 }
 
-void LuaCorePlugin::set_last_error(const std::string& text) {
-    tdc::ThreadLockGuard guard(data_lock_);
-    last_error_ = text;
-    has_last_error_ = true;
-}
-
-const char* LuaCorePlugin::get_last_error() {
-    return guarded("get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
-        // Another thread's next error replaces the plugin's text, never the caller's copy.
-        thread_local std::string copy;
-        tdc::ThreadLockGuard guard(data_lock_);
-        if (!has_last_error_) return nullptr;
-        copy = last_error_;
-        return copy.c_str();
-    });
-}
-
 bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t length,
                                    const char* chunk_name, std::string* error) {
     if (!state) return false;
@@ -211,7 +163,7 @@ bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t le
 bool LuaCorePlugin::execute_command(const char* text, bool lock) {
     if (!text) return false;
     return guarded("execute_command", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return execute_buffer(get_master_state(), text, std::strlen(text), kCommandChunk, nullptr);
     });
 }
@@ -221,14 +173,14 @@ bool LuaCorePlugin::execute_command_on_state(lua_State* state, const char* text,
     size_t size = length ? static_cast<size_t>(length) : std::strlen(text);
     if (size == 0) return false;
     return guarded("execute_command_on_state", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return execute_buffer(state, text, size, kCommandChunk, nullptr);
     });
 }
 
 bool LuaCorePlugin::compile_script(Script* script, bool lock) {
     return guarded("compile_script", false, [&] {
-        OptionalLock held(plugin_lock_, lock);
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         return compile_script_unlocked(script);
     });
 }
@@ -327,7 +279,7 @@ bool LuaCorePlugin::compile_text(const char* text, const char* chunk_name, bool 
     return guarded("compile_text", false, [&] {
         std::string message;
         {
-            OptionalLock held(plugin_lock_, lock);
+            tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
             // The secondary state is shared by every caller: one load at a time.
             tdc::ThreadLockGuard guard(data_lock_);
             if (!secondary_) return false;

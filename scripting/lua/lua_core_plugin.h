@@ -4,9 +4,9 @@
 // request for windows, scripts and script threads) and compiles, runs and reports scripts in them.
 //
 // Threads: a Lua state is used by one thread at a time (its caller's business). The plugin's own
-// data (its list of states, the master and secondary states, the last error and the prefix) are
-// guarded by its data lock, since script threads create and close states and raise errors while
-// the frame thread runs. The optional plugin lock is the one callers ask for with the lock flag.
+// data (its list of states, the master and secondary states) are guarded by its data lock, since
+// script threads create and close states while the frame thread runs; the last error and the
+// prefix are the base's. The optional plugin lock is the one callers ask for with the lock flag.
 
 #include <memory>
 #include <string>
@@ -28,7 +28,6 @@ public:
 
     bool register_libs() override;
     SCRIPT_LANGUAGE get_language() override { return SCRIPT_LANGUAGE_LUA; }
-    bool set_lib_prefix(const char* prefix) override;
     bool set_share_state(bool share) override;
     bool execute_command(const char* text, bool lock) override;
     bool execute_command_on_state(lua_State* state, const char* text, u64 length, bool lock) override;
@@ -36,9 +35,6 @@ public:
     bool compile_text(const char* text, const char* chunk_name, bool lock) override;
     bool compile_script(Script* script, bool lock) override;
     bool reset_script(Script* script) override;
-    // The text stays valid for the calling thread until that thread calls get_last_error again
-    // (on any Lua plugin): each thread is handed its own copy.
-    const char* get_last_error() override;
     lua_State* new_state(void* context) override;
     bool close_state(lua_State* state) override;
     bool set_python_home(const char* home) override { return false; }
@@ -48,7 +44,6 @@ public:
     void set_param_1i(const char* name, int value) override {}
     int reserved() override { return 0; }
 
-    std::string get_lib_prefix() const;
     bool get_share_state() const { return share_state_; }
     bool is_started() const;
     lua_State* get_master_state() const;
@@ -68,7 +63,6 @@ private:
     // plugin's last error and `error` receives it.
     bool execute_buffer(lua_State* state, const char* text, size_t length, const char* chunk_name,
                         std::string* error);
-    void set_last_error(const std::string& text);
 
     mutable tdc::ThreadLock data_lock_;
     tdc::ThreadLock plugin_lock_;
@@ -77,9 +71,6 @@ private:
     std::vector<StatePtr> states_;
     lua_State* master_ = nullptr;
     lua_State* secondary_ = nullptr;
-    std::string last_error_;
-    bool has_last_error_ = false;
-    std::string prefix_ = "td_";
     bool started_ = false;
 
     bool share_state_ = true;

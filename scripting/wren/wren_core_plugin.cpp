@@ -80,9 +80,7 @@ WrenForeignMethodFn bind_td_utils(WrenVM*, const char* module, const char* class
 
 }  // namespace
 
-KmodScriptWren::KmodScriptWren(const char* prefix) : ScriptPluginBase("Wren") {
-    if (prefix) prefix_ = prefix;
-}
+KmodScriptWren::KmodScriptWren(const char* prefix) : ScriptPluginBase("Wren", prefix) {}
 
 // A virtual machine left by a plugin that was never stopped is still its own.
 KmodScriptWren::~KmodScriptWren() {
@@ -150,37 +148,6 @@ void KmodScriptWren::free_vm() {
 bool KmodScriptWren::is_started() const {
     tdc::ThreadLockGuard guard(plugin_lock_);
     return started_;
-}
-
-bool KmodScriptWren::set_lib_prefix(const char* prefix) {
-    if (!prefix) return false;
-    return guarded("set_lib_prefix", false, [&] {
-        tdc::ThreadLockGuard guard(data_lock_);
-        prefix_ = prefix;
-        return true;
-    });
-}
-
-std::string KmodScriptWren::get_lib_prefix() const {
-    tdc::ThreadLockGuard guard(data_lock_);
-    return prefix_;
-}
-
-void KmodScriptWren::set_last_error(std::string text) {
-    tdc::ThreadLockGuard guard(data_lock_);
-    last_error_ = std::move(text);
-    has_last_error_ = true;
-}
-
-const char* KmodScriptWren::get_last_error() {
-    return guarded("get_last_error", static_cast<const char*>(nullptr), [&]() -> const char* {
-        // Another thread's next error replaces the plugin's text, never the caller's copy.
-        thread_local std::string copy;
-        tdc::ThreadLockGuard guard(data_lock_);
-        if (!has_last_error_) return nullptr;
-        copy = last_error_;
-        return copy.c_str();
-    });
 }
 
 void KmodScriptWren::report_error(int type, const char* module, int line, const char* message) {

@@ -13,8 +13,8 @@
 //
 // Threads: script threads run scripts too, and the virtual machine runs one fiber at a time. The
 // plugin lock is held around everything that touches the virtual machine (start, stop, running
-// a script); the last error and the prefix have a lock of their own, so that readers need not
-// wait for a run to end.
+// a script); the last error and the prefix are the base's, under a lock of their own, so that
+// readers need not wait for a run to end.
 
 #include <string>
 #include <unordered_map>
@@ -38,7 +38,6 @@ class KmodScriptWren final : public ScriptPluginBase {
 
     bool register_libs() override { return true; }
     SCRIPT_LANGUAGE get_language() override { return SCRIPT_LANGUAGE_WREN; }
-    bool set_lib_prefix(const char* prefix) override;
     bool set_share_state(bool share) override { return false; }
     bool execute_command(const char* text, bool lock) override { return false; }
     bool execute_command_on_state(lua_State* state, const char* text, u64 length, bool lock) override {
@@ -48,9 +47,6 @@ class KmodScriptWren final : public ScriptPluginBase {
     bool compile_text(const char* text, const char* chunk_name, bool lock) override { return true; }
     bool compile_script(Script* script, bool lock) override { return script != nullptr; }
     bool reset_script(Script* script) override { return script != nullptr; }
-    // The text stays valid for the calling thread until that thread calls get_last_error again
-    // (on any Wren plugin): each thread is handed its own copy.
-    const char* get_last_error() override;
     lua_State* new_state(void* context) override { return nullptr; }
     bool close_state(lua_State* state) override { return false; }
     bool set_python_home(const char* home) override { return false; }
@@ -60,7 +56,6 @@ class KmodScriptWren final : public ScriptPluginBase {
     void set_param_1i(const char* name, int value) override {}
     int reserved() override { return 0; }
 
-    std::string get_lib_prefix() const;
     bool is_started() const;
 
   private:
@@ -72,7 +67,6 @@ class KmodScriptWren final : public ScriptPluginBase {
 
     // The virtual machine's error function (type is a WrenErrorType).
     void report_error(int type, const char* module, int line, const char* message);
-    void set_last_error(std::string text);
     // The compiled body of the script's current text, compiling it when needed; null after a
     // compile error (reported). Under plugin_lock_.
     WrenHandle* body_of(const char* name, const char* source);
@@ -85,13 +79,6 @@ class KmodScriptWren final : public ScriptPluginBase {
     WrenHandle* call_handle_ = nullptr;  // "call()", which runs a compiled body
     std::unordered_map<std::string, Compiled> compiled_;
     bool started_ = false;
-
-    mutable tdc::ThreadLock data_lock_;
-    // Under data_lock_.
-    std::string prefix_ = "td_";
-    std::string last_error_;
-    bool has_last_error_ = false;
-
 };
 
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/scene_registry.h"
+#include "tdc/journal.h"
 #include "tdn/app_engine.h"
 
 namespace {
@@ -155,6 +157,25 @@ TEST_F(KernelTest, DataBuffersAreZeroedAndFreedAtStop) {
     EXPECT_EQ(kernel().data_buffers.size(), 1u);
     engine.core3d_stop();
     EXPECT_TRUE(kernel().data_buffers.empty());  // and AddressSanitizer sees no leak
+}
+
+TEST_F(KernelTest, AKernelDestroyedWithoutAStopFreesWhatItsListsHold) {
+    ASSERT_NE(tdn::webcam_create(&kernel()), 0u);
+    kernel().vertex_buffers.push_back(new tdc::VertexBuffer);
+    kernel().mega_geometries.push_back(new tdc::MegaGeometry);
+    kernel().script_thread_locks.push_back(new tdc::ThreadLock);
+    tdn::DataBufferRecord* d = tdn::kernel_buffer_create(&kernel());
+    d->data = std::malloc(16);
+    tdc::Journal::get().clear();
+    tdc::Journal::get().enable(true);
+    engine.cleanup();
+    tdc::Journal::get().enable(false);
+    // Stopped before freed, and nothing else left for AddressSanitizer to report.
+    for (const char* entry : {"webcam.stop", "vertex_buffer.delete", "mega_geometry.delete"})
+        EXPECT_GE(tdc::Journal::get().find(entry), 0) << entry;
+    EXPECT_EQ(tdc::Journal::get().find("vertex_buffer.free"), -1);
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(engine.init());
 }
 
 TEST(KernelWithoutInit, FacadeAnswersWithoutAKernel) {

@@ -69,6 +69,16 @@ TEST(ThreadLock, SerialisesThreads) {
     EXPECT_EQ(counter, 40000);
 }
 
+TEST(ThreadLock, OptionalGuardHoldsALockForItsScopeAndNothingWithoutOne) {
+    tdc::ThreadLock lock;
+    {
+        tdc::OptionalLockGuard guard(&lock);
+        EXPECT_TRUE(lock.is_held_by_current_thread());
+        tdc::OptionalLockGuard none(nullptr);
+    }
+    EXPECT_FALSE(lock.is_held());
+}
+
 TEST(ThreadLock, HeldByAFinishedThreadCanBeDestroyed) {
     auto* lock = new tdc::ThreadLock;
     std::thread([&] { lock->acquire(); }).join();

@@ -45,6 +45,23 @@ private:
     ThreadLock& lock_;
 };
 
+// Holds a ThreadLock for one scope when there is one: a null lock holds nothing, for the callers
+// whose lock exists only in some states (no scene yet, no kernel, a caller that asked for none).
+class OptionalLockGuard {
+public:
+    explicit OptionalLockGuard(ThreadLock* lock) : lock_(lock) {
+        if (lock_) lock_->acquire();
+    }
+    ~OptionalLockGuard() {
+        if (lock_) lock_->release();
+    }
+    OptionalLockGuard(const OptionalLockGuard&) = delete;
+    OptionalLockGuard& operator=(const OptionalLockGuard&) = delete;
+
+private:
+    ThreadLock* lock_;
+};
+
 // Constructed on a thread, it carries that thread's id.
 class Thread {
 public:
