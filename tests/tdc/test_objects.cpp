@@ -106,7 +106,8 @@ TEST(Math, RotationBetweenTwoDirections) {
     EXPECT_NEAR(half.w, 0.0f, kEps);
     EXPECT_NEAR(half.z, 0.0f, kEps);
     const float nan = std::nanf("");
-    for (const tdc::vec4& zero : {tdc::vec4(0, 0, 0, 1), tdc::vec4(nan, 0, 0, 1), tdc::vec4(INFINITY, 0, 0, 1)}) {
+    for (const tdc::vec4& zero :
+         {tdc::vec4(0, 0, 0, 1), tdc::vec4(nan, 0, 0, 1), tdc::vec4(INFINITY, 0, 0, 1)}) {
         tdc::quat q(0.5f, 0.5f, 0.5f, 0.5f);
         q.from_vector_rotation(zero, {1, 0, 0, 1});
         EXPECT_EQ(q, tdc::quat());
@@ -116,7 +117,8 @@ TEST(Math, RotationBetweenTwoDirections) {
 }
 
 TEST(Math, EulerAnglesAndMatrixRotationsRoundTrip) {
-    for (const tdc::vec3& e : {tdc::vec3(0.3f, -0.4f, 1.2f), tdc::vec3(-2.0f, 0.7f, 0.1f), tdc::vec3(0, 0, 0)}) {
+    for (const tdc::vec3& e :
+         {tdc::vec3(0.3f, -0.4f, 1.2f), tdc::vec3(-2.0f, 0.7f, 0.1f), tdc::vec3(0, 0, 0)}) {
         tdc::quat q;
         q.from_euler(e.x, e.y, e.z);
         float x = 9, y = 9, z = 9;
@@ -334,8 +336,8 @@ TEST(Node, ChildrenAreHeldByTheirParent) {
         tdc::Node* parent;
         tdc::Node* child;
     } refused[] = {
-        {"null", a, nullptr},   {"itself", a, a},          {"already a child", a, b},
-        {"an ancestor", c, a},  {"a grandparent", b, a},   {"an emitter of its system", a, emitter},
+        {"null", a, nullptr},  {"itself", a, a},        {"already a child", a, b},
+        {"an ancestor", c, a}, {"a grandparent", b, a}, {"an emitter of its system", a, emitter},
     };
     for (const Refused& r : refused) EXPECT_FALSE(r.parent->add_child(r.child)) << r.what;
     EXPECT_EQ(ps.get_num_emitters(), 1u);

@@ -79,7 +79,9 @@ bool Node::type_matches(u32 node_type, u32 families, u32 wanted) {
     return false;
 }
 
-i32 Node::add_ref() { return refs_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+i32 Node::add_ref() {
+    return refs_.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
 
 i32 Node::release() {
     const i32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -205,9 +207,13 @@ ParticleAction* ParticleSystem::get_action_by_index(u32 index) const {
     return index < actions_.size() ? actions_[index] : nullptr;
 }
 
-bool ParticleSystem::detach_emitter(ParticleEmitter* emitter) { return detach_owned(emitter); }
+bool ParticleSystem::detach_emitter(ParticleEmitter* emitter) {
+    return detach_owned(emitter);
+}
 
-bool ParticleSystem::detach_action(ParticleAction* action) { return detach_owned(action); }
+bool ParticleSystem::detach_action(ParticleAction* action) {
+    return detach_owned(action);
+}
 
 bool ParticleSystem::detach_owned(Node* owned) {
     if (erase_one(emitters_, owned) || erase_one(actions_, owned)) {

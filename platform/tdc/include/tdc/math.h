@@ -38,7 +38,9 @@ struct vec4 {
     void normalize();
     float dot(const vec4& v) const { return x * v.x + y * v.y + z * v.z; }
     // The result is a direction (w = 0).
-    vec4 cross(const vec4& v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x, 0.0f}; }
+    vec4 cross(const vec4& v) const {
+        return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x, 0.0f};
+    }
 
     vec4 operator+(const vec4& v) const { return {x + v.x, y + v.y, z + v.z, w + v.w}; }
     vec4 operator-(const vec4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
