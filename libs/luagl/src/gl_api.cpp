@@ -6,6 +6,7 @@
 
 #include "luagl.h"
 #include "os/dynlib.h"
+#include "os/gl_context.h"
 
 namespace luagl {
 
@@ -72,7 +73,11 @@ SystemGl& system_gl() {
     return *gl;
 }
 
+// The renderer's context backends keep the thread's context as they bind and release it; the
+// system is asked only on a thread where none has.
 void* system_current_context() {
+    void* context = nullptr;
+    if (os::thread_gl_context(&context)) return context;
     SystemGl& s = system_gl();
     if (!s.error.empty()) return nullptr;
 #ifdef _WIN32
@@ -81,7 +86,7 @@ void* system_current_context() {
     const unsigned api = s.query_api();
     if (api == kEglOpenGlApi) return s.get_current_context();
     s.bind_api(kEglOpenGlApi);
-    void* context = s.get_current_context();
+    context = s.get_current_context();
     s.bind_api(api);
     return context;
 #endif

@@ -15,6 +15,7 @@
 
 #include "gl_context.h"
 #include "os/dynlib.h"
+#include "os/gl_context.h"
 #include "tdc/log.h"
 
 namespace tdc {
@@ -232,6 +233,8 @@ public:
                                        egl_error_name(egl_->GetError()));
             return false;
         }
+        // A failed call changed nothing; a successful one is what the thread now has.
+        os::set_thread_gl_context(c);
         return true;
     }
 
