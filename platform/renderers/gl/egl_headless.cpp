@@ -217,6 +217,11 @@ public:
         return std::make_unique<EglContext>(egl_, context);
     }
 
+    // Surfaceless contexts differ only by what the attributes above ask for.
+    bool context_serves(const RenderWindowData& made_for, const RenderWindowData& data) const override {
+        return made_for.debug_context == data.debug_context;
+    }
+
     bool make_current(GlContext* context) override {
         if (!open()) return false;
         EGLContext c = EGL_NO_CONTEXT;

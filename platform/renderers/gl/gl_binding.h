@@ -15,6 +15,10 @@ public:
     static void add_live(GlRenderWindow* w);
     static void remove_live(GlRenderWindow* w);
 
+    // Whether another context may read the window's objects: a live window shares them, or its
+    // native context was handed out (code of the host's may make contexts that share it).
+    static bool objects_seen_elsewhere(const GlRenderWindow* w);
+
     // The thread that holds the window's context, 0 when none does.
     static u32 holder(const GlRenderWindow* w);
 

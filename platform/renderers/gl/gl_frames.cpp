@@ -21,7 +21,9 @@ bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     ScopedContext scope(w, true);
     if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
-    w->gl_.glFlush();
+    // Only another context needs the frame flushed to see it. This context's own read-back (the
+    // presented image) and a swap flush it anyway, and so does letting the context go.
+    if (GlBinding::objects_seen_elsewhere(w)) w->gl_.glFlush();
     return true;
 }
 
@@ -45,14 +47,11 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
                     GL_UNSIGNED_BYTE, w->readback_.data());
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
     {
-        // OpenGL's rows run from the bottom up; the presented image's from the top down.
+        // Kept as read; the buffer of the frame before takes the next read-back.
         std::lock_guard lock(w->presented_mutex_);
         w->presented_.width = width;
         w->presented_.height = height;
-        w->presented_.rgba.resize(row * height);
-        for (u32 y = 0; y < height; ++y)
-            std::memcpy(w->presented_.rgba.data() + row * y, w->readback_.data() + row * (height - 1 - y),
-                        row);
+        w->presented_.rgba.swap(w->readback_);
         w->has_presented_ = true;
     }
     return w->backend_->swap_buffers(w->context_.get());
@@ -67,7 +66,14 @@ bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out)
     }
     std::lock_guard lock(w->presented_mutex_);
     if (!w->has_presented_) return false;
-    *out = w->presented_;
+    // OpenGL's rows run from the bottom up; the presented image's from the top down.
+    const PresentedImage& p = w->presented_;
+    const size_t row = static_cast<size_t>(p.width) * 4;
+    out->width = p.width;
+    out->height = p.height;
+    out->rgba.resize(row * p.height);
+    for (u32 y = 0; y < p.height; ++y)
+        std::memcpy(out->rgba.data() + row * y, p.rgba.data() + row * (p.height - 1 - y), row);
     return true;
 }
 

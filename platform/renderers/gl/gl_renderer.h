@@ -109,6 +109,9 @@ public:
 private:
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
     bool probe_device();
+    // The probe's context when it serves a window described by `data` sharing with nothing; the
+    // first window creation takes it or lets it go.
+    std::unique_ptr<GlContext> take_probe_context(const RenderWindowData& data, bool shares);
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
 
@@ -117,6 +120,8 @@ private:
     RendererGpu gpu_;
     bool probed_ = false;
     GlRenderWindow::Identity device_identity_;  // from the probe context, fixed once probed
+    // The probe's context, kept for the first render window instead of being thrown away.
+    std::unique_ptr<GlContext> probe_context_;
     i32 version_major_ = 0;
     i32 version_minor_ = 0;
     std::string options_;

@@ -42,6 +42,7 @@ private:
     std::unique_ptr<GlContext> context_;
     GlFunctions gl_;
     NativeContext native_;
+    std::atomic<bool> native_handed_out_{false};
     u64 serial_ = 0;       // tells a live window from a later one at the same address
     u32 share_group_ = 0;  // equal for windows whose contexts share objects
     std::atomic<u32> bound_thread_{0};
@@ -65,6 +66,7 @@ private:
     u32 fb_height_ = 0;
     std::vector<u8> readback_;
     mutable std::mutex presented_mutex_;
+    // Rows as OpenGL reads them, from the bottom up: turned over only when the image is read.
     PresentedImage presented_;
     bool has_presented_ = false;
 };
