@@ -64,7 +64,8 @@ public:
         ++contexts;
         return inner_->create_context(data, shared);
     }
-    bool context_serves(const tdc::RenderWindowData& made_for, const tdc::RenderWindowData& data) const override {
+    bool context_serves(const tdc::RenderWindowData& made_for,
+                        const tdc::RenderWindowData& data) const override {
         return inner_->context_serves(made_for, data);
     }
     bool make_current(tdc::GlContext* context) override { return inner_->make_current(context); }
