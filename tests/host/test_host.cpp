@@ -298,6 +298,37 @@ TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {
     EXPECT_GT(frames, 0);
 }
 
+// Screenshots are opaque whatever alpha the frame has, also where it was never cleared.
+TEST_F(HostTest, ScreenshotsAreOpaque) {
+    struct Case {
+        const char* name;
+        const char* script;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"never cleared", "", {0, 0, 0, 255}},
+        {"cleared transparent",
+         R"(<script name="clear" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+gl.ClearColor(1, 0, 0, 0) gl.Clear(gl.COLOR_BUFFER_BIT)
+]]></raw_data></script>)",
+         {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "scene.xml") << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />"
+                                          << c.script << "</tordane>";
+        const Result r = run({"--frames", "2", "--screenshot", "shot.png", "--screenshot-every", "2", "shots",
+                              (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        for (const fs::path& shot : {dir_ / "shot.png", dir_ / "shots" / "frame_000002.png"}) {
+            const Image img = load_png(shot);
+            ASSERT_EQ(img.width, 8) << c.name << " " << shot;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) expect_near(img.at(x, y), c.colour, c.name);
+        }
+        fs::remove_all(dir_ / "shots");
+    }
+}
+
 // Under AddressSanitizer a leak makes the process exit non-zero.
 TEST_F(HostTest, ThreeHundredFramesEndCleanly) {
     const Result r = run({"--frames", "300", demo("triangle.xml")});
