@@ -616,4 +616,31 @@ TEST_F(GlRendererTest, FrameEndFlushesOnlyForContextsThatShare) {
     r.render_window_dispose(lone);
 }
 
+// A frame never ends inside a display list, whoever opened it; the first time is traced.
+TEST_F(GlRendererTest, FrameEndEndsADisplayListLeftOpen) {
+    Traces traces;
+    tdc::GlRenderer* r = load_renderer();
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    CountingBackend backend;
+    ASSERT_TRUE(backend.open());
+    auto new_list = reinterpret_cast<decltype(&::glNewList)>(backend.get_proc_address("glNewList"));
+    ASSERT_NE(new_list, nullptr);
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    for (int frame = 0; frame < 2; ++frame) {
+        new_list(7, GL_COMPILE);
+        EXPECT_TRUE(r->frame_end(nullptr, w));
+        GLint open = -1;
+        gl->glGetIntegerv(GL_LIST_INDEX, &open);
+        EXPECT_EQ(open, 0);
+    }
+    const std::string all = traces.all();
+    const std::string trace = "frame_end: display list 7 was left open";
+    const size_t first = all.find(trace);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(trace, first + trace.size()), std::string::npos) << all;
+    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    r->clear_color_buffer_4f(0, 1, 0, 1);
+    expect_all(present(r, w), kGreen);
+}
+
 }  // namespace

@@ -329,6 +329,25 @@ gl.ClearColor(1, 0, 0, 0) gl.Clear(gl.COLOR_BUFFER_BIT)
     }
 }
 
+// A display list a script leaves open is ended, and traced, before the frame ends or the window
+// goes; left open, the driver leaks it (under AddressSanitizer the run would exit non-zero).
+TEST_F(HostTest, ADisplayListLeftOpenIsEndedAndTheRunEndsCleanly) {
+    for (const char* mode : {"INIT", "FRAME", "TERMINATE"}) {
+        std::ofstream(dir_ / "scene.xml") << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />"
+                                          << "<script name=\"open_list\" run_mode=\"" << mode
+                                          << "\" language=\"LUA\"><raw_data><![CDATA[\n"
+                                             "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE')\n"
+                                             "]]></raw_data></script></tordane>";
+        const Result r = run({"--frames", "3", (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 0) << mode << "\n" << r.err;
+        EXPECT_NE((r.out + r.err).find("display list 1 was left open"), std::string::npos) << mode;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(errors, 0) << mode;
+    }
+}
+
 // Under AddressSanitizer a leak makes the process exit non-zero.
 TEST_F(HostTest, ThreeHundredFramesEndCleanly) {
     const Result r = run({"--frames", "300", demo("triangle.xml")});

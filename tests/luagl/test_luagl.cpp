@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -460,6 +461,37 @@ TEST_F(LuaGlTest, FollowsReleasesAndRebindsOfTheThreadsContext) {
     windows_.pop_back();
     renderer_->render_window_dispose(b);
     EXPECT_NE(lua.run("gl.Clear('COLOR_BUFFER_BIT')").find("no current OpenGL context"), std::string::npos);
+}
+
+// A state closed with a display list open ends it, so that what is drawn next is drawn, not
+// compiled; a list it ended, or another state's, is left alone; without the context nothing is
+// called.
+TEST_F(LuaGlTest, AStateClosedWithAListOpenEndsIt) {
+    tdc::RenderWindow* w = open_window(4, 4);
+    LuaState lua;
+    auto opener = std::make_unique<LuaState>();
+    expect_runs(*opener,
+                "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE') assert(gl.Get('LIST_INDEX') == l)");
+    opener.reset();
+    EXPECT_EQ(lua.run("gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT') return gl.Get('LIST_INDEX'), "
+                      "gl.GetError()"),
+              "0,NO_ERROR");
+    expect_pixels(present(w), {{0, 0, kGreen}});
+
+    auto ended = std::make_unique<LuaState>();
+    expect_runs(*ended, "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE') gl.EndList()");
+    expect_runs(lua, "other = gl.GenLists(1) gl.NewList(other, 'COMPILE')");
+    ended.reset();
+    EXPECT_EQ(lua.run("local open = gl.Get('LIST_INDEX') gl.EndList() return open == other, gl.GetError()"),
+              "true,NO_ERROR");
+
+    auto released = std::make_unique<LuaState>();
+    expect_runs(*released, "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE')");
+    ASSERT_TRUE(renderer_->make_current(w, false));
+    released.reset();
+    ASSERT_TRUE(renderer_->make_current(w, true));
+    EXPECT_EQ(lua.run("return gl.Get('LIST_INDEX') > 0"), "true");  // the renderer's frame end closes it
+    expect_runs(lua, "gl.EndList()");
 }
 
 TEST_F(LuaGlTest, CallsWithoutACurrentContextRaiseLuaErrors) {

@@ -125,21 +125,39 @@ namespace {
 thread_local EntryTable t_table;
 }  // namespace
 
-Gl::Gl(lua_State* L) : L_(L), table_(&t_table) {
+namespace {
+
+// The thread's table, made afresh when its context or the loader changed; null without a context.
+EntryTable* current_table() {
     const std::uint64_t serial = g_loader_serial.load();
     const LuaglLoader* loader = g_loader.load();
     void* context = loader->current_context ? loader->current_context() : nullptr;
-    if (!context) {
-        if (loader == &kSystemLoader && !system_gl().error.empty())
-            luaL_error(L, "no current OpenGL context (%s)", system_gl().error.c_str());
-        luaL_error(L, "no current OpenGL context");
-    }
-    EntryTable& t = *table_;
+    if (!context) return nullptr;
+    EntryTable& t = t_table;
     if (t.context != context || t.loader != loader || t.loader_serial != serial) {
         t = EntryTable{};
         t.context = context;
         t.loader = loader;
         t.loader_serial = serial;
+    }
+    return &t;
+}
+
+void* look_up(EntryTable& t, Entry e) {
+    if (!t.looked_up[e]) {
+        t.entries[e] = t.loader->get_proc_address ? t.loader->get_proc_address(kEntryNames[e]) : nullptr;
+        t.looked_up[e] = true;
+    }
+    return t.entries[e];
+}
+
+}  // namespace
+
+Gl::Gl(lua_State* L) : L_(L), table_(current_table()) {
+    if (!table_) {
+        if (g_loader.load() == &kSystemLoader && !system_gl().error.empty())
+            luaL_error(L, "no current OpenGL context (%s)", system_gl().error.c_str());
+        luaL_error(L, "no current OpenGL context");
     }
 }
 
@@ -148,13 +166,14 @@ void* Gl::context() const {
 }
 
 void* Gl::entry(Entry e) const {
-    EntryTable& t = *table_;
-    if (!t.looked_up[e]) {
-        t.entries[e] = t.loader->get_proc_address ? t.loader->get_proc_address(kEntryNames[e]) : nullptr;
-        t.looked_up[e] = true;
-    }
-    if (!t.entries[e]) luaL_error(L_, "the OpenGL driver has no %s", kEntryNames[e]);
-    return t.entries[e];
+    void* p = look_up(*table_, e);
+    if (!p) luaL_error(L_, "the OpenGL driver has no %s", kEntryNames[e]);
+    return p;
+}
+
+void* entry_if_current(void* context, Entry e) {
+    EntryTable* t = current_table();
+    return t && context && t->context == context ? look_up(*t, e) : nullptr;
 }
 
 }  // namespace luagl

@@ -21,10 +21,25 @@ bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     ScopedContext scope(w, true);
     if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
+    end_open_display_list(*w, "frame_end");
     // Only another context needs the frame flushed to see it. This context's own read-back (the
     // presented image) and a swap flush it anyway, and so does letting the context go.
     if (GlBinding::objects_seen_elsewhere(w)) w->gl_.glFlush();
     return true;
+}
+
+// A frame never ends inside a display list: what was drawn after it opened would be compiled
+// instead of drawn, and a context that goes with a list open leaks it in the driver.
+void GlRenderer::end_open_display_list(GlRenderWindow& w, const char* operation) {
+    const GlFunctions& gl = w.gl_;
+    GLint open = 0;
+    gl.glGetIntegerv(GL_LIST_INDEX, &open);
+    if (open == 0) return;
+    gl.glEndList();
+    if (w.open_list_traced_) return;
+    w.open_list_traced_ = true;
+    tracef_warning("GL renderer: %s: display list %d was left open (glNewList without glEndList); ended here",
+                   operation, open);
 }
 
 bool GlRenderer::present(RendererGpu*, RenderWindow* window) {

@@ -114,6 +114,8 @@ private:
     std::unique_ptr<GlContext> take_probe_context(const RenderWindowData& data, bool shares);
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
+    // Ends a display list that code drawing in the window left open; its context is current.
+    void end_open_display_list(GlRenderWindow& w, const char* operation);
 
     std::shared_ptr<GlContextBackend> backend_;
     mutable std::mutex mutex_;

@@ -203,6 +203,7 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
         ScopedContext scope(w);
         if (scope.ok()) {
             const GlFunctions& gl = w->gl_;
+            if (gl.glGetIntegerv && gl.glEndList) end_open_display_list(*w, "render_window_dispose");
             GLuint renderbuffers[2] = {w->colour_, w->depth_};
             GLuint framebuffers[3] = {w->framebuffer_, w->target_framebuffer_, w->blit_framebuffer_};
             if (gl.glDeleteRenderbuffers) gl.glDeleteRenderbuffers(2, renderbuffers);
