@@ -57,6 +57,14 @@ GlRenderWindow* GlBinding::current() {
     return t_current.window;
 }
 
+GlRenderWindow* GlBinding::current_for(const char* operation) {
+    GlRenderWindow* w = current();
+    if (!w)
+        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread",
+                                     operation);
+    return w;
+}
+
 void GlBinding::add_live(GlRenderWindow* w) {
     std::lock_guard lock(live_mutex());
     if (live_windows().insert_or_assign(w, w->serial_).second) ++live_groups()[w->share_group_];

@@ -11,6 +11,8 @@ class GlBinding {
 public:
     // The window whose context is current on this thread; null when none is or it was disposed.
     static GlRenderWindow* current();
+    // The same for an operation that needs one: null with a warning naming the operation.
+    static GlRenderWindow* current_for(const char* operation);
 
     static void add_live(GlRenderWindow* w);
     static void remove_live(GlRenderWindow* w);

@@ -101,11 +101,9 @@ void GlRenderer::gpu_sync(RendererGpu*) {
 // Clears only the viewport, as a window's clear is expected to: OpenGL clears the whole
 // framebuffer unless the scissor box says otherwise.
 void GlRenderer::clear_current(const f32* rgba, const char* operation) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning("GL renderer: %s without a current render window on this thread", operation);
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for(operation);
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     GLint viewport[4] = {0, 0, 0, 0};
     GLint scissor[4] = {0, 0, 0, 0};
     GLfloat colour_before[4] = {0, 0, 0, 0};
@@ -137,11 +135,9 @@ void GlRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
 }
 
 void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning("GL renderer: set_viewport without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("set_viewport");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     if (width < 0 || height < 0) {
         tracef_warning("GL renderer: set_viewport: negative size %dx%d ignored", width, height);
         return;
@@ -150,12 +146,9 @@ void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height)
 }
 
 void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* modelview, i32, i32) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning(
-            "GL renderer: load_fixed_function_matrices without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("load_fixed_function_matrices");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     if (projection) {
         gl->glMatrixMode(GL_PROJECTION);
         gl->glLoadMatrixf(projection);
@@ -168,12 +161,9 @@ void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* 
 }
 
 void GlRenderer::set_two_sided_light_model(bool on) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning(
-            "GL renderer: set_two_sided_light_model without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("set_two_sided_light_model");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
 }
 

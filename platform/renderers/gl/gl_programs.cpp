@@ -148,10 +148,8 @@ bool GlPrograms::create(GpuProgramData* data) {
         LogMgr::get().tracef_error("GL renderer: gpu_program_create: no program data");
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
+    const GlRenderWindow* w = GlBinding::current_for("gpu_program_create");
     if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: gpu_program_create without a current render window on this thread");
         data->set_info_log("no current OpenGL context");
         return false;
     }
@@ -167,12 +165,8 @@ bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text
                                    !data ? "no program data" : (!text ? "no text" : "no such stage"));
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: update_gpu_program_shader without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("update_gpu_program_shader");
+    if (!w) return false;
     const std::string replacement(text, ::strnlen(text, length));
     StageTexts texts{};
     for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
@@ -184,12 +178,8 @@ bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text
 }
 
 bool GlPrograms::bind(GpuProgramData* data) {
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: gpu_program_bind without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("gpu_program_bind");
+    if (!w) return false;
     std::lock_guard lock(mutex_);
     if (!data) {
         w->gl_.glUseProgram(0);

@@ -11,12 +11,8 @@ bool GlTextures::upload(Texture* texture) {
                                    texture ? "the texture has no pixels" : "no texture");
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: texture_upload without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("texture_upload");
+    if (!w) return false;
     const GlFunctions& gl = w->gl_;
     GLint limit = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
