@@ -63,10 +63,4 @@ private:
     bool switched_ = false;
 };
 
-// An object of a context group (a linked program, a texture), by its OpenGL name.
-struct GroupObject {
-    u32 name = 0;
-    u32 share_group = 0;
-};
-
 }  // namespace tdc

@@ -8,8 +8,9 @@
 // GlRenderer is the one implementation of the renderer seam; its operations are defined by object
 // kind: contexts and windows (gl_windows.cpp), frames, present and drawing state (gl_frames.cpp),
 // devices, settings and identity (gl_renderer.cpp), and per-kind parts that own their objects:
-// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets). A new kind
-// of object is a part of its own, forwarded to from gl_renderer.cpp.
+// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets), keeping
+// objects by context group (gl_group). A new kind of object is a part of its own, forwarded to
+// from gl_renderer.cpp.
 
 #include <memory>
 #include <mutex>

@@ -32,6 +32,7 @@ private:
     friend class GlPrograms;
     friend class GlTextures;
     friend class GlTargets;
+    friend class GroupObjects;
     friend const GlFunctions* gl_current_functions();
     struct NativeContext {
         void* context = nullptr;  // first, as the renderer interface promises
