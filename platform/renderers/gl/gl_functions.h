@@ -28,6 +28,7 @@
     X(glMatrixMode)              \
     X(glLoadMatrixf)             \
     X(glLightModeli)             \
+    X(glEndList)                 \
     X(glGenFramebuffers)         \
     X(glDeleteFramebuffers)      \
     X(glBindFramebuffer)         \
