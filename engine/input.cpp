@@ -3,7 +3,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/window3d.h"
-#include "engine/window_api.h"
+#include "engine/window.h"
 #include "os/desktop.h"
 #include "os/joystick.h"
 #include "tdn/input.h"

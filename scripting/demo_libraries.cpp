@@ -12,7 +12,7 @@
 #include "engine/library_teardown.h"
 #include "engine/window3d.h"
 #include "os/dynlib.h"
-#include "scripting/script_utilities.h"
+#include "scripting/script_utils.h"
 #include "tdc/log.h"
 #include "tdc/renderer.h"
 #include "tdc/thread.h"

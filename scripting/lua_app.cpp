@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scripting/app_data.h"
+#include "scripting/app.h"
 #include "scripting/lua_args.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"

@@ -7,7 +7,7 @@
 #include "scripting/lua_td_libs.h"
 
 #include "api/renderer/lua_renderer.h"
-#include "tdn/renderer_access.h"
+#include "tdn/renderer.h"
 
 #include <cstring>
 

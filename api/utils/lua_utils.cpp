@@ -2,7 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/hardware/lua_gml.h"
-#include "api/utils/lua_utils_scripts.h"
+#include "api/utils/lua_script_utils.h"
 #include "api/ui/lua_font.h"
 #include "engine/window3d.h"
 #include "scripting/lua_app.h"

@@ -13,7 +13,7 @@
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/journal.h"
-#include "tdn/renderer_access.h"
+#include "tdn/renderer.h"
 
 namespace {
 

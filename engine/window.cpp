@@ -1,5 +1,5 @@
 // The exported window family.
-#include "engine/window_api.h"
+#include "engine/window.h"
 
 #include <algorithm>
 #include <cmath>

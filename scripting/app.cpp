@@ -1,4 +1,4 @@
-#include "scripting/app_data.h"
+#include "scripting/app.h"
 
 #include <cstring>
 #include <string>

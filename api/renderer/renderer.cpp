@@ -1,4 +1,4 @@
-#include "tdn/renderer_access.h"
+#include "tdn/renderer.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // request and the current window's renderer objects. Each works through the exported functions of
 // include/tdn/script_utils.h on the current window (window 0).
 
-#include "api/utils/lua_utils_scripts.h"
+#include "api/utils/lua_script_utils.h"
 
 #include "engine/kernel_lists.h"
 #include "scripting/lua_args.h"

@@ -2,7 +2,7 @@
 // running text in a window's plugins, plugin errors and parameters, the signal and message queues,
 // renderer pointers, the new-scene request and extension plugins by name.
 
-#include "scripting/script_utilities.h"
+#include "scripting/script_utils.h"
 
 #include <cctype>
 #include <cstring>
