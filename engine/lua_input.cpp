@@ -1,8 +1,7 @@
 // Script library td_input: the input family for scripts, on the window that id 0 names. Every
 // entry reads its arguments leniently and answers zeros where the family answers false.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/input.h"
 #include "tdn/window.h"

@@ -2,8 +2,7 @@
 // get_screen_size is a window id (0 by default); entries read their arguments leniently and answer
 // zeros where the family answers false.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/utils.h"
 #include "tdn/window.h"

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "scripting/app.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace tdn::lua_app {

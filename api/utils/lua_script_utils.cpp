@@ -6,7 +6,7 @@
 #include "api/utils/lua_script_utils.h"
 
 #include "engine/kernel_lists.h"
-#include "scripting/lua_args.h"
+#include "scripting/lua/binding.h"
 #include "tdn/script_utils.h"
 
 namespace tdn::lua_utils {

@@ -6,8 +6,7 @@
 #include "api/ui/lua_font.h"
 #include "engine/window3d.h"
 #include "scripting/lua_app.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {

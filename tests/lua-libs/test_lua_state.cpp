@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "lua_test_state.h"
-#include "scripting/lua_args.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_libs.h"
 
 namespace {
