@@ -199,8 +199,8 @@ namespace detail {
 template <class... K>
 constexpr std::array<int, sizeof...(K)> argument_indices() {
     std::array<int, sizeof...(K)> at{};
-    int next = 1;
-    size_t i = 0;
+    [[maybe_unused]] int next = 1;
+    [[maybe_unused]] size_t i = 0;
     ((at[i++] = next, next += K::reads), ...);
     return at;
 }
