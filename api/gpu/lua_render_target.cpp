@@ -7,15 +7,9 @@
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
 
-int l_use_with_syphon(lua_State* L) {
-    tdn_gpu_render_target_use_with_syphon(0, static_cast<int>(tdn::lua::arg_int(L, 1)));
-    return 0;
-}
-
-const tdn::lua::LibEntry entries[] = {
+const LibEntry entries[] = {
     {"create", neutral<"i">},
     {"create_v2", neutral<"i">},
     {"create_ex", neutral<"i">},
@@ -44,7 +38,7 @@ const tdn::lua::LibEntry entries[] = {
     {"submit", nothing},
     {"execute_cmd_buffer_v2", nothing},
     {"submit_v2", nothing},
-    {"use_with_syphon", l_use_with_syphon},
+    {"use_with_syphon", entry<tdn_gpu_render_target_use_with_syphon, current_window, in_i32>},
     {"resize", nothing},
     {"clear_color_buffer", nothing},
     {"clear_depth_buffer", nothing},
@@ -64,5 +58,5 @@ const tdn::lua::LibEntry entries[] = {
 }  // namespace
 
 bool luaopen_td_render_target(lua_State* L, const char* prefix) {
-    return tdn::lua::register_lua_lib(L, prefix, "render_target", entries);
+    return register_lua_lib(L, prefix, "render_target", entries);
 }

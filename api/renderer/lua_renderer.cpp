@@ -2,16 +2,15 @@
 // Entries whose family is not built yet are stubs that push neutral results. Entries act on
 // window 0.
 
-#include "scripting/lua/binding.h"
-#include "scripting/lua_td_libs.h"
-
 #include "api/renderer/lua_renderer.h"
-#include "tdn/renderer.h"
 
 #include <cstring>
 
 #include "engine/window3d.h"
+#include "scripting/lua/binding.h"
+#include "scripting/lua_td_libs.h"
 #include "tdc/renderer.h"
+#include "tdn/renderer.h"
 
 namespace tdn::lua_renderer {
 
@@ -23,13 +22,6 @@ int l_get_api_name(lua_State* L) {
     char name[128] = {};
     tdn_renderer_get_api_name(0, name);
     lua_pushstring(L, name);
-    return 1;
-}
-
-int l_get_type(lua_State* L) {
-    int type = 0;
-    tdn_renderer_get_type(0, &type);
-    lua_pushinteger(L, type);
     return 1;
 }
 
@@ -95,18 +87,6 @@ int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 int l_draw_mesh_tasks(lua_State*) { return 0; }
-int l_set_current_gpu(lua_State* L) {
-    tdn_renderer_set_current_renderer_gpu(0, tdn::lua::arg_count(L, 1));
-    return 0;
-}
-
-int l_get_current_gpu(lua_State* L) {
-    unsigned long long index = 0;
-    tdn_renderer_get_current_renderer_gpu(0, &index);
-    lua_pushinteger(L, static_cast<lua_Integer>(index));
-    return 1;
-}
-
 int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
 int l_vk_gpu_get_limit_ui32(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_gpu_get_limit_f32(lua_State* L) { return push_neutral(L, "n"); }
