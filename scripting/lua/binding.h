@@ -121,16 +121,20 @@ int stop_dump(lua_State* L);
 int push_zero(lua_State* L);
 int int_sink(lua_State* L);
 
-// Argument kinds of `entry` and `answer`. Each is constructed from the state and the script
-// argument it reads (if any), hands `arg()` to the exported function and pushes what it holds.
-template <auto Read>
-struct in_arg {
-    static constexpr int reads = 1;
+// Argument kinds of `entry` and `answer`. Each hands `arg()` to the exported function and pushes
+// what it holds afterwards; an in_ kind is constructed from the script argument it reads.
+struct kind {
+    static constexpr int reads = 0;
     static constexpr int pushes = 0;
+    void push(lua_State*) const {}
+};
+
+template <auto Read>
+struct in_arg : kind {
+    static constexpr int reads = 1;
     decltype(Read(nullptr, 0)) value;
     in_arg(lua_State* L, int index) : value(Read(L, index)) {}
     auto arg() const { return value; }
-    void push(lua_State*) const {}
 };
 using in_int = in_arg<arg_int>;
 using in_u32 = in_arg<arg_u32>;
@@ -146,22 +150,16 @@ using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;
 
 template <auto V>
-struct fixed {
-    static constexpr int reads = 0;
-    static constexpr int pushes = 0;
-    fixed(lua_State*, int) {}
+struct fixed : kind {
     static constexpr auto arg() { return V; }
-    void push(lua_State*) const {}
 };
 // Entries without a window argument act on the calling thread's window.
 using current_window = fixed<0>;
 
 template <class T>
-struct out {
-    static constexpr int reads = 0;
+struct out : kind {
     static constexpr int pushes = 1;
     T value{};
-    out(lua_State*, int) {}
     T* arg() { return &value; }
     void push(lua_State* L) const { push_value(L, value); }
 };
@@ -171,11 +169,9 @@ using out_f32 = out<f32>;
 
 // N numbers written through one pointer, pushed in order.
 template <size_t N>
-struct out_f32s {
-    static constexpr int reads = 0;
+struct out_f32s : kind {
     static constexpr int pushes = static_cast<int>(N);
     f32 value[N] = {};
-    out_f32s(lua_State*, int) {}
     f32* arg() { return value; }
     void push(lua_State* L) const {
         for (f32 v : value) lua_pushnumber(L, static_cast<lua_Number>(v));
@@ -184,11 +180,9 @@ struct out_f32s {
 
 // A text written into a zeroed buffer of N bytes (the size the exported function documents).
 template <size_t N>
-struct out_text {
-    static constexpr int reads = 0;
+struct out_text : kind {
     static constexpr int pushes = 1;
     char value[N] = {};
-    out_text(lua_State*, int) {}
     char* arg() { return value; }
     void push(lua_State* L) const { lua_pushlstring(L, value, strnlen(value, N)); }
 };
@@ -205,11 +199,19 @@ constexpr std::array<int, sizeof...(K)> argument_indices() {
     return at;
 }
 
+template <class K>
+K make_kind(lua_State* L, int index) {
+    if constexpr (K::reads > 0)
+        return K(L, index);
+    else
+        return K{};
+}
+
 template <bool PushAnswer, auto Fn, class... K, size_t... I>
 int call(lua_State* L, std::index_sequence<I...>) {
     [[maybe_unused]] constexpr auto at = argument_indices<K...>();
     // Braces: the arguments are read in order.
-    [[maybe_unused]] std::tuple<K...> kinds{K(L, at[I])...};
+    [[maybe_unused]] std::tuple<K...> kinds{make_kind<K>(L, at[I])...};
     int pushed = 0;
     if constexpr (PushAnswer) {
         push_value(L, Fn(std::get<I>(kinds).arg()...));
