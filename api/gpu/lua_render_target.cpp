@@ -29,15 +29,15 @@ const LibEntry entries[] = {
     {"kill", nothing},
     {"get_current", neutral<"i">},
     {"bind", nothing},
-    {"activate", nothing},
+    {"activate", nothing},  // same as bind
     {"bind_v2", nothing},
     {"unbind", nothing},
-    {"deactivate", nothing},
+    {"deactivate", nothing},  // same as unbind
     {"unbind_v2", nothing},
     {"execute_cmd_buffer", nothing},
-    {"submit", nothing},
+    {"submit", nothing},  // same as execute_cmd_buffer
     {"execute_cmd_buffer_v2", nothing},
-    {"submit_v2", nothing},
+    {"submit_v2", nothing},  // same as execute_cmd_buffer_v2
     {"use_with_syphon", entry<tdn_gpu_render_target_use_with_syphon, current_window, in_i32>},
     {"resize", nothing},
     {"clear_color_buffer", nothing},

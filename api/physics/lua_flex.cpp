@@ -60,9 +60,9 @@ const tdn::lua::LibEntry entries[] = {
     {"shapes_set_mesh", nothing},
     {"shapes_set_mesh_v2", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"solver_get_particles", nothing},
-    {"solver_set_particles", nothing},
-    {"solver_set_shapes", nothing},
+    {"solver_get_particles", nothing},  // same as solver_read_particles
+    {"solver_set_particles", nothing},  // same as solver_write_particles
+    {"solver_set_shapes", nothing},  // same as solver_write_shapes
     {nullptr, nullptr},
 };
 

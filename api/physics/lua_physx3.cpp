@@ -127,9 +127,9 @@ const tdn::lua::LibEntry entries[] = {
     {"scene_add_actor", nothing},
     {"scene_remove_actor", nothing},
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"fetch_results", neutral<"i">},
     {"check_results", neutral<"i">},
     {"run_simulation_step", neutral<"i">},
@@ -141,8 +141,8 @@ const tdn::lua::LibEntry entries[] = {
     {"actor_set_transform", nothing},
     {"apply_actor_transform_with_scale", nothing},
     {"particle_system_create_fluid_v2", neutral<"i">},
-    {"particle_system_to_tdn3d_ps", nothing},
-    {"particle_system_from_tdn3d_ps", nothing},
+    {"particle_system_to_tdn3d_ps", nothing},  // same as particle_system_to_tdc_ps
+    {"particle_system_from_tdn3d_ps", nothing},  // same as particle_system_from_tdc_ps
     {"get_physx_version", neutral<"i">},
     {"gpu_is_arch_sm_supported", neutral<"i">},
     {"gpu_is_dedicated", neutral<"i">},

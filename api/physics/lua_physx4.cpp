@@ -97,9 +97,9 @@ const tdn::lua::LibEntry entries[] = {
     {"scene_add_actor", nothing},
     {"scene_remove_actor", nothing},
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"fetch_results", neutral<"i">},
     {"check_results", neutral<"i">},
     {"run_simulation_step", neutral<"i">},

@@ -13,9 +13,9 @@ using tdn::lua::nothing;
 
 const tdn::lua::LibEntry entries[] = {
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"get_version", neutral<"iii">},
     {"gpu_get_clock_frequency_khz", neutral<"ii">},
     {"gpu_get_name", neutral<"ss">},

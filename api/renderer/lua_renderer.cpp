@@ -139,12 +139,12 @@ const tdn::lua::LibEntry entries[] = {
     {"get_opengl_error", neutral<"i">},
     {"opengl_error_code_to_str", neutral<"s">},
     {"set_vsync", nothing},
-    {"vsync", nothing},
+    {"vsync", nothing},  // same as set_vsync
     {"get_vsync", neutral<"i">},
     {"delay_before_swap_nv", neutral<"i">},
     {"point", nothing},
     {"wireframe", nothing},
-    {"line", nothing},
+    {"line", nothing},  // same as wireframe
     {"solid", nothing},
     {"set_line_width", nothing},
     {"set_line_stipple", nothing},
@@ -161,7 +161,7 @@ const tdn::lua::LibEntry entries[] = {
     {"set_depth_test_state", nothing},
     {"set_depth_test_func", nothing},
     {"set_depth_mask", nothing},
-    {"set_depth_buffer_writing_state", nothing},
+    {"set_depth_buffer_writing_state", nothing},  // same as set_depth_mask
     {"rasterizer_set_ccw", nothing},
     {"rasterizer_set_msaa_state", nothing},
     {"rasterizer_set_cull_state", nothing},
@@ -171,7 +171,7 @@ const tdn::lua::LibEntry entries[] = {
     {"ccw", nothing},
     {"msaa", nothing},
     {"blending", nothing},
-    {"blending_on", nothing},
+    {"blending_on", nothing},  // same as blending
     {"blending_off", nothing},
     {"set_blending_equation", nothing},
     {"set_blending_color", nothing},
@@ -390,19 +390,19 @@ const tdn::lua::LibEntry entries[] = {
     {"set_texture2d_state_ptr", nothing},
     {"set_blending_state_ptr", nothing},
     {"set_blending_factors_ptr", nothing},
-    {"texture_sampler_d3d12_bind_root", nothing},
+    {"texture_sampler_d3d12_bind_root", nothing},  // same as d3d12_texture_sampler_bind_root
     {"vk_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
     {"vk_command_buffer_create", neutral<"i">},
-    {"vk_command_buffer_kill", nothing},
-    {"vk_command_buffer_begin", nothing},
-    {"vk_command_buffer_end", nothing},
+    {"vk_command_buffer_kill", nothing},  // same as command_list_kill
+    {"vk_command_buffer_begin", nothing},  // same as command_list_open
+    {"vk_command_buffer_end", nothing},  // same as command_list_close
     {"vk_command_buffer_reset", nothing},
-    {"vk_command_buffer_execute", nothing},
-    {"vk_command_buffer_execute_secondary_cmd", nothing},
-    {"command_list_reset", nothing},
+    {"vk_command_buffer_execute", nothing},  // same as command_list_execute
+    {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
+    {"command_list_reset", nothing},  // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", nothing},
     {"vk_get_feature_state", neutral<"i">},
     {"vk_gpu_get_limit_ui32", l_vk_gpu_get_limit_ui32},

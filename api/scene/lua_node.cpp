@@ -19,7 +19,7 @@ const tdn::lua::LibEntry entries[] = {
     {"kill", nothing},
     {"remove_child", nothing},
     {"set_name", nothing},
-    {"get_name", neutral<"s">},
+    {"get_name", neutral<"s">},  // listed again: the same function
     {"set_children_render_state", nothing},
     {"get_children_render_state", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},

@@ -281,7 +281,7 @@ const tdn::lua::LibEntry entries[] = {
     {"zip_buffer_create", neutral<"pi">},
     {"zip_buffer_kill", nothing},
     {"file_buffer_create", neutral<"pi">},
-    {"file_buffer_kill", nothing},
+    {"file_buffer_kill", nothing},  // same as zip_buffer_kill
     {"buffer_create", neutral<"p">},
     {"buffer_kill", nothing},
     {"buffer_copy", nothing},
@@ -436,15 +436,15 @@ const tdn::lua::LibEntry entries[] = {
     {"shared_variable_get_value_4i", neutral<"iiii">},
     {"progress_bar_set_percent", nothing},
     {"progress_bar_set_caption", nothing},
-    {"get_scripting_libs_dir", neutral<"s">},
-    {"get_host_app_dir", neutral<"s">},
+    {"get_scripting_libs_dir", neutral<"s">},  // same as get_lib_dir
+    {"get_host_app_dir", neutral<"s">},  // same as get_app_dir
     {"ftgl_font_render_setup", nothing},
     {"ftgl_font_render_draw", nothing},
     {"ftgl_font_render_finish", nothing},
     {"ftgl_font_texture_killall", nothing},
     {"extract_filename_from_path", neutral<"ss">},
-    {"set_progress_bar_percent", nothing},
-    {"set_progress_bar_caption", nothing},
+    {"set_progress_bar_percent", nothing},  // same as progress_bar_set_percent
+    {"set_progress_bar_caption", nothing},  // same as progress_bar_set_caption
     {"trace_v2", nothing},
     {"messagebox_info", nothing},
     {"messagebox_warning", nothing},
@@ -459,7 +459,7 @@ const tdn::lua::LibEntry entries[] = {
     {"get_messagefrom_core3d", entry<TDN_C_Utils_Core3DGetMessage, out_text<tdn::kCore3dMessageTextMax + 1>, out_f32>},
     {"post_message_to_core3d", entry<TDN_C_Utils_Core3DPostMessage, in_string, in_f32>},
     {"get_vertex_size", neutral<"i">},
-    {"get_scenegraph_dir", neutral<"s">},
+    {"get_scenegraph_dir", neutral<"s">},  // same as get_demo_dir
     {"ftgl_demo_start", nothing},
     {"ftgl_demo_stop", nothing},
     {"ftgl_demo_render", nothing},
