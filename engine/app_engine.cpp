@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/facade_values.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "tdc/kernel.h"
 #include "tdn/utils.h"
@@ -31,6 +32,7 @@ bool AppEngine::init() {
 
 bool AppEngine::cleanup() {
     free_scripting_traces();
+    failure_traces_reset();  // the next engine reports its own failures from the first
     Utils::tracef_debug("tdn::Kernel cleaning up...");
     engine_state_cleanup(engine_state_get());
     Utils::tracef_debug("tdn::Kernel cleaned up ok.");

@@ -1,0 +1,93 @@
+#include "engine/failure_trace.h"
+
+#include <cstdarg>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/library_teardown.h"
+#include "engine/text_format.h"
+#include "tdc/clock.h"
+#include "tdc/log.h"
+
+namespace tdn {
+namespace {
+
+constexpr tdc::u64 kQuietMilliseconds = 1000;
+constexpr size_t kTextMax = 1023;
+
+using SiteKey = std::tuple<std::string_view, tdc::u32, tdc::u32>;
+
+struct SiteState {
+    tdc::u64 last_trace = 0;  // steady milliseconds
+    unsigned long long repeats = 0;
+};
+
+struct Sites {
+    std::mutex lock;
+    std::map<SiteKey, SiteState> states;
+};
+
+// Never destroyed: host threads may still fail while the library's static objects go. The
+// library's teardown empties it.
+Sites& sites() {
+    static auto* s = new Sites;
+    return *s;
+}
+
+[[maybe_unused]] const bool teardown_registered = (library_teardown_add(&failure_traces_reset), true);
+
+// "bool tdn_window_has_focus(u32, u32*)" names tdn_window_has_focus.
+std::string_view function_of(const CallSite& site) {
+    constexpr std::string_view kUnnamed = "{anonymous}::";
+    std::string_view name = site.function_name();
+    name = name.substr(0, name.find('('));
+    const size_t space = name.rfind(' ');
+    if (space != std::string_view::npos) name.remove_prefix(space + 1);
+    if (name.substr(0, kUnnamed.size()) == kUnnamed) name.remove_prefix(kUnnamed.size());
+    return name;
+}
+
+}  // namespace
+
+bool fail_at(const CallSite& site, const char* format, ...) {
+    const tdc::u64 now = tdc::steady_milliseconds();
+    unsigned long long repeats = 0;
+    {
+        Sites& s = sites();
+        std::lock_guard guard(s.lock);
+        auto [it, first] = s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.column()});
+        SiteState& state = it->second;
+        if (!first && now - state.last_trace < kQuietMilliseconds) {
+            ++state.repeats;
+            return false;
+        }
+        repeats = state.repeats;
+        state = SiteState{now, 0};
+    }
+    std::string text;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        text = text_vformat(kTextMax, format, args);
+        va_end(args);
+    }
+    const std::string_view function = function_of(site);
+    const int length = static_cast<int>(function.size());
+    if (repeats)
+        tdc::LogMgr::get().tracef_warning("%.*s: %s (%llu more since the last trace)", length,
+                                          function.data(), text.c_str(), repeats);
+    else
+        tdc::LogMgr::get().tracef_warning("%.*s: %s", length, function.data(), text.c_str());
+    return false;
+}
+
+void failure_traces_reset() {
+    Sites& s = sites();
+    std::lock_guard guard(s.lock);
+    s.states.clear();
+}
+
+}  // namespace tdn
