@@ -5,7 +5,8 @@
 //
 //     const tdn::lua::LibEntry entries[] = {
 //         {"get_size", entry<TDN_C_Window_GetSize, in_window, out_u32, out_u32>},
-//         {"exe_string", answer<tdn_utils_execute_string, current_window, in_string, fixed<SCRIPT_LANGUAGE_LUA>>},
+//         {"has_focus", entry<tdn_window_has_focus, in_window, out_u32>},
+//         {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},
 //         {"update_size", l_update_size},  // real logic stays a function
 //         {"create", neutral<"i">},        // not built yet: the neutral results
 //         {"destroy", nothing},
