@@ -50,9 +50,8 @@ std::string_view function_of(const CallSite& site) {
     return name;
 }
 
-}  // namespace
-
-bool fail_at(const CallSite& site, const char* format, ...) {
+// The site's trace, unless it traced less than a second ago.
+void trace_failure(const CallSite& site, std::string_view name, const char* format, va_list args) {
     const tdc::u64 now = tdc::steady_milliseconds();
     unsigned long long repeats = 0;
     {
@@ -62,25 +61,35 @@ bool fail_at(const CallSite& site, const char* format, ...) {
         SiteState& state = it->second;
         if (!first && now - state.last_trace < kQuietMilliseconds) {
             ++state.repeats;
-            return false;
+            return;
         }
         repeats = state.repeats;
         state = SiteState{now, 0};
     }
-    std::string text;
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        text = text_vformat(kTextMax, format, args);
-        va_end(args);
-    }
-    const std::string_view function = function_of(site);
-    const int length = static_cast<int>(function.size());
+    const std::string text = format ? text_vformat(kTextMax, format, args) : std::string();
+    const int length = static_cast<int>(name.size());
     if (repeats)
-        tdc::LogMgr::get().tracef_warning("%.*s: %s (%llu more since the last trace)", length,
-                                          function.data(), text.c_str(), repeats);
+        tdc::LogMgr::get().tracef_warning("%.*s: %s (%llu more since the last trace)", length, name.data(),
+                                          text.c_str(), repeats);
     else
-        tdc::LogMgr::get().tracef_warning("%.*s: %s", length, function.data(), text.c_str());
+        tdc::LogMgr::get().tracef_warning("%.*s: %s", length, name.data(), text.c_str());
+}
+
+}  // namespace
+
+bool fail_at(const CallSite& site, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    trace_failure(site, function_of(site), format, args);
+    va_end(args);
+    return false;
+}
+
+bool fail_as(const CallSite& site, const char* name, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    trace_failure(site, name ? name : "", format, args);
+    va_end(args);
     return false;
 }
 

@@ -16,6 +16,9 @@ using CallSite = std::source_location;
 // Traces the failure of `site`; texts from files, scripts or drivers go in as "%s" arguments.
 // Always false, so that a function can answer with it.
 bool fail_at(const CallSite& site, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same under another name than the function's, such as a script entry's "td_window.update_size".
+bool fail_as(const CallSite& site, const char* name, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Forgets every site's last trace and repeats (the library's teardown, and tests).
 void failure_traces_reset();
@@ -24,3 +27,4 @@ void failure_traces_reset();
 
 // The failure of the place where it is written: `if (!w) return TDN_FAIL("no window %u", id);`.
 #define TDN_FAIL(...) ::tdn::fail_at(::tdn::CallSite::current(), __VA_ARGS__)
+#define TDN_FAIL_AS(name, ...) ::tdn::fail_as(::tdn::CallSite::current(), name, __VA_ARGS__)

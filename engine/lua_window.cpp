@@ -2,9 +2,9 @@
 // get_screen_size is a window id (0 by default); entries read their arguments leniently and answer
 // zeros where the family answers false.
 
+#include "engine/failure_trace.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
-#include "tdn/utils.h"
 #include "tdn/window.h"
 
 namespace {
@@ -16,8 +16,8 @@ int l_update_size(lua_State* L) {
     const i64 height = arg_int(L, 3);
     // A negative size would reach the renderer as some four billion pixels.
     if (width < 0 || height < 0 || width > 0xFFFFFFFF || height > 0xFFFFFFFF) {
-        tdn::Utils::tracef_warning("td_window.update_size: a window cannot be %lld x %lld pixels.",
-                                   static_cast<long long>(width), static_cast<long long>(height));
+        TDN_FAIL_AS("td_window.update_size", "a window cannot be %lld x %lld pixels.",
+                    static_cast<long long>(width), static_cast<long long>(height));
         return 0;
     }
     tdn_window_update_size(arg_window(L, 1), static_cast<u32>(width), static_cast<u32>(height));
