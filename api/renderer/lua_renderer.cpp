@@ -18,12 +18,21 @@ using tdn::lua::neutral;
 using tdn::lua::nothing;
 using tdn::lua::push_neutral;
 
-int l_get_api_name(lua_State* L) {
-    char name[128] = {};
-    tdn_renderer_get_api_name(0, name);
-    lua_pushstring(L, name);
+namespace {
+
+// Renderer identity: no window id, the calling thread's window (window id 0) answers. Texts reach
+// scripts as at most 127 characters, the empty string when the renderer has none.
+template <class Operation>
+int push_renderer_text(lua_State* L, Operation operation) {
+    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(0);
+    const char* text = renderer ? (renderer->*operation)() : nullptr;
+    lua_pushlstring(L, text ? text : "", text ? strnlen(text, 127) : 0);
     return 1;
 }
+
+}  // namespace
+
+int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
 int l_set_viewport_scissor(lua_State*) { return 0; }
 int l_clear_color_depth_buffers(lua_State*) { return 0; }
@@ -99,15 +108,6 @@ namespace {
 
 using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
-
-// Renderer identity: no window id, the calling thread's window (window id 0) answers. Texts reach
-// scripts as at most 127 characters, the empty string when the renderer has none.
-int push_renderer_text(lua_State* L, const char* (tdc::Renderer::*operation)()) {
-    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(0);
-    const char* text = renderer ? (renderer->*operation)() : nullptr;
-    lua_pushlstring(L, text ? text : "", text ? strnlen(text, 127) : 0);
-    return 1;
-}
 
 int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
 int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }

@@ -1,7 +1,6 @@
 #include "tdn/renderer.h"
 
-#include <cstring>
-
+#include "engine/caller_text.h"
 #include "engine/failure_trace.h"
 #include "engine/window3d.h"
 #include "tdc/renderer.h"
@@ -54,8 +53,8 @@ bool tdn_renderer_get_api_name(int window, char* name) {
     if (!r) return false;
     const char* text = r->get_api_name();
     if (!text) return TDN_FAIL("the renderer of window %d has no API name.", window);
-    // strncpy's rule is the buffer's: the text, then zeros, up to byte 126.
-    std::strncpy(name, text, kApiNameBytes);
+    // The text, then zeros, up to byte 126; byte 127 is the caller's.
+    tdn::copy_text_to_caller(name, kApiNameBytes, text, true);
     return true;
 }
 
