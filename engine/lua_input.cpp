@@ -15,37 +15,21 @@ bool api_joystick(i64 joystick) {
     return joystick == 0 || joystick == 1;
 }
 
+// A joystick that is none of them answers -1 (its position zeros).
 int l_joystick_get_status(lua_State* L) {
-    const i64 joystick = arg_int(L, 1);
-    if (!api_joystick(joystick)) {
-        lua_pushinteger(L, -1);
-        return 1;
-    }
-    u32 state = 0;
-    tdn_input_joystick_get_status(static_cast<u32>(joystick), &state);
-    lua_pushinteger(L, state);
-    return 1;
+    if (!api_joystick(arg_int(L, 1))) return push_values(L, -1);
+    return entry<tdn_input_joystick_get_status, in_u32, out_u32>(L);
 }
 
 int l_joystick_get_button_state(lua_State* L) {
-    const i64 joystick = arg_int(L, 1);
     const i64 button = arg_int(L, 2);
-    if (!api_joystick(joystick) || button < 0 || button > 3) {
-        lua_pushinteger(L, -1);
-        return 1;
-    }
-    u32 state = 0;
-    tdn_input_joystick_get_button_state(static_cast<u32>(joystick), static_cast<u32>(button), &state);
-    lua_pushinteger(L, state);
-    return 1;
+    if (!api_joystick(arg_int(L, 1)) || button < 0 || button > 3) return push_values(L, -1);
+    return entry<tdn_input_joystick_get_button_state, in_u32, in_u32, out_u32>(L);
 }
 
 int l_joystick_get_position(lua_State* L) {
-    f32 xyz[3] = {0.0f, 0.0f, 0.0f};
-    const i64 joystick = arg_int(L, 1);
-    if (api_joystick(joystick)) tdn_input_joystick_get_position(static_cast<u32>(joystick), xyz);
-    for (f32 v : xyz) lua_pushnumber(L, v);
-    return 3;
+    if (!api_joystick(arg_int(L, 1))) return push_values(L, 0.0f, 0.0f, 0.0f);
+    return entry<tdn_input_joystick_get_position, in_u32, out_f32s<3>>(L);
 }
 
 const LibEntry entries[] = {

@@ -17,6 +17,10 @@
 //         return tdn::lua::register_lua_lib(L, prefix, "<family>", entries);
 //     }
 //
+// The opener is declared in scripting/lua_td_libs.h and takes its place in the opener list of
+// scripting/lua_host.cpp. The exported functions it calls find their window and nodes through
+// engine/window3d.h (window3d_or_fail, window3d_node) and trace bad input with TDN_FAIL.
+//
 // `entry` calls the exported function with one value per kind, in its parameter order: an in_ kind
 // reads the next script argument leniently, `fixed<V>` passes V, an out kind passes the address of
 // a zeroed local and pushes it after the call; the function's own answer is dropped. `answer` pushes
