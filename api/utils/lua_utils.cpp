@@ -26,21 +26,6 @@ int l_do_file_from_zip(lua_State* L) {
     return 1;
 }
 
-// The signal goes to scripts as a signed 32-bit value.
-int l_get_signal_from_core3d(lua_State* L) {
-    u32 signal = 0;
-    TDN_C_Utils_Core3DGetSignal(&signal);
-    lua_pushinteger(L, static_cast<i32>(signal));
-    return 1;
-}
-
-// 0 when the library was not loaded, whatever the id holds.
-int l_dylib_load(lua_State* L) {
-    int id = 0;
-    if (!tdn_utils_dylib_load(0, arg_name(L, 1), &id)) id = 0;
-    lua_pushinteger(L, id);
-    return 1;
-}
 
 // The calling thread's window's elapsed time (kept by its frames); 0 without a window.
 int l_get_elapsed_time(lua_State* L) {
@@ -455,7 +440,7 @@ const tdn::lua::LibEntry entries[] = {
     {"font_render_ptr", nothing},
     {"font_set_viewport_info_ptr", nothing},
     {"post_signal_to_core3d", entry<TDN_C_Utils_Core3DPostSignal, in_u32>},
-    {"get_signal_from_core3d", l_get_signal_from_core3d},
+    {"get_signal_from_core3d", entry<TDN_C_Utils_Core3DGetSignal, out<u32, i32>>},
     {"get_messagefrom_core3d", entry<TDN_C_Utils_Core3DGetMessage, out_text<tdn::kCore3dMessageTextMax + 1>, out_f32>},
     {"post_message_to_core3d", entry<TDN_C_Utils_Core3DPostMessage, in_string, in_f32>},
     {"get_vertex_size", neutral<"i">},
@@ -463,7 +448,7 @@ const tdn::lua::LibEntry entries[] = {
     {"ftgl_demo_start", nothing},
     {"ftgl_demo_stop", nothing},
     {"ftgl_demo_render", nothing},
-    {"dylib_load", l_dylib_load},
+    {"dylib_load", entry<tdn_utils_dylib_load, current_window, in_name, out_i32>},
     {"dylib_unload", entry<tdn_utils_dylib_unload, current_window, in_i32>},
     {"dylib_start", entry<tdn_utils_dylib_start, current_window, in_i32, in_i32, in_i32, in_name, out_i32>},
     {"dylib_stop", entry<tdn_utils_dylib_stop, current_window, in_i32, in_name, out_i32>},

@@ -161,12 +161,13 @@ struct fixed : kind {
 // Entries without a window argument act on the calling thread's window.
 using current_window = fixed<0>;
 
-template <class T>
+// Pushed as `Pushed`, where scripts see the value in another type (a u32 signal as an i32).
+template <class T, class Pushed = T>
 struct out : kind {
     static constexpr int pushes = 1;
     T value{};
     T* arg() { return &value; }
-    void push(lua_State* L) const { push_value(L, value); }
+    void push(lua_State* L) const { push_value(L, static_cast<Pushed>(value)); }
 };
 using out_u32 = out<u32>;
 using out_i32 = out<i32>;
