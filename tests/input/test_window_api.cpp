@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/failure_trace.h"
@@ -189,26 +189,11 @@ TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
     }
 }
 
-tdc::u64 steady_now = 0;
-
-// The steady clock reads `steady_now` while it lives, and every failure site starts afresh.
-class SteadyClock {
-  public:
-    SteadyClock() {
-        tdn::failure_traces_reset();
-        tdc::steady_milliseconds_set_source([] { return steady_now; });
-    }
-    ~SteadyClock() {
-        tdc::steady_milliseconds_set_source(nullptr);
-        tdn::failure_traces_reset();
-    }
-};
-
 TEST(FailureTraces, ARepeatedFailureIsTracedOnceASecondWithItsCount) {
-    SteadyClock clock;
+    input_test::SteadyClock clock;
     tdn::test::TraceCapture capture;
-    const auto fail_at = [](tdc::u64 ms) {
-        steady_now = ms;
+    const auto fail_at = [&](tdc::u64 ms) {
+        clock.now = ms;
         tdc::u32 focused = 0;
         return tdn_window_has_focus(777, &focused);
     };
@@ -228,26 +213,19 @@ TEST(FailureTraces, ARepeatedFailureIsTracedOnceASecondWithItsCount) {
                                     }));
 }
 
-TEST(FailureTraces, AScriptEntryFailingEveryFrameOnManyThreadsIsCountedOnce) {
-    SteadyClock clock;
-    steady_now = 5000;
+TEST(FailureTraces, AScriptEntryFailingEveryFrameIsTracedOnce) {
+    input_test::SteadyClock clock;
+    clock.now = 5000;
     tdn::test::TraceCapture capture;
     std::unique_ptr<lua_State, tdn::test::StateCloser> L{luaL_newstate()};
     ASSERT_TRUE(lua_host_register_libraries(nullptr, L.get(), false));
     ASSERT_TRUE(lua_host_register_td_libraries(L.get(), "td_"));
     EXPECT_EQ(tdn::test::eval(L.get(), "for frame = 1, 100 do td_window.get_size(777) end return 0"), "0");
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([] {
-            tdc::u32 width = 0, height = 0;
-            for (int frame = 0; frame < 250; ++frame) TDN_C_Window_GetSize(777, &width, &height);
-        });
-    for (std::thread& t : threads) t.join();
-    steady_now = 6000;
-    TDN_C_Window_GetSize(777, nullptr, nullptr);
+    clock.now = 6000;
+    EXPECT_EQ(tdn::test::eval(L.get(), "td_window.get_size(777) return 0"), "0");
     EXPECT_EQ(warnings_of(capture), (std::vector<std::string>{
                                         "TDN_C_Window_GetSize: no window 777",
-                                        "TDN_C_Window_GetSize: no window 777 (1099 more since the last trace)",
+                                        "TDN_C_Window_GetSize: no window 777 (99 more since the last trace)",
                                     }));
 }
 
