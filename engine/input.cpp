@@ -43,7 +43,7 @@ const tdc::joystick_data* api_joystick(u32 joystick, const CallSite& site = Call
     Kernel* k = tdn::engine_kernel();
     if (!tdn::kernel_window3d_or_fail(k, 0, site)) return nullptr;
     if (joystick > 1) {
-        tdn::fail_at(site, "there is no joystick %u.", joystick);
+        tdn::fail_at(site, "there is no joystick %u", joystick);
         return nullptr;
     }
     return &k->joysticks[joystick];
@@ -67,7 +67,7 @@ bool TDN_C_Input_GetMouseWheelDelta(i32* delta) {
 }
 
 bool TDN_C_Input_GetMouseButtonState(u32 button, u32* state) {
-    if (!state) return TDN_FAIL("no place for the state of button %u.", button);
+    if (!state) return TDN_FAIL("no place for the state of button %u", button);
     Window3d* w = input_window();
     if (!w) return false;
     if (button == 1) *state = w->left_button_down.load(relaxed) ? 1 : 0;
@@ -147,7 +147,7 @@ bool tdn_input_joystick_get_status(u32 joystick, u32* state) {
 bool tdn_input_joystick_get_button_state(u32 joystick, u32 button, u32* state) {
     const tdc::joystick_data* j = api_joystick(joystick);
     if (!j) return false;
-    if (button > 3) return TDN_FAIL("joystick %u has no button %u.", joystick, button);
+    if (button > 3) return TDN_FAIL("joystick %u has no button %u", joystick, button);
     if (state) *state = tdn::record_load(j->buttons[button]);
     return true;
 }

@@ -57,8 +57,8 @@ bool TDN_C_Window_SetBgColor(u32 id, f32 r, f32 g, f32 b, f32 a) {
 bool tdn_window_set_alpha(u32 id, f32 alpha) {
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
-    if (!w->native_window) return TDN_FAIL("window %u has no native window.", w->id);
-    if (std::isnan(alpha)) return TDN_FAIL("window %u: the opacity is not a number.", w->id);
+    if (!w->native_window) return TDN_FAIL("window %u has no native window", w->id);
+    if (std::isnan(alpha)) return TDN_FAIL("window %u: the opacity is not a number", w->id);
     // Outside 0..1 the opacity byte would wrap around.
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     w->alpha = alpha;
@@ -151,13 +151,13 @@ bool tdn_window3d_keyboard_is_key_down_raw(u32 id, u32 key, u32* down) {
 bool tdn_window3d_keyboard_set_key_state(u32 id, u32 key, u32 state) {
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
-    return w->keyboard.set_key_state(key, state) || TDN_FAIL("there is no key %u.", key);
+    return w->keyboard.set_key_state(key, state) || TDN_FAIL("there is no key %u", key);
 }
 
 bool tdn_window3d_keyboard_set_virtual_key_state(u32 id, u32 vk, u32 state) {
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
-    return w->keyboard.set_virtual_key_state(vk, state) || TDN_FAIL("virtual key %u has no key.", vk);
+    return w->keyboard.set_virtual_key_state(vk, state) || TDN_FAIL("virtual key %u has no key", vk);
 }
 
 u32 tdn_window3d_keyboard_convert_vk_to_kc(u32 id, u32 vk) {
@@ -178,7 +178,7 @@ bool tdn_window3d_post_signal(u32 id, u32 value) {
 }
 
 bool tdn_window3d_peek_signal(u32 id, u32* value) {
-    if (!value) return TDN_FAIL("no place for the signal (window %u).", id);
+    if (!value) return TDN_FAIL("no place for the signal (window %u)", id);
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
     *value = w->signals.peek();
@@ -186,7 +186,7 @@ bool tdn_window3d_peek_signal(u32 id, u32* value) {
 }
 
 bool tdn_window3d_get_signal(u32 id, u32* value) {
-    if (!value) return TDN_FAIL("no place for the signal (window %u).", id);
+    if (!value) return TDN_FAIL("no place for the signal (window %u)", id);
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
     *value = w->signals.take();

@@ -84,7 +84,7 @@ Fn resolve(const os::DynLib& module, const char* name) {
 template <class Call>
 bool call_dylib(int id, int* result, Call&& call, const CallSite& site = CallSite::current()) {
     std::shared_ptr<DylibRecord> record = find_dylib(id);
-    if (!record) return fail_at(site, "there is no library of id %d.", id);
+    if (!record) return fail_at(site, "there is no library of id %d", id);
     const i32 value = call(*record);
     if (result) *result = value;
     return true;
@@ -110,7 +110,7 @@ using tdn::DylibRecord;
 using tdn::Window3d;
 
 bool tdn_utils_dylib_load(int window, const char* file, int* id) {
-    if (!file) return TDN_FAIL("no file name.");
+    if (!file) return TDN_FAIL("no file name");
     if (!tdn::window3d_or_fail(static_cast<u32>(window))) return false;
     tdc::LogMgr& log = tdc::LogMgr::get();
     log.tracef("Loading %s...", file);
@@ -155,7 +155,7 @@ bool tdn_utils_dylib_unload(int window, int id) {
     tdc::ThreadLockGuard guard(list.lock);
     auto it = std::find_if(list.records.begin(), list.records.end(),
                            [id](const auto& r) { return r->id == static_cast<u32>(id); });
-    if (it == list.records.end()) return TDN_FAIL("there is no library of id %d.", id);
+    if (it == list.records.end()) return TDN_FAIL("there is no library of id %d", id);
     gone = std::move(*it);
     list.records.erase(it);
     return true;
@@ -193,14 +193,14 @@ bool tdn_utils_dylib_set_message(int, int id, const char* text, int* result) {
 const char* tdn_utils_dylib_get_message(int, int id) {
     std::shared_ptr<DylibRecord> record = tdn::find_dylib(id);
     if (!record) {
-        TDN_FAIL("there is no library of id %d.", id);
+        TDN_FAIL("there is no library of id %d", id);
         return nullptr;
     }
     return record->get_message ? record->get_message() : nullptr;
 }
 
 bool tdn_utils_exe_lua_script_dynlib(int window, const char* library, bool absolute, const char* name) {
-    if (!library || !name) return TDN_FAIL("no library or no data name.");
+    if (!library || !name) return TDN_FAIL("no library or no data name");
     tdn::Kernel* kernel = tdn::engine_kernel();
     Window3d* w = tdn::kernel_window3d_or_fail(kernel, static_cast<u32>(window));
     if (!w) return false;

@@ -12,7 +12,7 @@ using tdn::CallSite;
 // The renderer of the window that the id names; a miss is the caller's failure.
 tdc::Renderer* renderer_of(int window, const CallSite& site = CallSite::current()) {
     const tdn::Window3d* w = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
-    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer.", w->id);
+    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
     return w ? w->renderer : nullptr;
 }
 
@@ -40,7 +40,7 @@ bool no_virtual_screen(int* out) {
 }  // namespace
 
 bool tdn_renderer_get_type(int window, int* type) {
-    if (!type) return TDN_FAIL("no place for the type (window %d).", window);
+    if (!type) return TDN_FAIL("no place for the type (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     *type = type_code(r->get_api_type());
@@ -48,11 +48,11 @@ bool tdn_renderer_get_type(int window, int* type) {
 }
 
 bool tdn_renderer_get_api_name(int window, char* name) {
-    if (!name) return TDN_FAIL("no place for the name (window %d).", window);
+    if (!name) return TDN_FAIL("no place for the name (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     const char* text = r->get_api_name();
-    if (!text) return TDN_FAIL("the renderer of window %d has no API name.", window);
+    if (!text) return TDN_FAIL("the renderer of window %d has no API name", window);
     // The text, then zeros, up to byte 126; byte 127 is the caller's.
     tdn::copy_text_to_caller(name, kApiNameBytes, text, true);
     return true;
@@ -63,23 +63,23 @@ bool tdn_renderer_set_current_renderer_gpu(int window, unsigned long long gpu_in
     if (!r) return false;
     const bool fits = gpu_index <= 0xFFFFFFFFull;
     tdc::RendererGpu* gpu = fits ? r->get_gpu(static_cast<tdc::u32>(gpu_index)) : nullptr;
-    if (!gpu) return TDN_FAIL("the renderer of window %d has no GPU %llu.", window, gpu_index);
+    if (!gpu) return TDN_FAIL("the renderer of window %d has no GPU %llu", window, gpu_index);
     r->set_current_renderer_gpu(gpu);
     return true;
 }
 
 bool tdn_renderer_get_current_renderer_gpu(int window, unsigned long long* gpu_index) {
-    if (!gpu_index) return TDN_FAIL("no place for the index (window %d).", window);
+    if (!gpu_index) return TDN_FAIL("no place for the index (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     tdc::RendererGpu* gpu = r->get_current_renderer_gpu();
-    if (!gpu) return TDN_FAIL("the renderer of window %d has no current GPU.", window);
+    if (!gpu) return TDN_FAIL("the renderer of window %d has no current GPU", window);
     *gpu_index = gpu->index;
     return true;
 }
 
 bool tdn_renderer_enable_gpu_bugfixes(int window, const char* name, bool enabled) {
-    if (!name) return TDN_FAIL("no workaround name (window %d).", window);
+    if (!name) return TDN_FAIL("no workaround name (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     r->enable_gpu_bugfixes(name, enabled);

@@ -167,19 +167,19 @@ TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
     const Case cases[] = {
         {[&] { return tdn_window_has_focus(777, &u); }, "tdn_window_has_focus: no window 777"},
         {[&] { return tdn_window3d_keyboard_set_key_state(id, 300, 1); },
-         "tdn_window3d_keyboard_set_key_state: there is no key 300."},
+         "tdn_window3d_keyboard_set_key_state: there is no key 300"},
         {[&] { return tdn_window3d_peek_signal(id, nullptr); },
-         "tdn_window3d_peek_signal: no place for the signal (window " + std::to_string(id) + ")."},
+         "tdn_window3d_peek_signal: no place for the signal (window " + std::to_string(id) + ")"},
         {[&] { return tdn_input_joystick_get_button_state(0, 9, &u); },
-         "tdn_input_joystick_get_button_state: joystick 0 has no button 9."},
+         "tdn_input_joystick_get_button_state: joystick 0 has no button 9"},
         {[&] { return tdn_renderer_get_type(777, &i); }, "tdn_renderer_get_type: no window 777"},
         {[&] { return tdn_renderer_set_current_renderer_gpu(0, 1ull << 40); },
-         "tdn_renderer_set_current_renderer_gpu: the renderer of window 0 has no GPU 1099511627776."},
+         "tdn_renderer_set_current_renderer_gpu: the renderer of window 0 has no GPU 1099511627776"},
         {[&] { return tdn_app_get_data_int("no such item", &i); },
-         "tdn_app_get_data_int: there is no item named no such item."},
-        {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); }, "TDN_C_Script_GetId_ByIndex: there is no script 99."},
+         "tdn_app_get_data_int: there is no item named no such item"},
+        {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); }, "TDN_C_Script_GetId_ByIndex: there is no script 99"},
         {[&] { return tdn_utils_dylib_unload(0, 12345); },
-         "tdn_utils_dylib_unload: there is no library of id 12345."},
+         "tdn_utils_dylib_unload: there is no library of id 12345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
