@@ -1,6 +1,9 @@
-#include "scripting/lua_args.h"
+#include "scripting/lua/binding.h"
 
 #include <cmath>
+#include <string>
+
+#include "scripting/lua_libs.h"
 
 namespace tdn::lua {
 
@@ -56,6 +59,38 @@ int push_neutral(lua_State* L, const char* shape) {
         if (n % 8 == 0) luaL_checkstack(L, 8, nullptr);
     }
     return n;
+}
+
+int stop_dump(lua_State*) { return 0; }
+
+int push_zero(lua_State* L) {
+    lua_pushinteger(L, 0);
+    return 1;
+}
+
+int int_sink(lua_State* L) {
+    (void)arg_int(L, 1);
+    return 0;
+}
+
+bool register_lua_lib(lua_State* L, const char* prefix, const char* word, const LibEntry* list) {
+    size_t count = 1;
+    if (list) {
+        while (list[count - 1].name) ++count;
+    }
+    keep_lib_copy(word, list, list ? count : 0);
+    if (!L) return true;
+    std::string name = prefix ? prefix : "tdn_";
+    if (word) name += word;
+    push_module(L, name.c_str());
+    for (const LibEntry* e = list; e && e->name; ++e) {
+        if (e->func)
+            lua_pushcfunction(L, e->func);
+        else
+            lua_pushboolean(L, 0);
+        lua_setfield(L, -2, e->name);
+    }
+    return true;
 }
 
 }  // namespace tdn::lua

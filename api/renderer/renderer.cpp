@@ -1,15 +1,19 @@
-#include "tdn/renderer_access.h"
+#include "tdn/renderer.h"
 
-#include <cstring>
-
+#include "engine/caller_text.h"
+#include "engine/failure_trace.h"
 #include "engine/window3d.h"
 #include "tdc/renderer.h"
 
 namespace {
 
-// The renderer of the window that the id names, or null.
-tdc::Renderer* renderer_of(int window) {
-    return tdn::window3d_get_renderer_by_id(static_cast<tdn::u32>(window));
+using tdn::CallSite;
+
+// The renderer of the window that the id names; a miss is the caller's failure.
+tdc::Renderer* renderer_of(int window, const CallSite& site = CallSite::current()) {
+    const tdn::Window3d* w = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
+    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
+    return w ? w->renderer : nullptr;
 }
 
 int type_code(tdc::u32 api) {
@@ -36,43 +40,48 @@ bool no_virtual_screen(int* out) {
 }  // namespace
 
 bool tdn_renderer_get_type(int window, int* type) {
+    if (!type) return TDN_FAIL("no place for the type (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
-    if (!r || !type) return false;
+    if (!r) return false;
     *type = type_code(r->get_api_type());
     return true;
 }
 
 bool tdn_renderer_get_api_name(int window, char* name) {
+    if (!name) return TDN_FAIL("no place for the name (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
-    if (!r || !name) return false;
+    if (!r) return false;
     const char* text = r->get_api_name();
-    if (!text) return false;
-    // strncpy's rule is the buffer's: the text, then zeros, up to byte 126.
-    std::strncpy(name, text, kApiNameBytes);
+    if (!text) return TDN_FAIL("the renderer of window %d has no API name", window);
+    // The text, then zeros, up to byte 126; byte 127 is the caller's.
+    tdn::copy_text_to_caller(name, kApiNameBytes, text, true);
     return true;
 }
 
 bool tdn_renderer_set_current_renderer_gpu(int window, unsigned long long gpu_index) {
     tdc::Renderer* r = renderer_of(window);
-    if (!r || gpu_index > 0xFFFFFFFFull) return false;
-    tdc::RendererGpu* gpu = r->get_gpu(static_cast<tdc::u32>(gpu_index));
-    if (!gpu) return false;
+    if (!r) return false;
+    const bool fits = gpu_index <= 0xFFFFFFFFull;
+    tdc::RendererGpu* gpu = fits ? r->get_gpu(static_cast<tdc::u32>(gpu_index)) : nullptr;
+    if (!gpu) return TDN_FAIL("the renderer of window %d has no GPU %llu", window, gpu_index);
     r->set_current_renderer_gpu(gpu);
     return true;
 }
 
 bool tdn_renderer_get_current_renderer_gpu(int window, unsigned long long* gpu_index) {
+    if (!gpu_index) return TDN_FAIL("no place for the index (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     tdc::RendererGpu* gpu = r->get_current_renderer_gpu();
-    if (!gpu || !gpu_index) return false;
+    if (!gpu) return TDN_FAIL("the renderer of window %d has no current GPU", window);
     *gpu_index = gpu->index;
     return true;
 }
 
 bool tdn_renderer_enable_gpu_bugfixes(int window, const char* name, bool enabled) {
+    if (!name) return TDN_FAIL("no workaround name (window %d)", window);
     tdc::Renderer* r = renderer_of(window);
-    if (!r || !name) return false;
+    if (!r) return false;
     r->enable_gpu_bugfixes(name, enabled);
     return true;
 }

@@ -12,7 +12,8 @@
 // The API of the window's renderer: 1 OpenGL, 2 Direct3D 12, 3 Vulkan, 0 any other.
 TDN_API bool tdn_renderer_get_type(int window, int* type);
 // The API's name, copied into a buffer of at least 128 bytes: exactly its first 127 bytes are
-// written (the text, then zero bytes) and byte 127 is left as it was.
+// written, at most 126 characters of the text and then zero bytes, so that the name is always
+// terminated; byte 127 is left as it was.
 TDN_API bool tdn_renderer_get_api_name(int window, char* name);
 // Makes the renderer's GPU of that index current; false (the current GPU staying) for an index
 // without a GPU.

@@ -1,4 +1,4 @@
-#include "scripting/app_data.h"
+#include "scripting/app.h"
 
 #include <cstring>
 #include <string>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/caller_text.h"
+#include "engine/failure_trace.h"
 #include "engine/library_teardown.h"
-#include "tdc/log.h"
 #include "tdc/thread.h"
 
 namespace tdn {
@@ -88,8 +88,8 @@ bool with_data(Body&& body) {
 }
 
 template <class Body>
-bool set_item(const char* name, APP_DATA_KIND kind, Body&& body) {
-    if (!name) return false;
+bool set_item(const char* name, APP_DATA_KIND kind, Body&& body, const CallSite& site = CallSite::current()) {
+    if (!name) return fail_at(site, "no item name");
     return with_data([&](AppData& a) {
         AppDataItem& item = a.find_or_add(name);
         body(item);
@@ -106,6 +106,13 @@ bool read_item(const char* name, Body&& body) {
     if (!item) return false;
     body(*item);
     return true;
+}
+
+// read_item for a getter: a null name or a missing item is the caller's failure.
+template <class Body>
+bool read_item_or_fail(const char* name, Body&& body, const CallSite& site = CallSite::current()) {
+    if (!name) return fail_at(site, "no item name");
+    return read_item(name, body) || fail_at(site, "there is no item named %s", name);
 }
 
 }  // namespace
@@ -132,7 +139,7 @@ using tdn::AppDataItem;
 using tdn::with_data;
 
 bool tdn_app_set_title_bar(const char* text) {
-    if (!text) return false;
+    if (!text) return TDN_FAIL("no title");
     return with_data([&](AppData& a) { a.title_bar = text; });
 }
 
@@ -147,7 +154,7 @@ const char* tdn_app_get_title_bar() {
 }
 
 bool tdn_app_get_run_mode(int* mode) {
-    if (!mode) return false;
+    if (!mode) return TDN_FAIL("no place for the run mode");
     return with_data([&](AppData& a) { *mode = a.run_mode; });
 }
 
@@ -156,7 +163,7 @@ bool tdn_app_set_run_mode(int mode) {
 }
 
 bool tdn_app_get_benchmark_duration(int* duration) {
-    if (!duration) return false;
+    if (!duration) return TDN_FAIL("no place for the duration");
     return with_data([&](AppData& a) { *duration = a.benchmark_duration; });
 }
 
@@ -165,7 +172,7 @@ bool tdn_app_set_benchmark_duration(int duration) {
 }
 
 bool tdn_app_get_mem_test_size(int* size) {
-    if (!size) return false;
+    if (!size) return TDN_FAIL("no place for the size");
     return with_data([&](AppData& a) { *size = a.mem_test_size; });
 }
 
@@ -290,7 +297,7 @@ bool tdn_app_get_benchmark_display_score_state() {
 }
 
 bool tdn_app_set_data_dynlib_filename(const char* name, bool absolute) {
-    if (!name) return false;
+    if (!name) return TDN_FAIL("no file name");
     return with_data([&](AppData& a) {
         a.data_dynlib_filename = name;
         a.data_dynlib_absolute = absolute;
@@ -340,19 +347,19 @@ int tdn_app_get_artifact_scanner_state() {
 }
 
 bool tdn_app_set_gpu_monitoring_app_codename(const char* name) {
-    if (!name) return false;
+    if (!name) return TDN_FAIL("no codename");
     return with_data([&](AppData& a) { a.gpu_monitoring_codename = name; });
 }
 
 bool tdn_app_get_gpu_monitoring_app_codename(char* name) {
-    if (!name) return false;
+    if (!name) return TDN_FAIL("no place for the codename");
     return with_data([&](AppData& a) {
         tdn::copy_text_to_caller(name, tdn::kCodenameMax + 1, a.gpu_monitoring_codename);
     });
 }
 
 bool tdn_app_get_data_list_size(size_t* count) {
-    if (!count) return false;
+    if (!count) return TDN_FAIL("no place for the count");
     return with_data([&](AppData& a) { *count = a.items.size(); });
 }
 
@@ -388,29 +395,26 @@ bool tdn_app_is_data_available(const char* name) {
 }
 
 bool tdn_app_get_data_float(const char* name, float* value) {
-    if (!value) return false;
-    return tdn::read_item(name, [&](const AppDataItem& item) { *value = item.value_float; });
+    if (!value) return TDN_FAIL("no place for the value");
+    return tdn::read_item_or_fail(name, [&](const AppDataItem& item) { *value = item.value_float; });
 }
 
 bool tdn_app_get_data_int(const char* name, int* value) {
-    if (!value) return false;
-    return tdn::read_item(name, [&](const AppDataItem& item) { *value = item.value_int; });
+    if (!value) return TDN_FAIL("no place for the value");
+    return tdn::read_item_or_fail(name, [&](const AppDataItem& item) { *value = item.value_int; });
 }
 
 bool tdn_app_get_data_4f(const char* name, float* four) {
-    if (!four) return false;
-    return tdn::read_item(
+    if (!four) return TDN_FAIL("no place for the values");
+    return tdn::read_item_or_fail(
         name, [&](const AppDataItem& item) { std::memcpy(four, item.value_4f, sizeof(item.value_4f)); });
 }
 
 bool tdn_app_get_data_str(const char* name, char* buffer, size_t length) {
-    if (!buffer) return false;
-    if (length == 0) {
-        tdc::LogMgr::get().tracef_warning(
-            "tdn_app_get_data_str: a buffer of 0 bytes cannot hold the text of %s", name ? name : "(null)");
-        return false;
-    }
-    return tdn::read_item(name, [&](const AppDataItem& item) {
+    if (!buffer) return TDN_FAIL("no place for the text");
+    if (length == 0)
+        return TDN_FAIL("a buffer of 0 bytes cannot hold the text of %s", name ? name : "(null)");
+    return tdn::read_item_or_fail(name, [&](const AppDataItem& item) {
         tdn::copy_text_to_caller(buffer, length, item.value_text, true);
     });
 }

@@ -2,13 +2,14 @@
 // running text in a window's plugins, plugin errors and parameters, the signal and message queues,
 // renderer pointers, the new-scene request and extension plugins by name.
 
-#include "scripting/script_utilities.h"
+#include "scripting/script_utils.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/caller_text.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/plugins.h"
 #include "engine/scene3d.h"
@@ -83,31 +84,37 @@ bool with_script_record(Find&& find, Body&& body) {
     return true;
 }
 
+// The lookups of the exported functions: a script that is not there is the caller's failure.
 template <class Body>
-bool with_script_at(u64 index, Body&& body) {
-    return with_script_record([&](SceneRegistry* r) { return scene_registry_get_script_by_index(r, index); },
-                              body);
+bool with_script_at(u64 index, Body&& body, const CallSite& site = CallSite::current()) {
+    auto find = [&](SceneRegistry* r) { return scene_registry_get_script_by_index(r, index); };
+    return with_script_record(find, body) ||
+           fail_at(site, "there is no script %llu", static_cast<unsigned long long>(index));
 }
 
 template <class Body>
-bool with_script_id(u32 id, Body&& body) {
-    return with_script_record(
-        [&](SceneRegistry* r) { return scene_registry_find_in_list_by_id(r, RECORD_KIND_SCRIPT, id); }, body);
+bool with_script_id(u32 id, Body&& body, const CallSite& site = CallSite::current()) {
+    auto find = [&](SceneRegistry* r) {
+        return scene_registry_find_in_list_by_id(r, RECORD_KIND_SCRIPT, id);
+    };
+    return with_script_record(find, body) || fail_at(site, "there is no script of id %u", id);
 }
 
 template <class Body>
-bool with_script_named(const char* name, Body&& body) {
-    if (!name) return false;
-    return with_script_record(
-        [&](SceneRegistry* r) { return scene_registry_find_in_list_by_name(r, RECORD_KIND_SCRIPT, name); },
-        body);
+bool with_script_named(const char* name, Body&& body, const CallSite& site = CallSite::current()) {
+    if (!name) return fail_at(site, "no script name");
+    auto find = [&](SceneRegistry* r) {
+        return scene_registry_find_in_list_by_name(r, RECORD_KIND_SCRIPT, name);
+    };
+    return with_script_record(find, body) || fail_at(site, "there is no script named %s", name);
 }
 
-bool script_error_text(const char* script_name, std::string& text) {
-    return with_script_named(script_name, [&](ScriptRecord& record) {
+bool script_error_text(const char* name, std::string& text, const CallSite& site = CallSite::current()) {
+    auto read = [&](ScriptRecord& record) {
         const char* message = record.get_script()->get_error_msg();
         text = message ? message : "";
-    });
+    };
+    return with_script_named(name, read, site);
 }
 
 // A whole file as a zero-terminated text, freed with the engine's allocator.
@@ -138,19 +145,20 @@ using tdn::Window3d;
 
 bool TDN_C_Script_GetNumOf(u64* count) {
     tdn::SceneRegistry* registry = tdn::kernel_scene_registry(engine_kernel());
-    if (!registry || !count) return false;
+    if (!count) return TDN_FAIL("no place for the count");
+    if (!registry) return TDN_FAIL("there is no scene");
     tdc::ThreadLockGuard guard(registry->lock);
     *count = registry->list(tdn::RECORD_KIND_SCRIPT).size();
     return true;
 }
 
 bool TDN_C_Script_GetId_ByIndex(u64 index, int* id) {
-    if (!id) return false;
+    if (!id) return TDN_FAIL("no place for the id");
     return tdn::with_script_at(index, [&](ScriptRecord& record) { *id = static_cast<int>(record.id); });
 }
 
 bool TDN_C_Script_GetName_ByIndex(u64 index, char* name) {
-    if (!name) return false;
+    if (!name) return TDN_FAIL("no place for the name");
     return tdn::with_script_at(index, [&](ScriptRecord& record) {
         tdn::copy_text_to_caller(name, tdn::kRecordNameCompareLength + 1, record.name);
     });
@@ -173,7 +181,7 @@ bool TDN_C_Script_GetSourceCode(u32 id, char* text, u64* length) {
 }
 
 bool TDN_C_Script_GetSourceCode_v2(u32 id, char* buffer, u64 buffer_size, u64* length) {
-    if (!buffer || buffer_size == 0) return false;
+    if (!buffer || buffer_size == 0) return TDN_FAIL("no buffer for the source of script %u", id);
     return tdn::with_script_id(id, [&](ScriptRecord& record) {
         const tdn::Script* script = record.get_script();
         const u64 size = script->source_code ? script->get_source_code_len() : 0;
@@ -184,8 +192,10 @@ bool TDN_C_Script_GetSourceCode_v2(u32 id, char* buffer, u64 buffer_size, u64* l
 }
 
 bool TDN_C_Script_IsValid(u32 language, const char* text) {
+    if (!text) return TDN_FAIL("no text");
     KmodScript* plugin = tdn::kernel_compile_plugin(engine_kernel(), language);
-    return plugin && text && plugin->compile_text(text, nullptr, false);
+    if (!plugin) return TDN_FAIL("no plugin compiles language %u", language);
+    return plugin->compile_text(text, nullptr, false);
 }
 
 bool TDN_C_Script_Update(u32 id, const char* text, u32 language, u32 run_mode) {
@@ -194,16 +204,19 @@ bool TDN_C_Script_Update(u32 id, const char* text, u32 language, u32 run_mode) {
 }
 
 bool tdn_script_check_file_compilation(u32 language, const char* file_name, const char* chunk_name) {
+    if (!file_name) return TDN_FAIL("no file name");
     KmodScript* plugin = tdn::kernel_compile_plugin(engine_kernel(), language);
-    if (!plugin || !file_name) return false;
+    if (!plugin) return TDN_FAIL("no plugin compiles language %u", language);
     tdn::FileText file(file_name);
-    return file.text && plugin->compile_text(file.text, chunk_name, false);
+    if (!file.text) return TDN_FAIL("cannot read %s", file_name);
+    return plugin->compile_text(file.text, chunk_name, false);
 }
 
 bool tdn_script_update_from_file(const char* script_name, const char* file_name) {
-    if (!engine_kernel() || !script_name || !file_name || !*file_name) return false;
+    if (!script_name || !file_name || !*file_name) return TDN_FAIL("no script name or no file name");
+    if (!engine_kernel()) return false;
     tdn::FileText file(file_name);  // read before the registry's lock is taken
-    if (!file.text || !*file.text) return false;
+    if (!file.text || !*file.text) return TDN_FAIL("cannot read %s, or it is empty", file_name);
     return tdn::with_script_named(script_name, [&](ScriptRecord& record) {
         record.set_source_code(file.text);
         record.set_filename(file_name);
@@ -221,7 +234,7 @@ const char* tdn_script_get_error_message(const char* script_name) {
 }
 
 bool tdn_script_get_error_message_v2(const char* script_name, char* buffer, size_t size) {
-    if (!buffer || size == 0) return false;
+    if (!buffer || size == 0) return TDN_FAIL("no buffer for the error message");
     std::string text;
     if (!tdn::script_error_text(script_name, text)) return false;
     tdn::copy_text_to_caller(buffer, size, text);
@@ -229,13 +242,14 @@ bool tdn_script_get_error_message_v2(const char* script_name, char* buffer, size
 }
 
 bool tdn_utils_execute_string(int window, const char* text, u32 language) {
-    if (!text || !*text) return false;
-    return tdn::window3d_run_utility_text(tdn::window_by_id(window), text, std::strlen(text), language);
+    if (!text || !*text) return TDN_FAIL("no text");
+    Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
+    return w && tdn::window3d_run_utility_text(w, text, std::strlen(text), language);
 }
 
 bool tdn_utils_execute_from_buffer(int window, const void* bytes, u64 size, u32 language) {
-    if (!bytes || size == 0) return false;
-    Window3d* w = tdn::window_by_id(window);
+    if (!bytes || size == 0) return TDN_FAIL("no bytes");
+    Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
     if (!w) return false;
     const std::string copy(static_cast<const char*>(bytes), static_cast<size_t>(size));  // zero-terminated
     return tdn::window3d_run_utility_text(w, copy.c_str(), size, language);
@@ -243,11 +257,12 @@ bool tdn_utils_execute_from_buffer(int window, const void* bytes, u64 size, u32 
 
 bool tdn_utils_do_file_from_zip(int window, const char* zip_file, const char* file_name, u32 language) {
     Kernel* kernel = engine_kernel();
-    Window3d* w = tdn::window_by_id(window);
-    if (!w || !file_name) return false;
+    if (!file_name) return TDN_FAIL("no file name");
+    Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
+    if (!w) return false;
     u64 size = 0;
     u8* bytes = tdn::demo_read_file(kernel, zip_file, file_name, &size);
-    if (!bytes) return false;
+    if (!bytes) return TDN_FAIL("there is no file %s in the demo's sources", file_name);
     const bool ran = tdn::window3d_run_utility_text(w, reinterpret_cast<const char*>(bytes), size, language);
     if (!ran && language == tdn::SCRIPT_LANGUAGE_LUA)
         tdc::LogMgr::get().tracef_error("script error in file: %s", file_name);
@@ -281,26 +296,24 @@ bool tdn_utils_get_scripting_last_error_message_v2(u32 language, char* buffer, s
 }
 
 bool tdn_utils_script_plugin_set_param_1i(int window, u32 language, const char* name, int value) {
-    KmodScript* plugin = tdn::window3d_get_utility_plugin(tdn::window_by_id(window), language);
-    if (!plugin) return false;
-    if (!name) {
-        tdc::LogMgr::get().tracef_warning(
-            "tdn_utils_script_plugin_set_param_1i: no parameter name (value %d)", value);
-        return false;
-    }
+    Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
+    KmodScript* plugin = tdn::window3d_get_utility_plugin(w, language);
+    if (!plugin) return w && TDN_FAIL("window %d has no plugin of language %u", window, language);
+    if (!name) return TDN_FAIL("no parameter name (value %d)", value);
     plugin->set_param_1i(name, value);
     return true;
 }
 
 bool tdn_utils_dump_all_funcs_lua(int format) {
-    KmodScript* plugin = tdn::window3d_get_lua_plugin(tdn::window_by_id(0));
-    if (!plugin) return false;
+    Window3d* w = tdn::window3d_or_fail(0);
+    KmodScript* plugin = tdn::window3d_get_lua_plugin(w);
+    if (!plugin) return w && TDN_FAIL("the window has no Lua plugin");
     plugin->dump_all_funcs(format);
     return true;
 }
 
 bool tdn_utils_dump_all_funcs_python(int format) {
-    Window3d* w = tdn::window_by_id(0);
+    Window3d* w = tdn::window3d_or_fail(0);
     if (!w) return false;
     for (KmodScript* plugin :
          {tdn::window3d_get_python27_plugin(w), tdn::window3d_get_python_plugin(w, 3, 8)})
@@ -313,8 +326,9 @@ bool TDN_C_Utils_Core3DPostSignal(u32 signal) {
 }
 
 bool TDN_C_Utils_Core3DGetSignal(u32* signal) {
+    if (!signal) return TDN_FAIL("no place for the signal");
     Kernel* kernel = engine_kernel();
-    if (!kernel || !signal) return false;
+    if (!kernel) return false;
     *signal = tdn::kernel_pop_signal(kernel);
     return true;
 }
@@ -340,14 +354,16 @@ bool TDN_C_Utils_Core3DGetMessage(char* text, float* value) {
 }
 
 bool TDN_C_Utils_GetRendererPtr(int window, void** renderer) {
-    if (!engine_kernel() || !renderer) return false;
+    if (!renderer) return TDN_FAIL("no place for the renderer (window %d)", window);
+    if (!engine_kernel()) return false;
     Window3d* w = tdn::window_by_id(window);
     *renderer = w ? w->renderer : nullptr;
     return true;
 }
 
 bool TDN_C_Utils_GetRenderWindowPtr(int window, void** render_window) {
-    if (!engine_kernel() || !render_window) return false;
+    if (!render_window) return TDN_FAIL("no place for the render window (window %d)", window);
+    if (!engine_kernel()) return false;
     Window3d* w = tdn::window_by_id(window);
     *render_window = w ? w->render_window : nullptr;
     return true;
@@ -375,12 +391,13 @@ bool tdn_utils_load_plugin(const char* name) {
         {"bullet3", tdn::get_bullet3_plugin},
     };
     constexpr size_t kNameLimit = 1024;
-    if (!name || !engine_kernel()) return false;
+    if (!name) return TDN_FAIL("no plugin name");
+    if (!engine_kernel()) return false;
     const size_t length = strnlen(name, kNameLimit);
-    if (length >= kNameLimit) return false;
+    if (length >= kNameLimit) return TDN_FAIL("plugin names are shorter than %zu characters", kNameLimit);
     std::string lower(name, length);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const Named& p : kPlugins)
         if (lower == p.name) return p.getter() != nullptr;
-    return false;
+    return TDN_FAIL("there is no plugin named %s", lower.c_str());
 }
