@@ -396,7 +396,8 @@ DEF_PRIMITIVE(list_joinCore)
       to += sep->length;
     }
 
-    size_t count;
+    // Every piece was measured above: none is missing now.
+    size_t count = 0;
     const char* chars = joinPiece(list->elements.data[i], number, &count);
     memcpy(to, chars, count);
     to += count;
