@@ -434,9 +434,10 @@ DEF_PRIMITIVE(list_indexOf)
 DEF_PRIMITIVE(list_swap)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t indexA = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index");
+  // The arguments are named by their position: "Index 0 out of bounds.".
+  uint32_t indexA = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index 0");
   if (indexA == UINT32_MAX) return false;
-  uint32_t indexB = wrenValidateIndexArg(vm, args[2], list->elements.count, "Index");
+  uint32_t indexB = wrenValidateIndexArg(vm, args[2], list->elements.count, "Index 1");
   if (indexB == UINT32_MAX) return false;
 
   Value a = list->elements.data[indexA];
