@@ -96,15 +96,14 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
 
     if (fiber->state == FIBER_ROOT) RETURN_ERROR("Cannot call root fiber.");
 
-    // Nor can one that waits for this one (or is this one): the chain of
-    // callers would loop.
-    for (ObjFiber* waiting = vm->fiber; waiting != NULL;
-         waiting = waiting->caller)
+    // Nor can the running one, or one that waits for a callee: every fiber
+    // further down the running chain waits for one, so the chain would loop.
+    if (fiber == vm->fiber || fiber->callees > 0)
     {
-      if (waiting == fiber) RETURN_ERROR("Fiber has already been called.");
+      RETURN_ERROR("Fiber has already been called.");
     }
 
-    fiber->caller = vm->fiber;
+    wrenSetCaller(fiber, vm->fiber);
   }
 
   if (fiber->numFrames == 0)
@@ -208,7 +207,7 @@ DEF_PRIMITIVE(fiber_yield)
   ObjFiber* current = vm->fiber;
   vm->fiber = wrenResumableCaller(current);
 
-  current->caller = NULL;
+  wrenClearCaller(current);
   current->state = FIBER_OTHER;
 
   if (vm->fiber != NULL)
@@ -225,7 +224,7 @@ DEF_PRIMITIVE(fiber_yield1)
   ObjFiber* current = vm->fiber;
   vm->fiber = wrenResumableCaller(current);
 
-  current->caller = NULL;
+  wrenClearCaller(current);
   current->state = FIBER_OTHER;
 
   if (vm->fiber != NULL)

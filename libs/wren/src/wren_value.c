@@ -133,6 +133,7 @@ ObjFiber* wrenNewFiber(WrenVM* vm, ObjClosure* closure)
 
   fiber->openUpvalues = NULL;
   fiber->caller = NULL;
+  fiber->callees = 0;
   fiber->error = NULL_VAL;
   fiber->state = FIBER_OTHER;
 

@@ -191,6 +191,11 @@ struct sObjFiber
   // The fiber that ran this one, to resume when it finishes or yields.
   struct sObjFiber* caller;
 
+  // How many fibers have this one as their caller. While any has, this fiber
+  // waits for a callee to come back and cannot be called: the chain of callers
+  // never loops, and the check needs no walk along it.
+  int callees;
+
   // Null while the fiber runs fine, the error once it was aborted.
   Value error;
 
@@ -335,6 +340,20 @@ static inline ObjFiber* wrenResumableCaller(const ObjFiber* fiber)
     return NULL;
   }
   return caller;
+}
+
+// Links fiber to the caller it returns to.
+static inline void wrenSetCaller(ObjFiber* fiber, ObjFiber* caller)
+{
+  fiber->caller = caller;
+  caller->callees++;
+}
+
+// Unlinks fiber from its caller, which then waits for one callee fewer.
+static inline void wrenClearCaller(ObjFiber* fiber)
+{
+  if (fiber->caller != NULL) fiber->caller->callees--;
+  fiber->caller = NULL;
 }
 
 static inline void wrenAppendCallFrame(WrenVM* vm, ObjFiber* fiber,

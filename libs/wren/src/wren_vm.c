@@ -337,12 +337,12 @@ static void runtimeError(WrenVM* vm)
       // The caller's try() returns the error.
       current->caller->stackTop[-1] = vm->fiber->error;
       vm->fiber = current->caller;
-      current->caller = NULL;
+      wrenClearCaller(current);
       return;
     }
 
     ObjFiber* caller = current->caller;
-    current->caller = NULL;
+    wrenClearCaller(current);
     current = caller;
   }
 
@@ -1162,7 +1162,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
         // The fiber is done: resume its caller, or stop when there is none.
         if (wrenResumableCaller(fiber) == NULL)
         {
-          fiber->caller = NULL;
+          wrenClearCaller(fiber);
           // Slot 0 holds the result for the host.
           fiber->stack[0] = result;
           fiber->stackTop = fiber->stack + 1;
@@ -1170,7 +1170,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
         }
 
         ObjFiber* resumingFiber = fiber->caller;
-        fiber->caller = NULL;
+        wrenClearCaller(fiber);
         fiber = resumingFiber;
         vm->fiber = resumingFiber;
 
