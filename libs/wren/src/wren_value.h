@@ -400,9 +400,6 @@ Value wrenStringConcat(WrenVM* vm, ObjString* left, ObjString* right);
 // wrenStringFinish before anything else sees it.
 ObjString* wrenNewStringUnfilled(WrenVM* vm, size_t length);
 void wrenStringFinish(ObjString* string);
-// The code points of source from start, count of them, step apart.
-Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
-                             uint32_t count, int step);
 // Room for any number as text: -1.12345678901234e-1022 and a terminator.
 #define WREN_NUM_BUFFER 24
 
@@ -414,7 +411,6 @@ Value wrenStringFormat(WrenVM* vm, const char* format, ...);
 Value wrenStringFromCodePoint(WrenVM* vm, int value);
 Value wrenStringFromByte(WrenVM* vm, uint8_t value);
 Value wrenStringCodePointAt(WrenVM* vm, ObjString* string, uint32_t index);
-uint32_t wrenStringFind(ObjString* haystack, ObjString* needle, uint32_t startIndex);
 
 static inline bool wrenStringEqualsCString(const ObjString* a,
                                            const char* b, size_t length)

@@ -10,6 +10,7 @@
 #include "wren_compiler.h"
 #include "wren_core.h"
 #include "wren_opt.h"
+#include "wren_string.h"
 #include "wren_vm.h"
 
 static void* defaultReallocate(void* ptr, size_t newSize, void* userData)
@@ -978,6 +979,30 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
 
       classObj = AS_CLASS(fn->constants.data[READ_SHORT()]);
       goto completeCall;
+
+    CASE_CODE(INTERPOLATE):
+    {
+      int count = READ_SHORT();
+      symbol = READ_SHORT();
+      Value* pieces = fiber->stackTop - count;
+      Value joined = wrenJoinValues(vm, pieces, count, NULL);
+      if (!IS_UNDEFINED(joined))
+      {
+        fiber->stackTop = pieces;
+        PUSH(joined);
+        DISPATCH();
+      }
+
+      // A piece whose toString is Wren code: List.join() calls it.
+      ObjList* list = wrenNewList(vm, (uint32_t)count);
+      memcpy(list->elements.data, pieces, sizeof(Value) * (size_t)count);
+      fiber->stackTop = pieces;
+      PUSH(OBJ_VAL(list));
+      numArgs = 1;
+      args = pieces;
+      classObj = vm->listClass;
+      goto completeCall;
+    }
 
     completeCall:
       if (symbol >= classObj->methods.count ||
