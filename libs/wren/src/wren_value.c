@@ -506,14 +506,17 @@ static void resizeMap(WrenVM* vm, ObjMap* map, uint32_t capacity)
     entries[i].value = FALSE_VAL;
   }
 
-  if (map->capacity > 0)
+  // The keys are distinct and the new array holds no tombstones: each goes to
+  // the first free entry of its probe sequence, where insertEntry would put
+  // it, without comparing keys.
+  uint32_t mask = capacity - 1;
+  for (uint32_t i = 0; i < map->capacity; i++)
   {
-    for (uint32_t i = 0; i < map->capacity; i++)
-    {
-      MapEntry* entry = &map->entries[i];
-      if (IS_UNDEFINED(entry->key)) continue;
-      insertEntry(entries, capacity, entry->key, entry->value);
-    }
+    MapEntry* entry = &map->entries[i];
+    if (IS_UNDEFINED(entry->key)) continue;
+    uint32_t index = hashValue(entry->key) & mask;
+    while (!IS_UNDEFINED(entries[index].key)) index = (index + 1) & mask;
+    entries[index] = *entry;
   }
 
   DEALLOCATE(vm, map->entries);
