@@ -2052,7 +2052,7 @@ static void literal(Compiler* compiler, bool canAssign)
   emitConstant(compiler, compiler->parser->previous.value);
 }
 
-// "a %(b) c" compiles to ["a ", b, " c"].join().
+// "a %(b) c" gives what ["a ", b, " c"].join() gives.
 static void stringInterpolation(Compiler* compiler, bool canAssign)
 {
   // Every piece stays on the stack; one instruction joins them.
