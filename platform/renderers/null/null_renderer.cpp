@@ -140,6 +140,43 @@ void append_argument(std::string& out, Tag tag) {
     if (tag.word) append_argument(out, tag.word);
 }
 
+// Created windows and their context groups, shared by every recording renderer as contexts are
+// shared between OpenGL renderers, and the window current on each thread.
+std::mutex& windows_mutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::map<const RenderWindow*, u32>& window_groups() {
+    static auto* m = new std::map<const RenderWindow*, u32>;
+    return *m;
+}
+struct CurrentWindow {
+    const RenderWindow* window = nullptr;
+    u32 group = 0;
+};
+thread_local CurrentWindow t_current;
+
+// The window current on this thread while it lives; the windows lock is held.
+CurrentWindow current_locked() {
+    auto it = window_groups().find(t_current.window);
+    if (it == window_groups().end() || it->second != t_current.group) t_current = {};
+    return t_current;
+}
+
+CurrentWindow current() {
+    std::lock_guard lock(windows_mutex());
+    return current_locked();
+}
+
+// Makes a created window current on this thread; false for a window no renderer created.
+bool make_window_current(const RenderWindow* window) {
+    std::lock_guard lock(windows_mutex());
+    auto it = window_groups().find(window);
+    if (it == window_groups().end()) return false;
+    t_current = {window, it->second};
+    return true;
+}
+
 }  // namespace
 
 template <typename... Args>
@@ -238,38 +275,28 @@ bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindow
         call("render_window_create", Size{data.width, data.height}, Tag{shared ? "shared" : nullptr});
     if (!ok || !window) return false;
     window->data = data;
-    std::lock_guard lock(mutex_);
-    auto other = groups_.find(shared);
-    groups_[window] = other != groups_.end() ? other->second : GenId::next();
+    std::lock_guard lock(windows_mutex());
+    auto other = window_groups().find(shared);
+    window_groups()[window] = other != window_groups().end() ? other->second : GenId::next();
     return true;
 }
 
 bool NullRenderer::make_current(RenderWindow* window, bool on) {
     if (!call("make_current", on ? "on" : "off")) return false;
-    std::lock_guard lock(mutex_);
-    const u32 thread = current_thread_id();
-    if (on && groups_.count(window))
-        current_[thread] = window;
-    else if (!on && current_window() == window)
-        current_.erase(thread);
+    if (on)
+        make_window_current(window);
+    else if (current().window == window)
+        t_current = {};
     return true;
 }
 
-const RenderWindow* NullRenderer::current_window() const {
-    auto it = current_.find(current_thread_id());
-    return it != current_.end() ? it->second : nullptr;
-}
-
-u32 NullRenderer::current_group() const {
-    auto it = groups_.find(current_window());
-    return it != groups_.end() ? it->second : 0;
-}
-
 void NullRenderer::forget_window(const RenderWindow* window) {
+    {
+        std::lock_guard lock(windows_mutex());
+        window_groups().erase(window);
+    }
     std::lock_guard lock(mutex_);
-    groups_.erase(window);
     layouts_.erase(window);
-    std::erase_if(current_, [&](const auto& c) { return c.second == window; });
 }
 bool NullRenderer::present(RendererGpu*, RenderWindow*) { return call("present"); }
 void NullRenderer::resize_framebuffers(RendererGpu*, RenderWindow*) { call("resize_framebuffers"); }
@@ -303,27 +330,14 @@ void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
 void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", frames); }
 void NullRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
     call("frame_begin");
-    u32 group = 0;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = groups_.find(window);
-        if (it == groups_.end()) return;
-        current_[current_thread_id()] = window;
-        group = it->second;
-    }
-    buffers_.take_queued(group);
+    if (make_window_current(window)) buffers_.take_queued(current().group);
 }
 bool NullRenderer::frame_end(RendererGpu*, RenderWindow*) { return call("frame_end"); }
 void NullRenderer::gpu_sync(RendererGpu*) { call("gpu_sync"); }
 void NullRenderer::before_init_scripts() { call("before_init_scripts"); }
 void NullRenderer::release_resources(u32 flags) {
     call("release_resources", flags);
-    u32 group = 0;
-    {
-        std::lock_guard lock(mutex_);
-        group = current_group();
-    }
-    if (group) buffers_.take_group(group);
+    if (const u32 group = current().group) buffers_.take_group(group);
 }
 RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_texture) {
     std::lock_guard lock(mutex_);
@@ -439,18 +453,13 @@ void NullRenderer::set_two_sided_light_model(bool on) {
 
 u32 NullRenderer::get_context_group() {
     call("get_context_group");
-    std::lock_guard lock(mutex_);
-    return current_group();
+    return current().group;
 }
 
 BufferObjectPtr NullRenderer::buffer_create(u32 target, u32 usage, u64 size, const void* data) {
     if (!call("buffer_create", Code{target, target_word}, usage, size)) return nullptr;
-    u32 group = 0, name = 0;
-    {
-        std::lock_guard lock(mutex_);
-        group = current_group();
-    }
-    u32 effective = 0;
+    const u32 group = current().group;
+    u32 name = 0, effective = 0;
     if (!buffers_.check_create(target, usage, size, group, "buffer_create", &effective)) return nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -465,11 +474,7 @@ bool NullRenderer::buffer_upload(BufferObject* buffer, u64 offset, u64 size, con
         LogMgr::get().tracef_error("null renderer: buffer_upload: no data");
         return false;
     }
-    u32 group = 0;
-    {
-        std::lock_guard lock(mutex_);
-        group = current_group();
-    }
+    const u32 group = current().group;
     return buffers_.use(buffer, group, "buffer_upload", [&](BufferObjectLedger::Entry& e) {
         if (!buffers_.check_range(e, offset, size, "buffer_upload")) return false;
         buffers_.note_written(e, offset, data, size);
@@ -479,11 +484,7 @@ bool NullRenderer::buffer_upload(BufferObject* buffer, u64 offset, u64 size, con
 
 void* NullRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) {
     if (!call("buffer_map", Buffer{buffer}, offset, length, Code{access, access_word})) return nullptr;
-    u32 group = 0;
-    {
-        std::lock_guard lock(mutex_);
-        group = current_group();
-    }
+    const u32 group = current().group;
     void* mapped = nullptr;
     buffers_.use(buffer, group, "buffer_map", [&](BufferObjectLedger::Entry& e) {
         if (!buffers_.check_map(e, offset, length, access, "buffer_map")) return false;
@@ -496,11 +497,7 @@ void* NullRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32
 
 bool NullRenderer::buffer_unmap(BufferObject* buffer) {
     if (!call("buffer_unmap", Buffer{buffer})) return false;
-    u32 group = 0;
-    {
-        std::lock_guard lock(mutex_);
-        group = current_group();
-    }
+    const u32 group = current().group;
     return buffers_.use(buffer, group, "buffer_unmap", [&](BufferObjectLedger::Entry& e) {
         if (!buffers_.check_unmap(e, "buffer_unmap")) return false;
         buffers_.note_unmapped(e);
@@ -509,28 +506,25 @@ bool NullRenderer::buffer_unmap(BufferObject* buffer) {
 }
 
 void NullRenderer::buffer_free(BufferObject* buffer) {
-    u32 name = 0, group = 0, current = 0;
-    {
-        std::lock_guard lock(mutex_);
-        current = current_group();
-    }
+    u32 name = 0, group = 0;
     if (!buffers_.forget(buffer, &name, &group)) return;
-    const bool queued = group != current;
+    const bool queued = group != current().group;
     note("buffer_free", name, Tag{queued ? "queued" : nullptr});
     if (queued) buffers_.queue_deletion(group, name);
 }
 
 bool NullRenderer::set_vertex_layout(const VertexLayout* layout) {
     if (!call("set_vertex_layout", layout)) return false;
-    std::lock_guard lock(mutex_);
-    const RenderWindow* window = current_window();
-    const char* why = !window ? "no current render window on this thread" : nullptr;
+    const CurrentWindow c = current();
+    const char* why = !c.window ? "no current render window on this thread" : nullptr;
     if (!why && layout) why = check_vertex_layout(*layout);
-    if (!why && layout) why = buffers_.check_layout_buffers(*layout, current_group());
+    if (!why && layout) why = buffers_.check_layout_buffers(*layout, c.group);
     if (why) {
         LogMgr::get().tracef_error("null renderer: set_vertex_layout: %s", why);
         return false;
     }
+    const RenderWindow* window = c.window;
+    std::lock_guard lock(mutex_);
     if (layout)
         layouts_[window] = *layout;
     else
@@ -541,11 +535,11 @@ bool NullRenderer::set_vertex_layout(const VertexLayout* layout) {
 bool NullRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
     if (!call(operation, Code{primitive, primitive_name}, first, count, instances)) return false;
     VertexLayout layout;
-    u32 group = 0;
+    const CurrentWindow c = current();
+    const u32 group = c.group;
     {
         std::lock_guard lock(mutex_);
-        group = current_group();
-        auto it = layouts_.find(current_window());
+        auto it = layouts_.find(c.window);
         if (it != layouts_.end()) layout = it->second;
     }
     std::string why;

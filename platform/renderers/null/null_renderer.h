@@ -2,9 +2,10 @@
 // A renderer that draws nothing: it journals every call, in order, into the shared journal
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
 // Render windows have context groups as the OpenGL renderer's do (a window created with a shared
-// window joins its group), and the window made current or begun last on a thread is current
-// there; buffer objects live in host memory and follow the OpenGL renderer's rules of groups,
-// checks and queued deletion, so that the same geometry runs on both.
+// window, of any recording renderer, joins its group), and the window made current or begun last
+// on a thread is current there, for every recording renderer; buffer objects live in host memory
+// and follow the OpenGL renderer's rules of groups, checks and queued deletion, so that the same
+// geometry runs on both.
 
 #include <atomic>
 #include <functional>
@@ -149,14 +150,9 @@ private:
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<RenderTarget>> targets_;
 
-    // The group of the window current on this thread; 0 without one. The lock is held.
-    u32 current_group() const;
-    const RenderWindow* current_window() const;
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);
-    std::map<const RenderWindow*, u32> groups_;       // created windows and their context groups
-    std::map<u32, const RenderWindow*> current_;      // by thread
     std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window
     u32 next_buffer_name_ = 1;
     BufferObjectLedger buffers_{this, "null renderer", true};
