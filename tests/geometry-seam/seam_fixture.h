@@ -150,23 +150,23 @@ protected:
     void destroy(tdc::Renderer* r) override { EXPECT_EQ(tdc::Kernel::get().unload_plugin(r), 1); }
 };
 
-// Tests that run on both renderers take the renderer's name as their parameter.
-class SeamTest : public ::testing::TestWithParam<const char*> {
+// A backend for one test, the journal on, and the traces shown when the test fails.
+class BackendFixture {
 protected:
-    void SetUp() override {
+    void start(const char* renderer) {
         tdc::Journal::get().clear();
         tdc::Journal::get().enable(true);
-        if (std::strcmp(GetParam(), "gl") == 0)
+        if (std::strcmp(renderer, "gl") == 0)
             backend_ = std::make_unique<GlBackend>();
         else
             backend_ = std::make_unique<NullBackend>();
     }
-    void TearDown() override {
+    void stop(bool failed) {
         backend_->close();
         backend_.reset();
         tdc::Journal::get().enable(false);
         tdc::Journal::get().clear();
-        if (HasFailure()) std::fprintf(stderr, "traces:\n%s", traces_.all().c_str());
+        if (failed) std::fprintf(stderr, "traces:\n%s", traces_.all().c_str());
     }
 
     // The journal entries that start with one of the prefixes, in order.
@@ -184,6 +184,25 @@ protected:
     Traces traces_;
     std::unique_ptr<Backend> backend_;
 };
+
+// Tests that run on both renderers take the renderer's name as their parameter.
+class SeamTest : public ::testing::TestWithParam<const char*>, protected BackendFixture {
+protected:
+    void SetUp() override { start(GetParam()); }
+    void TearDown() override { stop(HasFailure()); }
+};
+
+// Tests of one renderer.
+template <const char* kRenderer>
+class OneRendererTest : public ::testing::Test, protected BackendFixture {
+protected:
+    void SetUp() override { start(kRenderer); }
+    void TearDown() override { stop(HasFailure()); }
+};
+inline constexpr char kGl[] = "gl";
+inline constexpr char kNull[] = "null";
+using GlSeamTest = OneRendererTest<kGl>;
+using NullSeamTest = OneRendererTest<kNull>;
 
 inline std::string renderer_name(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 

@@ -46,11 +46,11 @@ TEST_P(SeamTest, BufferReadsBackWhatRangesAndMappingsWrote) {
     EXPECT_TRUE(r->buffer_unmap(b.get()));
     if (!backend_->gl()) {
         EXPECT_EQ(journal({"renderer.buffer_"}),
-                  (std::vector<std::string>{"renderer.buffer_create vertex 4 32", "renderer.buffer_upload 1 0 8",
-                                            "renderer.buffer_upload 1 8 8", "renderer.buffer_map 1 16 16 write",
-                                            "renderer.buffer_unmap 1", "renderer.buffer_map 1 4 4 read_write",
-                                            "renderer.buffer_unmap 1", "renderer.buffer_map 1 0 32 read",
-                                            "renderer.buffer_unmap 1"}));
+                  (std::vector<std::string>{"renderer.buffer_create vertex 4 32",
+                                            "renderer.buffer_upload 1 0 8", "renderer.buffer_upload 1 8 8",
+                                            "renderer.buffer_map 1 16 16 write", "renderer.buffer_unmap 1",
+                                            "renderer.buffer_map 1 4 4 read_write", "renderer.buffer_unmap 1",
+                                            "renderer.buffer_map 1 0 32 read", "renderer.buffer_unmap 1"}));
     }
 }
 
@@ -66,12 +66,17 @@ TEST_P(SeamTest, BadTransfersAndCreationsAreRefused) {
         return r.buffer_map(b, offset, length, access) != nullptr;
     };
     const Case cases[] = {
-        {"upload past the end", [](auto& r, auto* b) { return r.buffer_upload(b, 30, 4, bytes); }, "past the end"},
-        {"upload from past the end", [](auto& r, auto* b) { return r.buffer_upload(b, 33, 0, bytes); }, "past the end"},
+        {"upload past the end", [](auto& r, auto* b) { return r.buffer_upload(b, 30, 4, bytes); },
+         "past the end"},
+        {"upload from past the end", [](auto& r, auto* b) { return r.buffer_upload(b, 33, 0, bytes); },
+         "past the end"},
         {"upload of nothing", [](auto& r, auto* b) { return r.buffer_upload(b, 0, 4, nullptr); }, "no data"},
-        {"upload to no buffer", [](auto& r, auto*) { return r.buffer_upload(nullptr, 0, 4, bytes); }, "no buffer object"},
-        {"map past the end", [&](auto& r, auto* b) { return map(r, b, 16, 17, tdc::BUFFER_ACCESS_READ); }, "past the end"},
-        {"map of no bytes", [&](auto& r, auto* b) { return map(r, b, 0, 0, tdc::BUFFER_ACCESS_READ); }, "an empty range"},
+        {"upload to no buffer", [](auto& r, auto*) { return r.buffer_upload(nullptr, 0, 4, bytes); },
+         "no buffer object"},
+        {"map past the end", [&](auto& r, auto* b) { return map(r, b, 16, 17, tdc::BUFFER_ACCESS_READ); },
+         "past the end"},
+        {"map of no bytes", [&](auto& r, auto* b) { return map(r, b, 0, 0, tdc::BUFFER_ACCESS_READ); },
+         "an empty range"},
         {"map for no known access", [&](auto& r, auto* b) { return map(r, b, 0, 4, 4); }, "unknown access"},
         {"map twice",
          [&](auto& r, auto* b) {
@@ -90,11 +95,13 @@ TEST_P(SeamTest, BadTransfersAndCreationsAreRefused) {
          },
          "is mapped"},
         {"unmap of what is not mapped", [](auto& r, auto* b) { return r.buffer_unmap(b); }, "not mapped"},
-        {"create of 0 bytes", [](auto& r, auto*) { return r.buffer_create(kVertex, 0, 0, nullptr) != nullptr; }, "0 bytes"},
-        {"create for no known target", [](auto& r, auto*) { return r.buffer_create(7, 0, 4, nullptr) != nullptr; },
+        {"create of 0 bytes",
+         [](auto& r, auto*) { return r.buffer_create(kVertex, 0, 0, nullptr) != nullptr; }, "0 bytes"},
+        {"create for no known target",
+         [](auto& r, auto*) { return r.buffer_create(7, 0, 4, nullptr) != nullptr; },
          "unknown buffer target"},
-        {"create with no known usage", [](auto& r, auto*) { return r.buffer_create(kVertex, 10, 4, nullptr) != nullptr; },
-         "unknown usage"},
+        {"create with no known usage",
+         [](auto& r, auto*) { return r.buffer_create(kVertex, 10, 4, nullptr) != nullptr; }, "unknown usage"},
     };
     tdc::Renderer* r = backend_->add_renderer();
     backend_->open(r);
@@ -132,13 +139,13 @@ TEST_P(SeamTest, ForcedUsageCodesReachTheBuffersMadeAfterThem) {
         GLenum gl_usage;
     };
     const Case cases[] = {
-        {0, 0, kVertex, 0, 1, GL_STATIC_DRAW},      // none forced: the default
-        {0, 0, kIndex, 5, 5, GL_DYNAMIC_READ},      // none forced: as asked
-        {7, 8, kVertex, 1, 7, GL_STREAM_DRAW},      // the first code forces vertex buffers
-        {7, 8, kIndex, 4, 8, GL_STREAM_READ},       // the second index buffers
-        {0, 2, kVertex, 5, 5, GL_DYNAMIC_READ},     // 0 forces nothing
+        {0, 0, kVertex, 0, 1, GL_STATIC_DRAW},   // none forced: the default
+        {0, 0, kIndex, 5, 5, GL_DYNAMIC_READ},   // none forced: as asked
+        {7, 8, kVertex, 1, 7, GL_STREAM_DRAW},   // the first code forces vertex buffers
+        {7, 8, kIndex, 4, 8, GL_STREAM_READ},    // the second index buffers
+        {0, 2, kVertex, 5, 5, GL_DYNAMIC_READ},  // 0 forces nothing
         {0, 2, kIndex, 0, 2, GL_STATIC_READ},
-        {12, 0, kVertex, 4, 4, GL_DYNAMIC_DRAW},    // not a usage code: forces nothing
+        {12, 0, kVertex, 4, 4, GL_DYNAMIC_DRAW},  // not a usage code: forces nothing
     };
     tdc::Renderer* r = backend_->add_renderer();
     backend_->open(r);
@@ -222,8 +229,9 @@ TEST_P(SeamTest, BufferReleasedWhereItsContextIsNotCurrentGoesAtItsGroupsNextFra
         EXPECT_FALSE(backend_->is_buffer(r, group, name));
     }
     if (!backend_->gl()) {
-        EXPECT_EQ(journal({"renderer.buffer_free"}),
-                  (std::vector<std::string>{"renderer.buffer_free 1 queued", "renderer.buffer_free 2 queued"}));
+        EXPECT_EQ(
+            journal({"renderer.buffer_free"}),
+            (std::vector<std::string>{"renderer.buffer_free 1 queued", "renderer.buffer_free 2 queued"}));
     }
 }
 
@@ -334,6 +342,7 @@ TEST_P(SeamTest, GpuBufferRoundTripsBytesAndRefusesTransfersPastItsSize) {
     EXPECT_FALSE(buffer.sub_data_read(other, 0, 4, all));
 }
 
+// The suite's cases of every file of the area run on both renderers.
 INSTANTIATE_TEST_SUITE_P(Renderers, SeamTest, ::testing::Values("null", "gl"), renderer_name);
 
 }  // namespace

@@ -9,10 +9,9 @@ namespace tdc {
 namespace {
 
 GLenum gl_usage(u32 usage) {
-    static const GLenum usages[] = {GL_STATIC_DRAW,  GL_STATIC_DRAW,  GL_STATIC_READ,
-                                    GL_STATIC_COPY,  GL_DYNAMIC_DRAW, GL_DYNAMIC_READ,
-                                    GL_DYNAMIC_COPY, GL_STREAM_DRAW,  GL_STREAM_READ,
-                                    GL_STREAM_COPY};
+    static const GLenum usages[] = {GL_STATIC_DRAW,  GL_STATIC_DRAW,  GL_STATIC_READ,  GL_STATIC_COPY,
+                                    GL_DYNAMIC_DRAW, GL_DYNAMIC_READ, GL_DYNAMIC_COPY, GL_STREAM_DRAW,
+                                    GL_STREAM_READ,  GL_STREAM_COPY};
     return usage < sizeof(usages) / sizeof(usages[0]) ? usages[usage] : GL_STATIC_DRAW;
 }
 
@@ -33,8 +32,7 @@ private:
 };
 
 void clear_errors(const GlFunctions& gl) {
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
 }
 
 void delete_names(const GlFunctions& gl, const std::vector<u32>& names) {
@@ -63,8 +61,9 @@ BufferObjectPtr GlBuffers::create(u32 target, u32 usage, u64 size, const void* d
         gl.glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), data, gl_usage(effective));
     }
     if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error("GL renderer: buffer_create: a buffer object of %llu bytes failed (GL error 0x%x)",
-                                   static_cast<unsigned long long>(size), e);
+        LogMgr::get().tracef_error(
+            "GL renderer: buffer_create: a buffer object of %llu bytes failed (GL error 0x%x)",
+            static_cast<unsigned long long>(size), e);
         gl.glDeleteBuffers(1, &name);
         return nullptr;
     }
@@ -86,8 +85,8 @@ bool GlBuffers::upload(BufferObject* buffer, u64 offset, u64 size, const void* d
         clear_errors(gl);
         {
             CopyWriteBinding bind(gl, buffer->get_name());
-            gl.glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size),
-                               data);
+            gl.glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset),
+                               static_cast<GLsizeiptr>(size), data);
         }
         if (const GLenum error = gl.glGetError(); error != GL_NO_ERROR) {
             LogMgr::get().tracef_error("GL renderer: buffer_upload: buffer %u failed (GL error 0x%x)",
@@ -167,8 +166,9 @@ void GlBuffers::shut_down() {
         if (w && w->share_group() == group)
             delete_names(w->gl_, names);
         else
-            LogMgr::get().tracef_debug("GL renderer: %zu buffer objects of context group %u go with its contexts",
-                                       names.size(), group);
+            LogMgr::get().tracef_debug(
+                "GL renderer: %zu buffer objects of context group %u go with its contexts", names.size(),
+                group);
     }
 }
 

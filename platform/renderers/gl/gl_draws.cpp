@@ -9,14 +9,15 @@ namespace {
 
 GlRenderWindow* current_or_trace(const char* operation) {
     GlRenderWindow* w = GlBinding::current();
-    if (!w) LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread", operation);
+    if (!w)
+        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread",
+                                     operation);
     return w;
 }
 
+// For a primitive that primitive_name knows.
 GLenum gl_primitive(u32 primitive) {
     switch (primitive) {
-        case PRIMITIVE_POINTS:
-            return GL_POINTS;
         case PRIMITIVE_LINES:
             return GL_LINES;
         case PRIMITIVE_LINE_STRIP:
@@ -24,13 +25,11 @@ GLenum gl_primitive(u32 primitive) {
         case PRIMITIVE_TRIANGLES:
             return GL_TRIANGLES;
         default:
-            return GL_NONE;
+            return GL_POINTS;
     }
 }
 
-const void* gl_offset(u64 offset) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
-}
+const void* gl_offset(u64 offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 
 // The compatibility context's built-in arrays that an attribute also feeds; only per-vertex
 // attributes in a form the array takes do.
@@ -57,7 +56,8 @@ BuiltIn built_in_of(const VertexAttribute& a) {
 class EnabledArrays {
 public:
     // `colour` is the fixed-function colour to put back after a colour array.
-    EnabledArrays(const GlFunctions& gl, const VertexLayout& layout, const f32* colour) : gl_(gl), colour_(colour) {
+    EnabledArrays(const GlFunctions& gl, const VertexLayout& layout, const f32* colour)
+        : gl_(gl), colour_(colour) {
         GLint array_before = 0;
         gl_.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_before);
         for (u32 i = 0; i < layout.attribute_count; ++i) enable(layout.attributes[i]);
@@ -87,8 +87,8 @@ private:
         const void* at = gl_offset(a.offset);
         gl_.glBindBuffer(GL_ARRAY_BUFFER, a.buffer->get_name());
         gl_.glEnableVertexAttribArray(a.location);
-        gl_.glVertexAttribPointer(a.location, static_cast<GLint>(a.components), type, a.normalized ? GL_TRUE : GL_FALSE,
-                                  stride, at);
+        gl_.glVertexAttribPointer(a.location, static_cast<GLint>(a.components), type,
+                                  a.normalized ? GL_TRUE : GL_FALSE, stride, at);
         gl_.glVertexAttribDivisor(a.location, a.divisor);
         generic_ |= 1u << a.location;
         const BuiltIn built_in = built_in_of(a);
@@ -144,8 +144,7 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
     if (!w) return false;
     const VertexLayout& layout = w->draw_.layout;
     std::string why;
-    const GLenum mode = gl_primitive(primitive);
-    if (mode == GL_NONE)
+    if (!primitive_name(primitive))
         why = "unknown primitive";
     else
         buffers_.check_draw(layout, w->share_group(), indexed, first, count, instances, &why);
@@ -154,9 +153,9 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
         return false;
     }
     if (count == 0 || instances == 0) return true;
+    const GLenum mode = gl_primitive(primitive);
     const GlFunctions& gl = w->gl_;
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
     {
         EnabledArrays arrays(gl, layout, w->draw_.colour);
         const auto n = static_cast<GLsizei>(count);
@@ -220,6 +219,8 @@ bool GlDraws::set_size(const char* operation, f32 size, SizeSetter setter) {
 }
 
 bool GlDraws::set_point_size(f32 size) { return set_size("set_point_size", size, &GlFunctions::glPointSize); }
-bool GlDraws::set_line_width(f32 width) { return set_size("set_line_width", width, &GlFunctions::glLineWidth); }
+bool GlDraws::set_line_width(f32 width) {
+    return set_size("set_line_width", width, &GlFunctions::glLineWidth);
+}
 
 }  // namespace tdc

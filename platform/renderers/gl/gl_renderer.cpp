@@ -101,13 +101,9 @@ u32 GlRenderer::max_frames_in_flight() const {
     return max_frames_in_flight_;
 }
 
-void GlRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
-    buffers_.ledger().set_forced_usage(a, b);
-}
+void GlRenderer::set_forced_buffer_object_usage(u32 a, u32 b) { buffers_.ledger().set_forced_usage(a, b); }
 
-void GlRenderer::forced_buffer_object_usage(u32* a, u32* b) const {
-    buffers_.ledger().forced_usage(a, b);
-}
+void GlRenderer::forced_buffer_object_usage(u32* a, u32* b) const { buffers_.ledger().forced_usage(a, b); }
 
 void GlRenderer::get_context_version(i32* major, i32* minor) {
     const GlRenderWindow* w = GlBinding::current();

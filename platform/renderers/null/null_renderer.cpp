@@ -73,7 +73,9 @@ void append(std::string& out, Code c) {
         append(out, c.code);
 }
 const char* target_word(u32 target) {
-    return target == BUFFER_OBJECT_TARGET_VERTEX ? "vertex" : target == BUFFER_OBJECT_TARGET_INDEX ? "index" : nullptr;
+    return target == BUFFER_OBJECT_TARGET_VERTEX  ? "vertex"
+           : target == BUFFER_OBJECT_TARGET_INDEX ? "index"
+                                                  : nullptr;
 }
 const char* access_word(u32 access) {
     static const char* const words[] = {nullptr, "read", "write", "read_write"};
@@ -532,7 +534,8 @@ bool NullRenderer::set_vertex_layout(const VertexLayout* layout) {
     return true;
 }
 
-bool NullRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
+bool NullRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count,
+                        u32 instances) {
     if (!call(operation, Code{primitive, primitive_name}, first, count, instances)) return false;
     VertexLayout layout;
     const CurrentWindow c = current();
@@ -561,11 +564,22 @@ bool NullRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instanc
     return draw("draw_indexed", true, primitive, first, count, instances);
 }
 
-bool NullRenderer::set_color(f32 r, f32 g, f32 b, f32 a) { return call("set_color", r, g, b, a); }
-bool NullRenderer::set_lighting(bool on) { return call("set_lighting", on ? "on" : "off"); }
+bool NullRenderer::has_window(const char* operation) const {
+    if (current().window) return true;
+    LogMgr::get().tracef_warning("null renderer: %s without a current render window on this thread",
+                                 operation);
+    return false;
+}
+
+bool NullRenderer::set_color(f32 r, f32 g, f32 b, f32 a) {
+    return call("set_color", r, g, b, a) && has_window("set_color");
+}
+bool NullRenderer::set_lighting(bool on) {
+    return call("set_lighting", on ? "on" : "off") && has_window("set_lighting");
+}
 
 bool NullRenderer::set_size(const char* operation, f32 size) {
-    if (!call(operation, size)) return false;
+    if (!call(operation, size) || !has_window(operation)) return false;
     if (size > 0) return true;
     LogMgr::get().tracef_error("null renderer: %s: %g is not a positive size", operation, size);
     return false;

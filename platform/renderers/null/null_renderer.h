@@ -153,6 +153,8 @@ private:
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);
+    // Fixed-function state needs a current window, as a context does.
+    bool has_window(const char* operation) const;
     std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window
     u32 next_buffer_name_ = 1;
     BufferObjectLedger buffers_{this, "null renderer", true};

@@ -73,7 +73,9 @@ void BufferObjectRelease::operator()(BufferObject* buffer) const noexcept {
 // ---- Ledger ----
 
 BufferObjectLedger::BufferObjectLedger(Renderer* renderer, const char* renderer_name, bool keep_host_copies)
-    : owner_(new BufferObjectOwner(renderer)), renderer_name_(renderer_name), keep_host_copies_(keep_host_copies) {}
+    : owner_(new BufferObjectOwner(renderer)),
+      renderer_name_(renderer_name),
+      keep_host_copies_(keep_host_copies) {}
 
 BufferObjectLedger::~BufferObjectLedger() {
     if (!shut_down_) shut_down();
@@ -122,7 +124,8 @@ bool BufferObjectLedger::check_create(u32 target, u32 requested_usage, u64 size,
     return true;
 }
 
-BufferObjectPtr BufferObjectLedger::add(u32 name, u32 target, u32 usage, u64 size, u32 group, const void* data) {
+BufferObjectPtr BufferObjectLedger::add(u32 name, u32 target, u32 usage, u64 size, u32 group,
+                                        const void* data) {
     Entry e;
     if (keep_host_copies_ || target == BUFFER_OBJECT_TARGET_INDEX) {
         try {
@@ -194,7 +197,8 @@ void BufferObjectLedger::note_written(Entry& e, u64 offset, const void* data, u6
 void BufferObjectLedger::note_unmapped(Entry& e) {
     // A mapping of the host copy itself wrote into it already.
     const bool into_host = !e.host.empty() && e.mapped == e.host.data() + e.map_offset;
-    if ((e.map_access & BUFFER_ACCESS_WRITE) && !into_host) note_written(e, e.map_offset, e.mapped, e.map_length);
+    if ((e.map_access & BUFFER_ACCESS_WRITE) && !into_host)
+        note_written(e, e.map_offset, e.mapped, e.map_length);
     if (e.map_access & BUFFER_ACCESS_WRITE) e.max_index_known = false;
     e.mapped = nullptr;
     e.map_offset = e.map_length = 0;
@@ -270,11 +274,13 @@ const char* BufferObjectLedger::layout_refusal(const VertexLayout& layout, u32 g
     for (u32 i = 0; i < layout.attribute_count; ++i) {
         const BufferObject* b = layout.attributes[i].buffer;
         if (const char* why = refusal(b, group)) return why;
-        if (b->get_target() != BUFFER_OBJECT_TARGET_VERTEX) return "an attribute reads a buffer that is not a vertex buffer";
+        if (b->get_target() != BUFFER_OBJECT_TARGET_VERTEX)
+            return "an attribute reads a buffer that is not a vertex buffer";
     }
     if (layout.index_buffer) {
         if (const char* why = refusal(layout.index_buffer, group)) return why;
-        if (layout.index_buffer->get_target() != BUFFER_OBJECT_TARGET_INDEX) return "the index buffer is not an index buffer";
+        if (layout.index_buffer->get_target() != BUFFER_OBJECT_TARGET_INDEX)
+            return "the index buffer is not an index buffer";
     }
     return nullptr;
 }
@@ -324,8 +330,8 @@ bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool 
             return false;
         }
         if (first + count > e.object->get_size() / bytes) {
-            *why = "the draw reads indices up to " + std::to_string(first + count) + "; the index buffer holds " +
-                   std::to_string(e.object->get_size() / bytes);
+            *why = "the draw reads indices up to " + std::to_string(first + count) +
+                   "; the index buffer holds " + std::to_string(e.object->get_size() / bytes);
             return false;
         }
         if (!e.max_index_known) {
@@ -336,7 +342,8 @@ bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool 
         last_vertex = e.max_index < vertices ? e.max_index : largest_index(e.host, bytes, first, count);
     }
     if (last_vertex >= vertices) {
-        *why = "the draw reads vertex " + std::to_string(last_vertex) + "; the arrays hold " + std::to_string(vertices);
+        *why = "the draw reads vertex " + std::to_string(last_vertex) + "; the arrays hold " +
+               std::to_string(vertices);
         return false;
     }
     for (u32 i = 0; i < layout.attribute_count; ++i)
@@ -351,8 +358,9 @@ bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool 
 
 bool BufferObjectCopies::stale(const Copy& c) const {
     if (c.buffers.empty()) return true;
-    return std::any_of(c.buffers.begin(), c.buffers.end(),
-                       [&](const BufferObjectPtr& b) { return !b || !b->is_live() || !b->made_by(c.renderer); });
+    return std::any_of(c.buffers.begin(), c.buffers.end(), [&](const BufferObjectPtr& b) {
+        return !b || !b->is_live() || !b->made_by(c.renderer);
+    });
 }
 
 std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer) {
@@ -365,11 +373,14 @@ std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer) {
     return nullptr;
 }
 
-std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer, std::vector<BufferObjectPtr> buffers) {
+std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer,
+                                                      std::vector<BufferObjectPtr> buffers) {
     const u32 group = renderer ? renderer->get_context_group() : 0;
     if (!group) return nullptr;
     std::lock_guard lock(mutex_);
-    std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) { return c->renderer == renderer && c->group == group; });
+    std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) {
+        return c->renderer == renderer && c->group == group;
+    });
     copies_.push_back(std::make_unique<Copy>(Copy{renderer, group, std::move(buffers)}));
     return &copies_.back()->buffers;
 }

@@ -37,7 +37,8 @@ BufferObject* GpuBufferData::get_buffer_object() const {
     return buffer_.get();
 }
 
-bool GpuBufferData::check(Renderer* renderer, u64 offset, u64 size, const void* bytes, const char* operation) const {
+bool GpuBufferData::check(Renderer* renderer, u64 offset, u64 size, const void* bytes,
+                          const char* operation) const {
     const char* why = nullptr;
     if (!renderer)
         why = "no renderer";
@@ -49,7 +50,8 @@ bool GpuBufferData::check(Renderer* renderer, u64 offset, u64 size, const void* 
         why = "the transfer lies past the end of the buffer";
     if (why)
         LogMgr::get().tracef_error("tdc::GpuBuffer: %s of %llu bytes at offset %llu: %s", operation,
-                                   static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset), why);
+                                   static_cast<unsigned long long>(size),
+                                   static_cast<unsigned long long>(offset), why);
     return !why;
 }
 

@@ -1,6 +1,5 @@
 #include "tdc/vertex_layout.h"
 
-
 namespace tdc {
 
 bool VertexLayout::add(const VertexAttribute& attribute) {
@@ -26,7 +25,8 @@ const char* check_vertex_layout(const VertexLayout& layout) {
         if (taken & (1u << a.location)) return "two attributes at one location";
         taken |= 1u << a.location;
         if (a.components < 1 || a.components > 4) return "an attribute of other than 1 to 4 components";
-        if (a.type != VERTEX_COMPONENT_F32 && a.type != VERTEX_COMPONENT_U8) return "an unknown component type";
+        if (a.type != VERTEX_COMPONENT_F32 && a.type != VERTEX_COMPONENT_U8)
+            return "an unknown component type";
         if (!a.buffer) return "an attribute without a buffer object";
         if (a.stride > 2048) return "a stride past 2048 bytes";
     }

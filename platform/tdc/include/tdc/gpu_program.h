@@ -85,9 +85,12 @@ struct DefaultVertexAttrib {
     const char* built_in;  // the compatibility context's array that also carries it; null for none
 };
 inline constexpr DefaultVertexAttrib kDefaultVertexAttribs[] = {
-    {"tdn_Vertex", VERTEX_ATTRIB_POSITION, "gl_Vertex"},  {"tdn_Normal", VERTEX_ATTRIB_NORMAL, "gl_Normal"},
-    {"tdn_Color", VERTEX_ATTRIB_COLOR, "gl_Color"},       {"tdn_Tangent", VERTEX_ATTRIB_TANGENT, nullptr},
-    {"tdn_TexCoord0", VERTEX_ATTRIB_TEXCOORD0, "gl_MultiTexCoord0"}, {"tdn_TexCoord1", VERTEX_ATTRIB_TEXCOORD1, nullptr},
+    {"tdn_Vertex", VERTEX_ATTRIB_POSITION, "gl_Vertex"},
+    {"tdn_Normal", VERTEX_ATTRIB_NORMAL, "gl_Normal"},
+    {"tdn_Color", VERTEX_ATTRIB_COLOR, "gl_Color"},
+    {"tdn_Tangent", VERTEX_ATTRIB_TANGENT, nullptr},
+    {"tdn_TexCoord0", VERTEX_ATTRIB_TEXCOORD0, "gl_MultiTexCoord0"},
+    {"tdn_TexCoord1", VERTEX_ATTRIB_TEXCOORD1, nullptr},
 };
 
 // The uniform table above.
