@@ -8,10 +8,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "fakes/captured_traces.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
 #include "null_renderer.h"
@@ -38,35 +38,7 @@ constexpr float ndc(u32 p) { return (static_cast<float>(p) + 0.5f) / kSize * 2.0
 // The presented image's rows run downwards, OpenGL's y upwards.
 constexpr u32 row_of(u32 gl_y) { return kSize - 1 - gl_y; }
 
-class Traces {
-public:
-    Traces() {
-        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~Traces() { tdc::LogMgr::get().remove_listener(handle_); }
-    Traces(const Traces&) = delete;
-    Traces& operator=(const Traces&) = delete;
-    bool contains(const std::string& part) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::lock_guard lock(mutex_);
-        std::string out;
-        for (const auto& l : lines_) out += l + "\n";
-        return out;
-    }
-
-private:
-    int handle_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using Traces = test_fakes::CapturedTraces;
 
 class Backend {
 public:

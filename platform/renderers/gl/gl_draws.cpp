@@ -1,5 +1,7 @@
 #include "gl_draws.h"
 
+#include <cstdint>
+
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
 
