@@ -142,41 +142,32 @@ void append_argument(std::string& out, Tag tag) {
     if (tag.word) append_argument(out, tag.word);
 }
 
-// Created windows and their context groups, shared by every recording renderer as contexts are
-// shared between OpenGL renderers, and the window current on each thread.
-std::mutex& windows_mutex() {
-    static auto* m = new std::mutex;
-    return *m;
+// The recording renderer's windows carry their context group, so that windows of several
+// recording renderers share a group as contexts of several OpenGL renderers do.
+class NullRenderWindow : public RenderWindow {
+public:
+    u32 group = 0;  // 0 until the window is created
+};
+
+u32 group_of(const RenderWindow* window) {
+    const auto* w = dynamic_cast<const NullRenderWindow*>(window);
+    return w ? w->group : 0;
 }
-std::map<const RenderWindow*, u32>& window_groups() {
-    static auto* m = new std::map<const RenderWindow*, u32>;
-    return *m;
-}
+
+// The window current on this thread, with its group.
 struct CurrentWindow {
     const RenderWindow* window = nullptr;
     u32 group = 0;
 };
 thread_local CurrentWindow t_current;
 
-// The window current on this thread while it lives; the windows lock is held.
-CurrentWindow current_locked() {
-    auto it = window_groups().find(t_current.window);
-    if (it == window_groups().end() || it->second != t_current.group) t_current = {};
-    return t_current;
-}
+CurrentWindow current() { return t_current; }
 
-CurrentWindow current() {
-    std::lock_guard lock(windows_mutex());
-    return current_locked();
-}
-
-// Makes a created window current on this thread; false for a window no renderer created.
+// Makes a created window current on this thread; false for a window no recording renderer created.
 bool make_window_current(const RenderWindow* window) {
-    std::lock_guard lock(windows_mutex());
-    auto it = window_groups().find(window);
-    if (it == window_groups().end()) return false;
-    t_current = {window, it->second};
-    return true;
+    const u32 group = group_of(window);
+    if (group) t_current = {window, group};
+    return group != 0;
 }
 
 }  // namespace
@@ -257,7 +248,7 @@ void NullRenderer::set_options(const char* options) {
 }
 
 RenderWindow* NullRenderer::render_window_obtain() {
-    return call("render_window_obtain") ? new RenderWindow : nullptr;
+    return call("render_window_obtain") ? new NullRenderWindow : nullptr;
 }
 
 void NullRenderer::render_window_dispose(RenderWindow* window) {
@@ -277,9 +268,10 @@ bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindow
         call("render_window_create", Size{data.width, data.height}, Tag{shared ? "shared" : nullptr});
     if (!ok || !window) return false;
     window->data = data;
-    std::lock_guard lock(windows_mutex());
-    auto other = window_groups().find(shared);
-    window_groups()[window] = other != window_groups().end() ? other->second : GenId::next();
+    if (auto* w = dynamic_cast<NullRenderWindow*>(window)) {
+        const u32 shared_group = group_of(shared);
+        w->group = shared_group ? shared_group : GenId::next();
+    }
     return true;
 }
 
@@ -293,10 +285,7 @@ bool NullRenderer::make_current(RenderWindow* window, bool on) {
 }
 
 void NullRenderer::forget_window(const RenderWindow* window) {
-    {
-        std::lock_guard lock(windows_mutex());
-        window_groups().erase(window);
-    }
+    if (t_current.window == window) t_current = {};
     std::lock_guard lock(mutex_);
     layouts_.erase(window);
 }

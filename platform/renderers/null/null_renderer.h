@@ -1,11 +1,12 @@
 #pragma once
 // A renderer that draws nothing: it journals every call, in order, into the shared journal
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
-// Render windows have context groups as the OpenGL renderer's do (a window created with a shared
-// window, of any recording renderer, joins its group), and the window made current or begun last
-// on a thread is current there, for every recording renderer; buffer objects live in host memory
-// and follow the OpenGL renderer's rules of groups, checks and queued deletion, so that the same
-// geometry runs on both.
+// Its render windows have context groups as the OpenGL renderer's do (a window created with a
+// shared window, of any recording renderer, joins its group), and the window made current or begun
+// last on a thread is current there, for every recording renderer; buffer objects live in host
+// memory and follow the OpenGL renderer's rules of groups, checks and queued deletion, so that the
+// same geometry runs on both. A window disposed on another thread stays current on a thread that
+// had it, as far as its group goes.
 
 #include <atomic>
 #include <functional>
