@@ -31,7 +31,10 @@ GLenum gl_primitive(u32 primitive) {
     }
 }
 
-const void* gl_offset(u64 offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
+// OpenGL takes offsets into the bound buffer as pointers.
+const void* gl_offset(u64 offset) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
 
 // The compatibility context's built-in arrays that an attribute also feeds; only per-vertex
 // attributes in a form the array takes do.
