@@ -55,7 +55,7 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
                         row);
         w->has_presented_ = true;
     }
-    return w->backend_->swap_buffers(w->context_.get());
+    return w->backend_->swap_buffers(w->context_.get(), GlFrame{w->framebuffer_, width, height});
 }
 
 bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {
