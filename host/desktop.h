@@ -26,8 +26,8 @@ struct NativeWindow {
 };
 
 struct WindowSpec {
-    int x = 0;
-    int y = 0;
+    int x = -1;  // a negative position leaves the place to the window manager
+    int y = -1;
     int width = 0;
     int height = 0;
     std::string title;

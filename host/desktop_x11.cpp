@@ -68,8 +68,9 @@ public:
         attributes.background_pixmap = None;
         attributes.event_mask = StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
-        const Window window =
-            XCreateWindow(display_, RootWindow(display_, screen), spec.x, spec.y, static_cast<unsigned>(spec.width),
+        const bool placed = spec.x >= 0 && spec.y >= 0;
+        const Window window = XCreateWindow(display_, RootWindow(display_, screen), placed ? spec.x : 0,
+                                            placed ? spec.y : 0, static_cast<unsigned>(spec.width),
                           static_cast<unsigned>(spec.height), 0, CopyFromParent, InputOutput, CopyFromParent,
                           CWBackPixmap | CWEventMask, &attributes);
         if (window == None) {
@@ -85,7 +86,7 @@ public:
         XSetClassHint(display_, window, &class_hint);
         XSizeHints* hints = XAllocSizeHints();
         if (hints) {
-            hints->flags = PPosition | PSize;
+            hints->flags = PSize | (placed ? PPosition : 0);
             hints->x = spec.x;
             hints->y = spec.y;
             hints->width = spec.width;
