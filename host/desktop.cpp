@@ -30,7 +30,8 @@ void Desktop::post_size(size_t index, u32 width, u32 height) {
     s.height = height;
 }
 
-bool Desktop::open_scene_window(tdn::AppEngine& engine, u32 index, int width, int height, NativeWindow* native) {
+bool Desktop::open_scene_window(tdn::AppEngine& engine, u32 index, int width, int height,
+                                NativeWindow* native) {
     WindowSpec spec;
     spec.width = width;
     spec.height = height;

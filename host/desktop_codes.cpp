@@ -48,10 +48,14 @@ u32 virtual_key_of(unsigned long keysym) {
 
 u32 mouse_button_of(unsigned int x_button) {
     switch (x_button) {
-        case Button1: return 1;
-        case Button3: return 2;
-        case Button2: return 3;
-        default: return 0;
+        case Button1:
+            return 1;
+        case Button3:
+            return 2;
+        case Button2:
+            return 3;
+        default:
+            return 0;
     }
 }
 

@@ -69,10 +69,10 @@ public:
         attributes.event_mask = StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
         const bool placed = spec.x >= 0 && spec.y >= 0;
-        const Window window = XCreateWindow(display_, RootWindow(display_, screen), placed ? spec.x : 0,
-                                            placed ? spec.y : 0, static_cast<unsigned>(spec.width),
-                          static_cast<unsigned>(spec.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWBackPixmap | CWEventMask, &attributes);
+        const Window window = XCreateWindow(
+            display_, RootWindow(display_, screen), placed ? spec.x : 0, placed ? spec.y : 0,
+            static_cast<unsigned>(spec.width), static_cast<unsigned>(spec.height), 0, CopyFromParent,
+            InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
         if (window == None) {
             *error = "the X server refused a window";
             return false;
@@ -185,7 +185,8 @@ private:
                 w.pointer_seen = true;
                 w.pointer_x = m.x;
                 w.pointer_y = m.y;
-                engine.core3d_event_mouse_move_with_delta(engine_id, m.x, m.y, mouse_flags_of(m.state), dx, dy);
+                engine.core3d_event_mouse_move_with_delta(engine_id, m.x, m.y, mouse_flags_of(m.state), dx,
+                                                          dy);
                 break;
             }
             case ButtonPress:

@@ -57,8 +57,8 @@ bool XdndTarget::offers_uri_list(const XClientMessageEvent& enter) const {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display_, static_cast<Window>(enter.data.l[0]), type_list_, 0, 1024, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display_, static_cast<Window>(enter.data.l[0]), type_list_, 0, 1024, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == uri_list_;
@@ -93,14 +93,16 @@ bool XdndTarget::client_message(const XClientMessageEvent& event) {
     const Atom type = event.message_type;
     const auto source = static_cast<Window>(event.data.l[0]);
     if (type == enter_) {
-        drag_ = {source, event.window, std::min(kVersion, (event.data.l[1] >> 24) & 0xFF), offers_uri_list(event)};
+        drag_ = {source, event.window, std::min(kVersion, (event.data.l[1] >> 24) & 0xFF),
+                 offers_uri_list(event)};
         return true;
     }
     if (type != position_ && type != leave_ && type != drop_) return false;
     if (source != drag_.source || drag_.source == None) return true;  // not the drag that entered
     drag_.target = event.window;
     if (type == position_) {
-        send(drag_.source, status_, drag_.uri_list ? 1 : 0, 0, 0, drag_.uri_list ? static_cast<long>(copy_) : None);
+        send(drag_.source, status_, drag_.uri_list ? 1 : 0, 0, 0,
+             drag_.uri_list ? static_cast<long>(copy_) : None);
     } else if (type == leave_) {
         drag_ = {};
     } else if (drag_.uri_list) {
@@ -123,10 +125,11 @@ bool XdndTarget::selection_notify(const XSelectionEvent& event, std::vector<std:
         unsigned long after = 0;
         unsigned char* data = nullptr;
         // Lists sent in increments (larger than the server takes at once) are not taken.
-        if (XGetWindowProperty(display_, event.requestor, event.property, 0, kMaxListWords, True, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display_, event.requestor, event.property, 0, kMaxListWords, True,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
             data && format == 8 && type == uri_list_) {
-            *files = files_of_uri_list(std::string_view(reinterpret_cast<const char*>(data), count), this_host());
+            *files =
+                files_of_uri_list(std::string_view(reinterpret_cast<const char*>(data), count), this_host());
         }
         if (data) XFree(data);
     }

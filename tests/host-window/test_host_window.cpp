@@ -139,8 +139,8 @@ public:
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -190,7 +190,8 @@ protected:
     void SetUp() override {
         if (!server_) GTEST_SKIP() << why_;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" / (std::string(info->test_suite_name()) + "." + info->name());
+        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" /
+               (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         x_ = XOpenDisplay(server_->display().c_str());
@@ -239,7 +240,8 @@ protected:
         if (!image) return {-1, -1, -1};
         const unsigned long p = XGetPixel(image, 0, 0);
         XDestroyImage(image);
-        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
     }
 
     // What a window manager sends for the close button.
@@ -295,13 +297,15 @@ protected:
         message(target, atom("XdndEnter"), s, 5L << 24, static_cast<long>(uri), 0, 0);
         message(target, atom("XdndPosition"), s, 0, (10 << 16) | 10, CurrentTime, static_cast<long>(copy));
         XEvent e;
-        const bool status = wait_event(ClientMessage, &e, nullptr) && e.xclient.message_type == atom("XdndStatus");
+        const bool status =
+            wait_event(ClientMessage, &e, nullptr) && e.xclient.message_type == atom("XdndStatus");
         EXPECT_TRUE(status && (e.xclient.data.l[1] & 1)) << "the window takes text/uri-list";
         message(target, atom("XdndDrop"), s, 0, CurrentTime, 0, 0);
         auto answer = [&](const XEvent& request) {
             const XSelectionRequestEvent& r = request.xselectionrequest;
             XChangeProperty(x_, r.requestor, r.property, uri, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(uri_list.data()), static_cast<int>(uri_list.size()));
+                            reinterpret_cast<const unsigned char*>(uri_list.data()),
+                            static_cast<int>(uri_list.size()));
             XEvent reply{};
             reply.xselection.type = SelectionNotify;
             reply.xselection.requestor = r.requestor;
@@ -312,7 +316,8 @@ protected:
             XSendEvent(x_, r.requestor, False, NoEventMask, &reply);
             XFlush(x_);
         };
-        const bool finished = wait_event(ClientMessage, &e, answer) && e.xclient.message_type == atom("XdndFinished");
+        const bool finished =
+            wait_event(ClientMessage, &e, answer) && e.xclient.message_type == atom("XdndFinished");
         XDestroyWindow(x_, source);
         return finished && (e.xclient.data.l[1] & 1);
     }

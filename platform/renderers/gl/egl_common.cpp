@@ -119,8 +119,8 @@ const Library* library(const std::string& file, std::string* error) {
     return found->second.library.get();
 }
 
-EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig config, EGLContext share, int major,
-                          int minor, bool debug) {
+EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig config, EGLContext share,
+                          int major, int minor, bool debug) {
     if (!egl.BindAPI(EGL_OPENGL_API)) {
         LogMgr::get().tracef_error("GL renderer: eglBindAPI(EGL_OPENGL_API) failed (%s)",
                                    error_name(egl.GetError()));

@@ -53,7 +53,7 @@ const Library* library(const std::string& file, std::string* error);
 // An OpenGL compatibility-profile context of the version on the display, sharing objects with
 // `share`; EGL_NO_CONTEXT with a trace on failure. The OpenGL API is bound on the calling thread
 // first, since the bound API is per thread.
-EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig config, EGLContext share, int major,
-                          int minor, bool debug);
+EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig config, EGLContext share,
+                          int major, int minor, bool debug);
 
 }  // namespace tdc::egl

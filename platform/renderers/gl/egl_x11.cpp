@@ -55,7 +55,8 @@ bool open_display(X11Display& d, void* x_display, const std::string& file, std::
     if (!d.egl) return false;
     const egl::Library& egl = *d.egl;
     const char* client = egl.QueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!egl::has_extension(client, "EGL_KHR_platform_x11") && !egl::has_extension(client, "EGL_EXT_platform_x11")) {
+    if (!egl::has_extension(client, "EGL_KHR_platform_x11") &&
+        !egl::has_extension(client, "EGL_EXT_platform_x11")) {
         *error = "EGL of " + file + " offers no X11 platform (EGL_KHR_platform_x11)";
         return false;
     }
@@ -66,11 +67,13 @@ bool open_display(X11Display& d, void* x_display, const std::string& file, std::
     }
     EGLint major = 0, minor = 0;
     if (!egl.Initialize(d.display, &major, &minor)) {
-        *error = std::string("eglInitialize on the X display failed (") + egl::error_name(egl.GetError()) + ")";
+        *error =
+            std::string("eglInitialize on the X display failed (") + egl::error_name(egl.GetError()) + ")";
         return false;
     }
     const char* exts = egl.QueryString(d.display, EGL_EXTENSIONS);
-    for (const char* ext : {"EGL_KHR_create_context", "EGL_KHR_surfaceless_context", "EGL_KHR_no_config_context"}) {
+    for (const char* ext :
+         {"EGL_KHR_create_context", "EGL_KHR_surfaceless_context", "EGL_KHR_no_config_context"}) {
         if (!egl::has_extension(exts, ext)) {
             egl.Terminate(d.display);
             *error = std::string("the EGL display on the X display lacks ") + ext;
@@ -133,8 +136,17 @@ void unclaim_window(X11Display* d, XWindow window) {
 // A window surface for the X window with the first config that suits its visual.
 EGLSurface create_surface(const X11Display& d, XWindow window) {
     const egl::Library& egl = *d.egl;
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
-                             EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_WINDOW_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_NONE};
     EGLConfig configs[64];
     EGLint count = 0;
     if (!egl.ChooseConfig(d.display, wanted, configs, 64, &count) || count == 0) {
@@ -182,7 +194,8 @@ private:
 
 class EglX11Backend : public GlContextBackend {
 public:
-    EglX11Backend(void* x_display, const EglHeadlessOptions& options) : x_display_(x_display), options_(options) {}
+    EglX11Backend(void* x_display, const EglHeadlessOptions& options)
+        : x_display_(x_display), options_(options) {}
     ~EglX11Backend() override {
         if (d_) release_display(d_);
     }
@@ -206,8 +219,8 @@ public:
             share = other->context();
         }
         const XWindow window = data.native_window ? *static_cast<const XWindow*>(data.native_window) : 0;
-        EGLContext context = egl::create_context(*d_->egl, d_->display, EGL_NO_CONFIG_KHR, share, options_.gl_major,
-                                                 options_.gl_minor, data.debug_context);
+        EGLContext context = egl::create_context(*d_->egl, d_->display, EGL_NO_CONFIG_KHR, share,
+                                                 options_.gl_major, options_.gl_minor, data.debug_context);
         if (context == EGL_NO_CONTEXT) return nullptr;
         EGLSurface surface = EGL_NO_SURFACE;
         if (window && claim_window(d_, window)) {
@@ -237,7 +250,8 @@ public:
             s = xc->surface();
         }
         if (!d_->egl->MakeCurrent(d_->display, s, s, c)) {
-            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)", egl::error_name(d_->egl->GetError()));
+            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)",
+                                       egl::error_name(d_->egl->GetError()));
             return false;
         }
         return true;
@@ -276,8 +290,8 @@ public:
         if (d.egl->SwapBuffers(d.display, c->surface())) return true;
         if (!c->swap_failed) {
             c->swap_failed = true;
-            LogMgr::get().tracef_error("GL renderer: eglSwapBuffers on X window 0x%lx failed (%s)", c->window(),
-                                       egl::error_name(d.egl->GetError()));
+            LogMgr::get().tracef_error("GL renderer: eglSwapBuffers on X window 0x%lx failed (%s)",
+                                       c->window(), egl::error_name(d.egl->GetError()));
         }
         return false;
     }

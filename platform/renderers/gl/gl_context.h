@@ -55,7 +55,8 @@ std::unique_ptr<GlContextBackend> make_egl_headless_backend(const EglHeadlessOpt
 // The windowed backend: EGL's X11 platform (Mesa) on the host's X display (a `Display*`). Its
 // contexts draw on the X window that a render window's native window data names (its first word
 // is the window's XID); a context whose window already has a surface draws off screen.
-std::unique_ptr<GlContextBackend> make_egl_x11_backend(void* x_display, const EglHeadlessOptions& options = {});
+std::unique_ptr<GlContextBackend> make_egl_x11_backend(void* x_display,
+                                                       const EglHeadlessOptions& options = {});
 
 // The backend for a render window: the windowed one on the host's display when the description
 // carries a native display and window, else `headless`.
