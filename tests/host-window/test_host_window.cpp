@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "desktop_uri_list.h"
+#include "gl_renderer.h"
+#include "tdc/kernel.h"
 
 extern char** environ;
 
@@ -174,6 +176,9 @@ private:
 class HostWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // A window not shown yet answers a request for its pixels with an error, which the polls
+        // take as "not yet"; Xlib's default would end the program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         server_ = new VirtualServer;
         if (!server_->start(&why_)) {
             delete server_;
@@ -433,6 +438,64 @@ if line ~= last then print(line) last = line end
         EXPECT_EQ(tordane_.wait_exit(), 0) << output();
         EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
     }
+}
+
+// The renderer's windowed contexts, on an X window of the test's own: frames reach the window,
+// stretched over it until they follow a resize, and a render window sharing the X window draws
+// off screen. The EGL display goes with the last context, before the X display is closed.
+TEST_F(HostWindowTest, TheRendererPresentsOnAnXWindowAndASharingWindowDrawsOffScreen) {
+    Display* host = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(host, nullptr);
+    const Window xw = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 64, 48, 0, 0, 0);
+    XMapWindow(host, xw);
+    XSync(host, False);
+    struct {
+        Window window;  // the first word of the native window data
+    } native{xw};
+
+    tdc::Renderer* r = tdc::Kernel::get().load_core_opengl_renderer_plugin();
+    ASSERT_TRUE(r->init());
+    auto open = [&](tdc::u32 width, tdc::u32 height, tdc::RenderWindow* shared) {
+        tdc::RenderWindow* w = r->render_window_obtain();
+        tdc::RenderWindowData data;
+        data.width = width;
+        data.height = height;
+        data.native_handle = host;
+        data.native_window = &native;
+        EXPECT_TRUE(r->render_window_create(w, data, shared));
+        return w;
+    };
+    auto show = [&](tdc::RenderWindow* w, float red, float green, float blue) {
+        EXPECT_TRUE(r->make_current(w, true));
+        r->clear_color_buffer_4f(red, green, blue, 1.0f);
+        EXPECT_TRUE(r->present(r->get_default_gpu(), w));
+    };
+    tdc::RenderWindow* window = open(64, 48, nullptr);
+    show(window, 1, 0, 0);
+    EXPECT_TRUE(eventually([&] { return pixel(xw, 63, 47) == Rgb{255, 0, 0}; }));
+
+    tdc::RenderWindow* sharing = open(4, 4, window);
+    show(sharing, 0, 1, 0);
+    tdc::PresentedImage image;
+    EXPECT_TRUE(r->read_presented_image(sharing, &image));
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_EQ(pixel(xw, 10, 10), (Rgb{255, 0, 0})) << "the sharing window's frame stays off screen";
+
+    XResizeWindow(host, xw, 128, 96);
+    XSync(host, False);
+    // The surface takes the new size at a swap.
+    EXPECT_TRUE(eventually([&] {
+        show(window, 0, 0, 1);
+        return pixel(xw, 127, 95) == Rgb{0, 0, 255};
+    })) << "stretched";
+
+    for (tdc::RenderWindow* w : {sharing, window}) {
+        r->render_window_dispose_final(w);
+        r->render_window_dispose(w);
+    }
+    EXPECT_EQ(tdc::Kernel::get().unload_plugin(r), 1);
+    XDestroyWindow(host, xw);
+    XCloseDisplay(host);
 }
 
 TEST(HostWindowNoDisplay, WindowWithoutADisplayExitsWithTwo) {
