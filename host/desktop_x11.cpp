@@ -101,8 +101,6 @@ public:
         }
         XSetWMProtocols(display_, window, &wm_delete_, 1);
         xdnd_.accept_drops(window);
-        XMapWindow(display_, window);
-        XFlush(display_);
 
         auto state = std::make_unique<NativeState>();
         state->data.window = window;
@@ -110,8 +108,13 @@ public:
         state->height = spec.height;
         native->handle = display_;
         native->window = &state->data;
-        std::lock_guard lock(windows_mutex_);
-        windows_.push_back(std::move(state));
+        {
+            // Known before it is shown: the window manager's first size must not be missed.
+            std::lock_guard lock(windows_mutex_);
+            windows_.push_back(std::move(state));
+        }
+        XMapWindow(display_, window);
+        XFlush(display_);
         return true;
     }
 
