@@ -3,7 +3,8 @@
 //
 // Headless windows render on the thread that created them, whatever the scene asks for: without a
 // native window there is no message loop to keep apart from rendering, and one thread keeps the
-// frame loop simple and deterministic.
+// frame loop simple and deterministic. With --window the windows are native ones, and render on a
+// render thread when the scene asks for one (host/desktop.h).
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "host_options.h"
 #include "host_files.h"
 #include "tdn/app_engine.h"
@@ -38,6 +40,7 @@ struct Run {
     std::vector<unsigned char> zip_bytes;  // a zip demo's scene text, kept while it loads
     std::vector<u32> windows;
     bool load_failed = false;
+    std::unique_ptr<host::Desktop> desktop;  // --window
 };
 
 // Every error trace counts as one reported error: script failures of any pass, GPU program
@@ -91,8 +94,10 @@ bool create_windows(Run& run) {
         int height = o.size_given || !declared ? o.height : e.core3d_get_window3d_height_by_index(i);
         if (width <= 0) width = o.width;
         if (height <= 0) height = o.height;
-        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), nullptr,
-                                                        nullptr, false, -1, width, height, 32, 24, nullptr, false,
+        host::NativeWindow native;
+        if (run.desktop && !run.desktop->open_scene_window(e, i, width, height, &native)) return false;
+        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), native.handle,
+                                                        native.window, false, -1, width, height, 32, 24, nullptr, false,
                                                         0, 0, false, false, false, false, false, false, false,
                                                         false, 0, nullptr);
         if (!id) {
@@ -101,6 +106,7 @@ bool create_windows(Run& run) {
             return false;
         }
         run.windows.push_back(id);
+        if (run.desktop) run.desktop->attach(i, id);
         if (declared && !e.core3d_connect_window3d_with_scene3d(static_cast<int>(id), static_cast<int>(i))) {
             std::fprintf(stderr, "tordane: window %u could not be connected to its scene\n", i);
             return false;
@@ -167,6 +173,7 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
         const double elapsed = std::chrono::duration<double>(now - start).count();
         if (o.frames > 0 && frames >= o.frames) break;
         if (elapsed >= o.seconds) break;
+        if (run.desktop && !run.desktop->before_frame(e)) break;
         const float dt = frames == 0 ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
@@ -193,6 +200,14 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
 int run_engine(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
+    if (o.window) {
+        std::string error;
+        run.desktop = host::Desktop::open(&error);
+        if (!run.desktop) {
+            std::fprintf(stderr, "tordane: %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const std::string* dir : {&o.log_dir, &o.every_dir}) {
         std::string error;
         if (!dir->empty() && !host::make_directories(*dir, &error)) {
@@ -232,7 +247,11 @@ int run_engine(Run& run) {
     u64 frames = 0;
     double seconds = 0.0;
     bool screenshots_ok = true;
-    if (create_windows(run)) {
+    auto render = [&] {
+        if (!create_windows(run)) {
+            status = 1;
+            return;
+        }
         for (u32 id : run.windows) {
             if (!e.core3d_compile_scene_window(static_cast<int>(id)))
                 std::fprintf(stderr, "tordane: the scene of window %u did not compile whole\n", id);
@@ -240,9 +259,11 @@ int run_engine(Run& run) {
         }
         frames = run_frames(run, &seconds, &screenshots_ok);
         if (!o.screenshot.empty() && !write_screenshot(run, o.screenshot)) screenshots_ok = false;
-    } else {
-        status = 1;
-    }
+    };
+    if (run.desktop)
+        run.desktop->run(e, render);
+    else
+        render();
     if (!screenshots_ok) status = 1;
 
     const u32 errors = error_count(e);
@@ -258,6 +279,7 @@ int run_engine(Run& run) {
     e.core3d_stop();
     e.plugins_unload_all();
     e.cleanup();
+    run.desktop.reset();
     return status;
 }
 
