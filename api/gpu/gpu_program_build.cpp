@@ -11,6 +11,7 @@
 #include "engine/scene_registry.h"
 #include "engine/scene_window_init.h"
 #include "engine/window3d.h"
+#include "os/files.h"
 #include "scripting/demo_sources.h"
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
@@ -59,14 +60,19 @@ bool gpu_program_load_stage_files(Kernel* kernel, GpuProgramRecord* record, u32 
         }
     }
     const std::string path = gpu_program_file_path(kernel, s.file_name, s.absolute_path);
-    char* text = Utils::read_file_content(path.c_str());
-    if (!text) {
-        kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to open %s",
-                                     record->name.c_str(), gpu_shader_stage_name(stage), path.c_str());
+    std::string text;
+    os::FileReadFailure failure;
+    if (!os::read_file(path, &text, &failure)) {
+        if (failure.found)
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to read %s: %s",
+                                         record->name.c_str(), gpu_shader_stage_name(stage), path.c_str(),
+                                         failure.reason.c_str());
+        else
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to open %s",
+                                         record->name.c_str(), gpu_shader_stage_name(stage), path.c_str());
         return false;
     }
-    store_source(s, text, std::strlen(text));
-    Utils::safe_delete(text);
+    store_source(s, text.c_str(), text.size());
     if (zip_hit) s.live_coding = false;
     return true;
 }

@@ -2,6 +2,7 @@
 // archives, the per-stage messages, and which window builds which program.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,23 @@ TEST_F(GpuProgramBuild, MissingStageFileStopsBeforeTheCompile) {
         kernel().messages_gpu_programs.get(0),
         ("GPU program partial - tessellation control shader error - unable to open " + files.dir() + "s3")
             .c_str());
+}
+
+// A stage file that is a device or a pipe is refused before anything is read from it: /dev/zero
+// would never end, and a pipe without a writer would hold the build.
+TEST_F(GpuProgramBuild, StageFilesThatAreNotRegularFilesAreRefusedUnread) {
+    tdn::Window3d* w = add_null_window();
+    const std::string fifo = files.dir() + "fifo.glsl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        kernel().messages_gpu_programs.clear();
+        GpuProgramRecord* p = program("device");
+        p->set_shader_file(path.c_str(), true, 0);
+        EXPECT_FALSE(tdn::gpu_program_build(&kernel(), p, w));
+        ASSERT_EQ(kernel().messages_gpu_programs.size(), 1u);
+        EXPECT_EQ(std::string(kernel().messages_gpu_programs.get(0)),
+                  "GPU program device - vertex shader error - unable to read " + path + ": not a regular file");
+    }
 }
 
 TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {
