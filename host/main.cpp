@@ -41,15 +41,44 @@ struct Run {
 };
 
 // Every error trace counts as one reported error: script failures of any pass, GPU program
-// builds, files that would not load.
+// links, files that would not load.
 std::atomic<u32> g_error_traces{0};
 
 void count_trace(const char* line, void*) {
     if (line && std::strstr(line, " ERROR ")) g_error_traces.fetch_add(1, std::memory_order_relaxed);
 }
 
-u32 error_count(tdn::AppEngine&) {
-    return g_error_traces.load(std::memory_order_relaxed);
+// The engine's message lists. Script errors in them were traced as errors by their plugins
+// already; what the GPU driver refused is traced at the normal level only, so those entries count
+// on their own.
+struct MessageList {
+    const char* title;
+    u32 (tdn::AppEngine::*count)();
+    const char* (tdn::AppEngine::*get)(u32);
+    bool traced_as_error;
+};
+constexpr MessageList kMessageLists[] = {
+    {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num, &tdn::AppEngine::log_messages_gpu_program_get,
+     false},
+    {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num, &tdn::AppEngine::log_messages_script_lua_get,
+     true},
+    {"Wren scripts", &tdn::AppEngine::log_messages_script_wren_get_num, &tdn::AppEngine::log_messages_script_wren_get,
+     true},
+    {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
+     &tdn::AppEngine::log_messages_script_python_get, true},
+};
+
+u32 error_count(tdn::AppEngine& e) {
+    u32 errors = g_error_traces.load(std::memory_order_relaxed);
+    for (const MessageList& list : kMessageLists)
+        if (!list.traced_as_error) errors += (e.*list.count)();
+    return errors;
+}
+
+u32 message_count(tdn::AppEngine& e) {
+    u32 n = 0;
+    for (const MessageList& list : kMessageLists) n += (e.*list.count)();
+    return n;
 }
 
 // Loads the demo the options name; false when it could not be loaded (the caller then loads the
@@ -132,23 +161,18 @@ bool write_screenshot(Run& run, const std::string& path) {
 }
 
 void print_messages(tdn::AppEngine& e) {
-    struct List {
-        const char* title;
-        u32 (tdn::AppEngine::*count)();
-        const char* (tdn::AppEngine::*get)(u32);
-    };
-    const List lists[] = {
-        {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num, &tdn::AppEngine::log_messages_gpu_program_get},
-        {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num, &tdn::AppEngine::log_messages_script_lua_get},
-        {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
-         &tdn::AppEngine::log_messages_script_python_get},
-    };
-    for (const List& list : lists) {
+    for (const MessageList& list : kMessageLists) {
         const u32 n = (e.*list.count)();
         if (!n) continue;
         std::printf("%s:\n", list.title);
-        for (u32 i = 0; i < n; ++i)
-            if (const char* text = (e.*list.get)(i)) std::printf("  %s\n", text);
+        for (u32 i = 0; i < n; ++i) {
+            const char* text = (e.*list.get)(i);
+            if (!text) continue;
+            // Driver logs end in a line break of their own.
+            size_t length = std::strlen(text);
+            while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+            std::printf("  %.*s\n", static_cast<int>(length), text);
+        }
     }
 }
 
@@ -251,8 +275,9 @@ int run_engine(Run& run) {
         std::printf("tordane: %llu frames in %.2f s, %.1f fps average, %u errors\n",
                     static_cast<unsigned long long>(frames), seconds, rate, errors);
     }
-    if (errors) print_messages(e);
-    if (o.strict && errors) status = 1;
+    const u32 messages = message_count(e);
+    if (errors || messages) print_messages(e);
+    if (o.strict && (errors || messages)) status = 1;
     if (!o.log_dir.empty()) e.log_messages_write_to_file();
 
     e.core3d_stop();

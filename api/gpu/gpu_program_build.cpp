@@ -27,6 +27,14 @@ namespace {
 constexpr const char* kBuildStageWords[kGpuShaderStageCount] = {
     "Vertex", "Pixel", "Geometry", "Tessellation control", "Tessellation eval", "Compute", "Mesh", "Task"};
 
+// One message for each stage the driver refused, with the driver's own text.
+void report_stage_logs(Kernel* kernel, const std::string& name, tdc::GpuProgram& program) {
+    for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage)
+        if (const char* log = program.get_data()->get_shader_info_log(stage))
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error: %s", name.c_str(),
+                                         kBuildStageWords[stage], log);
+}
+
 void store_source(GpuShaderStage& stage, const char* text, size_t length) {
     stage.source.assign(text, ::strnlen(text, length));
     stage.has_source = true;
@@ -100,14 +108,12 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
     if (!record->file_name.empty()) {
         const std::string path = gpu_program_file_path(kernel, record->file_name, record->absolute_path);
         const bool built = mgr.init_gpu_program_from_file(renderer, program, path.c_str(), name.c_str());
-        for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage) {
-            if (built) {
+        if (built) {
+            for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage)
                 if (const char* text = program->get_shader_source_code(stage))
                     store_source(record->stages[stage], text, std::strlen(text));
-            } else if (const char* log = program->get_data()->get_shader_info_log(stage)) {
-                kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error: %s", name.c_str(),
-                                             kBuildStageWords[stage], log);
-            }
+        } else {
+            report_stage_logs(kernel, name, *program);
         }
         mgr.add_gpu_program(program);
         record->compiled = true;
@@ -123,6 +129,7 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
     const bool built =
         mgr.init_gpu_program_from_shaders_v2(renderer, program, text(0), text(1), text(2), text(3), text(4),
                                              text(5), text(6), text(7), name.c_str());
+    if (!built) report_stage_logs(kernel, name, *program);
     mgr.add_gpu_program(program);
     record->compiled = true;
     return built;

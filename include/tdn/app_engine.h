@@ -208,6 +208,9 @@ class TDN_API AppEngine {
     const char* log_messages_gpu_program_get(u32 index);
     const char* log_messages_script_lua_get(u32 index);
     const char* log_messages_script_python_get(u32 index);
+    // The Wren list (never written to the log-messages file), for hosts that report it.
+    u32 log_messages_script_wren_get_num();
+    const char* log_messages_script_wren_get(u32 index);
 
     // 3D windows. Ids are window ids: 0 names the only window, or else the calling thread's window.
     // Every creation form answers the new window's id, 0 on failure. A shared window id below 0

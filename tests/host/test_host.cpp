@@ -212,6 +212,41 @@ TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
     EXPECT_EQ(clean.status, 0) << clean.err;
 }
 
+// Failures that reach only the engine's message lists, or no plugin at all, still count: the summary
+// names them and --strict fails the run.
+TEST_F(HostTest, GpuProgramAndScriptsWithoutAPluginCountAsErrors) {
+    struct Case {
+        const char* body;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {R"(<gpu_program name="typo">
+    <raw_data_vs><![CDATA[#version 330
+void main() { gl_Position = vec4(0.0) }
+]]></raw_data_vs>
+    <raw_data_ps><![CDATA[#version 330
+out vec4 c; void main() { c = vec4(1.0); }
+]]></raw_data_ps>
+  </gpu_program>)",
+         "GPU programs:\n  GPU program typo - Vertex shader error: "},
+        {R"(<script name="snake" run_mode="INIT" language="PYTHON_3_12"><raw_data><![CDATA[
+print(1)
+]]></raw_data></script>)",
+         "script snake not compiled: no plugin for language 9"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "scene.xml") << "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n  "
+                                          << c.body << "\n</tordane>\n";
+        const Result r = run({"--frames", "2", "--strict", (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(errors, 1) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     const Result r = run({"--frames", "2", "--screenshot", "error.png", "no_such_demo.xml"});
     EXPECT_EQ(r.status, 1);
