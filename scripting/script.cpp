@@ -108,6 +108,7 @@ void Script::set_source_code(const char* text) {
     text_free(source_code);
     source_code = copy;
     source_code_len = length;
+    errors_state = 0;  // a compile failure belonged to the old text
 }
 
 void Script::set_error_msg(const char* text) {

@@ -273,6 +273,9 @@ bool LuaCorePlugin::run_script(Script* script) {
     if (!script) return false;
     return guarded("run_script", false, [&] {
         if (!script->compiled) {
+            // A text that failed to compile was reported then: a run fails without reporting it
+            // again. A new text clears the state.
+            if (script->errors_state) return false;
             compile_script_unlocked(script);
             if (!script->compiled) return false;
         }

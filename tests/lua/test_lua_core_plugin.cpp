@@ -242,9 +242,11 @@ TEST_F(LuaPluginTest, SyntaxErrorHasItsExactTextAndChunkName) {
         EXPECT_EQ(s->errors_state, 1);
         EXPECT_EQ(last_error(*plugin), c.message);
         EXPECT_EQ(traces.count(kError, syntax_error("bad", c.message)), 1);
-        // A run tries the compile again and fails the same way, without a runtime error.
+        // A run fails without compiling the same text again: its error was reported once.
         EXPECT_FALSE(plugin->run_script(s.get()));
-        EXPECT_EQ(traces.count_errors(), 2);
+        EXPECT_EQ(traces.count_errors(), 1);
+        s->set_source_code("x = 1");  // a new text compiles again
+        EXPECT_TRUE(plugin->run_script(s.get()));
     }
 }
 
