@@ -17,9 +17,11 @@
 
 namespace host {
 
-bool file_exists(const std::string& path) {
+const char* demo_file_problem(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return "no such file";
+    if (S_ISREG(st.st_mode)) return nullptr;
+    return S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
 }
 
 bool has_extension(const std::string& path, const char* extension) {

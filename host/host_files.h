@@ -10,7 +10,9 @@ class AppEngine;
 
 namespace host {
 
-bool file_exists(const std::string& path);
+// Why a demo path cannot be read as a file: "no such file", "is a directory", "not a regular
+// file"; null for a regular file.
+const char* demo_file_problem(const std::string& path);
 bool has_extension(const std::string& path, const char* extension);
 // Makes the directory and its parents when missing.
 bool make_directories(const std::string& path, std::string* error);

@@ -87,8 +87,8 @@ bool load_demo(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
     if (o.demo.empty()) return e.core3d_load_xml_scene_graph(nullptr, o.width, o.height);
-    if (!host::file_exists(o.demo)) {
-        std::fprintf(stderr, "tordane: %s: no such file\n", o.demo.c_str());
+    if (const char* problem = host::demo_file_problem(o.demo)) {
+        std::fprintf(stderr, "tordane: %s: %s\n", o.demo.c_str(), problem);
         return false;
     }
     if (host::has_extension(o.demo, ".zip")) {

@@ -1,6 +1,7 @@
 // tordane run as a process on the demos: exit status, summary, log files and screenshot pixels.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +260,51 @@ TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     const Image img = load_png(dir_ / "error.png");
     EXPECT_EQ(img.width, 850);
     EXPECT_EQ(img.height, 300);
+}
+
+// The scene compile reports the syntax error; the INIT pass does not report it again.
+TEST_F(HostTest, AnInitSyntaxErrorIsTracedAndCountedOnce) {
+    std::ofstream(dir_ / "syntax.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="typo" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+x = = 1
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--frames", "2", "--renderer", "null", (dir_ / "syntax.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(errors, 1) << r.out << r.err;
+    const std::string error = "SCRIPT:[\"typo\"] > [string \"typo\"]:3: unexpected symbol near '='";
+    const std::string terminal = r.out + r.err;
+    const size_t at = terminal.find(error);
+    ASSERT_NE(at, std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find(error, at + 1), std::string::npos) << terminal;
+    EXPECT_NE(r.out.find("Lua scripts:\n  script typo: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("script typo: ", r.out.find("script typo: ") + 1), std::string::npos) << r.out;
+}
+
+// A demo path that names something other than a file says what it is; nothing is read from it (a
+// pipe without a writer would hold the run).
+TEST_F(HostTest, ADemoPathThatIsNoFileSaysWhatItIs) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.xml").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir_.string(), "is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {(dir_ / "pipe.xml").string(), "not a regular file"},
+        {(dir_ / "missing.xml").string(), "no such file"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run({"--frames", "1", "--renderer", "null", c.path});
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find("tordane: " + c.path + ": " + c.message + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("running the error demo"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(HostTest, BadDemoFilesRunTheErrorDemo) {
