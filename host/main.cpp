@@ -5,6 +5,7 @@
 // native window there is no message loop to keep apart from rendering, and one thread keeps the
 // frame loop simple and deterministic.
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "host_options.h"
 #include "host_files.h"
+#include "tdn/app.h"
 #include "tdn/app_engine.h"
 #include "tdn/utils.h"
 
@@ -30,6 +32,14 @@ constexpr const char* kMessagesFile = "tordane_messages.log";
 std::string in_dir(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The engine's built-in demo comes in the variant of the application name: one that begins with
+// "tordane" (in any case) gets the variant whose scripts call the libraries under "tdn_".
+constexpr const char* kTdnVariantPrefix = "tdn_";
+
+bool names_tdn_variant(const std::string& app_name) {
+    return strncasecmp(app_name.c_str(), "tordane", 7) == 0;
 }
 
 struct Run {
@@ -200,6 +210,8 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
             std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frames));
             if (!write_screenshot(run, in_dir(o.every_dir, name))) *screenshots_ok = false;
         }
+        // A script asked the host to end the demo (td_app.stop_demo): this frame was the last.
+        if (tdn_app_get_stop_demo_state()) break;
         const double since_status = std::chrono::duration<double>(Clock::now() - last_status).count();
         if (status && since_status >= 1.0) {
             std::fprintf(stderr, "\rframe %llu  %.1f fps  errors %u   ", static_cast<unsigned long long>(frames),
@@ -240,6 +252,7 @@ int run_engine(Run& run) {
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
     }
     if (!o.prefix.empty()) e.set_scripting_module_lib_prefix(o.prefix.c_str());
+    else if (o.demo.empty() && names_tdn_variant(o.app_name)) e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
     if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
     const std::string app_dir = host::executable_directory();
     if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());

@@ -51,6 +51,8 @@ struct Image {
     }
 };
 
+constexpr int kGuardSeconds = 180;
+
 class HostTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -60,9 +62,11 @@ class HostTest : public ::testing::Test {
         fs::create_directories(dir_);
     }
 
-    // Runs tordane with the arguments (each quoted) in the test's directory.
+    // Runs tordane with the arguments (each quoted) in the test's directory. A run that hangs is
+    // killed by the guard: its status is then 137.
     Result run(const std::vector<std::string>& args) {
-        std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(TDN_TORDANE);
+        std::string command = "cd " + quoted(dir_.string()) + " && timeout -s KILL " +
+                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
         for (const auto& a : args) command += " " + quoted(a);
         command += " >out.txt 2>err.txt";
         Result r;
@@ -262,6 +266,27 @@ TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     EXPECT_EQ(img.height, 300);
 }
 
+// A script that asks to stop the demo ends the run after that frame, long before its time.
+TEST_F(HostTest, StopDemoEndsTheRunAfterThatFrame) {
+    for (const char* library : {"td_app", "td_utils"}) {
+        std::ofstream(dir_ / "stop.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="count" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+frames = (frames or 0) + 1
+if frames == 3 then )" << library << R"(.stop_demo() end
+]]></raw_data></script>
+</tordane>
+)";
+        const Result r = run({"--seconds", "600", "--renderer", "null", (dir_ / "stop.xml").string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        long frames = 0;
+        long errors = -1;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, 3) << library;
+        EXPECT_EQ(errors, 0) << r.out;
+    }
+}
+
 // The scene compile reports the syntax error; the INIT pass does not report it again.
 TEST_F(HostTest, AnInitSyntaxErrorIsTracedAndCountedOnce) {
     std::ofstream(dir_ / "syntax.xml") << R"(<tordane>
@@ -343,6 +368,7 @@ TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     const Case cases[] = {
         {{"--frames", "60"}, 0},
         {{"--frames", "60", "--app-name", "Tordane", "--prefix", "tdn_"}, 0},
+        {{"--frames", "60", "--app-name", "tordane"}, 0},  // the variant's prefix without --prefix
         {{"--frames", "60", (dir_ / "missing.xml").string()}, 1},  // the error demo
     };
     for (const Case& c : cases) {
