@@ -22,7 +22,8 @@ std::string executable_directory();
 // The recording renderer's plugin file beside the program.
 std::string null_renderer_file();
 
-// The first ".xml" entry of the zip whose root is a product root, and its text.
+// The first ".xml" entry of the zip whose root is a product root, and its text: the archive is
+// opened once and each entry's text tested in memory.
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error);
 

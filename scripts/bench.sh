@@ -6,12 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset release -DTDN_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench
+cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench host_bench
 out="$root/build/release/bench"
-for program in engine_bench wren_bench; do
+for program in engine_bench wren_bench host_bench; do
     "$out/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" >&2
 done
-python3 - "$out/engine_bench.json" "$out/wren_bench.json" <<'PY'
+python3 - "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" <<'PY'
 import json, sys
 
 runs = {}
@@ -52,6 +52,17 @@ ratio("registry find by id (100,000 records)", "Registry/find_by_id", "Registry/
 ratio("registry core node by id", "Registry/get_core_node", "Registry/unordered_map_find", None)
 ratio("registry find by name (list scan)", "Registry/find_by_name", "Registry/unordered_map_find", None)
 ratio("XML scene load (~5 MB)", "SceneLoad/xml_into_records", "SceneLoad/tinyxml2_parse", 1.5)
+def per_entry(label, name, count, base, base_count, target):
+    # The time per entry at one size against another: 1 for a search linear in its entries.
+    if name not in runs or base not in runs or "error_occurred" in runs[name]:
+        print(f"{label:44} {'-':>10} {'-':>10} {'-':>7} {target:>7}  not run")
+        return
+    r = (seconds(name) / count) / (seconds(base) / base_count)
+    print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {'<=' + str(target):>7}  "
+          f"{'met' if r <= target else 'NOT MET'}")
+
+per_entry("zip scene search per entry (16,000 / 1,000)", "ZipScene/find/16000", 16000, "ZipScene/find/1000", 1000,
+          1.5)
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", 1.5)
 m = runs.get("Memory/scene_100000_records")

@@ -1,6 +1,7 @@
 // tordane run as a process on the demos: exit status, summary, log files and screenshot pixels.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -264,6 +265,40 @@ TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     const Image img = load_png(dir_ / "error.png");
     EXPECT_EQ(img.width, 850);
     EXPECT_EQ(img.height, 300);
+}
+
+// The scene of a zip demo is its first .xml entry with a scene root: 2,000 other .xml entries before
+// it are each read from the one open archive. The system's open events on the archive are counted.
+TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
+    const fs::path entries = dir_ / "entries";
+    fs::create_directories(entries);
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "e%04d.xml", i);
+        std::ofstream(entries / name) << "<other><item n=\"" << i << "\"/></other>\n";
+    }
+    std::ofstream(entries / "scene.xml") << "<tordane><window name=\"main\" width=\"24\" height=\"16\" /></tordane>\n";
+    const fs::path zip = dir_ / "many.zip";
+    ASSERT_EQ(std::system(("cd " + quoted(entries.string()) + " && zip -q " + quoted(zip.string()) +
+                           " e*.xml scene.xml")
+                              .c_str()),
+              0);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: identical events in a row would be merged into one.
+    ASSERT_GE(::inotify_add_watch(watch, zip.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    const Result r = run({"--frames", "1", "--screenshot", "shot.png", zip.string()});
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+    ::close(watch);
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(load_png(dir_ / "shot.png").width, 24) << "the scene was found";
+    EXPECT_EQ(opens, 1);
 }
 
 // A script that asks to stop the demo ends the run after that frame, long before its time.
