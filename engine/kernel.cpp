@@ -11,6 +11,7 @@
 #include "engine/window3d.h"
 #include "os/joystick.h"
 #include "os/thread.h"
+#include "scripting/script_interrupt.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdc/resource.h"
@@ -254,8 +255,11 @@ bool Kernel::cleanup() {
     Window3d* window = kernel_find_window3d_of_calling_thread(this);
     tdc::Renderer* renderer = window ? window->renderer : nullptr;
 
-    // Scripts on their own threads use everything below: they end first.
+    // Scripts on their own threads use everything below: they end first. A stop request made
+    // before the stop was for the frames; one made meanwhile ends threads that would not.
+    script_interrupt_clear();
     kernel_join_script_threads(this);
+    script_interrupt_clear();  // the TERMINATE scripts run anew
 
     {
         tdc::ThreadLockGuard guard(app.command_lock);

@@ -64,6 +64,11 @@ const char* usage_text() {
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --help                  this text\n"
            "\n"
+           "SIGINT or SIGTERM ends the run after the frame under way and interrupts the scripts running\n"
+           "then. A script that holds a frame or the engine's stop a second after the time is up (or\n"
+           "after the signal) is interrupted, and the run ends as usual. A script that asks to stop the\n"
+           "demo ends the run after that frame.\n"
+           "\n"
            "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed or (with\n"
            "--strict) errors were reported, 2 for a wrong command line.\n";
 }

@@ -17,6 +17,7 @@
 
 #include "host_options.h"
 #include "host_files.h"
+#include "host_watchdog.h"
 #include "tdn/app.h"
 #include "tdn/app_engine.h"
 #include "tdn/utils.h"
@@ -186,11 +187,13 @@ void print_messages(tdn::AppEngine& e) {
     }
 }
 
-// The frame loop; answers the number of frames rendered.
-u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
+// The frame loop; answers the number of frames rendered. It ends after the frame count, the
+// run's time, a frame whose script asked to stop the demo, or a stop signal.
+u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screenshots_ok) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
     const bool status = !o.quiet && isatty(STDERR_FILENO);
+    watchdog.frames_begin();
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     Clock::time_point last_status = start;
@@ -200,9 +203,10 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
         if (o.frames > 0 && frames >= o.frames) break;
-        if (elapsed >= o.seconds) break;
+        if (elapsed >= o.seconds || watchdog.signalled()) break;
         const float dt = frames == 0 ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
+        watchdog.frame_begins();
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
         ++frames;
         if (o.every > 0 && frames % o.every == 0) {
@@ -247,6 +251,8 @@ int run_engine(Run& run) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;
     }
+    // Until the engine is cleaned up: a script that holds its stop is interrupted too.
+    host::Watchdog watchdog(e, o.seconds);
     if (!o.log_dir.empty()) {
         e.init_scripting_traces(in_dir(o.log_dir, kScriptingTraceFile).c_str(), false);
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
@@ -275,7 +281,7 @@ int run_engine(Run& run) {
                 std::fprintf(stderr, "tordane: the scene of window %u did not compile whole\n", id);
             e.lua_scripts_init_master_state(id);
         }
-        frames = run_frames(run, &seconds, &screenshots_ok);
+        frames = run_frames(run, watchdog, &seconds, &screenshots_ok);
         if (!o.screenshot.empty() && !write_screenshot(run, o.screenshot)) screenshots_ok = false;
     } else {
         status = 1;
@@ -293,6 +299,7 @@ int run_engine(Run& run) {
     if (o.strict && (errors || messages)) status = 1;
     if (!o.log_dir.empty()) e.log_messages_write_to_file();
 
+    watchdog.stop_begins();
     e.core3d_stop();
     e.plugins_unload_all();
     e.cleanup();

@@ -47,6 +47,8 @@ def ratio(label, name, base, target):
     print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {shown:>7}  {verdict}")
 
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
+ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
+ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)
 ratio("frame with 10 FRAME scripts", "Frame/render_frame_10_scripts", "Frame/direct_pcalls_10_scripts", 1.1)
 ratio("registry find by id (100,000 records)", "Registry/find_by_id", "Registry/unordered_map_find", 1.5)
 ratio("registry core node by id", "Registry/get_core_node", "Registry/unordered_map_find", None)

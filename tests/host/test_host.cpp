@@ -78,6 +78,22 @@ class HostTest : public ::testing::Test {
         return r;
     }
 
+    // Runs tordane in the background until the file `marker` appears in the test's directory (a
+    // script made it), then sends it SIGINT and waits for it.
+    Result run_interrupted(const std::vector<std::string>& args, const char* marker) {
+        std::string command = "cd " + quoted(dir_.string()) + " && (timeout -s KILL " +
+                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
+        for (const auto& a : args) command += " " + quoted(a);
+        command += " >out.txt 2>err.txt & pid=$!; for i in $(seq 1 3000); do [ -e " + quoted(marker) +
+                   " ] && break; sleep 0.05; done; kill -INT $pid; wait $pid)";
+        Result r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_text(dir_ / "out.txt");
+        r.err = read_text(dir_ / "err.txt");
+        return r;
+    }
+
     Image load_png(const fs::path& path) {
         Image img;
         int channels = 0;
@@ -299,6 +315,84 @@ TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(load_png(dir_ / "shot.png").width, 24) << "the scene was found";
     EXPECT_EQ(opens, 1);
+}
+
+// A scene with one script of a run mode in a language, and a Lua FRAME script (first) that leaves
+// the file "started" in the directory at its first run.
+std::string looping_scene(const std::string& mode, const std::string& language, const std::string& body) {
+    const std::string mark_mode = mode == "INIT" ? "INIT" : "FRAME";
+    return "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n"
+           "  <script name=\"mark\" run_mode=\"" + mark_mode + "\" language=\"LUA\"><raw_data><![CDATA[\n"
+           "if not marked then local f = io.open(\"started\", \"w\") f:close() marked = true end\n"
+           "]]></raw_data></script>\n"
+           "  <script name=\"loop\" run_mode=\"" + mode + "\" language=\"" + language + "\"><raw_data><![CDATA[\n" +
+           body + "\n]]></raw_data></script>\n</tordane>\n";
+}
+
+struct LoopCase {
+    const char* mode;
+    const char* language;
+    const char* body;
+};
+const LoopCase kLoops[] = {
+    {"INIT", "LUA", "while true do end"},
+    {"FRAME", "LUA", "while true do pcall(function() while true do end end) end"},
+    {"FRAME", "LUA", "td_utils.exe_string('while true do end')"},
+    {"TERMINATE", "LUA", "while true do end"},
+    {"INIT", "WREN", "while (true) {}"},
+    {"FRAME", "WREN", "while (true) {}"},
+    {"TERMINATE", "WREN", "while (true) {}"},
+};
+
+// An endless script of any run mode neither holds the run past its time nor keeps it from ending:
+// it is interrupted, and the run ends as usual with its summary.
+TEST_F(HostTest, EndlessScriptsAreInterruptedWhenTheTimeIsUp) {
+    for (const LoopCase& c : kLoops) {
+        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
+        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
+        const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "loop.xml").string()});
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
+        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
+    }
+}
+
+// The engine's stop waits for its script threads; one that never returns is interrupted there.
+TEST_F(HostTest, AScriptThreadThatNeverReturnsIsInterruptedAtTheStop) {
+    std::ofstream(dir_ / "thread.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="start" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+td_utils.exe_script_v2("spin", 1, 0)
+]]></raw_data></script>
+  <script name="spin" run_mode="ZOMBIE" language="LUA"><raw_data><![CDATA[
+while true do end
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "thread.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    EXPECT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_NE((r.out + r.err).find("SCRIPT:[\"spin\"] > [string \"spin\"]:3: script interrupted"), std::string::npos)
+        << r.out << r.err;
+}
+
+TEST_F(HostTest, EndlessScriptsAreInterruptedBySigint) {
+    for (const LoopCase& c : kLoops) {
+        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
+        fs::remove(dir_ / "started");
+        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
+        const Result r = run_interrupted({"--seconds", "600", "--renderer", "null", (dir_ / "loop.xml").string()},
+                                         "started");
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
+        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
+    }
 }
 
 // A script that asks to stop the demo ends the run after that frame, long before its time.
