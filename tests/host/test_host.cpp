@@ -1,4 +1,5 @@
-// tordane run as a process on the demos: exit status, summary, log files and screenshot pixels.
+// tordane run as a process on the demos and on scenes made here: exit status, summary, messages,
+// log files, screenshot pixels, and how runs end (time, frames, stop requests, signals).
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -438,6 +439,27 @@ x = = 1
     EXPECT_EQ(terminal.find(error, at + 1), std::string::npos) << terminal;
     EXPECT_NE(r.out.find("Lua scripts:\n  script typo: "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("script typo: ", r.out.find("script typo: ") + 1), std::string::npos) << r.out;
+}
+
+// A scene whose stage file is an endless device and whose script file is a pipe without a writer
+// loads, refuses both unread, and runs.
+TEST_F(HostTest, StageAndScriptFilesThatAreNoFilesAreRefusedUnread) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.lua").c_str(), 0600), 0);
+    std::ofstream(dir_ / "devices.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <gpu_program name="endless" filename_vs="/dev/zero" absolute_path_vs="1" />
+  <script name="piped" run_mode="FRAME" language="LUA" filename="pipe.lua" />
+</tordane>
+)";
+    const Result r = run({"--frames", "2", "--renderer", "null", (dir_ / "devices.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 2);
+    const std::string terminal = r.out + r.err;
+    EXPECT_NE(terminal.find("unable to read /dev/zero: not a regular file"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("pipe.lua failed: not a regular file"), std::string::npos) << terminal;
 }
 
 // A demo path that names something other than a file says what it is; nothing is read from it (a
