@@ -1,5 +1,5 @@
 // tordane: runs a demo (an XML scene file, a zip demo or a binary scene file; without one the
-// built-in default demo) headless, through the engine's facade only.
+// built-in default demo) headless, through the engine's facade and its exported API only.
 //
 // Headless windows render on the thread that created them, whatever the scene asks for: without a
 // native window there is no message loop to keep apart from rendering, and one thread keeps the
