@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs them and prints each figure as a ratio against the baseline
-# timed in the same run, beside its target. Extra arguments go to both benchmark programs
+# timed in the same run, beside its target. Extra arguments go to every benchmark program
 # (e.g. --benchmark_min_time=1). The raw results stay in build/release/bench/*.json.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
