@@ -28,7 +28,8 @@ tdn::AppEngine& engine() {
 // A zip of `others` small .xml entries that are no scene, then the scene; its path.
 std::string make_zip(int others) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("tdn_zip_bench_" + std::to_string(others) + ".zip")).string();
+        (std::filesystem::temp_directory_path() / ("tdn_zip_bench_" + std::to_string(others) + ".zip"))
+            .string();
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) return {};

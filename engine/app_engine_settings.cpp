@@ -73,7 +73,8 @@ bool AppEngine::readXmlSceneVersionRequired(const char* path) {
     os::FileReadFailure failure;
     if (!os::read_file(path, &text, &failure)) {
         if (failure.found)
-            Utils::tracef_debug("XML scene parser - unable to read the file %s: %s", path, failure.reason.c_str());
+            Utils::tracef_debug("XML scene parser - unable to read the file %s: %s", path,
+                                failure.reason.c_str());
         else
             Utils::tracef_debug("XML scene parser - unable to open the file %s", path);
         return false;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host_options.h"
 #include "host_files.h"
+#include "host_options.h"
 #include "host_watchdog.h"
 #include "tdn/app.h"
 #include "tdn/app_engine.h"
@@ -69,12 +69,12 @@ struct MessageList {
     bool traced_as_error;
 };
 constexpr MessageList kMessageLists[] = {
-    {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num, &tdn::AppEngine::log_messages_gpu_program_get,
-     false},
-    {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num, &tdn::AppEngine::log_messages_script_lua_get,
-     true},
-    {"Wren scripts", &tdn::AppEngine::log_messages_script_wren_get_num, &tdn::AppEngine::log_messages_script_wren_get,
-     true},
+    {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num,
+     &tdn::AppEngine::log_messages_gpu_program_get, false},
+    {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num,
+     &tdn::AppEngine::log_messages_script_lua_get, true},
+    {"Wren scripts", &tdn::AppEngine::log_messages_script_wren_get_num,
+     &tdn::AppEngine::log_messages_script_wren_get, true},
     {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
      &tdn::AppEngine::log_messages_script_python_get, true},
 };
@@ -258,7 +258,8 @@ int run_engine(Run& run) {
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
     }
     if (!o.prefix.empty()) e.set_scripting_module_lib_prefix(o.prefix.c_str());
-    else if (o.demo.empty() && names_tdn_variant(o.app_name)) e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
+    else if (o.demo.empty() && names_tdn_variant(o.app_name))
+        e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
     if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
     const std::string app_dir = host::executable_directory();
     if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());

@@ -97,7 +97,8 @@ bool scene_xml_is_product_file(const char* path) {
     FileBytes bytes = read_whole_file(path, &size);
     // Something that is there but is not a readable file is not a scene file either.
     if (!bytes && os::file_kind(path) == os::FileKind::missing) {
-        Utils::tracef_debug("XML scene parser - unable to open the file %s. Checking XML file aborted.", path);
+        Utils::tracef_debug("XML scene parser - unable to open the file %s. Checking XML file aborted.",
+                            path);
         return false;
     }
     const bool ok = scene_xml_has_product_root(text_of(bytes, size), size);

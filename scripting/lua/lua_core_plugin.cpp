@@ -4,9 +4,9 @@
 #include <cstring>
 #include <exception>
 
-#include "scripting/lua_libs.h"
 #include "scripting/lua/lua_interrupt.h"
 #include "scripting/lua/lua_support.h"
+#include "scripting/lua_libs.h"
 #include "scripting/script_interrupt.h"
 #include "tdn/script.h"
 

@@ -14,8 +14,8 @@
 
 #include "app_fixture.h"
 #include "engine/plugins.h"
-#include "scripting/demo_sources.h"
 #include "scene-xml/scene_xml_test_support.h"
+#include "scripting/demo_sources.h"
 #include "scripting/script_compile.h"
 #include "tdn/script_utils.h"
 

@@ -198,8 +198,9 @@ TEST_F(GpuProgramBuild, StageFilesThatAreNotRegularFilesAreRefusedUnread) {
         p->set_shader_file(path.c_str(), true, 0);
         EXPECT_FALSE(tdn::gpu_program_build(&kernel(), p, w));
         ASSERT_EQ(kernel().messages_gpu_programs.size(), 1u);
-        EXPECT_EQ(std::string(kernel().messages_gpu_programs.get(0)),
-                  "GPU program device - vertex shader error - unable to read " + path + ": not a regular file");
+        EXPECT_EQ(
+            std::string(kernel().messages_gpu_programs.get(0)),
+            "GPU program device - vertex shader error - unable to read " + path + ": not a regular file");
     }
 }
 

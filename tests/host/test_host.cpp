@@ -258,8 +258,9 @@ print(1)
          "script snake not compiled: no plugin for language 9"},
     };
     for (const Case& c : cases) {
-        std::ofstream(dir_ / "scene.xml") << "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n  "
-                                          << c.body << "\n</tordane>\n";
+        std::ofstream(dir_ / "scene.xml")
+            << "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n  " << c.body
+            << "\n</tordane>\n";
         const Result r = run({"--frames", "2", "--strict", (dir_ / "scene.xml").string()});
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         long frames = 0;
@@ -294,7 +295,8 @@ TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
         std::snprintf(name, sizeof name, "e%04d.xml", i);
         std::ofstream(entries / name) << "<other><item n=\"" << i << "\"/></other>\n";
     }
-    std::ofstream(entries / "scene.xml") << "<tordane><window name=\"main\" width=\"24\" height=\"16\" /></tordane>\n";
+    std::ofstream(entries / "scene.xml")
+        << "<tordane><window name=\"main\" width=\"24\" height=\"16\" /></tordane>\n";
     const fs::path zip = dir_ / "many.zip";
     ASSERT_EQ(std::system(("cd " + quoted(entries.string()) + " && zip -q " + quoted(zip.string()) +
                            " e*.xml scene.xml")
@@ -309,7 +311,8 @@ TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
     int opens = 0;
     alignas(inotify_event) char events[4096];
     for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
-        for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+        for (char* p = events; p < events + n;
+             p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
             opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
     ::close(watch);
 
@@ -323,11 +326,14 @@ TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
 std::string looping_scene(const std::string& mode, const std::string& language, const std::string& body) {
     const std::string mark_mode = mode == "INIT" ? "INIT" : "FRAME";
     return "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n"
-           "  <script name=\"mark\" run_mode=\"" + mark_mode + "\" language=\"LUA\"><raw_data><![CDATA[\n"
+           "  <script name=\"mark\" run_mode=\"" +
+           mark_mode +
+           "\" language=\"LUA\"><raw_data><![CDATA[\n"
            "if not marked then local f = io.open(\"started\", \"w\") f:close() marked = true end\n"
            "]]></raw_data></script>\n"
-           "  <script name=\"loop\" run_mode=\"" + mode + "\" language=\"" + language + "\"><raw_data><![CDATA[\n" +
-           body + "\n]]></raw_data></script>\n</tordane>\n";
+           "  <script name=\"loop\" run_mode=\"" +
+           mode + "\" language=\"" + language + "\"><raw_data><![CDATA[\n" + body +
+           "\n]]></raw_data></script>\n</tordane>\n";
 }
 
 struct LoopCase {
@@ -377,7 +383,8 @@ while true do end
     long frames = 0;
     long errors = 0;
     EXPECT_TRUE(summary(r.out, &frames, &errors)) << r.out;
-    EXPECT_NE((r.out + r.err).find("SCRIPT:[\"spin\"] > [string \"spin\"]:3: script interrupted"), std::string::npos)
+    EXPECT_NE((r.out + r.err).find("SCRIPT:[\"spin\"] > [string \"spin\"]:3: script interrupted"),
+              std::string::npos)
         << r.out << r.err;
 }
 
@@ -386,8 +393,8 @@ TEST_F(HostTest, EndlessScriptsAreInterruptedBySigint) {
         const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
         fs::remove(dir_ / "started");
         std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
-        const Result r = run_interrupted({"--seconds", "600", "--renderer", "null", (dir_ / "loop.xml").string()},
-                                         "started");
+        const Result r = run_interrupted(
+            {"--seconds", "600", "--renderer", "null", (dir_ / "loop.xml").string()}, "started");
         EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
         long frames = 0;
         long errors = 0;
@@ -519,7 +526,7 @@ TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     const Case cases[] = {
         {{"--frames", "60"}, 0},
         {{"--frames", "60", "--app-name", "Tordane", "--prefix", "tdn_"}, 0},
-        {{"--frames", "60", "--app-name", "tordane"}, 0},  // the variant's prefix without --prefix
+        {{"--frames", "60", "--app-name", "tordane"}, 0},          // the variant's prefix without --prefix
         {{"--frames", "60", (dir_ / "missing.xml").string()}, 1},  // the error demo
     };
     for (const Case& c : cases) {

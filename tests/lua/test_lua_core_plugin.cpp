@@ -652,7 +652,8 @@ TEST_F(LuaPluginTest, AStopRequestEndsEndlessLoopsAndTheStateStaysUsable) {
     } cases[] = {
         {"spin", "request_stop()\nwhile true do end"},
         {"catching", "request_stop()\nwhile true do pcall(function() while true do end end) end"},
-        {"recursing", "request_stop()\nlocal function f(n) return f(n + 1) + 0 end\nwhile true do pcall(f, 1) end"},
+        {"recursing",
+         "request_stop()\nlocal function f(n) return f(n + 1) + 0 end\nwhile true do pcall(f, 1) end"},
     };
     for (const auto& c : cases) {
         traces.clear();

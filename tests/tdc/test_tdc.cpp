@@ -131,7 +131,7 @@ struct FileReadCase {
 };
 
 class FileRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::path(TDN_TEST_BINARY_DIR) / "file_read";
         std::filesystem::remove_all(dir_);
@@ -180,7 +180,8 @@ TEST_F(FileRead, ReadsRegularFilesWholeAndRefusesEverythingElseBeforeReading) {
         char head[4];
         size_t got = 0;
         std::uint64_t whole = 0;
-        EXPECT_EQ(os::read_file_head(c.path, head, sizeof head, &whole, &got), c.path == path("eleven")) << c.path;
+        EXPECT_EQ(os::read_file_head(c.path, head, sizeof head, &whole, &got), c.path == path("eleven"))
+            << c.path;
     }
 }
 

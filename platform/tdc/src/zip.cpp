@@ -180,7 +180,8 @@ u8* zip_extract_file(const char* zip_path, const char* entry, u64* size) {
     // The archive library opens the file itself, and would wait on a pipe for a writer.
     const os::FileKind kind = os::file_kind(zip_path);
     if (kind == os::FileKind::directory || kind == os::FileKind::other) {
-        LogMgr::get().tracef_error("zip: %s is not a readable zip archive: %s", zip_path, os::file_kind_refusal(kind));
+        LogMgr::get().tracef_error("zip: %s is not a readable zip archive: %s", zip_path,
+                                   os::file_kind_refusal(kind));
         return nullptr;
     }
     try {

@@ -80,7 +80,7 @@ bool failed(FileReadFailure* failure, bool found, std::string reason) {
 // blocking, so that a pipe put there after the first check cannot hold the caller, and its status
 // is checked again on the open file, so that what is checked is what is read.
 class ReadableFile {
-public:
+  public:
     ReadableFile(const std::string& path, FileReadFailure* failure) {
         if (path.empty()) {
             failed(failure, false, "no file name");
@@ -102,7 +102,8 @@ public:
         if (::fstat(fd_, &st) != 0) {
             failed(failure, true, std::strerror(errno));
         } else if (!S_ISREG(st.st_mode)) {
-            failed(failure, true, file_kind_refusal(S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other));
+            failed(failure, true,
+                   file_kind_refusal(S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other));
         } else {
             size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             ok_ = true;
@@ -123,7 +124,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_ = -1;
     bool ok_ = false;
     std::uint64_t size_ = 0;
@@ -180,10 +181,14 @@ FileKind file_kind(const std::string& path) {
 
 const char* file_kind_refusal(FileKind kind) {
     switch (kind) {
-        case FileKind::regular: return nullptr;
-        case FileKind::directory: return "is a directory";
-        case FileKind::missing: return "no such file";
-        case FileKind::other: break;
+        case FileKind::regular:
+            return nullptr;
+        case FileKind::directory:
+            return "is a directory";
+        case FileKind::missing:
+            return "no such file";
+        case FileKind::other:
+            break;
     }
     return "not a regular file";
 }
@@ -222,7 +227,8 @@ bool read_file(const std::string& path, std::string* bytes, FileReadFailure* fai
                     if (n > 0) return refuse("holds " + over_limit);
                     break;
                 }
-                const size_t room = static_cast<size_t>(std::min<std::uint64_t>(kReadChunk, limit - (got - kept)));
+                const size_t room =
+                    static_cast<size_t>(std::min<std::uint64_t>(kReadChunk, limit - (got - kept)));
                 bytes->resize(got + room);
             }
             const ssize_t n = file.read(bytes->data() + got, bytes->size() - got);
