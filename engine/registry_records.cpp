@@ -21,7 +21,8 @@ std::string numbered_name(const char* prefix, u32 id) {
     return text;
 }
 
-// Drops the record's reference; when others still hold the node, its manager lets go of it too.
+}  // namespace
+
 void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     const u32 type = node->get_type();
     auto* texture = node->is_type_of(tdc::NODE_TYPE_TEXTURE) ? dynamic_cast<tdc::Texture*>(node) : nullptr;
@@ -41,8 +42,6 @@ void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
             break;
     }
 }
-
-}  // namespace
 
 std::string record_default_name(u32 id) {
     return numbered_name("node_", id);
