@@ -19,7 +19,7 @@ using out_xyz = out_f32s<4, 3>;
 // Entries listed under two names.
 constexpr lua_CFunction set_position = entry<TDN_C_Object_Set_Position, in_i32, in_f32, in_f32, in_f32>;
 constexpr lua_CFunction setpos_ptr =
-    entry<TDN_C_Object_Set_Position_ptr, in_object<"td_object.setpos_ptr">, in_f32, in_f32, in_f32>;
+    entry<TDN_C_Object_Set_Position_ptr, in_object<"td_object.set_position_ptr">, in_f32, in_f32, in_f32>;
 
 const tdn::lua::LibEntry entries[] = {
     {"add_material", nothing},
