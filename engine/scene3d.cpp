@@ -51,7 +51,8 @@ RegistryRecord* window3d_get_record_by_id(Kernel* kernel, u32 window_id, u32 id)
 
 // Only tdc::Object's constructor gives a node the family 5, only tdc::Mesh's the family 6.
 tdc::Object* window3d_get_object_node_by_id(Kernel* kernel, u32 window_id, u32 id, const CallSite& site) {
-    return static_cast<tdc::Object*>(kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_OBJECT, site));
+    return static_cast<tdc::Object*>(
+        kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_OBJECT, site));
 }
 
 tdc::Mesh* window3d_get_mesh_node_by_id(Kernel* kernel, u32 window_id, u32 id, const CallSite& site) {

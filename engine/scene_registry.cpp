@@ -356,8 +356,8 @@ bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node) {
     return true;
 }
 
-bool scene_registry_remember_record_less(SceneRegistry* registry, RegistryRecord* record, const tdc::Node* node,
-                                         u32 parent) {
+bool scene_registry_remember_record_less(SceneRegistry* registry, RegistryRecord* record,
+                                         const tdc::Node* node, u32 parent) {
     SceneRegistry* scene = scene_of(registry);
     if (!scene || !record || !node) return false;
     Guard guard(scene->lock);
@@ -404,7 +404,7 @@ void scene_registry_unmap_record_less(SceneRegistry* registry, RegistryRecord* r
 }
 
 void scene_registry_forget_record_less_below(SceneRegistry* registry, RegistryRecord* record, u32 id,
-                                            SceneRegistry* copy) {
+                                             SceneRegistry* copy) {
     SceneRegistry* scene = scene_of(registry);
     if (!scene || !record) return;
     Guard guard(scene->lock);
@@ -412,7 +412,8 @@ void scene_registry_forget_record_less_below(SceneRegistry* registry, RegistryRe
     // Moves the nodes below `id` behind `below`, level by level, without allocating.
     auto below = list.end();
     auto is_below = [&](u32 parent) {
-        return parent == id || std::any_of(below, list.end(), [&](const RecordLessNode& n) { return n.id == parent; });
+        return parent == id ||
+               std::any_of(below, list.end(), [&](const RecordLessNode& n) { return n.id == parent; });
     };
     for (bool moved = true; moved;) {
         moved = false;

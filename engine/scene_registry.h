@@ -122,7 +122,7 @@ void scene_registry_unmap_record_less(SceneRegistry* scene, RegistryRecord* reco
 // their ids out of the scene registry's map and of `copy`'s (the window that kills the node);
 // other copies drop them when they refresh.
 void scene_registry_forget_record_less_below(SceneRegistry* scene, RegistryRecord* record, u32 id,
-                                            SceneRegistry* copy);
+                                             SceneRegistry* copy);
 // Releases a node without a record that the caller holds one reference of and that no map of the
 // scene registry names any more: its core manager lets go of it now (with the renderer), the
 // caller's reference once no copy can still point to it, as for a killed record.

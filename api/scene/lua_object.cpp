@@ -38,9 +38,12 @@ const tdn::lua::LibEntry entries[] = {
     {"flip_faces", nothing},
     {"flip_vertex_normals", nothing},
     {"get_absolute_orientation", entry<tdn_object_get_absolute_orientation, in_i32, out_f32s<4>>},
-    {"get_absolute_orientation_euler_angles", entry<tdn_object_get_absolute_orientation_euler_angles, in_i32, out_f32, out_f32, out_f32>},
-    {"get_absolute_orientation_vectors", entry<tdn_object_get_absolute_orientation_vectors, in_i32, out_xyz, out_xyz, out_xyz>},
-    {"get_absolute_orientation_vector_z", entry<tdn_object_get_absolute_orientation_vectors, in_i32, no_f32s, no_f32s, out_xyz>},
+    {"get_absolute_orientation_euler_angles",
+     entry<tdn_object_get_absolute_orientation_euler_angles, in_i32, out_f32, out_f32, out_f32>},
+    {"get_absolute_orientation_vectors",
+     entry<tdn_object_get_absolute_orientation_vectors, in_i32, out_xyz, out_xyz, out_xyz>},
+    {"get_absolute_orientation_vector_z",
+     entry<tdn_object_get_absolute_orientation_vectors, in_i32, no_f32s, no_f32s, out_xyz>},
     {"get_absolute_position", entry<tdn_object_get_absolute_position, in_i32, out_f32, out_f32, out_f32>},
     {"get_distance", entry<tdn_c_object_get_distance, in_i32, in_i32, out_f32>},
     {"get_material", neutral<"i">},
@@ -50,9 +53,11 @@ const tdn::lua::LibEntry entries[] = {
     {"get_num_vertices", neutral<"i">},
     {"get_num_vertices_v2", neutral<"i">},
     {"get_orientation", entry<tdn_object_get_orientation, in_i32, out_f32, out_f32, out_f32, out_f32>},
-    {"get_orientation_euler_angles", entry<tdn_object_get_orientation_euler_angles, in_i32, out_f32, out_f32, out_f32>},
+    {"get_orientation_euler_angles",
+     entry<tdn_object_get_orientation_euler_angles, in_i32, out_f32, out_f32, out_f32>},
     {"get_orientation_vectors", entry<tdn_object_get_orientation_vectors, in_i32, out_xyz, out_xyz, out_xyz>},
-    {"get_orientation_vector_z", entry<tdn_object_get_orientation_vectors, in_i32, no_f32s, no_f32s, out_xyz>},
+    {"get_orientation_vector_z",
+     entry<tdn_object_get_orientation_vectors, in_i32, no_f32s, no_f32s, out_xyz>},
     {"get_plane_equation", neutral<"nnnn">},
     {"get_position", entry<tdn_object_get_position, in_i32, out_f32, out_f32, out_f32>},
     {"get_transform", entry<tdn_object_get_transform, in_i32, out_f32s<16>>},
@@ -67,12 +72,14 @@ const tdn::lua::LibEntry entries[] = {
     {"rotate_vertices_position", nothing},
     {"rotate_vertices_position_euler_xyz", nothing},
     {"scale_vertices_position", nothing},
-    {"set_absolute_transform_update_mode", entry<tdn_object_set_absolute_transform_update_mode, in_i32, in_i32>},
+    {"set_absolute_transform_update_mode",
+     entry<tdn_object_set_absolute_transform_update_mode, in_i32, in_i32>},
     {"set_automatic_uniform_state", nothing},
     {"set_euler_angles", entry<TDN_C_Object_Set_Orientation_Euler, in_i32, in_f32, in_f32, in_f32>},
     {"set_materials_texture_unit_offset", nothing},
     {"set_orientation", entry<tdn_object_set_orientation, in_i32, in_f32, in_f32, in_f32, in_f32>},
-    {"set_orientation_v2", entry<tdn_object_set_orientation_v2, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"set_orientation_v2",
+     entry<tdn_object_set_orientation_v2, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
     {"set_position", set_position},
     {"set_scale", entry<TDN_C_Object_Set_Scale, in_i32, in_f32, in_f32, in_f32>},
     {"set_tessellation_state", nothing},
@@ -98,9 +105,9 @@ const tdn::lua::LibEntry entries[] = {
     {"get_global_bounding_box_size", neutral<"nnn">},
     {"get_global_bounding_sphere_center", neutral<"nnn">},
     {"get_global_bounding_sphere_radius", neutral<"n">},
-    {"rotate_vertices", nothing},  // same as rotate_vertices_position
+    {"rotate_vertices", nothing},            // same as rotate_vertices_position
     {"rotate_vertices_euler_xyz", nothing},  // same as rotate_vertices_position_euler_xyz
-    {"update_built_in_uniforms", nothing},  // same as update_automatic_uniforms
+    {"update_built_in_uniforms", nothing},   // same as update_automatic_uniforms
     {"use_opengl21", nothing},
     {"use_generic_va", nothing},
     {"display_tripod_ptr", nothing},
@@ -118,14 +125,19 @@ const tdn::lua::LibEntry entries[] = {
     {"use_fixed_mvp_matrices", nothing},
     {"use_old_gl2_rendering", nothing},
     {"use_gl2_vertex_array", nothing},  // same as use_old_gl2_rendering
-    {"use_old_opengl", nothing},  // same as use_opengl21
-    {"setpos", set_position},  // same as set_position
+    {"use_old_opengl", nothing},        // same as use_opengl21
+    {"setpos", set_position},           // same as set_position
     {"setpos_ptr", setpos_ptr},
     {"set_position_ptr", setpos_ptr},  // same as setpos_ptr
-    {"get_position_ptr", entry<tdn_object_get_position_ptr, in_object<"td_object.get_position_ptr">, out_f32, out_f32, out_f32>},
-    {"get_absolute_position_ptr", entry<tdn_object_get_absolute_position_ptr, in_object<"td_object.get_absolute_position_ptr">, out_f32, out_f32, out_f32>},
-    {"set_euler_angles_ptr", entry<TDN_C_Object_Set_Orientation_Euler_ptr, in_object<"td_object.set_euler_angles_ptr">, in_f32, in_f32, in_f32>},
-    {"set_scale_ptr", entry<TDN_C_Object_Set_Scale_ptr, in_object<"td_object.set_scale_ptr">, in_f32, in_f32, in_f32>},
+    {"get_position_ptr",
+     entry<tdn_object_get_position_ptr, in_object<"td_object.get_position_ptr">, out_f32, out_f32, out_f32>},
+    {"get_absolute_position_ptr",
+     entry<tdn_object_get_absolute_position_ptr, in_object<"td_object.get_absolute_position_ptr">, out_f32,
+           out_f32, out_f32>},
+    {"set_euler_angles_ptr", entry<TDN_C_Object_Set_Orientation_Euler_ptr,
+                                   in_object<"td_object.set_euler_angles_ptr">, in_f32, in_f32, in_f32>},
+    {"set_scale_ptr",
+     entry<TDN_C_Object_Set_Scale_ptr, in_object<"td_object.set_scale_ptr">, in_f32, in_f32, in_f32>},
     {"use_fixed_mvp_matrices_ptr", nothing},
     {"use_old_gl2_rendering_ptr", nothing},
     {"use_gl2_vertex_array_ptr", nothing},  // same as use_old_gl2_rendering_ptr

@@ -73,7 +73,8 @@ void kill_record_less(Kernel* k, Window3d* w, tdc::Node* node) {
     tdn::scene_registry_retire_node(scene, node, w->renderer);
 }
 
-bool set_render_state(int id, int state, bool self, bool children, const CallSite& site = CallSite::current()) {
+bool set_render_state(int id, int state, bool self, bool children,
+                      const CallSite& site = CallSite::current()) {
     tdc::Node* node = find_node(current_window(site), id, site);
     if (!node) return false;
     if (children)
@@ -110,7 +111,8 @@ bool tdn_node_get_name(int id, char* name) {
     if (!w) return false;
     const char* text = name_in(w->registry.get(), id);
     if (!text) {
-        RegistryRecord* r = tdn::scene_registry_find_by_id(tdn::kernel_scene_registry(tdn::engine_kernel()), as_id(id));
+        RegistryRecord* r =
+            tdn::scene_registry_find_by_id(tdn::kernel_scene_registry(tdn::engine_kernel()), as_id(id));
         text = r ? r->name.c_str() : nullptr;
     }
     if (!text) return TDN_FAIL("window %u and the scene have no node %d", w->id, id);
@@ -222,7 +224,9 @@ bool tdn_node_remove_child(int parent, int child) {
     return true;
 }
 
-bool tdn_node_set_render_state(int id, int state, int self) { return set_render_state(id, state, self > 0, false); }
+bool tdn_node_set_render_state(int id, int state, int self) {
+    return set_render_state(id, state, self > 0, false);
+}
 
 bool tdn_node_get_render_state(int id, int* state) {
     if (!state) return TDN_FAIL("no place for the render state of node %d", id);

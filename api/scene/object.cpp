@@ -20,9 +20,7 @@ tdc::Object* find_object(int id, const CallSite& site = CallSite::current()) {
 }
 
 // A `_ptr` argument: callers hand over the node pointer that tdn_node_getptr gave them.
-tdc::Object* object_at(void* object) {
-    return static_cast<tdc::Object*>(static_cast<tdc::Node*>(object));
-}
+tdc::Object* object_at(void* object) { return static_cast<tdc::Object*>(static_cast<tdc::Node*>(object)); }
 
 void write_xyz(const tdc::vec4& v, float* x, float* y, float* z) {
     if (x) *x = v.x;
@@ -76,7 +74,9 @@ bool tdn_object_copy_transform(int dst, int src) {
     return true;
 }
 
-bool TDN_C_Object_Set_Position(int id, float x, float y, float z) { return set_position(find_object(id), x, y, z); }
+bool TDN_C_Object_Set_Position(int id, float x, float y, float z) {
+    return set_position(find_object(id), x, y, z);
+}
 
 bool TDN_C_Object_Set_Position_ptr(void* object, float x, float y, float z) {
     return set_position(object_at(object), x, y, z);

@@ -51,7 +51,8 @@ TDN_API bool tdn_object_get_orientation_vectors(int id, float* vx, float* vy, fl
 TDN_API bool tdn_object_get_absolute_orientation_vectors(int id, float* vx, float* vy, float* vz);
 // The orientation that turns direction 1 into direction 2 (the shortest rotation; a half turn for
 // opposite directions, none when either is zero).
-TDN_API bool tdn_object_set_orientation_v2(int id, float x1, float y1, float z1, float x2, float y2, float z2);
+TDN_API bool tdn_object_set_orientation_v2(int id, float x1, float y1, float z1, float x2, float y2,
+                                           float z2);
 // False for an order the core library does not know (tdc::TRANSFORM_ORDER).
 TDN_API bool tdn_object_set_transform_order(int id, int order);
 

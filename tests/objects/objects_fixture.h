@@ -21,7 +21,7 @@ namespace objects_test {
 
 // A core node that notes the renderers its releases were handed and its destruction.
 class ProbeObject : public tdc::Object {
-  public:
+public:
     using tdc::Node::release;
     ProbeObject(std::vector<tdc::Renderer*>* handed, bool* gone) : handed_(handed), gone_(gone) {}
     ~ProbeObject() override { *gone_ = true; }
@@ -30,13 +30,13 @@ class ProbeObject : public tdc::Object {
         return tdc::Node::release(renderer, node);
     }
 
-  private:
+private:
     std::vector<tdc::Renderer*>* handed_;
     bool* gone_;
 };
 
 class ObjectsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());
@@ -52,7 +52,9 @@ class ObjectsTest : public ::testing::Test {
     tdn::Kernel* kernel() { return tdn::engine_kernel(); }
     tdn::SceneRegistry* scene() { return tdn::kernel_scene_registry(kernel()); }
     tdn::Window3d* add_window() { return test_fakes::add_null_window(*kernel()); }
-    static void refresh(tdn::Window3d* w) { tdn::scene_registry_refresh(w->registry.get()->source, w->registry.get()); }
+    static void refresh(tdn::Window3d* w) {
+        tdn::scene_registry_refresh(w->registry.get()->source, w->registry.get());
+    }
 
     // A record of the scene registry, also in the window's copy (owned by it) when one is given.
     tdn::RegistryRecord* in_window(tdn::RegistryRecord* r, tdn::Window3d* w) {

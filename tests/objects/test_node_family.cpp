@@ -13,7 +13,7 @@ namespace {
 using objects_test::ObjectsTest;
 
 class NodeFamily : public ObjectsTest {
-  protected:
+protected:
     void SetUp() override {
         ObjectsTest::SetUp();
         w = add_window();
@@ -125,8 +125,9 @@ TEST_F(NodeFamily, CoreMadeChildrenAreReachedById) {
     EXPECT_EQ(lua("return td_node.get_num_children(" + id + ")"), "1");
     const std::string child = lua("return td_node.get_child_by_index(" + id + ", 0)");
     EXPECT_EQ(child, std::to_string(part->getid()));
-    EXPECT_EQ(lua("td_object.set_position(" + child + ", 1, 2, 3) return td_object.get_position(" + child + ")"),
-              "1.0");
+    EXPECT_EQ(
+        lua("td_object.set_position(" + child + ", 1, 2, 3) return td_object.get_position(" + child + ")"),
+        "1.0");
     const std::string grandchild = lua("return td_node.get_child_by_index(" + child + ", 0)");
     EXPECT_EQ(grandchild, std::to_string(subpart->getid()));
     EXPECT_EQ(tdn::scene_registry_get_core_node(scene(), subpart->getid()), subpart);
@@ -187,8 +188,8 @@ TEST_F(NodeFamily, RenderStatesGoToTheNodeOrItsWholeSubtree) {
         bool parent_state, child_state;
     };
     const Case cases[] = {
-        {false, 0, 1, false, true}, {false, 1, 0, true, true},  {false, 0, 0, false, false},
-        {true, 0, 1, false, true},  {true, 0, 5, false, true},  {true, 0, 0, false, false},
+        {false, 0, 1, false, true}, {false, 1, 0, true, true}, {false, 0, 0, false, false},
+        {true, 0, 1, false, true},  {true, 0, 5, false, true}, {true, 0, 0, false, false},
         {true, 1, -1, true, true},
     };
     for (const Case& c : cases) {
@@ -204,9 +205,10 @@ TEST_F(NodeFamily, RenderStatesGoToTheNodeOrItsWholeSubtree) {
     }
     EXPECT_FALSE(tdn_node_get_render_state(id_of(parent), nullptr));
     const std::string id = std::to_string(parent->id);
-    EXPECT_EQ(lua("td_node.set_render_state(" + id + ", 0, 1) return td_node.get_render_state(" + id +
-                  ") .. td_node.get_children_render_state(" + id + ") .. td_node.get_render_state(0x7FFFFFF0)"),
-              "010");
+    EXPECT_EQ(
+        lua("td_node.set_render_state(" + id + ", 0, 1) return td_node.get_render_state(" + id +
+            ") .. td_node.get_children_render_state(" + id + ") .. td_node.get_render_state(0x7FFFFFF0)"),
+        "010");
     tdn_node_remove_child(id_of(parent), id_of(child));
 }
 

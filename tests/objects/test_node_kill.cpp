@@ -23,7 +23,7 @@ using tdn::RegistryRecord;
 using tdn::Window3d;
 
 class NodeKill : public ObjectsTest {
-  protected:
+protected:
     void SetUp() override {
         ObjectsTest::SetUp();
         first = add_window();  // window 0 of this thread
@@ -98,7 +98,8 @@ TEST_F(NodeKill, RecordsGiveTheirNodeTheOwnersRendererOnlyAndLiveUntilEveryCopyR
         const long notices = after_kill_notices();
         Window3d* killer = c.killer ? windows[c.killer] : first;
         Window3d* other = killer == first ? second : first;
-        ASSERT_TRUE(tdn_node_kill(c.killer ? static_cast<int>(windows[c.killer]->id) : 0, static_cast<int>(id)));
+        ASSERT_TRUE(
+            tdn_node_kill(c.killer ? static_cast<int>(windows[c.killer]->id) : 0, static_cast<int>(id)));
         EXPECT_EQ(after_kill_notices(), notices + 1);
         EXPECT_EQ(handed, (std::vector<tdc::Renderer*>{c.handed ? windows[c.handed]->renderer : nullptr}));
         // Gone from the scene registry and the killing window; the other copy still works on it.
@@ -170,7 +171,8 @@ TEST_F(NodeKill, NodesEnteredUnderAKilledNodeResolveNowhere) {
         RegistryRecord* record = in_window(tdn::create_particle_system_record(kernel()), second);
         auto* ps = static_cast<tdc::ParticleSystem*>(record->core_node());
         std::vector<u32> parts;
-        for (tdc::Node* n : {static_cast<tdc::Node*>(ps->create_emitter()), static_cast<tdc::Node*>(ps->create_action())}) {
+        for (tdc::Node* n :
+             {static_cast<tdc::Node*>(ps->create_emitter()), static_cast<tdc::Node*>(ps->create_action())}) {
             ASSERT_TRUE(tdn::scene3d_enter_record_less_node(kernel(), second, n));
             parts.push_back(n->getid());
         }

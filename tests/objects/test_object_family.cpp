@@ -18,14 +18,15 @@ using objects_test::ObjectsTest;
 constexpr float kEps = 1e-5f;
 
 class ObjectFamily : public ObjectsTest {
-  protected:
+protected:
     void SetUp() override {
         ObjectsTest::SetUp();
         w = add_window();
     }
     int make_object() { return id_of(in_window(tdn::create_object_record(kernel()), w)); }
     tdc::Object* core(int id) {
-        return static_cast<tdc::Object*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(id)));
+        return static_cast<tdc::Object*>(
+            tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(id)));
     }
     tdn::Window3d* w = nullptr;
 };
@@ -52,9 +53,10 @@ TEST_F(ObjectFamily, EveryThreeDimensionalNodeIsAnObjectAndNothingElse) {
         EXPECT_EQ(tdn_object_get_position(id, &x, &y, &z), c.accepted);
         EXPECT_EQ(x, c.accepted ? 1.0f : 9.0f);  // nothing written when refused
         EXPECT_EQ(tdn_object_transform_update_scale(id, 2, 2, 2), c.accepted);
-        EXPECT_EQ(eval("return table.concat({td_object.get_position(" + std::to_string(id) + ")}, ' ') .. ' ' .. " +
-                       "select(13, td_object.get_transform(" + std::to_string(id) + "))"),
-                  c.accepted ? "1.0 2.0 3.0 2.0" : "0.0 0.0 0.0 0.0");
+        EXPECT_EQ(
+            eval("return table.concat({td_object.get_position(" + std::to_string(id) + ")}, ' ') .. ' ' .. " +
+                 "select(13, td_object.get_transform(" + std::to_string(id) + "))"),
+            c.accepted ? "1.0 2.0 3.0 2.0" : "0.0 0.0 0.0 0.0");
     }
     EXPECT_FALSE(TDN_C_Object_Set_Scale(0x7FFFFFF0, 1, 1, 1));
 }
@@ -78,7 +80,8 @@ TEST_F(ObjectFamily, OptionalOutPointersAreSkippedAndRequiredOnesRefused) {
     EXPECT_FALSE(tdn_c_object_get_distance(id, id, nullptr));
     EXPECT_TRUE(tdn_c_object_get_distance(id, id, &d));
     EXPECT_EQ(d, 0.0f);
-    EXPECT_EQ(eval("return td_object.get_distance(" + std::to_string(id) + ", " + std::to_string(id) + ")"), "0.0");
+    EXPECT_EQ(eval("return td_object.get_distance(" + std::to_string(id) + ", " + std::to_string(id) + ")"),
+              "0.0");
     EXPECT_FALSE(TDN_C_Object_Set_Scale_ptr(nullptr, 1, 1, 1));
     EXPECT_TRUE(tdn_object_get_transform(id, m));
 }
@@ -97,7 +100,8 @@ TEST_F(ObjectFamily, TransformsRoundTrip) {
         {"set_orientation(%, 0, 0, 0.6, 0.8)", "get_orientation(%)", "0 0 0.6 0.8"},
         {"set_euler_angles(%, 0.25, -0.5, 1)", "get_orientation_euler_angles(%)", "0.25 -0.5 1"},
         {"set_orientation(%, 0, 0, 0.6, 0.8)", "get_absolute_orientation(%)", "0 0 0.6 0.8"},
-        {"rotate(%, 0, 0, 0.6, 0.8, 0) td_object.set_orientation(%, 0, 0, 0, 1) td_object.rotate(%, 0.6, 0, 0, 0.8, 0)",
+        {"rotate(%, 0, 0, 0.6, 0.8, 0) td_object.set_orientation(%, 0, 0, 0, 1) td_object.rotate(%, 0.6, 0, "
+         "0, 0.8, 0)",
          "get_absolute_orientation_euler_angles(%)", "1.287 0 0"},
         {"set_transform_order(%, 0) td_object.set_absolute_transform_update_mode(%, 0)", "get_position(%)",
          "4 5 6"},
@@ -112,7 +116,8 @@ TEST_F(ObjectFamily, TransformsRoundTrip) {
     // Numbers rounded to 4 places, so that float noise does not show.
     const std::string round =
         "local function r(...) local t = {} for i, v in ipairs({...}) do "
-        "t[i] = string.format('%.4f', v):gsub('%.?0+$', ''):gsub('^%-0$', '0') end return table.concat(t, ' ') end ";
+        "t[i] = string.format('%.4f', v):gsub('%.?0+$', ''):gsub('^%-0$', '0') end return table.concat(t, ' "
+        "') end ";
     for (const Case& c : cases) {
         std::string set = c.set, get = c.get;
         for (std::string* s : {&set, &get})
@@ -130,8 +135,10 @@ TEST_F(ObjectFamily, TransformsRoundTrip) {
     ASSERT_TRUE(tdn_object_copy_transform(copy, id));
     ASSERT_TRUE(tdn_object_get_transform(copy, m));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], given[i]) << i;
-    EXPECT_EQ(eval("td_object.copy_transform(" + std::to_string(copy) + ", 0x7FFFFFF0) return select(13, "
-                   "td_object.get_transform(" + std::to_string(copy) + "))"),
+    EXPECT_EQ(eval("td_object.copy_transform(" + std::to_string(copy) +
+                   ", 0x7FFFFFF0) return select(13, "
+                   "td_object.get_transform(" +
+                   std::to_string(copy) + "))"),
               "4.0");
     // 16 zeros and three zeros when not found.
     EXPECT_EQ(eval("return select('#', td_object.get_transform(0x7FFFFFF0)) .. ' ' .. "
@@ -155,7 +162,8 @@ TEST_F(ObjectFamily, AChildIsPlacedThroughItsParent) {
     EXPECT_NEAR(d, 1, kEps);
     ASSERT_TRUE(tdn_object_get_absolute_orientation_euler_angles(child, nullptr, nullptr, &z));
     EXPECT_NEAR(z, 1.5707963f, kEps);
-    ASSERT_TRUE(tdn_object_set_absolute_transform_update_mode(child, tdc::ABSOLUTE_TRANSFORM_UPDATE_LOCAL_ONLY));
+    ASSERT_TRUE(
+        tdn_object_set_absolute_transform_update_mode(child, tdc::ABSOLUTE_TRANSFORM_UPDATE_LOCAL_ONLY));
     ASSERT_TRUE(tdn_object_get_absolute_position(child, &x, nullptr, nullptr));
     EXPECT_EQ(x, 1.0f);
     EXPECT_FALSE(tdn_object_set_absolute_transform_update_mode(child, 99));
@@ -178,10 +186,12 @@ TEST_F(ObjectFamily, OrientationFromTwoDirectionsTurnsTheFirstIntoTheSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(tdn_object_set_orientation_v2(id, c.from[0], c.from[1], c.from[2], c.to[0], c.to[1], c.to[2]));
+        ASSERT_TRUE(
+            tdn_object_set_orientation_v2(id, c.from[0], c.from[1], c.from[2], c.to[0], c.to[1], c.to[2]));
         float axes[3][4];
         ASSERT_TRUE(tdn_object_get_orientation_vectors(id, axes[0], axes[1], axes[2]));
-        const float from_len = std::sqrt(c.from[0] * c.from[0] + c.from[1] * c.from[1] + c.from[2] * c.from[2]);
+        const float from_len =
+            std::sqrt(c.from[0] * c.from[0] + c.from[1] * c.from[1] + c.from[2] * c.from[2]);
         const float to_len = std::sqrt(c.to[0] * c.to[0] + c.to[1] * c.to[1] + c.to[2] * c.to[2]);
         for (int i = 0; i < 3; ++i) {
             float turned = 0;

@@ -66,7 +66,7 @@ TEST_F(ObjectsTest, TheTableWalkerTakesRecordsInOrderUpToTheCount) {
     };
     const Case cases[] = {
         {"walk(10, records)", "0: 1 2 3 4;1: 0 7 0 0;2: 8 0 0 0;"},  // non-table values skipped
-        {"walk(2, records)", "0: 1 2 3 4;1: 0 7 0 0;"},               // stops at the count
+        {"walk(2, records)", "0: 1 2 3 4;1: 0 7 0 0;"},              // stops at the count
         {"walk(0, records)", ""},
         {"walk(-1, records)", "0: 1 2 3 4;1: 0 7 0 0;2: 8 0 0 0;"},  // -1 is the largest count
         {"walk(5, {})", ""},
@@ -104,7 +104,8 @@ TEST_F(ObjectsTest, PtrEntriesReachOnlyLiveNodesOfTheirFamily) {
 
     tdn::failure_traces_reset();
     tdn::test::TraceCapture capture;
-    EXPECT_EQ(eval("td_object.setpos_ptr(object, 1, 2, 3) return table.concat({td_object.get_position_ptr(object)}, ' ')"),
+    EXPECT_EQ(eval("td_object.setpos_ptr(object, 1, 2, 3) return "
+                   "table.concat({td_object.get_position_ptr(object)}, ' ')"),
               "1.0 2.0 3.0");
     EXPECT_TRUE(capture.lines.empty());
 
@@ -128,9 +129,10 @@ TEST_F(ObjectsTest, PtrEntriesReachOnlyLiveNodesOfTheirFamily) {
         tdn::failure_traces_reset();
         tdn::test::TraceCapture each;
         const std::string v = std::string("(") + c.value + ")";
-        EXPECT_EQ(eval("td_object.set_position_ptr(" + v + ", 7, 7, 7) td_object.set_scale_ptr(" + v +
-                              ", 7, 7, 7) return table.concat({td_object.get_absolute_position_ptr(" + v + ")}, ' ')"),
-                  "0.0 0.0 0.0");
+        EXPECT_EQ(
+            eval("td_object.set_position_ptr(" + v + ", 7, 7, 7) td_object.set_scale_ptr(" + v +
+                 ", 7, 7, 7) return table.concat({td_object.get_absolute_position_ptr(" + v + ")}, ' ')"),
+            "0.0 0.0 0.0");
         if (*c.warning)
             EXPECT_EQ(warnings(each), (std::vector<std::string>{
                                           std::string("td_object.set_position_ptr: ") + c.warning,

@@ -35,11 +35,11 @@ TEST_F(ObjectsTest, EachWindowRuleFindsItsWindowAndPlacesTheRecord) {
         int current;  // the window of the current-window rule
     };
     const Case cases[] = {
-        {0, kOwner, kZero, kNone, kNone},      {0, kOwner, kUnknown, kNone, kNone},
-        {1, kOwner, kZero, 0, 0},              {1, kOther, kZero, 0, 0},  // the only window
-        {1, kOwner, kExisting, 0, 0},          {1, kOwner, kUnknown, kNone, 0},
+        {0, kOwner, kZero, kNone, kNone}, {0, kOwner, kUnknown, kNone, kNone},
+        {1, kOwner, kZero, 0, 0},         {1, kOther, kZero, 0, 0},  // the only window
+        {1, kOwner, kExisting, 0, 0},     {1, kOwner, kUnknown, kNone, 0},
         {2, kOwner, kZero, 0, 0},  // the first that the calling thread created
-        {2, kOther, kZero, kNone, kNone},      {2, kOther, kExisting, 1, kNone},
+        {2, kOther, kZero, kNone, kNone}, {2, kOther, kExisting, 1, kNone},
         {2, kOwner, kUnknown, kNone, 0},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,8 @@ TEST_F(ObjectsTest, EachWindowRuleFindsItsWindowAndPlacesTheRecord) {
         EXPECT_EQ(tdn::scene_registry_find_by_id(scene(), record->id), record);
         EXPECT_EQ(record->owner_key, by_id ? by_id->id : 0u);
         for (Window3d* w : windows)
-            EXPECT_EQ(tdn::scene_registry_find_by_id(w->registry.get(), record->id), w == by_id ? record : nullptr);
+            EXPECT_EQ(tdn::scene_registry_find_by_id(w->registry.get(), record->id),
+                      w == by_id ? record : nullptr);
     }
 }
 

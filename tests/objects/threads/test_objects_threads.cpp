@@ -27,7 +27,8 @@ TEST_F(ObjectsTest, ObjectsComeAndGoWhileFramesLookThemUp) {
     // Each object draws two ids (its record's and its node's).
     const u32 first = tdc::GenId::next();
     tdn::ScriptRecord* record = tdn::create_script_record(kernel());
-    const std::string source = "for id = " + std::to_string(first) + ", " + std::to_string(first + 4 * kObjects) +
+    const std::string source = "for id = " + std::to_string(first) + ", " +
+                               std::to_string(first + 4 * kObjects) +
                                " do local p = td_node.getptr(id) local n = td_node.get_name(id) "
                                "looked = (looked or 0) + 1 end";
     tdn::Script* script = record->get_script();
