@@ -23,7 +23,7 @@ using objects_test::ObjectsTest;
 TEST_F(ObjectsTest, ObjectsComeAndGoWhileFramesLookThemUp) {
     tdn::Window3d* w = add_window();
     ASSERT_NE(tdn::window3d_ensure_lua_plugin(kernel(), w), nullptr);
-    constexpr u32 kObjects = 120;
+    constexpr u32 kObjects = 300;
     // Each object draws two ids (its record's and its node's).
     const u32 first = tdc::GenId::next();
     tdn::ScriptRecord* record = tdn::create_script_record(kernel());
@@ -48,6 +48,7 @@ TEST_F(ObjectsTest, ObjectsComeAndGoWhileFramesLookThemUp) {
             ++frames;
         }
     });
+    while (frames.load() == 0) std::this_thread::yield();  // the script runs from here on
     std::vector<int> alive;
     for (u32 i = 0; i < kObjects; ++i) {
         int id = 0;
@@ -67,7 +68,7 @@ TEST_F(ObjectsTest, ObjectsComeAndGoWhileFramesLookThemUp) {
     done = true;
     renderer.join();
     EXPECT_EQ(tdc::LiveNodes::get().size(), live_before);  // the last frames' refreshes released them
-    EXPECT_NE(tdn::test::eval(w->lua_master_state, "return looked"), "nil");
+    EXPECT_EQ(tdn::test::eval(w->lua_master_state, "return looked % " + std::to_string(4 * kObjects + 1)), "0");
 }
 
 }  // namespace
