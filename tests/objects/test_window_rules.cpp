@@ -1,6 +1,7 @@
 // The four window rules of the scene families over the window-id rule: with 0, 1 or 2 windows,
 // on a thread that owns a window or none, for window 0, an existing and an unknown id: which
-// window each finds, and where a plain creator's record goes with which owner key.
+// window each finds, and where a plain creator's record goes with which owner key. Then the typed
+// lookups in a window's copy.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,57 @@ TEST_F(ObjectsTest, ObjectCreationRequiresItsIdAndWorksWithoutAWindow) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->owner_key, w->id);
     EXPECT_EQ(eval("local id = td_object.create() return td_node.getid('node_' .. id) == id"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+// The typed lookups of the families in a window's copy: each answers its type only.
+TEST_F(ObjectsTest, TypedLookupsAnswerOnlyTheirType) {
+    Window3d* w = add_window();
+    auto* plane = new tdn::RegistryRecord(tdn::RECORD_KIND_MESH);
+    auto* plane_node = new tdc::MeshPlane;
+    plane->set_core_node(nullptr, plane_node);
+    plane_node->release();
+    tdn::scene_registry_add(scene(), plane);
+    tdn::RegistryRecord* records[] = {
+        tdn::create_mesh_record(kernel()),   tdn::create_camera_record(kernel()),
+        tdn::create_light_record(kernel()),  tdn::create_texture_record(kernel()),
+        tdn::create_script_record(kernel()), plane,
+    };
+    refresh(w);
+    struct Case {
+        tdn::RegistryRecord* record;
+        bool object, mesh, camera_node, camera_record, texture_node;
+    };
+    const Case cases[] = {
+        {records[0], true, true, false, false, false},    // mesh
+        {records[1], true, false, true, true, false},     // camera
+        {records[2], true, false, false, false, false},   // light
+        {records[3], false, false, false, false, true},   // texture
+        {records[4], false, false, false, false, false},  // script: no core node
+        {records[5], true, true, false, false, false},    // plane mesh: of the mesh family, not type 6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record->kind);
+        const u32 id = c.record->id;
+        tdc::Node* node = c.record->core_node();
+        EXPECT_EQ(tdn::window3d_get_object_node_by_id(kernel(), 0, id) != nullptr, c.object);
+        EXPECT_EQ(tdn::window3d_get_mesh_node_by_id(kernel(), 0, id) != nullptr, c.mesh);
+        EXPECT_EQ(tdn::window3d_get_node_of_type_by_id<tdc::Camera>(kernel(), 0, id, tdc::NODE_TYPE_CAMERA),
+                  c.camera_node ? node : nullptr);
+        EXPECT_EQ(tdn::window3d_get_record_of_kind_by_id<tdn::CameraRecord>(kernel(), 0, id) != nullptr,
+                  c.camera_record);
+        EXPECT_EQ(tdn::window3d_get_node_of_type_by_id(kernel(), 0, id, tdc::NODE_TYPE_TEXTURE),
+                  c.texture_node ? node : nullptr);
+        EXPECT_EQ(tdn::window3d_get_node_of_type_by_id(kernel(), 0, id, tdc::NODE_TYPE_MESH) != nullptr,
+                  c.record == records[0]);
+    }
+    EXPECT_EQ(tdn::window3d_get_record_of_kind_by_id<tdn::ScriptRecord>(kernel(), 0, records[4]->id),
+              records[4]);
+    EXPECT_EQ(tdn::window3d_get_record_of_kind_by_id<tdn::ScriptRecord>(kernel(), 0, 0x7FFFFFF0), nullptr);
+    EXPECT_EQ(tdn::window3d_get_mesh_node_by_id(kernel(), w->id + 1000, records[0]->id), nullptr);
 }
 
 }  // namespace
