@@ -33,7 +33,8 @@ bool scene3d_enter_record_less_node(Kernel* kernel, Window3d* window, tdc::Node*
         const tdc::Node* parent = node->get_owner();
         if (!scene_registry_remember_record_less(scene, above, node, parent->getid())) return false;
     }
-    return window3d_registry_register_core_node(window, node) && scene_registry_enter_core_node(scene, node);
+    return window3d_registry_register_core_node(window, node) &&
+           scene_registry_register_core_node(kernel, node);
 }
 
 static SceneRegistry* window_copy(Kernel* kernel, u32 window_id) {
