@@ -70,7 +70,7 @@ bool RegistryRecord::clear() {
 
 void RegistryRecord::set_name(const char* text) {
     if (!text) return;
-    name = text;
+    scene_registry_rename(owner_registry_, this, text);
     if (tdc::Node* node = core_node()) node->set_name(text);
 }
 
@@ -88,7 +88,7 @@ void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     if (!node) return;
     node->add_ref();
     node_.store(node, std::memory_order_release);
-    if (const char* node_name = node->get_name()) name = node_name;
+    if (const char* node_name = node->get_name()) scene_registry_rename(registry, this, node_name);
     if (registry) {
         scene_registry_rekey(registry, this, node->getid());
         scene_registry_enter_core_node(registry, node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -101,6 +102,7 @@ void empty_registry(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->names.reset();
     ++registry->version;
 }
 
@@ -140,6 +142,23 @@ int run_mode_list_index(u32 run_mode) {
 
 bool names_equal(const std::string& name, const char* other) {
     return std::strncmp(name.c_str(), other, kRecordNameCompareLength) == 0;
+}
+
+// The first record of the kind (0: of any kind, in the search order) with the name, from the name
+// index of a registry that owns its records. The caller holds the lock.
+RegistryRecord* indexed_first(SceneRegistry* registry, const char* name, u32 kind) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!registry->names.built()) {
+            registry->names.start();
+            for (u32 k : kRegistrySearchOrder)
+                for (RegistryRecord* r : registry->list(k)) registry->names.add(r);
+        }
+        RegistryRecord* r = registry->names.first(name, kind);
+        if (!r || names_equal(r->name, name)) return r;
+        // A name written past the registry: the index no longer holds; build it from the lists.
+        registry->names.reset();
+    }
+    return nullptr;
 }
 
 // Releases a purged record's core node the way its kind needs.
@@ -192,6 +211,7 @@ void release_records(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->names.reset();
     if (!registry->keeps_records) collect_retired(registry, true);
 }
 
@@ -229,7 +249,10 @@ bool scene_registry_add(SceneRegistry* registry, RegistryRecord* record) {
     if (tdc::Node* node = record->core_node()) registry->nodes_by_id.assign(node->getid(), node);
     if (kind_in_range(record->kind)) {
         registry->list(record->kind).push_back(record);
-        if (!registry->keeps_records) RegistryLink::owner(record) = registry;
+        if (!registry->keeps_records) {
+            RegistryLink::owner(record) = registry;
+            registry->names.add(record);
+        }
     }
     map_record(registry, record);
     note_change(registry);
@@ -251,6 +274,7 @@ bool scene_registry_remove(SceneRegistry* registry, RegistryRecord* record) {
         if (it != l.end()) {
             l.erase(it);
             listed = true;
+            registry->names.remove(record);
         }
     }
     unmap_record(registry, record);
@@ -302,6 +326,11 @@ RegistryRecord* scene_registry_find_by_id(SceneRegistry* registry, u32 id) {
 RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char* name) {
     if (!registry || !name) return nullptr;
     Guard guard(registry->lock);
+    if (!registry->keeps_records) {
+        RegistryRecord* r = indexed_first(registry, name, 0);
+        if (r) map_record(registry, r);
+        return r;
+    }
     for (u32 kind : kRegistrySearchOrder)
         if (RegistryRecord* r = scene_registry_find_in_list_by_name(registry, kind, name)) return r;
     return nullptr;
@@ -312,6 +341,8 @@ RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 k
     Guard guard(registry->lock);
     RegistryRecord* mapped = registry->records_by_id.find(id);
     if (mapped && mapped->kind == kind) return mapped;
+    // Every listed record's id is mapped: a miss, or an id that no other record carries, ends here.
+    if (!mapped || !registry->shared_ids) return nullptr;
     for (RegistryRecord* r : registry->list(kind)) {
         if (r->id != id) continue;
         map_record(registry, r);
@@ -323,6 +354,11 @@ RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 k
 RegistryRecord* scene_registry_find_in_list_by_name(SceneRegistry* registry, u32 kind, const char* name) {
     if (!registry || !name || !kind_in_range(kind)) return nullptr;
     Guard guard(registry->lock);
+    if (!registry->keeps_records) {
+        RegistryRecord* r = indexed_first(registry, name, kind);
+        if (r) map_record(registry, r);
+        return r;
+    }
     for (RegistryRecord* r : registry->list(kind)) {
         if (!names_equal(r->name, name)) continue;
         map_record(registry, r);
@@ -387,6 +423,19 @@ bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 n
     return true;
 }
 
+void scene_registry_rename(SceneRegistry* registry, RegistryRecord* record, const char* name) {
+    if (!record || !name) return;
+    std::string fresh(name);  // the text may be the record's own name
+    if (!registry) {
+        record->name = std::move(fresh);
+        return;
+    }
+    Guard guard(registry->lock);
+    const std::string old = std::exchange(record->name, std::move(fresh));
+    if (kind_in_range(record->kind) && RegistryLink::owner(record) == registry)
+        registry->names.rename(record, old, registry->list(record->kind));
+}
+
 void scene_registry_sort_scripts_by_run_mode(SceneRegistry* registry) {
     if (!registry) return;
     Guard guard(registry->lock);
@@ -423,6 +472,7 @@ void scene_registry_clear_kind_lists(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->names.reset();
     ++registry->version;
 }
 
@@ -496,6 +546,7 @@ void scene_registry_purge(SceneRegistry* registry, tdc::Renderer* renderer, u32 
         }
         l.clear();
     }
+    registry->names.reset();
     ++registry->version;
 }
 
