@@ -1,7 +1,7 @@
 #include "engine/record_names.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "engine/scene_registry.h"
 
@@ -36,27 +36,54 @@ void RecordNames::start() {
     built_ = true;
 }
 
+void RecordNames::Bucket::insert(size_t i, RegistryRecord* record) {
+    if (!first_) {
+        first_ = record;
+    } else if (i == 0) {
+        more_.insert(more_.begin(), first_);
+        first_ = record;
+    } else {
+        more_.insert(more_.begin() + static_cast<std::ptrdiff_t>(i - 1), record);
+    }
+}
+
+void RecordNames::Bucket::erase(size_t i) {
+    if (i > 0) {
+        more_.erase(more_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    } else if (more_.empty()) {
+        first_ = nullptr;
+    } else {
+        first_ = more_.front();
+        more_.erase(more_.begin());
+    }
+}
+
 void RecordNames::insert(RegistryRecord* record, const std::vector<RegistryRecord*>* list) {
     const std::string_view name = key(record->name.c_str());
     auto it = buckets_.find(name);
     if (it == buckets_.end()) it = buckets_.emplace(std::string(name), Bucket{}).first;
     Bucket& b = it->second;
     const u32 rank = rank_of(record);
-    auto lo = std::find_if(b.begin(), b.end(), [rank](RegistryRecord* r) { return rank_of(r) >= rank; });
-    auto hi = std::find_if(lo, b.end(), [rank](RegistryRecord* r) { return rank_of(r) > rank; });
-    auto at = hi;
-    // Records of its own kind with the name: its place among them is its place in the list.
+    // [lo, hi): the records of the same kind.
+    size_t lo = 0;
+    while (lo < b.size() && rank_of(b.at(lo)) < rank) ++lo;
+    size_t hi = lo;
+    while (hi < b.size() && rank_of(b.at(hi)) == rank) ++hi;
+    size_t at = hi;
+    // Among them its place is its place in the list.
     if (list && lo != hi) {
         bool past = false;
         for (RegistryRecord* r : *list) {
             if (r == record) {
                 past = true;
-            } else if (past) {
-                auto found = std::find(lo, hi, r);
-                if (found != hi) {
-                    at = found;
-                    break;
-                }
+                continue;
+            }
+            if (!past) continue;
+            size_t i = lo;
+            while (i < hi && b.at(i) != r) ++i;
+            if (i < hi) {
+                at = i;
+                break;
             }
         }
     }
@@ -67,10 +94,11 @@ bool RecordNames::erase(RegistryRecord* record, std::string_view name) {
     auto it = buckets_.find(name);
     if (it == buckets_.end()) return false;
     Bucket& b = it->second;
-    auto found = std::find(b.begin(), b.end(), record);
-    if (found == b.end()) return false;
-    b.erase(found);
-    if (b.empty()) buckets_.erase(it);
+    size_t i = 0;
+    while (i < b.size() && b.at(i) != record) ++i;
+    if (i == b.size()) return false;
+    b.erase(i);
+    if (b.size() == 0) buckets_.erase(it);
     return true;
 }
 
@@ -95,8 +123,9 @@ void RecordNames::rename(RegistryRecord* record, const std::string& old_name,
 RegistryRecord* RecordNames::first(const char* name, u32 kind) const {
     auto it = buckets_.find(key(name));
     if (it == buckets_.end()) return nullptr;
-    for (RegistryRecord* r : it->second)
-        if (kind == 0 || r->kind == kind) return r;
+    const Bucket& b = it->second;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (kind == 0 || b.at(i)->kind == kind) return b.at(i);
     return nullptr;
 }
 

@@ -45,7 +45,18 @@ class RecordNames {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    using Bucket = std::vector<RegistryRecord*>;
+    // The records of one name in the search order; most names have one, held without a vector.
+    class Bucket {
+      public:
+        size_t size() const { return first_ ? 1 + more_.size() : 0; }
+        RegistryRecord* at(size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+        void insert(size_t i, RegistryRecord* record);
+        void erase(size_t i);
+
+      private:
+        RegistryRecord* first_ = nullptr;
+        std::vector<RegistryRecord*> more_;
+    };
 
     // Puts the record into its name's bucket after every record found before it.
     void insert(RegistryRecord* record, const std::vector<RegistryRecord*>* list);

@@ -49,6 +49,11 @@ void map_record(SceneRegistry* registry, RegistryRecord* record) {
     if (RegistryRecord* first = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, first);
 }
 
+// A lookup's hit goes into the id map; with no id carried twice it is there already.
+void map_hit(SceneRegistry* registry, RegistryRecord* record) {
+    if (registry->shared_ids) map_record(registry, record);
+}
+
 // Drops the record's id entry when it names the record; another record with the id takes it.
 void unmap_record(SceneRegistry* registry, RegistryRecord* record) {
     if (registry->records_by_id.find(record->id) != record) return;
@@ -328,7 +333,7 @@ RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char*
     Guard guard(registry->lock);
     if (!registry->keeps_records) {
         RegistryRecord* r = indexed_first(registry, name, 0);
-        if (r) map_record(registry, r);
+        if (r) map_hit(registry, r);
         return r;
     }
     for (u32 kind : kRegistrySearchOrder)
@@ -356,12 +361,12 @@ RegistryRecord* scene_registry_find_in_list_by_name(SceneRegistry* registry, u32
     Guard guard(registry->lock);
     if (!registry->keeps_records) {
         RegistryRecord* r = indexed_first(registry, name, kind);
-        if (r) map_record(registry, r);
+        if (r) map_hit(registry, r);
         return r;
     }
     for (RegistryRecord* r : registry->list(kind)) {
         if (!names_equal(r->name, name)) continue;
-        map_record(registry, r);
+        map_hit(registry, r);
         return r;
     }
     return nullptr;
@@ -372,7 +377,7 @@ static RegistryRecord* record_at(SceneRegistry* registry, u32 kind, u64 index) {
     Guard guard(registry->lock);
     auto& l = registry->list(kind);
     if (index >= l.size()) return nullptr;
-    map_record(registry, l[index]);
+    map_hit(registry, l[index]);
     return l[index];
 }
 
