@@ -4,10 +4,14 @@
 // search order, each kind in the order of its list). A lookup by name then answers what a search
 // of the lists would find first without walking them.
 //
+// One contiguous block of (hash, first record) slots, open addressing as the id table has it: a
+// slot's name is its first record's, so that a lookup touches one slot and the record it returns.
+// The further records of a name that several carry wait in a side map under the first one.
+//
 // The owning registry builds it on its first lookup by name and keeps it with every change after,
 // under the registry's lock; `reset` drops it when the lists are emptied.
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,32 +41,39 @@ class RecordNames {
     // The record, in `list` (its kind's list), now carries its new name instead of `old_name`.
     void rename(RegistryRecord* record, const std::string& old_name, const std::vector<RegistryRecord*>& list);
 
-    // The first record with the name, of any listed kind (kind 0) or of that kind.
-    RegistryRecord* first(const char* name, u32 kind) const;
+    // The first record with the name, of any listed kind (kind 0) or of that kind. `stale` tells
+    // whether a slot of the name's hash no longer carries its name (written past the index): a
+    // miss may then be wrong, and the index wants building again.
+    RegistryRecord* first(const char* name, u32 kind, bool* stale) const;
+
+    struct Slot {
+        std::uint64_t hash = 0;
+        RegistryRecord* first = nullptr;  // null: a free slot
+    };
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    // The records of one name in the search order; most names have one, held without a vector.
-    class Bucket {
-      public:
-        size_t size() const { return first_ ? 1 + more_.size() : 0; }
-        RegistryRecord* at(size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
-        void insert(size_t i, RegistryRecord* record);
-        void erase(size_t i);
+    static constexpr size_t kNone = ~size_t{0};
 
-      private:
-        RegistryRecord* first_ = nullptr;
-        std::vector<RegistryRecord*> more_;
-    };
+    static std::uint64_t hash_of(std::string_view name);
+    size_t home(std::uint64_t hash) const;
+    size_t mask() const { return slots_.size() - 1; }
+    // The slot of the name, or kNone; `stale` as for `first`.
+    size_t find(std::string_view name, std::uint64_t hash, bool* stale = nullptr) const;
+    void erase_slot(size_t at);
 
-    // Puts the record into its name's bucket after every record found before it.
+    // The records of the slot's name, in order, and back.
+    std::vector<RegistryRecord*> records_of(const Slot& slot) const;
+    void store(size_t at, std::uint64_t hash, const std::vector<RegistryRecord*>& records);
+
+    // Puts the record among those of its name after every record found before it.
     void insert(RegistryRecord* record, const std::vector<RegistryRecord*>* list);
     bool erase(RegistryRecord* record, std::string_view name);
 
-    std::unordered_map<std::string, Bucket, Hash, std::equal_to<>> buckets_;
+    std::vector<Slot> slots_;
+    size_t size_ = 0;
+    unsigned shift_ = 64;
+    // First record of a name to the records after it, for names that several records carry.
+    std::unordered_map<const RegistryRecord*, std::vector<RegistryRecord*>> more_;
     bool built_ = false;
 };
 

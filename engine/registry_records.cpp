@@ -1,5 +1,6 @@
 #include "engine/registry_records.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,9 +17,13 @@ namespace {
 
 std::atomic<TextureDataRelease> g_texture_data_release{nullptr};
 
-std::string numbered_name(const char* prefix, u32 id) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%s%u", prefix, id);
+// Every record is named at construction, most of them again right after: no formatting here.
+std::string numbered_name(std::string_view prefix, u32 id) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    std::string text;
+    text.reserve(prefix.size() + static_cast<size_t>(end - digits));
+    text.append(prefix).append(digits, static_cast<size_t>(end - digits));
     return text;
 }
 

@@ -158,8 +158,9 @@ RegistryRecord* indexed_first(SceneRegistry* registry, const char* name, u32 kin
             for (u32 k : kRegistrySearchOrder)
                 for (RegistryRecord* r : registry->list(k)) registry->names.add(r);
         }
-        RegistryRecord* r = registry->names.first(name, kind);
-        if (!r || names_equal(r->name, name)) return r;
+        bool stale = false;
+        RegistryRecord* r = registry->names.first(name, kind, &stale);
+        if (r || !stale || attempt == 1) return r;
         // A name written past the registry: the index no longer holds; build it from the lists.
         registry->names.reset();
     }
