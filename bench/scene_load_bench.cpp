@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_engine.h"
 #include "engine/kernel.h"
@@ -52,26 +53,42 @@ bool load(const std::string& text) {
     return bench::engine().core3d_load_xml_scene_graph_from_memory(text.data(), text.size(), 64, 64);
 }
 
-void xml_load(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    const std::string& text = scene_text(records);
-    tdn::AppEngine& e = bench::engine();
-    for (auto _ : state) {
-        if (!load(text)) {
-            state.SkipWithError("the scene did not load");
-            break;
-        }
-        state.PauseTiming();
-        e.core3d_stop();
-        e.core3d_start();
-        state.ResumeTiming();
-    }
-    count_records(state, records);
+// Writes a block larger than the last-level cache, so that what follows finds nothing cached.
+void evict_caches() {
+    static std::vector<char> block(256u << 20);
+    static char value = 0;
+    std::memset(block.data(), ++value, block.size());
+    benchmark::ClobberMemory();
 }
-BENCHMARK(xml_load)->Name("SceneLoad/xml_into_records")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(400000)
-    ->Unit(benchmark::kMillisecond);
 
-void xml_teardown(benchmark::State& state) {
+// With `cold`, the caches are emptied before each load (see xml_teardown).
+void xml_load(benchmark::State& state, bool cold) {
+    const int records = static_cast<int>(state.range(0));
+    const std::string& text = scene_text(records);
+    tdn::AppEngine& e = bench::engine();
+    for (auto _ : state) {
+        if (!load(text)) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
+        state.PauseTiming();
+        e.core3d_stop();
+        e.core3d_start();
+        if (cold) evict_caches();
+        state.ResumeTiming();
+    }
+    count_records(state, records);
+}
+// Every size after a warm-up, so that each meets a heap that its own size has grown already: the
+// first load of a size the process never held pays the system's first touch of every new page.
+BENCHMARK_CAPTURE(xml_load, warm, false)->Name("SceneLoad/xml_into_records")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(1000)->Arg(400000)
+    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+
+// With `cold`, the caches are emptied between the load and the teardown: a small scene then meets
+// memory as a large one does, and the figures per record compare the work alone.
+void xml_teardown(benchmark::State& state, bool cold) {
     const int records = static_cast<int>(state.range(0));
     const std::string& text = scene_text(records);
     tdn::AppEngine& e = bench::engine();
@@ -81,6 +98,7 @@ void xml_teardown(benchmark::State& state) {
             state.SkipWithError("the scene did not load");
             break;
         }
+        if (cold) evict_caches();
         state.ResumeTiming();
         e.core3d_stop();
         state.PauseTiming();
@@ -89,8 +107,10 @@ void xml_teardown(benchmark::State& state) {
     }
     count_records(state, records);
 }
-BENCHMARK(xml_teardown)->Name("SceneLoad/teardown")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(400000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_teardown, warm, false)->Name("SceneLoad/teardown")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(1000)->Arg(400000)
+    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // What the loader reads of an element: its attributes by name, numbers converted.
 size_t read_attributes(const XMLElement& e, std::initializer_list<const char*> text,
@@ -147,7 +167,7 @@ void tinyxml_walk(benchmark::State& state) {
     count_records(state, records);
 }
 BENCHMARK(tinyxml_walk)->Name("SceneLoad/tinyxml2_parse_walk")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(400000)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // ---- Compilation of INIT scripts ---------------------------------------------------------------
 
@@ -181,6 +201,6 @@ void compile_init_scripts(benchmark::State& state) {
     count_records(state, scripts);
 }
 BENCHMARK(compile_init_scripts)->Name("Compile/init_scripts")->Arg(1000)->Arg(10000)->Arg(40000)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

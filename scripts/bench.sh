@@ -35,7 +35,7 @@ for path in sys.argv[2:]:
     except (OSError, ValueError):
         continue
     for b in results.get("benchmarks", []):
-        runs[b["name"].split("/iterations:")[0]] = b
+        runs[re.sub(r"/(iterations|min_warmup_time|min_time):[^/]*", "", b["name"])] = b
 
 def seconds(name):
     b = runs[name]
@@ -98,7 +98,9 @@ ratio("  the id table without the lock", "Registry/id_table_find_unlocked", "Reg
 for n in (1000, 10000, 100000, 400000):
     ratio(f"XML scene load, {n} records", f"SceneLoad/xml_into_records/{n}", f"SceneLoad/tinyxml2_parse_walk/{n}", 1.5)
 per_record("XML load per record, 400k against 1k", "SceneLoad/xml_into_records", 1000, 400000, 1.3)
+per_record("  the same, caches emptied before each load", "SceneLoad/xml_into_records_cold", 1000, 400000, None)
 per_record("teardown per record, 400k against 1k", "SceneLoad/teardown", 1000, 400000, 1.3)
+per_record("  the same, caches emptied before each", "SceneLoad/teardown_cold", 1000, 400000, None)
 per_record("  TinyXML2 walk per record, 400k against 1k", "SceneLoad/tinyxml2_parse_walk", 1000, 400000, None)
 per_record("INIT compile per script, 40k against 1k", "Compile/init_scripts", 1000, 40000, 1.3)
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue"):
