@@ -107,6 +107,7 @@ void empty_registry(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
     registry->names.reset();
     ++registry->version;
 }
@@ -217,6 +218,7 @@ void release_records(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
     registry->names.reset();
     if (!registry->keeps_records) collect_retired(registry, true);
 }
@@ -316,6 +318,9 @@ tdc::Node* scene_registry_get_core_node(SceneRegistry* registry, u32 id) {
     if (!registry) return nullptr;
     Guard guard(registry->lock);
     if (tdc::Node* mapped = registry->nodes_by_id.find(id)) return mapped;
+    // The scene registry maps the node of every record it lists, unless an entry was dropped on
+    // its own or ids are shared; a copy may lack the nodes attached since it was taken.
+    if (!registry->keeps_records && !registry->shared_ids && !registry->unmapped_nodes) return nullptr;
     RegistryRecord* record = scene_registry_find_by_id(registry, id);
     tdc::Node* node = record ? record->core_node() : nullptr;
     // A cache fill, not a change: copies need not refresh for it.
@@ -404,6 +409,9 @@ bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::
     tdc::Node* mapped = registry->nodes_by_id.find(id);
     if (!mapped || (only && mapped != only)) return false;
     registry->nodes_by_id.erase(id);
+    // Only a node that its record still holds leaves a gap that lookups must fill.
+    const RegistryRecord* holder = registry->records_by_id.find(id);
+    if (holder && holder->core_node() == mapped) registry->unmapped_nodes = true;
     note_change(registry);
     return true;
 }
@@ -478,6 +486,7 @@ void scene_registry_clear_kind_lists(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
     registry->names.reset();
     ++registry->version;
 }

@@ -66,6 +66,8 @@ class SceneRegistry {
     IdTable<tdc::Node*> nodes_by_id;
     // Ids that more than one record carries have appeared (removals then look for the next one).
     bool shared_ids = false;
+    // A core-node entry was dropped on its own: a record may hold a node that the map lacks.
+    bool unmapped_nodes = false;
     // Only in a registry that owns its records: a window's copy searches its lists, since every
     // refresh would have to build its index anew.
     RecordNames names;

@@ -285,6 +285,31 @@ TEST_F(RegistryTest, RefreshFollowsTheRegistryVersionNotTheCopysOwnCounter) {
     EXPECT_TRUE(scene_registry_is_current(&scene, &copy_a));
 }
 
+// A miss of the node map ends the lookup only while every listed record's node is mapped.
+TEST_F(RegistryTest, CoreNodeLookupsFollowAttachedReplacedDetachedAndDroppedNodes) {
+    RegistryRecord* r = new_record(tdn::RECORD_KIND_MESH);
+    ASSERT_TRUE(scene_registry_add(&scene, r));
+    tdc::Mesh* a = attach_new(r);
+    const u32 a_id = a->getid();
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), a);
+    a->add_ref();  // kept to be entered again below
+    tdc::Mesh* b = attach_new(r);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b->getid()), b);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), nullptr);
+    // The record's own entry dropped: the lookup finds the node through the record again.
+    scene_registry_unmap_core_node(&scene, b->getid());
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b->getid()), b);
+    const u32 b_id = b->getid();
+    r->set_core_node(nullptr, nullptr);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b_id), nullptr);
+    // A node entered by itself answers by its id, record or none.
+    scene_registry_enter_core_node(&scene, a);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), a);
+    scene_registry_unmap_core_node(&scene, a_id);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), nullptr);
+    a->release();
+}
+
 TEST_F(RegistryTest, ScriptsSortIntoRunModeListsInScriptListOrder) {
     const u32 modes[] = {tdn::SCRIPT_RUN_MODE_FRAME, tdn::SCRIPT_RUN_MODE_INIT, tdn::SCRIPT_RUN_MODE_FRAME, 6,
                          tdn::SCRIPT_RUN_MODE_TIMER};
