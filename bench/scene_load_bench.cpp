@@ -83,8 +83,11 @@ void xml_load(benchmark::State& state, bool cold) {
 // first load of a size the process never held pays the system's first touch of every new page.
 BENCHMARK_CAPTURE(xml_load, warm, false)->Name("SceneLoad/xml_into_records")->Arg(1000)->Arg(10000)->Arg(100000)
     ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(1000)->Arg(400000)
-    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+// Emptying the caches takes longer than a small load: the cold figures run a fixed count.
+BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(1000)->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(400000)->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // With `cold`, the caches are emptied between the load and the teardown: a small scene then meets
 // memory as a large one does, and the figures per record compare the work alone.
@@ -109,8 +112,10 @@ void xml_teardown(benchmark::State& state, bool cold) {
 }
 BENCHMARK_CAPTURE(xml_teardown, warm, false)->Name("SceneLoad/teardown")->Arg(1000)->Arg(10000)->Arg(100000)
     ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(1000)->Arg(400000)
-    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(1000)->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(400000)->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // What the loader reads of an element: its attributes by name, numbers converted.
 size_t read_attributes(const XMLElement& e, std::initializer_list<const char*> text,
