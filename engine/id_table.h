@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/open_table.h"
 #include "tdn/types.h"
 
 namespace tdn {
@@ -91,17 +92,7 @@ class IdTable {
             if (!slots_[i].value) return false;
             i = (i + 1) & mask();
         }
-        // Pulls back every later slot of the run that may sit at the freed one, so that no probe
-        // meets a hole before its id.
-        for (size_t j = (i + 1) & mask(); slots_[j].value; j = (j + 1) & mask()) {
-            const size_t from_home = (j - home(slots_[j].id)) & mask();
-            const size_t from_hole = (j - i) & mask();
-            if (from_home >= from_hole) {
-                slots_[i] = slots_[j];
-                i = j;
-            }
-        }
-        slots_[i] = Slot{};
+        open_table::erase_at(slots_, shift_, i, key_of, used);
         --size_;
         return true;
     }
@@ -115,35 +106,18 @@ class IdTable {
     size_t capacity() const { return slots_.size(); }
 
   private:
-    static constexpr size_t kMinCapacity = 16;
+    static std::uint64_t key_of(const Slot& s) { return s.id; }
+    static bool used(const Slot& s) { return s.value != nullptr; }
 
     size_t mask() const { return slots_.size() - 1; }
-
-    // Fibonacci hashing: the top bits of the product spread consecutive ids over the table.
-    size_t home(u32 id) const {
-        return static_cast<size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
+    size_t home(u32 id) const { return open_table::home(id, shift_); }
 
     // The id's slot, or the free slot where it goes (growing first when the table would pass 5/8).
     Slot& slot_for(u32 id) {
-        if ((size_ + 1) * 8 > slots_.size() * 5) grow();
+        if (open_table::needs_growth(size_, slots_.size())) open_table::grow(slots_, shift_, key_of, used);
         size_t i = home(id);
         while (slots_[i].value && slots_[i].id != id) i = (i + 1) & mask();
         return slots_[i];
-    }
-
-    void grow() {
-        const size_t capacity = slots_.empty() ? kMinCapacity : slots_.size() * 2;
-        std::vector<Slot> old(capacity);
-        old.swap(slots_);
-        shift_ = 64;
-        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
-        for (const Slot& s : old) {
-            if (!s.value) continue;
-            size_t i = home(s.id);
-            while (slots_[i].value) i = (i + 1) & mask();
-            slots_[i] = s;
-        }
     }
 
     std::vector<Slot> slots_;

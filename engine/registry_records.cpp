@@ -1,5 +1,6 @@
 #include "engine/registry_records.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -15,9 +16,13 @@ namespace {
 
 std::atomic<TextureDataRelease> g_texture_data_release{nullptr};
 
-std::string numbered_name(const char* prefix, u32 id) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%s%u", prefix, id);
+// Every record is named at construction, most of them again right after: no formatting here.
+std::string numbered_name(std::string_view prefix, u32 id) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    std::string text;
+    text.reserve(prefix.size() + static_cast<size_t>(end - digits));
+    text.append(prefix).append(digits, static_cast<size_t>(end - digits));
     return text;
 }
 
@@ -68,7 +73,7 @@ bool RegistryRecord::clear() {
 
 void RegistryRecord::set_name(const char* text) {
     if (!text) return;
-    name = text;
+    scene_registry_rename(owner_registry_, this, text);
     if (tdc::Node* node = core_node()) node->set_name(text);
 }
 
@@ -93,10 +98,11 @@ void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     } else {
         id = node->getid();
     }
+    // Renames go through the registry, which keeps its name index.
     if (const char* node_name = node->get_name())
-        name = node_name;
+        scene_registry_rename(registry, this, node_name);
     else if (default_name)
-        name = record_default_name(id);
+        scene_registry_rename(registry, this, record_default_name(id).c_str());
 }
 
 const char* gpu_shader_stage_name(u32 stage) {

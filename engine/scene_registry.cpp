@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -60,6 +62,11 @@ void map_record(SceneRegistry* registry, RegistryRecord* record) {
     if (RegistryRecord* first = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, first);
 }
 
+// A lookup's hit goes into the id map; with no id carried twice it is there already.
+void map_hit(SceneRegistry* registry, RegistryRecord* record) {
+    if (registry->shared_ids) map_record(registry, record);
+}
+
 // Drops the record's id entry when it names the record; another record with the id takes it.
 void unmap_record(SceneRegistry* registry, RegistryRecord* record) {
     if (registry->records_by_id.find(record->id) != record) return;
@@ -113,6 +120,8 @@ void empty_registry(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
+    registry->names.reset();
     ++registry->version;
 }
 
@@ -154,6 +163,24 @@ bool names_equal(const std::string& name, const char* other) {
     return std::strncmp(name.c_str(), other, kRecordNameCompareLength) == 0;
 }
 
+// The first record of the kind (0: of any kind, in the search order) with the name, from the name
+// index of a registry that owns its records. The caller holds the lock.
+RegistryRecord* indexed_first(SceneRegistry* registry, const char* name, u32 kind) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!registry->names.built()) {
+            registry->names.start();
+            for (u32 k : kRegistrySearchOrder)
+                for (RegistryRecord* r : registry->list(k)) registry->names.add(r);
+        }
+        bool stale = false;
+        RegistryRecord* r = registry->names.first(name, kind, &stale);
+        if (r || !stale || attempt == 1) return r;
+        // A name written past the registry: the index no longer holds; build it from the lists.
+        registry->names.reset();
+    }
+    return nullptr;
+}
+
 // Releases a purged record's core node the way its kind needs.
 void release_for_purge(SceneRegistry* registry, RegistryRecord* record, u32 kind, tdc::Renderer* renderer) {
     tdc::Node* node = record->core_node();
@@ -193,6 +220,8 @@ void release_records(SceneRegistry* registry, tdc::Renderer* renderer, u32 owner
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
+    registry->names.reset();
     if (!registry->keeps_records) collect_retired(registry, true);
 }
 
@@ -229,7 +258,10 @@ bool scene_registry_add(SceneRegistry* registry, RegistryRecord* record) {
     if (tdc::Node* node = record->core_node()) registry->nodes_by_id.assign(node->getid(), node);
     if (kind_in_range(record->kind)) {
         registry->list(record->kind).push_back(record);
-        if (!registry->keeps_records) RegistryLink::owner(record) = registry;
+        if (!registry->keeps_records) {
+            RegistryLink::owner(record) = registry;
+            registry->names.add(record);
+        }
     }
     map_record(registry, record);
     note_change(registry);
@@ -251,6 +283,7 @@ bool scene_registry_remove(SceneRegistry* registry, RegistryRecord* record) {
         if (it != l.end()) {
             l.erase(it);
             listed = true;
+            registry->names.remove(record);
         }
     }
     unmap_record(registry, record);
@@ -286,6 +319,9 @@ tdc::Node* scene_registry_get_core_node(SceneRegistry* registry, u32 id) {
     if (!registry) return nullptr;
     Guard guard(registry->lock);
     if (tdc::Node* mapped = registry->nodes_by_id.find(id)) return mapped;
+    // The scene registry maps the node of every record it lists, unless an entry was dropped on
+    // its own or ids are shared; a copy may lack the nodes attached since it was taken.
+    if (!registry->keeps_records && !registry->shared_ids && !registry->unmapped_nodes) return nullptr;
     RegistryRecord* record = scene_registry_find_by_id(registry, id);
     tdc::Node* node = record ? record->core_node() : nullptr;
     // A cache fill, not a change: copies need not refresh for it.
@@ -302,6 +338,11 @@ RegistryRecord* scene_registry_find_by_id(SceneRegistry* registry, u32 id) {
 RegistryRecord* scene_registry_find_by_name(SceneRegistry* registry, const char* name) {
     if (!registry || !name) return nullptr;
     Guard guard(registry->lock);
+    if (!registry->keeps_records) {
+        RegistryRecord* r = indexed_first(registry, name, 0);
+        if (r) map_hit(registry, r);
+        return r;
+    }
     for (u32 kind : kRegistrySearchOrder)
         if (RegistryRecord* r = scene_registry_find_in_list_by_name(registry, kind, name)) return r;
     return nullptr;
@@ -312,6 +353,8 @@ RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 k
     Guard guard(registry->lock);
     RegistryRecord* mapped = registry->records_by_id.find(id);
     if (mapped && mapped->kind == kind) return mapped;
+    // Every listed record's id is mapped: a miss, or an id that no other record carries, ends here.
+    if (!mapped || !registry->shared_ids) return nullptr;
     for (RegistryRecord* r : registry->list(kind)) {
         if (r->id != id) continue;
         map_record(registry, r);
@@ -323,9 +366,14 @@ RegistryRecord* scene_registry_find_in_list_by_id(SceneRegistry* registry, u32 k
 RegistryRecord* scene_registry_find_in_list_by_name(SceneRegistry* registry, u32 kind, const char* name) {
     if (!registry || !name || !kind_in_range(kind)) return nullptr;
     Guard guard(registry->lock);
+    if (!registry->keeps_records) {
+        RegistryRecord* r = indexed_first(registry, name, kind);
+        if (r) map_hit(registry, r);
+        return r;
+    }
     for (RegistryRecord* r : registry->list(kind)) {
         if (!names_equal(r->name, name)) continue;
-        map_record(registry, r);
+        map_hit(registry, r);
         return r;
     }
     return nullptr;
@@ -336,7 +384,7 @@ static RegistryRecord* record_at(SceneRegistry* registry, u32 kind, u64 index) {
     Guard guard(registry->lock);
     auto& l = registry->list(kind);
     if (index >= l.size()) return nullptr;
-    map_record(registry, l[index]);
+    map_hit(registry, l[index]);
     return l[index];
 }
 
@@ -457,6 +505,9 @@ bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::
     tdc::Node* mapped = registry->nodes_by_id.find(id);
     if (!mapped || (only && mapped != only)) return false;
     registry->nodes_by_id.erase(id);
+    // Only a node that its record still holds leaves a gap that lookups must fill.
+    const RegistryRecord* holder = registry->records_by_id.find(id);
+    if (holder && holder->core_node() == mapped) registry->unmapped_nodes = true;
     note_change(registry);
     return true;
 }
@@ -480,6 +531,19 @@ bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 n
     map_record(registry, record);
     note_change(registry);
     return true;
+}
+
+void scene_registry_rename(SceneRegistry* registry, RegistryRecord* record, const char* name) {
+    if (!record || !name) return;
+    std::string fresh(name);  // the text may be the record's own name
+    if (!registry) {
+        record->name = std::move(fresh);
+        return;
+    }
+    Guard guard(registry->lock);
+    const std::string old = std::exchange(record->name, std::move(fresh));
+    if (kind_in_range(record->kind) && RegistryLink::owner(record) == registry)
+        registry->names.rename(record, old, registry->list(record->kind));
 }
 
 void scene_registry_sort_scripts_by_run_mode(SceneRegistry* registry) {
@@ -518,6 +582,8 @@ void scene_registry_clear_kind_lists(SceneRegistry* registry) {
     registry->records_by_id.clear();
     registry->nodes_by_id.clear();
     registry->shared_ids = false;
+    registry->unmapped_nodes = false;
+    registry->names.reset();
     ++registry->version;
 }
 
@@ -591,6 +657,7 @@ void scene_registry_purge(SceneRegistry* registry, tdc::Renderer* renderer, u32 
         }
         l.clear();
     }
+    registry->names.reset();
     ++registry->version;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/id_table.h"
+#include "engine/record_names.h"
 #include "engine/registry_records.h"
 #include "tdc/thread.h"
 #include "tdc/types.h"
@@ -65,6 +66,11 @@ class SceneRegistry {
     IdTable<tdc::Node*> nodes_by_id;
     // Ids that more than one record carries have appeared (removals then look for the next one).
     bool shared_ids = false;
+    // A core-node entry was dropped on its own: a record may hold a node that the map lacks.
+    bool unmapped_nodes = false;
+    // Only in a registry that owns its records: a window's copy searches its lists, since every
+    // refresh would have to build its index anew.
+    RecordNames names;
 
     // Raised with every change of the lists or maps and never reset, unlike the counter.
     u64 version = 0;
@@ -131,6 +137,9 @@ bool scene_registry_retire_node(SceneRegistry* scene, tdc::Node* node, tdc::Rend
 bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::Node* only = nullptr);
 // Gives a registered record a new id and moves its map entry, under the lock.
 bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 new_id);
+// Gives the record a new name under the lock of the registry that owns it (or none), so that its
+// lookups by name follow.
+void scene_registry_rename(SceneRegistry* registry, RegistryRecord* record, const char* name);
 
 void scene_registry_sort_scripts_by_run_mode(SceneRegistry* registry);
 void scene_registry_clear_run_mode_lists(SceneRegistry* registry);

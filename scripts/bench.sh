@@ -1,28 +1,41 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs them and prints each figure as a ratio against the baseline
-# timed in the same run, beside its target. Extra arguments go to every benchmark program
+# timed in the same run, beside its target. Extra arguments go to both benchmark programs
 # (e.g. --benchmark_min_time=1). The raw results stay in build/release/bench/*.json.
+# BENCH_JOBS sets the build's parallel jobs (default: every core); HOST_FRAMES the frames of each
+# host-against-EGL run (default 3000; 0 leaves that comparison out).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset release -DTDN_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench host_bench
+cmake --build --preset release -j "${BENCH_JOBS:-$(nproc)}" --target engine_bench wren_bench host_bench egl_frame tordane
 out="$root/build/release/bench"
 for program in engine_bench wren_bench host_bench; do
     "$out/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" >&2
 done
-python3 - "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" <<'PY'
-import json, sys
+# The host's frames of bench/quad.xml against the same frames drawn by a bare EGL program: five
+# runs of each in turn, the medians compared.
+frames="${HOST_FRAMES:-3000}"
+: >"$out/host_frame.txt"
+if [ "$frames" -gt 0 ]; then
+    for _ in 1 2 3 4 5; do
+        "$root/build/release/host/tordane" --frames "$frames" "$root/bench/quad.xml" | tail -n 1 >>"$out/host_frame.txt"
+        "$out/egl_frame" "$frames" >>"$out/host_frame.txt"
+    done
+    cat "$out/host_frame.txt" >&2
+fi
+python3 - "$out/host_frame.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" <<'PY'
+import json, re, statistics, sys
 
 runs = {}
-for path in sys.argv[1:]:
+for path in sys.argv[2:]:
     # A program whose benchmarks the filter left out writes an empty file.
     try:
         results = json.load(open(path))
     except (OSError, ValueError):
         continue
     for b in results.get("benchmarks", []):
-        runs[b["name"].split("/iterations:")[0]] = b
+        runs[re.sub(r"/(iterations|min_warmup_time|min_time):[^/]*", "", b["name"])] = b
 
 def seconds(name):
     b = runs[name]
@@ -46,37 +59,71 @@ def ratio(label, name, base, target):
     shown = "-" if target is None else f"<={target}"
     print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {shown:>7}  {verdict}")
 
+def line(label, measured, base, target):
+    r = measured / base
+    verdict = "" if target is None else ("met" if r <= target else "NOT MET")
+    shown = "-" if target is None else f"<={target}"
+    print(f"{label:44} {pretty(measured):>10} {pretty(base):>10} {r:7.2f} {shown:>7}  {verdict}")
+
+def have(*names):
+    return all(n in runs and "error_occurred" not in runs[n] for n in names)
+
+# Time per record (or per script) at the largest size against the smallest: 1 for linear growth.
+def per_record(label, family, small, large, target):
+    a, b = f"{family}/{small}", f"{family}/{large}"
+    if not have(a, b):
+        print(f"{label:44} {'-':>10} {'-':>10} {'-':>7} {str(target or '-'):>7}  not run")
+        return
+    line(label, seconds(b) / large, seconds(a) / small, target)
+
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
 ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
 ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)
-ratio("frame with 10 FRAME scripts", "Frame/render_frame_10_scripts", "Frame/direct_pcalls_10_scripts", 1.1)
-ratio("registry find by id (100,000 records)", "Registry/find_by_id", "Registry/unordered_map_find", 1.5)
-ratio("registry core node by id", "Registry/get_core_node", "Registry/unordered_map_find", None)
-ratio("registry find by name (list scan)", "Registry/find_by_name", "Registry/unordered_map_find", None)
-ratio("XML scene load (~5 MB)", "SceneLoad/xml_into_records", "SceneLoad/tinyxml2_parse", 1.5)
+if have("Frame/render_frame/0"):
+    f = runs["Frame/render_frame/0"]
+    print(f"{'frame fixed cost (no scripts)':44} {pretty(seconds('Frame/render_frame/0')):>10} "
+          f"{'-':>10} {'-':>7} {'-':>7}  {f.get('renderer_calls', 0):.0f} renderer calls")
+if have("Frame/render_frame/10", "Frame/render_frame/100", "Frame/direct_pcalls/10", "Frame/direct_pcalls/100"):
+    slope = (seconds("Frame/render_frame/100") - seconds("Frame/render_frame/10")) / 90
+    base = (seconds("Frame/direct_pcalls/100") - seconds("Frame/direct_pcalls/10")) / 90
+    line("frame cost per FRAME script (10 to 100)", slope, base, 1.3)
+else:
+    print(f"{'frame cost per FRAME script (10 to 100)':44} {'-':>10} {'-':>10} {'-':>7} {'<=1.3':>7}  not run")
+for what, name, base, target in (("find by id", "find_by_id", "unordered_map_find", 1.5),
+                                 ("find by name", "find_by_name", "unordered_map_find_name", 3),
+                                 ("core node by id", "get_core_node", "unordered_map_find", 3)):
+    ratio(f"registry {what} (100,000 records)", f"Registry/{name}", f"Registry/{base}", target)
+    ratio(f"registry {what}, miss", f"Registry/{name}_miss", f"Registry/{base}_miss", target)
+ratio("  unordered_map::find inside the lock", "Registry/unordered_map_find_locked", "Registry/unordered_map_find", None)
+ratio("  name find inside the lock", "Registry/unordered_map_find_name_locked", "Registry/unordered_map_find_name", None)
+ratio("  the id table without the lock", "Registry/id_table_find_unlocked", "Registry/unordered_map_find", None)
+for n in (1000, 10000, 100000, 400000):
+    ratio(f"XML scene load, {n} records", f"SceneLoad/xml_into_records/{n}", f"SceneLoad/tinyxml2_parse_walk/{n}", 1.5)
+per_record("XML load per record, 400k against 1k", "SceneLoad/xml_into_records", 1000, 400000, 1.3)
+per_record("  the same, caches emptied before each load", "SceneLoad/xml_into_records_cold", 1000, 400000, None)
+per_record("teardown per record, 400k against 1k", "SceneLoad/teardown", 1000, 400000, 1.3)
+per_record("  the same, caches emptied before each", "SceneLoad/teardown_cold", 1000, 400000, None)
+per_record("  TinyXML2 walk per record, 400k against 1k", "SceneLoad/tinyxml2_parse_walk", 1000, 400000, None)
+per_record("INIT compile per script, 40k against 1k", "Compile/init_scripts", 1000, 40000, 1.3)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))
 # Linear in the number of fibers: the time per fiber against that of 10,000.
 for count in (40000, 100000):
-    name, base = f"Wren/fiber_chain/{count}", "Wren/fiber_chain/10000"
-    if name in runs and base in runs:
-        runs[f"{name}/per_10000"] = dict(runs[name], real_time=runs[name]["real_time"] * 10000 / count)
-    ratio(f"Wren fiber chain: {count:,} per fiber vs 10,000", f"{name}/per_10000", base, 1.3)
-
-def per_entry(label, name, count, base, base_count, target):
-    # The time per entry at one size against another: 1 for a search linear in its entries.
-    if name not in runs or base not in runs or "error_occurred" in runs[name]:
-        print(f"{label:44} {'-':>10} {'-':>10} {'-':>7} {target:>7}  not run")
-        return
-    r = (seconds(name) / count) / (seconds(base) / base_count)
-    print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {'<=' + str(target):>7}  "
-          f"{'met' if r <= target else 'NOT MET'}")
-
-per_entry("zip scene search per entry (16,000 / 1,000)", "ZipScene/find/16000", 16000, "ZipScene/find/1000", 1000,
-          1.5)
+    per_record(f"Wren fiber chain: {count:,} per fiber vs 10,000", "Wren/fiber_chain", 10000, count, 1.3)
+# Linear in the number of entries: the time per entry at 16,000 against that at 1,000.
+per_record("zip scene search per entry (16,000 / 1,000)", "ZipScene/find", 1000, 16000, 1.5)
+fps = {"tordane": [], "egl_frame": []}
+for text in open(sys.argv[1]):
+    m = re.match(r"(tordane|egl_frame): .* ([0-9.]+) fps average", text)
+    if m:
+        fps[m.group(1)].append(float(m.group(2)))
+if fps["tordane"] and fps["egl_frame"]:
+    line("host frame against bare EGL (bench/quad.xml)", 1 / statistics.median(fps["tordane"]),
+         1 / statistics.median(fps["egl_frame"]), 1.05)
 m = runs.get("Memory/scene_100000_records")
 if m:
     print(f"memory: peak resident {m['peak_rss_kb'] / 1024:.1f} MiB with 100,000 records, "
-          f"{m['bytes_per_record']:.0f} bytes per record (resident growth {m['rss_growth_kb'] / 1024:.1f} MiB)")
+          f"{m['bytes_per_record']:.0f} bytes per record (resident growth {m['rss_growth_kb'] / 1024:.1f} MiB), "
+          f"name index {m.get('name_index_bytes_per_record', 0):.0f} bytes per record")
 PY

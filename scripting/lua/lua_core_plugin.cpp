@@ -22,6 +22,38 @@ constexpr const char* kNoChunkName = "tdn_lua_noname";
 
 const char* text_or_empty(const char* text) { return text ? text : ""; }
 
+// A compiled script keeps its global's name as a Lua string in the registry of its state, under
+// the script's address, so that a run reads the global without making the string again.
+void keep_global_key(lua_State* state, const Script* script, const char* name) {
+    lua_pushstring(state, name);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, script);
+}
+
+// Whether the Lua string of `length` bytes is the zero-terminated text (names are short: a loop
+// beats a library call here).
+bool same_text(const char* lua_text, size_t length, const char* text) {
+    for (size_t i = 0; i < length; ++i)
+        if (lua_text[i] != text[i]) return false;
+    return text[length] == '\0';
+}
+
+// Pushes the global named after the script, as lua_getglobal would find it, when that needs no
+// metamethod: a raw read with the kept key, which makes no string and raises no error. The
+// globals table stays below it. False (the stack as it was) when the state keeps no key of that
+// name for the script (compiled in another state, renamed since) or the raw value is nil (a
+// metatable of the globals may still answer).
+bool push_script_global(lua_State* state, const Script* script, const char* name) {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    bool found = lua_rawgetp(state, LUA_REGISTRYINDEX, script) == LUA_TSTRING;
+    if (found) {
+        size_t length = 0;
+        const char* key = lua_tolstring(state, -1, &length);
+        found = same_text(key, length, name) && lua_rawget(state, -2) != LUA_TNIL;
+    }
+    if (!found) lua_pop(state, 2);
+    return found;
+}
+
 }  // namespace
 
 void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
@@ -204,8 +236,9 @@ bool LuaCorePlugin::compile_script_unlocked(Script* script) {
     if (!guard.has_room()) return false;
     int status = luaL_loadbufferx(state, source, length, chunk_name, kTextOnly);
     if (status == LUA_OK) {
-        status = lua_protected(state, 1, 0, [name](lua_State* s) {
+        status = lua_protected(state, 1, 0, [name, script](lua_State* s) {
             lua_setglobal(s, name);
+            keep_global_key(s, script, name);
             return 0;
         });
         if (status == LUA_OK) {
@@ -262,14 +295,21 @@ bool LuaCorePlugin::run_script(Script* script) {
 
         LuaStackGuard guard(state);
         if (!guard.has_room()) return false;
-        bool found = false;
-        int status = lua_protected(state, 0, 0, [name, &found](lua_State* s) {
-            if (lua_getglobal(s, name) == LUA_TNIL) return 0;
-            found = true;
-            lua_call(s, 0, 0);
-            return 0;
-        });
-        if (status == LUA_OK) return found;
+        int status = LUA_OK;
+        if (push_script_global(state, script, name)) {
+            status = lua_pcall(state, 0, 0, 0);
+            if (status == LUA_OK) return true;
+        } else {
+            // By name, inside a protected call: a metamethod of the globals may raise an error.
+            bool found = false;
+            status = lua_protected(state, 0, 0, [name, &found](lua_State* s) {
+                if (lua_getglobal(s, name) == LUA_TNIL) return 0;
+                found = true;
+                lua_call(s, 0, 0);
+                return 0;
+            });
+            if (status == LUA_OK) return found;
+        }
         ++script->error_count;
         std::string message;
         if (!lua_error_text(state, -1, message) || message.empty()) return false;

@@ -325,6 +325,41 @@ TEST_F(LuaPluginTest, RecompilingReplacesTheGlobalFunction) {
     EXPECT_EQ(traces.count_errors(), 0);
 }
 
+// A run calls whatever the global named after the script holds at that moment, however it got
+// there, as a lookup by name would.
+TEST_F(LuaPluginTest, ARunCallsWhatTheGlobalOfItsNameHoldsNow) {
+    auto s = make_script("mine", "v = 'chunk'");
+    ASSERT_TRUE(plugin->compile_script(s.get(), false));
+    struct Case {
+        const char* what;
+        const char* setup;  // executed in the master state before the run
+        std::function<void()> change;
+        bool ran;
+        const char* v;
+    };
+    const Case cases[] = {
+        {"the compiled chunk", "", [] {}, true, "chunk"},
+        {"redefined by a script", "function mine() v = 'redefined' end", [] {}, true, "redefined"},
+        {"removed", "mine = nil", [] {}, false, "none"},
+        {"given by a metatable of the globals",
+         "setmetatable(_G, {__index = function(_, k) if k == 'mine' then return function() v = 'meta' end end end})",
+         [] {}, true, "meta"},
+        {"the script renamed", "setmetatable(_G, nil) other = function() v = 'other' end",
+         [&] { s->set_name("other"); }, true, "other"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(exec("v = 'none'")) << c.what;
+        ASSERT_TRUE(!*c.setup || exec(c.setup)) << c.what;
+        c.change();
+        EXPECT_EQ(plugin->run_script(s.get()), c.ran) << c.what;
+        lua_getglobal(master, "v");
+        EXPECT_STREQ(lua_tostring(master, -1), c.v) << c.what;
+        lua_pop(master, 1);
+        EXPECT_EQ(lua_gettop(master), 0) << c.what;
+    }
+    EXPECT_EQ(traces.count_errors(), 0);
+}
+
 TEST_F(LuaPluginTest, WhichStateAScriptRunsIn) {
     auto own = make_script("own", "where = 'own'");
     own->new_lua_state = 1;

@@ -91,6 +91,11 @@ TEST_F(RegistryTest, OneIdOnManyKindsResolvesInTheSearchOrderByIdAndByName) {
         ASSERT_TRUE(scene_registry_add(&scene, r));
     }
     for (u32 kind : search_order) {
+        RegistryRecord* in_list = scene_registry_find_in_list_by_id(&scene, kind, id);
+        ASSERT_NE(in_list, nullptr) << kind;
+        EXPECT_EQ(in_list->kind, kind);
+    }
+    for (u32 kind : search_order) {
         RegistryRecord* by_id = scene_registry_find_by_id(&scene, id);
         RegistryRecord* by_name = scene_registry_find_by_name(&scene, "shared");
         ASSERT_NE(by_id, nullptr);
@@ -125,6 +130,64 @@ TEST_F(RegistryTest, NamesMatchOverTheirFirst127Characters) {
     EXPECT_EQ(scene_registry_find_by_name(&scene, nullptr), nullptr);
     EXPECT_EQ(scene_registry_find_in_list_by_name(&scene, tdn::RECORD_KIND_OBJECT, stored.c_str()), nullptr);
     EXPECT_EQ(scene_registry_find_in_list_by_name(&scene, tdn::RECORD_KIND_MESH, stored.c_str()), r);
+}
+
+// The scene registry answers names from its index, a copy by walking its lists: after every
+// step both must name the same record, for any kind and for each kind's own list.
+TEST_F(RegistryTest, NameLookupsFindWhatTheSearchOrderFindsFirstThroughKillsAndRenames) {
+    const u32 kMesh = tdn::RECORD_KIND_MESH, kObject = tdn::RECORD_KIND_OBJECT, kScript = tdn::RECORD_KIND_SCRIPT;
+    std::vector<RegistryRecord*> r;  // r[0..3]: object "x", mesh "x", object "x", script "y"
+    for (u32 kind : {kObject, kMesh, kObject, kScript}) {
+        r.push_back(new_record(kind));
+        r.back()->set_name(kind == kScript ? "y" : "x");
+        ASSERT_TRUE(scene_registry_add(&scene, r.back()));
+    }
+    ASSERT_EQ(scene_registry_find_by_name(&scene, "x"), r[1]);  // builds the index
+    RegistryRecord* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int expected_x;  // index in r of what "x" finds, -1 for none, 9 for `late`
+    };
+    const Step steps[] = {
+        {"as added", [] {}, 1},
+        {"the mesh killed", [&] { scene_registry_kill_record(&scene, r[1], nullptr, false); }, 0},
+        {"the first object renamed away", [&] { r[0]->set_name("z"); }, 2},
+        {"and back: first in its list again", [&] { r[0]->set_name("x"); }, 0},
+        {"a later mesh comes first", [&] {
+             late = new_record(kMesh);
+             scene_registry_add(&scene, late);
+             late->set_name("x");
+         }, 9},
+        {"the mesh takes a node's name", [&] {
+             auto* node = new tdc::Mesh;
+             node->set_name("w");
+             late->set_core_node(nullptr, node);
+             node->release();
+         }, 0},
+        {"a name written past the registry", [&] { r[0]->name = "q"; }, 2},
+        {"the script takes the name", [&] { r[3]->set_name("x"); }, 2},
+        {"both objects killed", [&] {
+             scene_registry_kill_record(&scene, r[0], nullptr, false);
+             scene_registry_kill_record(&scene, r[2], nullptr, false);
+         }, 3},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_TRUE(scene_registry_copy(&scene, &copy_a)) << step.what;
+        RegistryRecord* expected = step.expected_x < 0   ? nullptr
+                                   : step.expected_x == 9 ? late
+                                                          : r[static_cast<size_t>(step.expected_x)];
+        EXPECT_EQ(scene_registry_find_by_name(&scene, "x"), expected) << step.what;
+        for (const char* name : {"x", "y", "z", "w", "q", "none"}) {
+            EXPECT_EQ(scene_registry_find_by_name(&scene, name), scene_registry_find_by_name(&copy_a, name))
+                << step.what << ": " << name;
+            for (u32 kind : {kMesh, kObject, kScript})
+                EXPECT_EQ(scene_registry_find_in_list_by_name(&scene, kind, name),
+                          scene_registry_find_in_list_by_name(&copy_a, kind, name))
+                    << step.what << ": " << name << " in kind " << kind;
+        }
+    }
 }
 
 TEST_F(RegistryTest, ListLookupsByKindAndIndex) {
@@ -220,6 +283,31 @@ TEST_F(RegistryTest, RefreshFollowsTheRegistryVersionNotTheCopysOwnCounter) {
     ASSERT_TRUE(scene_registry_refresh(&scene, &copy_a));
     EXPECT_NE(scene_registry_get_core_node(&scene, meshed->id), nullptr);
     EXPECT_TRUE(scene_registry_is_current(&scene, &copy_a));
+}
+
+// A miss of the node map ends the lookup only while every listed record's node is mapped.
+TEST_F(RegistryTest, CoreNodeLookupsFollowAttachedReplacedDetachedAndDroppedNodes) {
+    RegistryRecord* r = new_record(tdn::RECORD_KIND_MESH);
+    ASSERT_TRUE(scene_registry_add(&scene, r));
+    tdc::Mesh* a = attach_new(r);
+    const u32 a_id = a->getid();
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), a);
+    a->add_ref();  // kept to be entered again below
+    tdc::Mesh* b = attach_new(r);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b->getid()), b);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), nullptr);
+    // The record's own entry dropped: the lookup finds the node through the record again.
+    scene_registry_unmap_core_node(&scene, b->getid());
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b->getid()), b);
+    const u32 b_id = b->getid();
+    r->set_core_node(nullptr, nullptr);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, b_id), nullptr);
+    // A node entered by itself answers by its id, record or none.
+    scene_registry_enter_core_node(&scene, a);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), a);
+    scene_registry_unmap_core_node(&scene, a_id);
+    EXPECT_EQ(scene_registry_get_core_node(&scene, a_id), nullptr);
+    a->release();
 }
 
 TEST_F(RegistryTest, ScriptsSortIntoRunModeListsInScriptListOrder) {

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "null_renderer.h"
 #include "os/files.h"
 #include "os/thread.h"
 #include "tdc/file_utils.h"
@@ -319,6 +321,95 @@ TEST(Node, TypesAndFamilies) {
         EXPECT_FALSE(c.node->is_type_of(tdc::NODE_TYPE_FONT));
         EXPECT_NE(c.node->getid(), 0u);
     }
+}
+
+// A manager of its own: the process-wide ones hold whatever other tests left.
+struct ScratchMgr : tdc::ResourceMgr {};
+
+std::vector<tdc::Node*> held_in_order(const tdc::ResourceMgr& mgr) {
+    std::vector<tdc::Node*> out;
+    for (tdc::u32 i = 0; i < mgr.get_num_resources(); ++i) out.push_back(mgr.get_resource_by_index(i));
+    return out;
+}
+
+TEST(ResourceMgr, KeepsTheOrderOfAddingThroughReleasesAndFindsTheFirstOfAnId) {
+    tdc::NullRenderer mine(tdc::RENDERER_API_OPENGL), other(tdc::RENDERER_API_OPENGL);
+    std::vector<tdc::Node*> n;
+    for (int i = 0; i < 8; ++i) {
+        n.push_back(new tdc::Node(tdc::NODE_TYPE_NODE));
+        n.back()->tdc::Node::init(i % 2 ? &mine : &other, nullptr);
+    }
+    ScratchMgr mgr;
+    for (tdc::Node* node : n) mgr.add_resource(node);
+    mgr.add_resource(n[3]);  // held already: no second entry, no second reference
+    EXPECT_EQ(n[3]->ref_count(), 2);
+    for (tdc::Node* node : n) node->release();  // the manager's references are left
+    ASSERT_EQ(held_in_order(mgr), n);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> left;
+    };
+    const Step steps[] = {
+        {"release from the middle", [&] { EXPECT_EQ(mgr.release_resource(nullptr, n[2]), 1); },
+         {0, 1, 3, 4, 5, 6, 7}},
+        {"release twice", [&] { EXPECT_EQ(mgr.release_resource(nullptr, n[2]), 0); }, {0, 1, 3, 4, 5, 6, 7}},
+        {"release the last and the first", [&] {
+             EXPECT_EQ(mgr.release_resource(nullptr, n[7]), 1);
+             EXPECT_EQ(mgr.release_resource(nullptr, n[0]), 1);
+         }, {1, 3, 4, 5, 6}},
+        {"add again goes last", [&] { mgr.add_resource(n[2]); }, {1, 3, 4, 5, 6, 2}},
+        {"release one renderer's", [&] { mgr.release_all(&mine); }, {4, 6, 2}},
+    };
+    const tdc::u32 gone_id = n[1]->getid();
+    n[2]->add_ref();  // kept alive across its release, to be added again
+    n[7]->add_ref();
+    n[0]->add_ref();
+    for (const Step& s : steps) {
+        s.act();
+        std::vector<tdc::Node*> expected;
+        for (int i : s.left) expected.push_back(n[static_cast<size_t>(i)]);
+        EXPECT_EQ(held_in_order(mgr), expected) << s.what;
+        EXPECT_EQ(mgr.get_resource_by_index(static_cast<tdc::u32>(expected.size())), nullptr) << s.what;
+    }
+
+    // Two held nodes with one id: the one first in index order answers, then the other.
+    n[6]->setid(n[4]->getid());
+    EXPECT_EQ(mgr.get_resource_by_id(n[4]->getid()), n[4]);
+    EXPECT_EQ(mgr.release_resource(nullptr, n[4]), 1);
+    EXPECT_EQ(mgr.get_resource_by_id(n[6]->getid()), n[6]);
+    EXPECT_EQ(mgr.get_resource_by_id(gone_id), nullptr);
+
+    n[0]->release();
+    n[7]->release();
+    mgr.release_all(nullptr);
+    EXPECT_EQ(mgr.get_num_resources(), 0u);
+    n[2]->release();
+}
+
+// Releasing many resources one by one, in an order that leaves holes all over the list.
+TEST(ResourceMgr, ManyReleasesInAnyOrderKeepTheRestInOrder) {
+    ScratchMgr mgr;
+    std::vector<tdc::Node*> n;
+    for (int i = 0; i < 1000; ++i) {
+        n.push_back(new tdc::Node(tdc::NODE_TYPE_NODE));
+        mgr.add_resource(n.back());
+        n.back()->release();  // the manager's reference is the only one
+    }
+    std::vector<tdc::Node*> kept;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (i % 3 == 0) {
+            kept.push_back(n[i]);
+        } else {
+            EXPECT_EQ(mgr.release_resource(nullptr, n[i]), 1);
+        }
+        if (i == 500) {
+            EXPECT_EQ(mgr.get_num_resources(), 1000u - 334u);
+        }
+    }
+    EXPECT_EQ(held_in_order(mgr), kept);
+    mgr.release_all(nullptr);
 }
 
 std::vector<unsigned char> read_file(const std::string& path) {

@@ -10,34 +10,55 @@ namespace tdc {
 void ResourceMgr::add_resource(Node* resource) {
     if (!resource) return;
     std::lock_guard lock(mutex_);
-    if (std::find(resources_.begin(), resources_.end(), resource) != resources_.end()) return;
+    if (!slot_of_.try_emplace(resource, resources_.size()).second) return;
     resource->add_ref();
     resources_.push_back(resource);
 }
 
+void ResourceMgr::close_holes() const {
+    if (holes_ == 0) return;
+    size_t to = 0;
+    for (Node* n : resources_) {
+        if (!n) continue;
+        slot_of_[n] = to;
+        resources_[to++] = n;
+    }
+    resources_.resize(to);
+    holes_ = 0;
+}
+
 u32 ResourceMgr::get_num_resources() const {
     std::lock_guard lock(mutex_);
-    return static_cast<u32>(resources_.size());
+    return static_cast<u32>(resources_.size() - holes_);
 }
 
 Node* ResourceMgr::get_resource_by_index(u32 index) const {
     std::lock_guard lock(mutex_);
+    close_holes();
     return index < resources_.size() ? resources_[index] : nullptr;
 }
 
 Node* ResourceMgr::get_resource_by_id(u32 id) const {
     std::lock_guard lock(mutex_);
     for (Node* n : resources_)
-        if (n->getid() == id) return n;
+        if (n && n->getid() == id) return n;
     return nullptr;
 }
 
 i32 ResourceMgr::release_resource(Renderer* renderer, Node* resource) {
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find(resources_.begin(), resources_.end(), resource);
-        if (it == resources_.end()) return 0;
-        resources_.erase(it);
+        auto it = slot_of_.find(resource);
+        if (it == slot_of_.end()) return 0;
+        resources_[it->second] = nullptr;
+        slot_of_.erase(it);
+        ++holes_;
+        while (!resources_.empty() && !resources_.back()) {
+            resources_.pop_back();
+            --holes_;
+        }
+        // Past half empty the holes cost more to skip than to close.
+        if (holes_ * 2 > resources_.size()) close_holes();
     }
     resource->release();
     return 1;
@@ -47,13 +68,17 @@ void ResourceMgr::release_all(Renderer* renderer) {
     std::vector<Node*> gone;
     {
         std::lock_guard lock(mutex_);
+        close_holes();
         if (!renderer) {
             gone.swap(resources_);
+            slot_of_.clear();
         } else {
             auto keep = std::stable_partition(resources_.begin(), resources_.end(),
                                               [renderer](Node* n) { return n->get_renderer() != renderer; });
             gone.assign(keep, resources_.end());
             resources_.erase(keep, resources_.end());
+            for (Node* n : gone) slot_of_.erase(n);
+            for (size_t i = 0; i < resources_.size(); ++i) slot_of_[resources_[i]] = i;
         }
     }
     for (Node* n : gone) n->release();

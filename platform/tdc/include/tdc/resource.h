@@ -2,6 +2,7 @@
 // Resource managers: the textures, materials and GPU programs known to the core library.
 
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "tdc/node.h"
@@ -12,12 +13,16 @@ namespace tdc {
 class Renderer;
 class Plugin;
 
+// Resources stay in the order of their adding. A release leaves a hole that the next read by index
+// (or enough further holes) closes up, so that releasing a whole scene one resource at a time is
+// linear, as is adding one that the manager may already hold.
 class ResourceMgr {
 public:
     // Takes one reference of the resource.
     void add_resource(Node* resource);
     u32 get_num_resources() const;
     Node* get_resource_by_index(u32 index) const;
+    // The first resource in index order with the id.
     Node* get_resource_by_id(u32 id) const;
     // Drops the manager's reference: 1 when the manager held the resource, 0 when it did not.
     i32 release_resource(Renderer* renderer, Node* resource);
@@ -28,7 +33,16 @@ protected:
     ResourceMgr() = default;
     ~ResourceMgr() = default;
     mutable std::mutex mutex_;
-    std::vector<Node*> resources_;
+
+private:
+    // Moves the held resources together, in their order. The caller holds the mutex.
+    void close_holes() const;
+
+    // Null where a released resource was, until the holes are closed.
+    mutable std::vector<Node*> resources_;
+    // Where each held resource is in resources_.
+    mutable std::unordered_map<const Node*, size_t> slot_of_;
+    mutable size_t holes_ = 0;
 };
 
 class TextureMgr : public ResourceMgr {
