@@ -16,6 +16,7 @@
 #include "scripting/lua/binding.h"
 #include "scripting/lua_libs.h"
 #include "tdc/tdc.h"
+#include "tdn/script.h"
 
 namespace {
 

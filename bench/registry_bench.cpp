@@ -36,7 +36,7 @@ BigScene* make_scene(bool with_nodes) {
     for (size_t i = 0; i < kRecordCount; ++i) {
         auto* r = new tdn::RegistryRecord(tdn::RECORD_KIND_OBJECT);
         if (with_nodes) {
-            auto* node = new tdc::Object3d;
+            auto* node = new tdc::Object;
             r->set_core_node(nullptr, node);
             node->release();
         }
