@@ -137,7 +137,9 @@ bool VkRenderer::frames_state(RenderWindow* window, Frames* out) {
 const VkImageResource& VkRenderer::draw_image(VkRenderWindow& w) {
     if (w.target_id_) {
         if (RenderTarget* t = targets_.get(w.target_id_)) return static_cast<VkTargets::Target*>(t)->colour;
+        // A destroyed target unbinds itself, as binding none would.
         w.target_id_ = 0;
+        w.viewport_ = {{0, 0}, {w.fb_width_, w.fb_height_}};
     }
     return w.ring_image();
 }

@@ -1,0 +1,494 @@
+// The Vulkan renderer on lavapipe: pixels read back from presented images, programs compiled by
+// glslang, device information against what the device itself answers. Every test also fails when
+// the validation layer reported anything, checked after its renderers and devices are gone so that
+// objects left undestroyed count too.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/gpu/gpu_program_build.h"
+#include "api/gpu/gpu_program_live_coding.h"
+#include "gpu-programs/gpu_test_support.h"
+#include "tdc/aux_vk.h"
+#include "tdc/texture.h"
+#include "tdn/create_window3d_params.h"
+#include "vk_loader.h"
+#include "vk_renderer.h"
+
+namespace {
+
+using Rgba = std::array<tdc::u8, 4>;
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+Rgba pixel(const tdc::PresentedImage& img, tdc::u32 x, tdc::u32 row) {
+    const size_t i = (static_cast<size_t>(row) * img.width + x) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+}
+
+bool all(const tdc::PresentedImage& img, Rgba colour) {
+    if (img.rgba.empty() || img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) return false;
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        if (Rgba{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]} != colour) return false;
+    return true;
+}
+
+constexpr const char* kVertex = "#version 450\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+constexpr const char* kPixel =
+    "#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+constexpr const char* kBrokenPixel =
+    "#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = not_a_colour; }\n";
+
+// Fails the test when the validation layer reported anything since construction.
+class ValidationWatch {
+public:
+    ValidationWatch() : before_(tdc::vk_validation_message_count()) {}
+    void check() const {
+        EXPECT_EQ(tdc::vk_validation_message_count(), before_) << "the validation layer reported errors or warnings";
+    }
+
+private:
+    tdc::u64 before_;
+};
+
+class VkRendererTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+            it->first->render_window_dispose_final(it->second);
+            it->first->render_window_dispose(it->second);
+        }
+        windows_.clear();
+        renderers_.clear();
+        watch_.check();
+        if (HasFailure()) std::fprintf(stderr, "traces:\n%s", traces_.all().c_str());
+    }
+
+    tdc::VkRenderer* renderer(tdc::u32 frames = 1) {
+        auto r = std::make_unique<tdc::VkRenderer>();
+        r->set_options("validation");
+        r->set_max_frames_in_flight(frames);
+        EXPECT_TRUE(r->init());
+        renderers_.push_back(std::move(r));
+        return renderers_.back().get();
+    }
+
+    // A created render window current on this thread.
+    tdc::RenderWindow* open_window(tdc::VkRenderer* r, tdc::u32 width, tdc::u32 height) {
+        tdc::RenderWindow* w = r->render_window_obtain();
+        tdc::RenderWindowData data;
+        data.width = width;
+        data.height = height;
+        EXPECT_TRUE(r->render_window_create(w, data, nullptr));
+        windows_.emplace_back(r, w);
+        EXPECT_TRUE(r->make_current(w, true));
+        return w;
+    }
+
+    static tdc::PresentedImage present(tdc::VkRenderer* r, tdc::RenderWindow* w) {
+        tdc::PresentedImage img;
+        EXPECT_TRUE(r->present(r->get_default_gpu(), w));
+        EXPECT_TRUE(r->read_presented_image(w, &img));
+        return img;
+    }
+
+    ValidationWatch watch_;
+    gpu_test::Traces traces_;
+    std::vector<std::unique_ptr<tdc::VkRenderer>> renderers_;
+    std::vector<std::pair<tdc::VkRenderer*, tdc::RenderWindow*>> windows_;
+};
+
+// ---- The renderer on the seam ----
+
+TEST_F(VkRendererTest, ClearReadsBackFromThePresentedImage) {
+    struct Case {
+        const char* form;
+        float rgba[4];
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"pointer", {1, 0, 0, 1}, kRed},
+        {"four floats", {0.2f, 0.6f, 1, 0.4f}, {51, 153, 255, 102}},
+    };
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 7, 5);
+    EXPECT_TRUE(all(present(r, w), kBlack));  // the ring starts black
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        if (std::strcmp(c.form, "pointer") == 0)
+            r->clear_color_buffer(c.rgba);
+        else
+            r->clear_color_buffer_4f(c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        const tdc::PresentedImage img = present(r, w);
+        EXPECT_EQ(img.width, 7u);
+        EXPECT_EQ(img.height, 5u);
+        EXPECT_TRUE(all(img, c.expected));
+    }
+}
+
+TEST_F(VkRendererTest, ResizeRebuildsTheRingAndCountsTheReset) {
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 16, 8);
+    tdc::RendererGpu* gpu = r->get_default_gpu();
+    tdc::VkRenderer::Swapchain before;
+    ASSERT_TRUE(r->swapchain_state(w, &before));
+    EXPECT_EQ(before.image_count, 3u);
+    EXPECT_FALSE(before.changed);
+
+    w->update_size(32, 20);
+    r->frame_begin(gpu, w);
+    tdc::VkRenderer::Swapchain after;
+    ASSERT_TRUE(r->swapchain_state(w, &after));
+    EXPECT_EQ(after.reset_counter, before.reset_counter + 1);
+    EXPECT_TRUE(after.changed);
+    EXPECT_EQ(after.current_image, 0u);
+    r->clear_color_buffer_4f(0, 0, 1, 1);
+    ASSERT_TRUE(r->frame_end(gpu, w));
+    const tdc::PresentedImage img = present(r, w);
+    EXPECT_EQ(img.width, 32u);
+    EXPECT_EQ(img.height, 20u);
+    EXPECT_TRUE(all(img, kBlue));
+    ASSERT_TRUE(r->swapchain_state(w, &after));
+    EXPECT_FALSE(after.changed);  // until the end of the next presented frame
+
+    // The same size again rebuilds nothing; resize_framebuffers follows a change at once.
+    r->resize_framebuffers(gpu, w);
+    w->update_size(5, 3);
+    r->resize_framebuffers(gpu, w);
+    ASSERT_TRUE(r->swapchain_state(w, &after));
+    EXPECT_EQ(after.reset_counter, before.reset_counter + 2);
+    EXPECT_EQ(present(r, w).width, 5u);
+}
+
+// The viewport's origin is the image's top-left corner, as in Vulkan.
+TEST_F(VkRendererTest, ViewportLimitedClearChangesOnlyTheViewport) {
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 8, 6);
+    tdc::RendererGpu* gpu = r->get_default_gpu();
+    r->clear_color_buffer_4f(0, 0, 0, 1);
+    r->set_viewport(gpu, 2, 1, 4, 3);
+    r->clear_color_buffer_4f(1, 0, 0, 1);
+    r->set_viewport(gpu, 6, 4, 10, 10);  // cut at the image's edge
+    r->clear_color_buffer_4f(0, 0, 1, 1);
+    const tdc::PresentedImage img = present(r, w);
+    for (tdc::u32 row = 0; row < 6; ++row)
+        for (tdc::u32 x = 0; x < 8; ++x) {
+            const bool red = x >= 2 && x < 6 && row >= 1 && row < 4;
+            const bool blue = x >= 6 && row >= 4;
+            EXPECT_EQ(pixel(img, x, row), red ? kRed : blue ? kBlue : kBlack) << x << "," << row;
+        }
+    r->set_viewport(gpu, 0, 0, 8, 6);
+    r->clear_color_buffer_4f(0, 1, 0, 1);
+    EXPECT_TRUE(all(present(r, w), kGreen));
+}
+
+TEST_F(VkRendererTest, SixFramesWithTwoInFlightCycleTheRingAndTheFrameCommandBuffers) {
+    tdc::VkRenderer* r = renderer(2);
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    tdc::RendererGpu* gpu = r->get_default_gpu();
+    std::vector<VkCommandBuffer> commands;
+    std::vector<tdc::u32> images, actives;
+    for (int frame = 0; frame < 6; ++frame) {
+        r->frame_begin(gpu, w);
+        tdc::VkRenderer::Frames frames;
+        tdc::VkRenderer::Swapchain swapchain;
+        ASSERT_TRUE(r->frames_state(w, &frames));
+        ASSERT_TRUE(r->swapchain_state(w, &swapchain));
+        EXPECT_EQ(frames.count, 2u);
+        commands.push_back(frames.commands);
+        actives.push_back(frames.active);
+        images.push_back(swapchain.current_image);
+        r->clear_color_buffer_4f(frame % 2 ? 1.0f : 0.0f, 0, 0, 1);
+        ASSERT_TRUE(r->frame_end(gpu, w));
+        EXPECT_TRUE(all(present(r, w), frame % 2 ? kRed : kBlack));
+    }
+    EXPECT_EQ(actives, (std::vector<tdc::u32>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(images, (std::vector<tdc::u32>{0, 1, 2, 0, 1, 2}));
+    ASSERT_NE(commands[0], VK_NULL_HANDLE);
+    EXPECT_NE(commands[0], commands[1]);
+    for (size_t i = 2; i < commands.size(); ++i) EXPECT_EQ(commands[i], commands[i - 2]);
+    tdc::VkRenderer::Frames closed;
+    ASSERT_TRUE(r->frames_state(w, &closed));
+    EXPECT_EQ(closed.commands, VK_NULL_HANDLE);  // no frame open: no current command list
+}
+
+TEST_F(VkRendererTest, RenderTargetTakesTheClearsAndBlitsIntoTheRingImage) {
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 8, 4);
+    tdc::RenderTarget* target = r->render_target_create(2, 2);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(r->get_render_target(target->id), target);
+    EXPECT_EQ(r->get_render_target(target->id + 1000), nullptr);
+
+    ASSERT_TRUE(r->render_target_bind(target));
+    r->clear_color_buffer_4f(0, 1, 0, 1);
+    ASSERT_TRUE(r->render_target_bind(nullptr));
+    r->clear_color_buffer_4f(1, 0, 0, 1);
+    EXPECT_TRUE(r->render_target_blit(target));
+    EXPECT_TRUE(all(present(r, w), kGreen));
+
+    EXPECT_FALSE(r->render_target_blit(nullptr));
+    EXPECT_TRUE(traces_.count("render_target_blit: no render target"));
+    const tdc::u32 id = target->id;
+    ASSERT_TRUE(r->render_target_bind(target));
+    EXPECT_TRUE(r->render_target_destroy(target));
+    EXPECT_EQ(r->get_render_target(id), nullptr);
+    r->clear_color_buffer_4f(0, 0, 1, 1);  // a destroyed target leaves the window as what clears draw into
+    EXPECT_TRUE(all(present(r, w), kBlue));
+}
+
+TEST_F(VkRendererTest, IdentityDevicesAndTheThreadRule) {
+    tdc::VkRenderer* r = renderer();
+    EXPECT_EQ(r->get_api_type(), tdc::RENDERER_API_VULKAN);
+    EXPECT_STREQ(r->get_api_name(), "Vulkan");
+    tdc::RendererGpu* gpu = r->get_gpu(0);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(r->get_default_gpu(), gpu);
+    EXPECT_EQ(r->get_gpu(1), nullptr);  // one physical device, none past it
+    EXPECT_EQ(std::string(gpu->name).rfind("llvmpipe", 0), 0u) << gpu->name;
+    EXPECT_STREQ(r->get_renderer_model(), gpu->name);
+    EXPECT_EQ(std::string(r->get_api_version()).rfind("1.3.", 0), 0u) << r->get_api_version();
+    EXPECT_STREQ(r->get_shading_language_version(), "SPIR-V 1.6");
+    tdc::i32 major = 0, minor = 0;
+    r->get_context_version(&major, &minor);
+    EXPECT_EQ(major * 10 + minor, 13);
+
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    EXPECT_TRUE(r->gpu_create_context(gpu, w));
+    r->gpu_post_context_init(gpu);
+    void* native = r->get_native_context(w);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(*static_cast<VkDevice*>(native), r->device()->handle());
+    r->set_forced_buffer_object_usage(3, 4);
+    tdc::u32 a = 0, b = 0;
+    r->forced_buffer_object_usage(&a, &b);
+    EXPECT_EQ(a * 10 + b, 34u);
+    r->enable_gpu_bugfixes("late_clears", true);
+    EXPECT_EQ(r->gpu_bugfixes(), std::vector<std::string>{"late_clears"});
+    const float m[16] = {};
+    r->load_fixed_function_matrices(m, m, 0, 0);  // no fixed function: ignored
+    r->set_two_sided_light_model(true);
+    r->gpu_sync(gpu);
+
+    // A window current here is refused to another thread, as the OpenGL renderer refuses it.
+    bool taken = true;
+    std::thread([&] { taken = r->make_current(w, true); }).join();
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(traces_.count("is current on thread"));
+    ASSERT_TRUE(r->make_current(w, false));
+    bool took = false, released = false;
+    std::thread([&] {
+        took = r->make_current(w, true);
+        r->clear_color_buffer_4f(0, 1, 0, 1);
+        released = r->present(gpu, w) && r->make_current(w, false);
+    }).join();
+    EXPECT_TRUE(took);
+    EXPECT_TRUE(released);
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r->read_presented_image(w, &img));
+    EXPECT_TRUE(all(img, kGreen));
+}
+
+// ---- Programs and textures ----
+
+TEST_F(VkRendererTest, CompileShaderStageAnswersGlslang) {
+    struct Case {
+        const char* name;
+        tdc::u32 type;
+        const char* source;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"vertex", 0, kVertex, true},
+        {"pixel", 1, kPixel, true},
+        {"compute", 5, "#version 450\nlayout(local_size_x = 1) in;\nvoid main() {}\n", true},
+        {"syntax error", 1, kBrokenPixel, false},
+        {"OpenGL GLSL 1.20", 1, "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n", false},
+        {"mesh stage", 6, "#version 450\nvoid main() {}\n", false},
+        {"unknown stage", 12, "void main() {}", false},
+        {"no source", 0, nullptr, false},
+    };
+    tdc::VkRenderer* r = renderer();  // no window: compiling needs no device
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char error[512];
+        std::memset(error, 'x', sizeof(error));
+        EXPECT_EQ(r->compile_shader_stage(c.type, c.source, error, sizeof(error)), c.ok);
+        ASSERT_NE(std::memchr(error, '\0', sizeof(error)), nullptr);
+        EXPECT_EQ(error[0] == '\0', c.ok) << error;
+    }
+}
+
+TEST_F(VkRendererTest, CompileErrorIsGlslangsMessageCutAtTheBufferSize) {
+    tdc::VkRenderer* r = renderer();
+    char full[4096];
+    ASSERT_FALSE(r->compile_shader_stage(1, kBrokenPixel, full, sizeof(full)));
+    const std::string message = full;
+    EXPECT_NE(message.find("not_a_colour"), std::string::npos) << message;
+    for (tdc::u32 size : {1u, 2u, 8u}) {
+        SCOPED_TRACE(size);
+        char buffer[16];
+        std::memset(buffer, 'x', sizeof(buffer));
+        EXPECT_FALSE(r->compile_shader_stage(1, kBrokenPixel, buffer, size));
+        EXPECT_EQ(std::string(buffer), message.substr(0, size - 1));
+        EXPECT_EQ(buffer[size], 'x');  // nothing past the buffer
+    }
+    EXPECT_FALSE(r->compile_shader_stage(1, kBrokenPixel, nullptr, 0));
+}
+
+TEST_F(VkRendererTest, ProgramStagesBecomeValidatedModulesAndUpdatesKeepTheOldOnError) {
+    tdc::VkRenderer* r = renderer();
+    tdc::GpuProgramData data;
+    data.set_shader_source(0, kVertex, std::strlen(kVertex));
+    data.set_shader_source(1, kPixel, std::strlen(kPixel));
+    EXPECT_FALSE(r->gpu_program_create(&data));  // no window yet, so no device
+    open_window(r, 2, 2);
+
+    ASSERT_TRUE(r->gpu_program_create(&data));
+    const std::vector<tdc::u32> pixel = r->gpu_program_spirv(&data, 1);
+    ASSERT_GT(pixel.size(), 5u);
+    EXPECT_EQ(pixel[0], 0x07230203u);  // the SPIR-V magic number
+    const tdc::u32 revision = r->gpu_program_revision(&data);
+    ASSERT_TRUE(r->gpu_program_bind(&data));
+    EXPECT_EQ(r->get_current_gpu_program_data(), &data);
+
+    EXPECT_FALSE(r->update_gpu_program_shader(&data, 1, kBrokenPixel, std::strlen(kBrokenPixel)));
+    EXPECT_NE(std::string(data.get_shader_info_log(1)).find("not_a_colour"), std::string::npos);
+    EXPECT_STREQ(data.get_shader_source(1), kPixel);
+    EXPECT_EQ(r->gpu_program_spirv(&data, 1), pixel);
+    EXPECT_EQ(r->gpu_program_revision(&data), revision);
+
+    const char* green = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0, 1, 0, 1); }\n";
+    ASSERT_TRUE(r->update_gpu_program_shader(&data, 1, green, std::strlen(green)));
+    EXPECT_STREQ(data.get_shader_source(1), green);
+    EXPECT_NE(r->gpu_program_spirv(&data, 1), pixel);
+    EXPECT_GT(r->gpu_program_revision(&data), revision);  // what was built from it is rebuilt at its next bind
+
+    tdc::GpuProgramData mesh;
+    mesh.set_shader_source(6, kVertex, std::strlen(kVertex));
+    EXPECT_FALSE(r->gpu_program_create(&mesh));
+    EXPECT_NE(std::string(mesh.get_shader_info_log(6)).find("mesh and task"), std::string::npos);
+}
+
+TEST_F(VkRendererTest, SpirvModuleThatFailsTheValidatorNeverReachesTheDriver) {
+    tdc::VkRenderer* r = renderer();
+    open_window(r, 2, 2);
+    tdc::GpuProgramData data;
+    data.set_shader_source(0, kVertex, std::strlen(kVertex));
+    ASSERT_TRUE(r->gpu_program_create(&data));
+    std::vector<tdc::u32> good = r->gpu_program_spirv(&data, 0);
+    ASSERT_FALSE(good.empty());
+    const tdc::u64 made = r->shader_modules_made();
+
+    std::vector<tdc::u32> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::vector<tdc::u32> bad_magic = good;
+    bad_magic[0] = 0xDEADBEEF;
+    for (const auto* module : {&truncated, &bad_magic}) {
+        EXPECT_FALSE(r->gpu_program_add_spirv_module(&data, 0, module->data(), module->size()));
+        EXPECT_NE(std::string(data.get_shader_info_log(0)).find("SPIR-V module is not valid"), std::string::npos);
+    }
+    EXPECT_FALSE(r->gpu_program_add_spirv_module(&data, 8, good.data(), good.size()));  // a ray-tracing stage
+    EXPECT_TRUE(traces_.count("gpu_program_add_spirv_module"));
+    EXPECT_EQ(r->shader_modules_made(), made);
+    EXPECT_EQ(r->gpu_program_spirv(&data, 0), good);
+
+    EXPECT_TRUE(r->gpu_program_add_spirv_module(&data, 0, good.data(), good.size()));
+    EXPECT_EQ(r->shader_modules_made(), made + 1);
+}
+
+TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
+    tdc::VkRenderer* r = renderer();
+    open_window(r, 2, 2);
+    tdc::Texture texture;
+    ASSERT_TRUE(texture.load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png")) << texture.last_error();
+    ASSERT_TRUE(r->texture_upload(&texture));
+    std::vector<tdc::u8> rgba;
+    tdc::u32 width = 0, height = 0;
+    ASSERT_TRUE(r->texture_read_back(&texture, &rgba, &width, &height));
+    EXPECT_EQ(width, 2u);
+    EXPECT_EQ(height, 2u);
+    EXPECT_EQ(rgba, std::vector<tdc::u8>(texture.get_data_ptr(), texture.get_data_ptr() + texture.get_data_size()));
+    ASSERT_TRUE(r->texture_upload(&texture));  // a second upload replaces the first
+
+    tdc::Texture empty;
+    EXPECT_FALSE(r->texture_upload(&empty));
+    EXPECT_FALSE(r->texture_read_back(&empty, &rgba, nullptr, nullptr));
+    r->release_resources(0);
+    EXPECT_FALSE(r->texture_read_back(&texture, &rgba, nullptr, nullptr));
+}
+
+// ---- Bad input ----
+
+TEST_F(VkRendererTest, NoLoaderFailsWithATraceNamingTheStep) {
+    tdc::vk_set_loader_file("libtdn-no-such-vulkan.so.1");
+    tdc::VkRenderer r;
+    const bool made = r.init();
+    tdc::vk_set_loader_file(nullptr);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(traces_.count("the Vulkan loader libtdn-no-such-vulkan.so.1 cannot be loaded"));
+    EXPECT_EQ(r.get_default_gpu(), nullptr);
+    EXPECT_EQ(r.get_num_gpus(0), 0u);
+    EXPECT_EQ(r.gpu_get_name(0, 0), nullptr);
+    tdc::RenderWindow* w = r.render_window_obtain();
+    tdc::RenderWindowData data;
+    data.width = data.height = 4;
+    EXPECT_FALSE(r.render_window_create(w, data, nullptr));
+    EXPECT_FALSE(r.make_current(w, true));
+    EXPECT_FALSE(r.present(nullptr, w));
+    r.render_window_dispose(w);
+    char error[64];
+    EXPECT_FALSE(r.compile_shader_stage(1, kBrokenPixel, error, sizeof(error)));  // glslang still answers
+}
+
+TEST_F(VkRendererTest, UnknownNamesAndGpusPastTheDevicesAreSkippedOrRefused) {
+    tdc::VkRenderer* r = new tdc::VkRenderer;
+    renderers_.emplace_back(r);
+    r->set_options("validation");
+    r->vk_add_instance_layer("VK_LAYER_TDN_no_such_layer");
+    r->vk_add_instance_extension("VK_TDN_no_such_extension");
+    r->vk_add_device_extension("VK_TDN_no_such_device_extension", 0xFFFFFFFF);
+    r->vk_add_device_extension(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME, 0xFFFFFFFF);
+    ASSERT_TRUE(r->init());
+    EXPECT_TRUE(traces_.count("instance layer VK_LAYER_TDN_no_such_layer is not offered here: skipped"));
+    EXPECT_TRUE(traces_.count("instance extension VK_TDN_no_such_extension is not offered here: skipped"));
+    open_window(r, 2, 2);
+    EXPECT_TRUE(traces_.count("device extension VK_TDN_no_such_device_extension is not offered here: skipped"));
+    EXPECT_TRUE(r->device()->extension_enabled(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME));
+
+    EXPECT_EQ(r->get_gpu(7), nullptr);
+    tdc::RenderWindow* w = r->render_window_obtain();
+    windows_.emplace_back(r, w);
+    tdc::RenderWindowData data;
+    data.width = data.height = 4;
+    data.gpu_index = 7;
+    EXPECT_FALSE(r->render_window_create(w, data, nullptr));
+    EXPECT_TRUE(traces_.count("no GPU 7"));
+    data.gpu_index = 0;
+    data.width = 1u << 20;
+    EXPECT_FALSE(r->render_window_create(w, data, nullptr));
+    EXPECT_TRUE(traces_.count("exceeds the device's limit"));
+
+    tdc::RenderWindow plain;
+    EXPECT_FALSE(r->render_window_create(nullptr, data, nullptr));
+    EXPECT_FALSE(r->render_window_create(&plain, data, nullptr));
+    EXPECT_FALSE(r->make_current(&plain, true));
+    EXPECT_FALSE(r->read_presented_image(&plain, nullptr));
+    // Nothing current on another thread: drawing calls trace and change nothing.
+    std::thread([&] {
+        r->clear_color_buffer_4f(1, 1, 1, 1);
+        r->set_viewport(r->get_default_gpu(), 0, 0, 1, 1);
+        EXPECT_FALSE(r->render_target_blit(nullptr));
+        EXPECT_EQ(r->render_target_create(0, 0), nullptr);
+    }).join();
+    EXPECT_TRUE(traces_.count("clear_color_buffer_4f without a current render window"));
+}
+
+}  // namespace
