@@ -22,6 +22,7 @@
 #include "tdn/create_window3d_params.h"
 #include "tdn/script.h"
 #include <lua.hpp>
+#include "null_renderer.h"
 #include "vk_loader.h"
 #include "vk_renderer.h"
 
@@ -427,6 +428,241 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     EXPECT_FALSE(r->texture_read_back(&empty, &rgba, nullptr, nullptr));
     r->release_resources(0);
     EXPECT_FALSE(r->texture_read_back(&texture, &rgba, nullptr, nullptr));
+}
+
+// ---- Device information, against what the device itself answers ----
+
+// An instance of the test's own, without layers, asked through the loader's table.
+class DirectVulkan {
+public:
+    DirectVulkan() {
+        global_ = tdc::vk_open_loader();
+        if (!global_) return;
+        VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+        app.apiVersion = VK_API_VERSION_1_3;
+        VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+        info.pApplicationInfo = &app;
+        if (global_->vkCreateInstance(&info, nullptr, &instance_) != VK_SUCCESS) return;
+        auto get = [&](const char* name) { return global_->vkGetInstanceProcAddr(instance_, name); };
+        destroy_ = reinterpret_cast<PFN_vkDestroyInstance>(get("vkDestroyInstance"));
+        auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(get("vkEnumeratePhysicalDevices"));
+        auto properties = reinterpret_cast<PFN_vkGetPhysicalDeviceProperties2>(get("vkGetPhysicalDeviceProperties2"));
+        auto features = reinterpret_cast<PFN_vkGetPhysicalDeviceFeatures2>(get("vkGetPhysicalDeviceFeatures2"));
+        auto memory = reinterpret_cast<PFN_vkGetPhysicalDeviceMemoryProperties>(get("vkGetPhysicalDeviceMemoryProperties"));
+        tdc::u32 count = 1;
+        VkPhysicalDevice device = VK_NULL_HANDLE;
+        enumerate(instance_, &count, &device);
+        gpus = count;
+        props.pNext = &driver;
+        properties(device, &props);
+        f11.pNext = &f12;
+        f12.pNext = &f13;
+        feats.pNext = &f11;
+        features(device, &feats);
+        memory(device, &heaps);
+        global_->vkEnumerateInstanceLayerProperties(&count, nullptr);
+        layers.resize(count);
+        global_->vkEnumerateInstanceLayerProperties(&count, layers.data());
+        global_->vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+        extensions.resize(count);
+        global_->vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+    }
+    ~DirectVulkan() {
+        if (instance_) destroy_(instance_, nullptr);
+    }
+    bool ok() const { return instance_ != VK_NULL_HANDLE; }
+
+    tdc::u32 gpus = 0;
+    VkPhysicalDeviceDriverProperties driver{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES};
+    VkPhysicalDeviceProperties2 props{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+    VkPhysicalDeviceVulkan11Features f11{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES};
+    VkPhysicalDeviceVulkan12Features f12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
+    VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
+    VkPhysicalDeviceFeatures2 feats{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
+    VkPhysicalDeviceMemoryProperties heaps{};
+    std::vector<VkLayerProperties> layers;
+    std::vector<VkExtensionProperties> extensions;
+
+private:
+    const tdc::VkGlobalFunctions* global_ = nullptr;
+    VkInstance instance_ = VK_NULL_HANDLE;
+    PFN_vkDestroyInstance destroy_ = nullptr;
+};
+
+TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
+    DirectVulkan direct;
+    ASSERT_TRUE(direct.ok());
+    tdc::VkRenderer* r = renderer();
+    tdc::RendererGpu* gpu = r->get_gpu(0);
+    const VkPhysicalDeviceProperties& p = direct.props.properties;
+
+    ASSERT_EQ(r->instance_get_num_layers(0), direct.layers.size());
+    bool validation = false;
+    for (tdc::u64 i = 0; i < direct.layers.size(); ++i) {
+        EXPECT_STREQ(r->instance_get_layer_name(0, i), direct.layers[i].layerName);
+        validation = validation || std::strcmp(direct.layers[i].layerName, "VK_LAYER_KHRONOS_validation") == 0;
+    }
+    EXPECT_TRUE(validation);
+    ASSERT_EQ(r->instance_get_num_extensions(0), direct.extensions.size());
+    EXPECT_STREQ(r->instance_get_extension_name(0, 0), direct.extensions[0].extensionName);
+    EXPECT_EQ(r->instance_get_layer_name(0, direct.layers.size()), nullptr);
+
+    EXPECT_EQ(r->get_num_gpus(0), 1u);
+    EXPECT_STREQ(r->gpu_get_name(0, 0), p.deviceName);
+    EXPECT_EQ(r->gpu_get_vendor_id(0, 0), p.vendorID);
+    EXPECT_EQ(r->gpu_get_device_id(0, 0), p.deviceID);
+    EXPECT_EQ(r->gpu_get_name(0, 1), nullptr);
+    tdc::u32 major = 0, minor = 0, patch = 0;
+    ASSERT_TRUE(r->gpu_get_api_version(0, 0, 0, &major, &minor, &patch));
+    EXPECT_EQ(major * 10 + minor, 13u);
+    EXPECT_EQ(patch, VK_API_VERSION_PATCH(p.apiVersion));
+    tdc::u32 type = 0;
+    ASSERT_TRUE(r->gpu_properties_get_device_type(gpu, &type));
+    EXPECT_EQ(type, static_cast<tdc::u32>(VK_PHYSICAL_DEVICE_TYPE_CPU));
+    EXPECT_FALSE(r->gpu_properties_get_device_type(nullptr, &type));
+    ASSERT_EQ(r->gpu_get_num_memory_heaps(0, 0), direct.heaps.memoryHeapCount);
+    EXPECT_EQ(r->gpu_get_heap_size(0, 0, 0), direct.heaps.memoryHeaps[0].size >> 20);
+    EXPECT_TRUE(r->vk_gpu_is_extension_supported(gpu, VK_KHR_SWAPCHAIN_EXTENSION_NAME));
+    EXPECT_FALSE(r->vk_gpu_is_extension_supported(gpu, "VK_KHR_ray_tracing_pipeline"));
+    EXPECT_GT(r->gpu_get_num_extensions(0, 0), 50u);
+
+    // The feature table: one entry of each version, by index and by name.
+    struct Feature {
+        const char* name;
+        tdc::u32 minor;
+        VkBool32 state;
+    };
+    const Feature features[] = {
+        {"samplerAnisotropy", 0, direct.feats.features.samplerAnisotropy},
+        {"depthBounds", 0, direct.feats.features.depthBounds},
+        {"multiview", 1, direct.f11.multiview},
+        {"timelineSemaphore", 2, direct.f12.timelineSemaphore},
+        {"dynamicRendering", 3, direct.f13.dynamicRendering},
+    };
+    tdc::u64 count = 0;
+    ASSERT_TRUE(r->gpu_get_num_physical_device_features(gpu, &count));
+    EXPECT_EQ(count, 55u + 12u + 47u + 15u);
+    for (const Feature& f : features) {
+        SCOPED_TRACE(f.name);
+        tdc::u64 index = 0;
+        ASSERT_TRUE(r->gpu_get_physical_device_feature_index(gpu, f.name, &index));
+        char name[128] = {};
+        ASSERT_TRUE(r->gpu_get_physical_device_feature_name(gpu, index, name));
+        EXPECT_STREQ(name, f.name);
+        tdc::u32 v_major = 0, v_minor = 9, state = 9;
+        ASSERT_TRUE(r->gpu_get_physical_device_feature_vulkan_version(gpu, index, &v_major, &v_minor));
+        EXPECT_EQ(v_major * 10 + v_minor, 10 + f.minor);
+        ASSERT_TRUE(r->gpu_get_physical_device_feature_value(gpu, index, &state));
+        EXPECT_EQ(state, f.state);
+        EXPECT_EQ(r->vk_get_feature_state(gpu, f.name), f.state);
+    }
+    tdc::u64 index = 0;
+    EXPECT_FALSE(r->gpu_get_physical_device_feature_index(gpu, "noSuchFeature", &index));
+    EXPECT_FALSE(r->gpu_get_physical_device_feature_name(gpu, count, nullptr));
+
+    // The limit table: a value of each type code, by index and by name.
+    const VkPhysicalDeviceLimits& l = p.limits;
+    ASSERT_TRUE(r->gpu_get_num_physical_device_limits(gpu, &count));
+    EXPECT_EQ(count, 106u);
+    struct Limit {
+        const char* name;
+        tdc::u32 code;
+    };
+    const Limit limits[] = {{"maxImageDimension2D", 0}, {"minTexelOffset", 1},       {"bufferImageGranularity", 2},
+                            {"timestampPeriod", 3},     {"maxComputeWorkGroupCount", 4}, {"maxViewportDimensions", 5},
+                            {"lineWidthRange", 6}};
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.name);
+        ASSERT_TRUE(r->gpu_get_physical_device_limit_index(gpu, limit.name, &index));
+        tdc::u32 code = 99;
+        ASSERT_TRUE(r->gpu_get_physical_device_limit_type(gpu, index, &code));
+        EXPECT_EQ(code, limit.code);
+        char name[128] = {};
+        ASSERT_TRUE(r->gpu_get_physical_device_limit_name(gpu, index, name));
+        EXPECT_STREQ(name, limit.name);
+    }
+    auto index_of = [&](const char* name) {
+        tdc::u64 i = 0;
+        EXPECT_TRUE(r->gpu_get_physical_device_limit_index(gpu, name, &i));
+        return i;
+    };
+    tdc::u32 x = 0, y = 0, z = 0;
+    ASSERT_TRUE(r->gpu_get_physical_device_limit_3u32(gpu, index_of("maxImageDimension2D"), &x, &y, &z));
+    EXPECT_EQ(x, l.maxImageDimension2D);
+    EXPECT_EQ(y, 0u);  // the components a limit does not have are left alone
+    ASSERT_TRUE(r->gpu_get_physical_device_limit_3u32(gpu, index_of("maxComputeWorkGroupCount"), &x, &y, &z));
+    EXPECT_EQ(z, l.maxComputeWorkGroupCount[2]);
+    EXPECT_FALSE(r->gpu_get_physical_device_limit_3u32(gpu, index_of("timestampPeriod"), &x, &y, &z));
+    tdc::i32 s = 0;
+    ASSERT_TRUE(r->gpu_get_physical_device_limit_3s32(gpu, index_of("minTexelOffset"), &s, nullptr, nullptr));
+    EXPECT_EQ(s, l.minTexelOffset);
+    tdc::u64 q = 0;
+    ASSERT_TRUE(r->gpu_get_physical_device_limit_3u64(gpu, index_of("bufferImageGranularity"), &q, nullptr, nullptr));
+    EXPECT_EQ(q, l.bufferImageGranularity);
+    float fx = 0, fy = 0;
+    ASSERT_TRUE(r->gpu_get_physical_device_limit_3f32(gpu, index_of("lineWidthRange"), &fx, &fy, nullptr));
+    EXPECT_FLOAT_EQ(fy, l.lineWidthRange[1]);
+    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "maxImageDimension2D"), l.maxImageDimension2D);
+    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "maxPushConstantsSize"), l.maxPushConstantsSize);
+    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "minTexelOffset"), 0u);  // negative
+    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "timestampPeriod"), 0u);  // not an integer limit
+    EXPECT_FLOAT_EQ(r->vk_gpu_get_limit_f32(gpu, "timestampPeriod"), l.timestampPeriod);
+    tdc::u32 four[4] = {7, 7, 7, 7};
+    ASSERT_TRUE(r->vk_gpu_get_limit_4ui32(gpu, "maxComputeWorkGroupSize", four));
+    EXPECT_EQ(four[1], l.maxComputeWorkGroupSize[1]);
+    EXPECT_EQ(four[3], 7u);
+    float four_f[4] = {};
+    ASSERT_TRUE(r->vk_gpu_get_limit_4f32(gpu, "pointSizeRange", four_f));
+    EXPECT_FLOAT_EQ(four_f[1], l.pointSizeRange[1]);
+    EXPECT_FALSE(r->vk_gpu_get_limit_4ui32(gpu, "noSuchLimit", four));
+
+    tdc::i32 driver_id = 0;
+    char text[256];
+    std::memset(text, 'x', sizeof(text));
+    ASSERT_TRUE(r->vk_driver_properties_khr_get_value(gpu, "driverName", nullptr, text));
+    EXPECT_STREQ(text, "llvmpipe");
+    EXPECT_EQ(text[127], 'x');  // within the first 127 bytes
+    ASSERT_TRUE(r->vk_driver_properties_khr_get_value(gpu, "driverID", &driver_id, nullptr));
+    EXPECT_EQ(driver_id, static_cast<tdc::i32>(direct.driver.driverID));
+    ASSERT_TRUE(r->vk_driver_properties_khr_get_value(gpu, "conformanceVersion", &driver_id, nullptr));
+    const VkConformanceVersion& c = direct.driver.conformanceVersion;
+    EXPECT_EQ(driver_id, c.major * 1000000 + c.minor * 10000 + c.subminor * 100 + c.patch);
+    EXPECT_FALSE(r->vk_driver_properties_khr_get_value(gpu, "driverName", &driver_id, nullptr));
+    tdc::u32 amd = 0;
+    EXPECT_FALSE(r->vk_shader_core_properties_amd_get_value(gpu, "wavefrontSize", &amd));
+    EXPECT_FALSE(r->vk_mesh_shader_get_property_value_nv(gpu, "maxMeshWorkGroupSize", &x, &y, &z));
+    tdc::u32 parts[4] = {};
+    ASSERT_TRUE(r->gpu_get_nvidia_driver_version(0, 0, &parts[0], &parts[1], &parts[2], &parts[3]));
+    EXPECT_EQ(parts[0], VK_API_VERSION_MAJOR(p.driverVersion));  // not NVIDIA: the Vulkan encoding
+}
+
+TEST_F(VkRendererTest, WindowLessRendererSharesTheInstanceWithWindows) {
+    EXPECT_EQ(tdc::aux::vk_get_renderer(), nullptr);
+    EXPECT_FALSE(tdc::aux::vk_cleanup());
+    ASSERT_TRUE(tdc::aux::vk_init("VK_LAYER_KHRONOS_validation"));
+    tdc::Renderer* windowless = tdc::aux::vk_get_renderer();
+    ASSERT_NE(windowless, nullptr);
+    EXPECT_TRUE(tdc::aux::vk_init(nullptr));  // a second init keeps the first
+    EXPECT_EQ(tdc::aux::vk_get_renderer(), windowless);
+    EXPECT_EQ(windowless->get_api_type(), tdc::RENDERER_API_VULKAN);
+    EXPECT_EQ(windowless->get_num_gpus(0), 1u);
+    EXPECT_NE(windowless->get_gpu(0), nullptr);
+
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    r->clear_color_buffer_4f(1, 0, 0, 1);
+    EXPECT_TRUE(all(present(r, w), kRed));
+    EXPECT_TRUE(tdc::aux::vk_cleanup());
+    EXPECT_EQ(tdc::aux::vk_get_renderer(), nullptr);
+    r->clear_color_buffer_4f(0, 1, 0, 1);  // the instance is shared and counted: the window goes on
+    EXPECT_TRUE(all(present(r, w), kGreen));
+
+    // The test seam puts a recording renderer in its place.
+    tdc::aux::vk_set_renderer_factory([] { return new tdc::NullRenderer(tdc::RENDERER_API_VULKAN); });
+    ASSERT_TRUE(tdc::aux::vk_init(nullptr));
+    EXPECT_NE(dynamic_cast<tdc::NullRenderer*>(tdc::aux::vk_get_renderer()), nullptr);
+    EXPECT_TRUE(tdc::aux::vk_cleanup());
+    tdc::aux::vk_set_renderer_factory(nullptr);
 }
 
 // ---- Bad input ----
