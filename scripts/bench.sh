@@ -6,12 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset release -DTDN_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench
+cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench renderer_bench
 out="$root/build/release/bench"
-for program in engine_bench wren_bench; do
+for program in engine_bench wren_bench renderer_bench; do
     "$out/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" >&2
 done
-python3 - "$out/engine_bench.json" "$out/wren_bench.json" <<'PY'
+python3 - "$out/engine_bench.json" "$out/wren_bench.json" "$out/renderer_bench.json" <<'PY'
 import json, sys
 
 runs = {}
@@ -52,6 +52,8 @@ ratio("registry find by id (100,000 records)", "Registry/find_by_id", "Registry/
 ratio("registry core node by id", "Registry/get_core_node", "Registry/unordered_map_find", None)
 ratio("registry find by name (list scan)", "Registry/find_by_name", "Registry/unordered_map_find", None)
 ratio("XML scene load (~5 MB)", "SceneLoad/xml_into_records", "SceneLoad/tinyxml2_parse", 1.5)
+ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720", "RendererFrame/opengl_1280x720",
+      1.5)
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", 1.5)
 m = runs.get("Memory/scene_100000_records")
