@@ -26,7 +26,6 @@
 #include "engine/window3d.h"
 #include "null_renderer.h"
 #include "scripting/lua/lua_core_plugin.h"
-#include "scripting/lua_args.h"
 #include "scripting/lua_libs.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"

@@ -1,9 +1,9 @@
 #include "tdn/app_engine.h"
 
-#include <cstdio>
-
+#include "engine/caller_text.h"
 #include "engine/engine_state.h"
 #include "engine/facade_values.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "tdc/kernel.h"
 #include "tdn/utils.h"
@@ -31,6 +31,7 @@ bool AppEngine::init() {
 
 bool AppEngine::cleanup() {
     free_scripting_traces();
+    failure_traces_reset();  // the next engine reports its own failures from the first
     Utils::tracef_debug("tdn::Kernel cleaning up...");
     engine_state_cleanup(engine_state_get());
     Utils::tracef_debug("tdn::Kernel cleaned up ok.");
@@ -112,11 +113,11 @@ int AppEngine::app_is_key_enabled(int key) {
 bool AppEngine::load_new_scene_get_data(char* file_name, u32* first, u32* second, int* flag, char* text) {
     Kernel* k = engine_kernel();
     if (!k) return false;
-    if (file_name) std::snprintf(file_name, 1024, "%s", k->new_scene_file.c_str());
+    if (file_name) copy_text_to_caller(file_name, 1024, k->new_scene_file);
     if (first) *first = k->new_scene_a;
     if (second) *second = k->new_scene_b;
     if (flag) *flag = k->new_scene_flag ? 1 : 0;
-    if (text) std::snprintf(text, 64, "%s", k->new_scene_text.c_str());
+    if (text) copy_text_to_caller(text, 64, k->new_scene_text);
     return true;
 }
 

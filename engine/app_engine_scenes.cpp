@@ -44,12 +44,13 @@ bool begins_with(const u8* bytes, size_t count, const char* magic) {
 
 tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(
     const tdn_ciphered_demofile_header& other) {
+    if (this == &other) return *this;
     std::memmove(magic, other.magic, sizeof(magic));
     std::memmove(info, other.info, sizeof(info));
     return *this;
 }
 
-tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(tdn_ciphered_demofile_header&& other) {
+tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(tdn_ciphered_demofile_header&& other) noexcept {
     return *this = static_cast<const tdn_ciphered_demofile_header&>(other);
 }
 

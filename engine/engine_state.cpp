@@ -1,8 +1,8 @@
 #include "engine/engine_state.h"
 
-#include <cstring>
 #include <mutex>
 
+#include "engine/caller_text.h"
 #include "engine/global_arrays.h"
 #include "engine/kernel.h"
 #include "engine/scene_registry.h"
@@ -44,8 +44,7 @@ bool engine_state_core3d_start(EngineState* engine) {
     if (!engine->kernel) engine->kernel = std::make_unique<Kernel>();
     Kernel& k = *engine->kernel;
 
-    std::memset(k.library_prefix, 0, sizeof(k.library_prefix));
-    std::strncpy(k.library_prefix, engine->naming->library_prefix.c_str(), sizeof(k.library_prefix) - 1);
+    copy_text_to_caller(k.library_prefix, sizeof(k.library_prefix), engine->naming->library_prefix, true);
 
     if (!k.started) {
         k.scene = std::make_unique<Scene3d>();

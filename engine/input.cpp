@@ -2,8 +2,9 @@
 #include "engine/input.h"
 
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/window3d.h"
-#include "engine/window_api.h"
+#include "engine/window.h"
 #include "os/desktop.h"
 #include "os/joystick.h"
 #include "tdn/input.h"
@@ -32,19 +33,26 @@ void kernel_release_joystick(Kernel* kernel) {
 
 namespace {
 
+using tdn::CallSite;
 using tdn::Kernel;
 using tdn::Window3d;
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// The window every function without an id works on.
-Window3d* input_window() {
-    return tdn::window3d_get_by_id(0);
+// The window every function without an id works on; a miss is the caller's failure.
+Window3d* input_window(const CallSite& site = CallSite::current()) {
+    return tdn::window3d_or_fail(0, site);
 }
 
-// The records that the API reaches.
-const tdc::joystick_data* api_joystick(Kernel* kernel, u32 joystick) {
-    return joystick <= 1 ? &kernel->joysticks[joystick] : nullptr;
+// The record of joystick 0 or 1 that the API reaches, while the window id 0 names a window.
+const tdc::joystick_data* api_joystick(u32 joystick, const CallSite& site = CallSite::current()) {
+    Kernel* k = tdn::engine_kernel();
+    if (!tdn::kernel_window3d_or_fail(k, 0, site)) return nullptr;
+    if (joystick > 1) {
+        tdn::fail_at(site, "there is no joystick %u", joystick);
+        return nullptr;
+    }
+    return &k->joysticks[joystick];
 }
 
 }  // namespace
@@ -59,14 +67,15 @@ bool TDN_C_Input_GetMousePos(i32* x, i32* y) {
 
 bool TDN_C_Input_GetMouseWheelDelta(i32* delta) {
     Kernel* k = tdn::engine_kernel();
-    if (!tdn::kernel_get_window3d(k, 0)) return false;
+    if (!tdn::kernel_window3d_or_fail(k, 0)) return false;
     if (delta) *delta = k->frame_wheel_delta.load(relaxed);
     return true;
 }
 
 bool TDN_C_Input_GetMouseButtonState(u32 button, u32* state) {
+    if (!state) return TDN_FAIL("no place for the state of button %u", button);
     Window3d* w = input_window();
-    if (!w || !state) return false;
+    if (!w) return false;
     if (button == 1) *state = w->left_button_down.load(relaxed) ? 1 : 0;
     if (button == 2) *state = w->right_button_down.load(relaxed) ? 1 : 0;
     return true;
@@ -135,27 +144,22 @@ u32 tdn_input_joystick_get_num() {
 }
 
 bool tdn_input_joystick_get_status(u32 joystick, u32* state) {
-    Kernel* k = tdn::engine_kernel();
-    if (!tdn::kernel_get_window3d(k, 0)) return false;
-    const tdc::joystick_data* j = api_joystick(k, joystick);
+    const tdc::joystick_data* j = api_joystick(joystick);
     if (!j) return false;
     if (state) *state = tdn::record_load(j->initialized);
     return true;
 }
 
 bool tdn_input_joystick_get_button_state(u32 joystick, u32 button, u32* state) {
-    Kernel* k = tdn::engine_kernel();
-    if (!tdn::kernel_get_window3d(k, 0)) return false;
-    const tdc::joystick_data* j = api_joystick(k, joystick);
-    if (!j || button > 3) return false;
+    const tdc::joystick_data* j = api_joystick(joystick);
+    if (!j) return false;
+    if (button > 3) return TDN_FAIL("joystick %u has no button %u", joystick, button);
     if (state) *state = tdn::record_load(j->buttons[button]);
     return true;
 }
 
 bool tdn_input_joystick_get_position(u32 joystick, f32* xyz) {
-    Kernel* k = tdn::engine_kernel();
-    if (!tdn::kernel_get_window3d(k, 0)) return false;
-    const tdc::joystick_data* j = api_joystick(k, joystick);
+    const tdc::joystick_data* j = api_joystick(joystick);
     if (!j) return false;
     if (xyz) {
         xyz[0] = tdn::record_load(j->x);

@@ -62,7 +62,7 @@ CameraRecord* create_camera_record(Kernel* kernel) {
 }
 
 RegistryRecord* create_object_record(Kernel* kernel) {
-    return create_base_with_node<tdc::Object3d>(kernel, RECORD_KIND_OBJECT);
+    return create_base_with_node<tdc::Object>(kernel, RECORD_KIND_OBJECT);
 }
 
 RegistryRecord* create_gpu_buffer_record(Kernel* kernel) {

@@ -30,8 +30,7 @@ RegistryRecord* window3d_get_record_by_id(Kernel* kernel, u32 window_id, u32 id)
 }
 
 tdc::Node* window3d_get_object_node_by_id(Kernel* kernel, u32 window_id, u32 id) {
-    tdc::Node* node = window3d_get_core_node_by_id(kernel, window_id, id);
-    return node && node->is_type_of(tdc::NODE_TYPE_OBJECT) ? node : nullptr;
+    return kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_OBJECT);
 }
 
 bool scene3d_kill_scene(Kernel* kernel, Scene3d* scene, tdc::Renderer* renderer) {

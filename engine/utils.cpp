@@ -42,7 +42,9 @@ tdc::LogMgr& mgr() {
 
 }  // namespace
 
-// Each formatting form formats into `message`, then runs `body` with it.
+// Each formatting form formats into `message`, then runs `body` with it. `body` is a statement and
+// `string_type` a type name, neither of which takes parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TDN_FORMATTED(name, char_type, string_type, formatter, body) \
     void Utils::name(const char_type* format, ...) {                 \
         string_type message;                                         \
@@ -76,6 +78,7 @@ TDN_FORMATTED(tracef_v2_w, wchar_t, std::wstring, format_message_w, {
     mgr().trace_w(message.c_str());
 })
 #undef TDN_FORMATTED
+// NOLINTEND(bugprone-macro-parentheses)
 
 void Utils::trace_simple(const char* text) {
     mgr().trace_simple(text);

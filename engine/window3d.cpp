@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/plugins.h"
 #include "engine/poll_wait.h"
 #include "engine/scene3d.h"
@@ -232,19 +233,17 @@ bool Window3d::make_current(bool make) {
     return true;
 }
 
-tdc::Node* Window3d::get_gpu_program_node(u32 node_id) {
+tdc::Node* Window3d::node(u32 node_id, u32 type, const CallSite& site) {
     tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
-    return n && n->get_type() == tdc::NODE_TYPE_GPU_PROGRAM ? n : nullptr;
-}
-
-tdc::Node* Window3d::get_object_node(u32 node_id) {
-    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
-    return n && n->is_type_of(tdc::NODE_TYPE_OBJECT) ? n : nullptr;
-}
-
-tdc::Node* Window3d::get_texture_node(u32 node_id) {
-    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
-    return n && n->get_type() == tdc::NODE_TYPE_TEXTURE ? n : nullptr;
+    if (!n) {
+        fail_at(site, "window %u has no node %u", id, node_id);
+        return nullptr;
+    }
+    if (!n->is_type_of(type)) {
+        fail_at(site, "node %u of window %u is of type %u, not %u", node_id, id, n->get_type(), type);
+        return nullptr;
+    }
+    return n;
 }
 
 bool window3d_resize(Window3d* window, u32 width, u32 height) {

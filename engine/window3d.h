@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "engine/event_queues.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "tdc/keyboard.h"
+#include "tdc/node.h"
 #include "tdc/renderer.h"
 #include "tdc/thread.h"
 
@@ -20,7 +22,6 @@ struct create_window3d_params;
 struct lua_State;
 
 namespace tdc {
-class Node;
 namespace aux {
 class TripodVisualizerCamera;
 class TripodVisualizerObject;
@@ -71,10 +72,12 @@ struct Window3d {
     bool make_current(bool make);
     bool context_is_current() const { return context_thread_id.load(std::memory_order_acquire) != 0; }
 
-    // Lookups in the registry copy; null for a missing node or another type.
-    tdc::Node* get_gpu_program_node(u32 node_id);
-    tdc::Node* get_object_node(u32 node_id);
-    tdc::Node* get_texture_node(u32 node_id);
+    // The core node of that id in the registry copy when it is of `type` (or, for the families 5
+    // and 6, one of their members); else null, and the miss is traced as the caller's failure.
+    tdc::Node* node(u32 node_id, u32 type, const CallSite& site = CallSite::current());
+    tdc::Node* get_gpu_program_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_GPU_PROGRAM); }
+    tdc::Node* get_object_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_OBJECT); }
+    tdc::Node* get_texture_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_TEXTURE); }
 
     std::unique_ptr<SceneRegistry> registry;  // the window's copy, made by create
     u32 layer = 0;
@@ -177,6 +180,14 @@ Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel);
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id);
 // The same rule on the engine's kernel.
 Window3d* window3d_get_by_id(u32 id);
+// The rule for a call that needs the window: a miss is traced as the caller's failure.
+Window3d* kernel_window3d_or_fail(Kernel* kernel, u32 id, const CallSite& site = CallSite::current());
+Window3d* window3d_or_fail(u32 id, const CallSite& site = CallSite::current());
+// The typed node lookup of every family: the window by the rule, then Window3d::node. A miss is
+// traced once, as the caller's failure.
+tdc::Node* kernel_window3d_node(Kernel* kernel, u32 window_id, u32 node_id, u32 type,
+                                const CallSite& site = CallSite::current());
+tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& site = CallSite::current());
 tdc::Renderer* window3d_get_renderer_by_id(u32 id);
 tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
 

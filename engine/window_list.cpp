@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "tdc/renderer.h"
@@ -81,6 +82,25 @@ Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
 
 Window3d* window3d_get_by_id(u32 id) {
     return kernel_get_window3d(engine_kernel(), id);
+}
+
+Window3d* kernel_window3d_or_fail(Kernel* kernel, u32 id, const CallSite& site) {
+    Window3d* w = kernel_get_window3d(kernel, id);
+    if (!w) fail_at(site, "no window %u", id);
+    return w;
+}
+
+Window3d* window3d_or_fail(u32 id, const CallSite& site) {
+    return kernel_window3d_or_fail(engine_kernel(), id, site);
+}
+
+tdc::Node* kernel_window3d_node(Kernel* kernel, u32 window_id, u32 node_id, u32 type, const CallSite& site) {
+    Window3d* w = kernel_window3d_or_fail(kernel, window_id, site);
+    return w ? w->node(node_id, type, site) : nullptr;
+}
+
+tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& site) {
+    return kernel_window3d_node(engine_kernel(), window_id, node_id, type, site);
 }
 
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {

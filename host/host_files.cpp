@@ -108,9 +108,13 @@ bool write_png(const std::string& path, unsigned width, unsigned height, const s
         *error = "the image is empty";
         return false;
     }
+    // Opaque, as a window on screen shows the frame: the alpha a frame leaves (0 where it was never
+    // cleared) would make viewers show it blank.
+    std::vector<unsigned char> opaque(rgba.begin(), rgba.begin() + static_cast<long>(width) * height * 4);
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     std::vector<unsigned char> png;
     if (!stbi_write_png_to_func(append_bytes, &png, static_cast<int>(width), static_cast<int>(height), 4,
-                                rgba.data(), static_cast<int>(width * 4))) {
+                                opaque.data(), static_cast<int>(width * 4))) {
         *error = "the image could not be encoded";
         return false;
     }

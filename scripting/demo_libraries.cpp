@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/library_teardown.h"
 #include "engine/window3d.h"
 #include "os/dynlib.h"
-#include "scripting/script_utilities.h"
+#include "scripting/script_utils.h"
 #include "tdc/log.h"
 #include "tdc/renderer.h"
 #include "tdc/thread.h"
@@ -81,9 +82,9 @@ Fn resolve(const os::DynLib& module, const char* name) {
 
 // Calls the entry point when the library has it; the result is 0 without it.
 template <class Call>
-bool call_dylib(int id, int* result, Call&& call) {
+bool call_dylib(int id, int* result, Call&& call, const CallSite& site = CallSite::current()) {
     std::shared_ptr<DylibRecord> record = find_dylib(id);
-    if (!record) return false;
+    if (!record) return fail_at(site, "there is no library of id %d", id);
     const i32 value = call(*record);
     if (result) *result = value;
     return true;
@@ -109,8 +110,8 @@ using tdn::DylibRecord;
 using tdn::Window3d;
 
 bool tdn_utils_dylib_load(int window, const char* file, int* id) {
-    tdn::Kernel* kernel = tdn::engine_kernel();
-    if (!kernel || !file || !tdn::kernel_get_window3d(kernel, static_cast<u32>(window))) return false;
+    if (!file) return TDN_FAIL("no file name");
+    if (!tdn::window3d_or_fail(static_cast<u32>(window))) return false;
     tdc::LogMgr& log = tdc::LogMgr::get();
     log.tracef("Loading %s...", file);
     auto record = std::make_shared<DylibRecord>();
@@ -148,22 +149,20 @@ bool tdn_utils_dylib_load(int window, const char* file, int* id) {
 }
 
 bool tdn_utils_dylib_unload(int window, int id) {
-    tdn::Kernel* kernel = tdn::engine_kernel();
-    if (!kernel || !tdn::kernel_get_window3d(kernel, static_cast<u32>(window))) return false;
+    if (!tdn::window3d_or_fail(static_cast<u32>(window))) return false;
     std::shared_ptr<DylibRecord> gone;  // released after the lock
     tdn::DylibList& list = tdn::dylib_list();
     tdc::ThreadLockGuard guard(list.lock);
     auto it = std::find_if(list.records.begin(), list.records.end(),
                            [id](const auto& r) { return r->id == static_cast<u32>(id); });
-    if (it == list.records.end()) return false;
+    if (it == list.records.end()) return TDN_FAIL("there is no library of id %d", id);
     gone = std::move(*it);
     list.records.erase(it);
     return true;
 }
 
 bool tdn_utils_dylib_start(int window, int id, int width, int height, const char* text, int* result) {
-    tdn::Kernel* kernel = tdn::engine_kernel();
-    Window3d* w = kernel ? tdn::kernel_get_window3d(kernel, static_cast<u32>(window)) : nullptr;
+    Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
     if (!w) return false;
     return tdn::call_dylib(id, result, [&](DylibRecord& r) {
         if (!r.start) return 0;
@@ -193,13 +192,17 @@ bool tdn_utils_dylib_set_message(int, int id, const char* text, int* result) {
 
 const char* tdn_utils_dylib_get_message(int, int id) {
     std::shared_ptr<DylibRecord> record = tdn::find_dylib(id);
-    return record && record->get_message ? record->get_message() : nullptr;
+    if (!record) {
+        TDN_FAIL("there is no library of id %d", id);
+        return nullptr;
+    }
+    return record->get_message ? record->get_message() : nullptr;
 }
 
 bool tdn_utils_exe_lua_script_dynlib(int window, const char* library, bool absolute, const char* name) {
+    if (!library || !name) return TDN_FAIL("no library or no data name");
     tdn::Kernel* kernel = tdn::engine_kernel();
-    if (!kernel || !library || !name) return false;
-    Window3d* w = tdn::kernel_get_window3d(kernel, static_cast<u32>(window));
+    Window3d* w = tdn::kernel_window3d_or_fail(kernel, static_cast<u32>(window));
     if (!w) return false;
     const std::string path = absolute ? std::string(library) : kernel->app_data->demo_dir + library;
     tdc::LogMgr& log = tdc::LogMgr::get();

@@ -5,22 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "scripting/lua_args.h"
 #include "tdn/utils.h"
 
 namespace tdn::lua {
-
-int stop_dump(lua_State*) { return 0; }
-
-int push_zero(lua_State* L) {
-    lua_pushinteger(L, 0);
-    return 1;
-}
-
-int int_sink(lua_State* L) {
-    (void)arg_int(L, 1);
-    return 0;
-}
 
 namespace {
 
@@ -70,30 +57,12 @@ void push_module(lua_State* L, const char* name) {
     lua_remove(L, -2);
 }
 
-bool register_lua_lib(lua_State* L, const char* prefix, const char* word, const LibEntry* list) {
-    size_t count = 1;
-    if (list) {
-        while (list[count - 1].name) ++count;
-    }
-    {
-        LibCopy copy;
-        if (list) copy.entries.assign(list, list + count);
-        copy.count = list ? count : 0;
-        std::lock_guard lock(copies_mutex);
-        copies()[word ? word : ""] = std::move(copy);
-    }
-    if (!L) return true;
-    std::string name = prefix ? prefix : "tdn_";
-    if (word) name += word;
-    push_module(L, name.c_str());
-    for (const LibEntry* e = list; e && e->name; ++e) {
-        if (e->func)
-            lua_pushcfunction(L, e->func);
-        else
-            lua_pushboolean(L, 0);
-        lua_setfield(L, -2, e->name);
-    }
-    return true;
+void keep_lib_copy(const char* word, const LibEntry* list, size_t count) {
+    LibCopy copy;
+    if (list && count) copy.entries.assign(list, list + count);
+    copy.count = list ? count : 0;
+    std::lock_guard lock(copies_mutex);
+    copies()[word ? word : ""] = std::move(copy);
 }
 
 LibCopy lib_copy(const char* word) {

@@ -477,7 +477,7 @@ bool binary_scene_register(Kernel* kernel, Scene3d* scene, const BinaryScene& de
             record->set_name(r.name.c_str());
             record->layer = 0;
             if (!scene_registry_add(registry, record.get())) return false;
-            record.release();  // the registry owns it from here
+            (void)record.release();  // the registry owns it from here
         } else if (const auto* s = std::get_if<BinarySceneScript>(&r.content)) {
             ScriptRecord* record = create_script_record(kernel, scene);
             if (!record) return false;

@@ -1,8 +1,7 @@
 // Script library td_gpu_program: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -105,19 +104,19 @@ const tdn::lua::LibEntry entries[] = {
     {"uniform3fv", nothing},
     {"uniform4fv", nothing},
     {"uniform1d", nothing},
-    {"uniform_1d", nothing},
+    {"uniform_1d", nothing},  // same as uniform1d
     {"uniform2d", nothing},
-    {"uniform_2d", nothing},
+    {"uniform_2d", nothing},  // same as uniform2d
     {"uniform3d", nothing},
-    {"uniform_3d", nothing},
+    {"uniform_3d", nothing},  // same as uniform3d
     {"uniform4d", nothing},
-    {"uniform_4d", nothing},
+    {"uniform_4d", nothing},  // same as uniform4d
     {"uniform1ui64v", nothing},
-    {"uniform_1ui64v", nothing},
+    {"uniform_1ui64v", nothing},  // same as uniform1ui64v
     {"uniform1ui64", nothing},
-    {"uniform_1ui64", nothing},
+    {"uniform_1ui64", nothing},  // same as uniform1ui64
     {"uniform_1ui64_bindless_texture", nothing},
-    {"uniform_subroutine", nothing},
+    {"uniform_subroutine", nothing},  // same as set_uniform_subroutine
     {"uniform4i_array", nothing},
     {"uniform4f_array", nothing},
     {"upload_uniforms", nothing},
@@ -139,8 +138,8 @@ const tdn::lua::LibEntry entries[] = {
     {"uniform4f_ptr", nothing},
     {"bind_ptr", nothing},
     {"unbind_ptr", nothing},
-    {"activate_ptr", nothing},
-    {"deactivate_ptr", nothing},
+    {"activate_ptr", nothing},  // same as bind_ptr
+    {"deactivate_ptr", nothing},  // same as unbind_ptr
     {"run_compute_ptr", nothing},
     {"update_modelviewproj_matrices_ptr", nothing},
     {"update_mvp_matrix_ptr", nothing},

@@ -1,22 +1,15 @@
 // Script library td_render_target: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/render_target.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
 
-int l_use_with_syphon(lua_State* L) {
-    tdn_gpu_render_target_use_with_syphon(0, static_cast<int>(tdn::lua::arg_int(L, 1)));
-    return 0;
-}
-
-const tdn::lua::LibEntry entries[] = {
+const LibEntry entries[] = {
     {"create", neutral<"i">},
     {"create_v2", neutral<"i">},
     {"create_ex", neutral<"i">},
@@ -36,16 +29,16 @@ const tdn::lua::LibEntry entries[] = {
     {"kill", nothing},
     {"get_current", neutral<"i">},
     {"bind", nothing},
-    {"activate", nothing},
+    {"activate", nothing},  // same as bind
     {"bind_v2", nothing},
     {"unbind", nothing},
-    {"deactivate", nothing},
+    {"deactivate", nothing},  // same as unbind
     {"unbind_v2", nothing},
     {"execute_cmd_buffer", nothing},
-    {"submit", nothing},
+    {"submit", nothing},  // same as execute_cmd_buffer
     {"execute_cmd_buffer_v2", nothing},
-    {"submit_v2", nothing},
-    {"use_with_syphon", l_use_with_syphon},
+    {"submit_v2", nothing},  // same as execute_cmd_buffer_v2
+    {"use_with_syphon", entry<tdn_gpu_render_target_use_with_syphon, current_window, in_i32>},
     {"resize", nothing},
     {"clear_color_buffer", nothing},
     {"clear_depth_buffer", nothing},
@@ -65,5 +58,5 @@ const tdn::lua::LibEntry entries[] = {
 }  // namespace
 
 bool luaopen_td_render_target(lua_State* L, const char* prefix) {
-    return tdn::lua::register_lua_lib(L, prefix, "render_target", entries);
+    return register_lua_lib(L, prefix, "render_target", entries);
 }

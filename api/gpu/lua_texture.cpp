@@ -1,8 +1,7 @@
 // Script library td_texture: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -93,7 +92,7 @@ const tdn::lua::LibEntry entries[] = {
     {"video_time_to_frame", neutral<"i">},
     {"video_seek_frame_time", nothing},
     {"video_seek_frame", nothing},
-    {"set_current_image_codec_name", nothing},
+    {"set_current_image_codec_name", nothing},  // same as set_current_image_codec
     {"unbind", nothing},
     {"share_texture_data", neutral<"i">},
     {"rt_color_unbind", nothing},
@@ -101,9 +100,9 @@ const tdn::lua::LibEntry entries[] = {
     {"heman_generate_color_gradient", neutral<"i">},
     {"heman_generate_island_map", neutral<"iii">},
     {"heman_generate_planet_map", neutral<"iii">},
-    {"create_2d_array_v2", neutral<"i">},
-    {"deactivate_rt_color", nothing},
-    {"deactivate_rt_depth", nothing},
+    {"create_2d_array_v2", neutral<"i">},  // same as create_2d_array
+    {"deactivate_rt_color", nothing},  // same as rt_color_unbind
+    {"deactivate_rt_depth", nothing},  // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
     {"d3d12_create_from_file_v1", neutral<"i">},
     {"d3d12_create_from_file_v2", neutral<"i">},
@@ -112,13 +111,13 @@ const tdn::lua::LibEntry entries[] = {
     {"create_cube_from_dynlib", neutral<"i">},
     {"create_from_file_v7", neutral<"i">},
     {"create_from_file_v8", neutral<"i">},
-    {"activate", nothing},
-    {"activate_rt_color", nothing},
-    {"activate_rect_rt_color", nothing},
-    {"activate_rt_depth", nothing},
-    {"bind_rt_depth_cubemap", nothing},
-    {"bind_rt_color_cubemap", nothing},
-    {"create", neutral<"i">},
+    {"activate", nothing},  // same as bind
+    {"activate_rt_color", nothing},  // same as rt_color_bind
+    {"activate_rect_rt_color", nothing},  // same as rt_rect_color_bind
+    {"activate_rt_depth", nothing},  // same as rt_depth_bind
+    {"bind_rt_depth_cubemap", nothing},  // same as rt_depth_cubemap_bind
+    {"bind_rt_color_cubemap", nothing},  // same as rt_color_cubemap_bind
+    {"create", neutral<"i">},  // same as create_2d
     {nullptr, nullptr},
 };
 

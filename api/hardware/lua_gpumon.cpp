@@ -2,8 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/hardware/lua_gml.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {

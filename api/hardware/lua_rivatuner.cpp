@@ -1,8 +1,7 @@
 // Script library td_rivatuner: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // Script library td_flex: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -61,9 +60,9 @@ const tdn::lua::LibEntry entries[] = {
     {"shapes_set_mesh", nothing},
     {"shapes_set_mesh_v2", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"solver_get_particles", nothing},
-    {"solver_set_particles", nothing},
-    {"solver_set_shapes", nothing},
+    {"solver_get_particles", nothing},  // same as solver_read_particles
+    {"solver_set_particles", nothing},  // same as solver_write_particles
+    {"solver_set_shapes", nothing},  // same as solver_write_shapes
     {nullptr, nullptr},
 };
 

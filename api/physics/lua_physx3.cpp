@@ -1,8 +1,7 @@
 // Script library td_physx3: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 #include "api/physics/lua_physx3.h"
@@ -128,9 +127,9 @@ const tdn::lua::LibEntry entries[] = {
     {"scene_add_actor", nothing},
     {"scene_remove_actor", nothing},
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"fetch_results", neutral<"i">},
     {"check_results", neutral<"i">},
     {"run_simulation_step", neutral<"i">},
@@ -142,8 +141,8 @@ const tdn::lua::LibEntry entries[] = {
     {"actor_set_transform", nothing},
     {"apply_actor_transform_with_scale", nothing},
     {"particle_system_create_fluid_v2", neutral<"i">},
-    {"particle_system_to_tdn3d_ps", nothing},
-    {"particle_system_from_tdn3d_ps", nothing},
+    {"particle_system_to_tdn3d_ps", nothing},  // same as particle_system_to_tdc_ps
+    {"particle_system_from_tdn3d_ps", nothing},  // same as particle_system_from_tdc_ps
     {"get_physx_version", neutral<"i">},
     {"gpu_is_arch_sm_supported", neutral<"i">},
     {"gpu_is_dedicated", neutral<"i">},

@@ -2,8 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/physics/lua_physx3.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -98,9 +97,9 @@ const tdn::lua::LibEntry entries[] = {
     {"scene_add_actor", nothing},
     {"scene_remove_actor", nothing},
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"fetch_results", neutral<"i">},
     {"check_results", neutral<"i">},
     {"run_simulation_step", neutral<"i">},

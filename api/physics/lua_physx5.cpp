@@ -2,8 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/physics/lua_physx3.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -14,9 +13,9 @@ using tdn::lua::nothing;
 
 const tdn::lua::LibEntry entries[] = {
     {"start", neutral<"i">},
-    {"init", neutral<"i">},
+    {"init", neutral<"i">},  // same as start
     {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},
+    {"terminate", neutral<"i">},  // same as stop
     {"get_version", neutral<"iii">},
     {"gpu_get_clock_frequency_khz", neutral<"ii">},
     {"gpu_get_name", neutral<"ss">},

@@ -2,17 +2,15 @@
 // Entries whose family is not built yet are stubs that push neutral results. Entries act on
 // window 0.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
-#include "scripting/lua_td_libs.h"
-
 #include "api/renderer/lua_renderer.h"
-#include "tdn/renderer_access.h"
 
 #include <cstring>
 
 #include "engine/window3d.h"
+#include "scripting/lua/binding.h"
+#include "scripting/lua_td_libs.h"
 #include "tdc/renderer.h"
+#include "tdn/renderer.h"
 
 namespace tdn::lua_renderer {
 
@@ -20,19 +18,21 @@ using tdn::lua::neutral;
 using tdn::lua::nothing;
 using tdn::lua::push_neutral;
 
-int l_get_api_name(lua_State* L) {
-    char name[128] = {};
-    tdn_renderer_get_api_name(0, name);
-    lua_pushstring(L, name);
+namespace {
+
+// Renderer identity: no window id, the calling thread's window (window id 0) answers. Texts reach
+// scripts as at most 127 characters, the empty string when the renderer has none.
+template <class Operation>
+int push_renderer_text(lua_State* L, Operation operation) {
+    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(0);
+    const char* text = renderer ? (renderer->*operation)() : nullptr;
+    lua_pushlstring(L, text ? text : "", text ? strnlen(text, 127) : 0);
     return 1;
 }
 
-int l_get_type(lua_State* L) {
-    int type = 0;
-    tdn_renderer_get_type(0, &type);
-    lua_pushinteger(L, type);
-    return 1;
-}
+}  // namespace
+
+int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
 int l_set_viewport_scissor(lua_State*) { return 0; }
 int l_clear_color_depth_buffers(lua_State*) { return 0; }
@@ -96,18 +96,6 @@ int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 int l_draw_mesh_tasks(lua_State*) { return 0; }
-int l_set_current_gpu(lua_State* L) {
-    tdn_renderer_set_current_renderer_gpu(0, tdn::lua::arg_count(L, 1));
-    return 0;
-}
-
-int l_get_current_gpu(lua_State* L) {
-    unsigned long long index = 0;
-    tdn_renderer_get_current_renderer_gpu(0, &index);
-    lua_pushinteger(L, static_cast<lua_Integer>(index));
-    return 1;
-}
-
 int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
 int l_vk_gpu_get_limit_ui32(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_gpu_get_limit_f32(lua_State* L) { return push_neutral(L, "n"); }
@@ -120,15 +108,6 @@ namespace {
 
 using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
-
-// Renderer identity: no window id, the calling thread's window (window id 0) answers. Texts reach
-// scripts as at most 127 characters, the empty string when the renderer has none.
-int push_renderer_text(lua_State* L, const char* (tdc::Renderer::*operation)()) {
-    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(0);
-    const char* text = renderer ? (renderer->*operation)() : nullptr;
-    lua_pushlstring(L, text ? text : "", text ? strnlen(text, 127) : 0);
-    return 1;
-}
 
 int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
 int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
@@ -160,12 +139,12 @@ const tdn::lua::LibEntry entries[] = {
     {"get_opengl_error", neutral<"i">},
     {"opengl_error_code_to_str", neutral<"s">},
     {"set_vsync", nothing},
-    {"vsync", nothing},
+    {"vsync", nothing},  // same as set_vsync
     {"get_vsync", neutral<"i">},
     {"delay_before_swap_nv", neutral<"i">},
     {"point", nothing},
     {"wireframe", nothing},
-    {"line", nothing},
+    {"line", nothing},  // same as wireframe
     {"solid", nothing},
     {"set_line_width", nothing},
     {"set_line_stipple", nothing},
@@ -182,7 +161,7 @@ const tdn::lua::LibEntry entries[] = {
     {"set_depth_test_state", nothing},
     {"set_depth_test_func", nothing},
     {"set_depth_mask", nothing},
-    {"set_depth_buffer_writing_state", nothing},
+    {"set_depth_buffer_writing_state", nothing},  // same as set_depth_mask
     {"rasterizer_set_ccw", nothing},
     {"rasterizer_set_msaa_state", nothing},
     {"rasterizer_set_cull_state", nothing},
@@ -192,7 +171,7 @@ const tdn::lua::LibEntry entries[] = {
     {"ccw", nothing},
     {"msaa", nothing},
     {"blending", nothing},
-    {"blending_on", nothing},
+    {"blending_on", nothing},  // same as blending
     {"blending_off", nothing},
     {"set_blending_equation", nothing},
     {"set_blending_color", nothing},
@@ -411,19 +390,19 @@ const tdn::lua::LibEntry entries[] = {
     {"set_texture2d_state_ptr", nothing},
     {"set_blending_state_ptr", nothing},
     {"set_blending_factors_ptr", nothing},
-    {"texture_sampler_d3d12_bind_root", nothing},
+    {"texture_sampler_d3d12_bind_root", nothing},  // same as d3d12_texture_sampler_bind_root
     {"vk_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
     {"vk_command_buffer_create", neutral<"i">},
-    {"vk_command_buffer_kill", nothing},
-    {"vk_command_buffer_begin", nothing},
-    {"vk_command_buffer_end", nothing},
+    {"vk_command_buffer_kill", nothing},  // same as command_list_kill
+    {"vk_command_buffer_begin", nothing},  // same as command_list_open
+    {"vk_command_buffer_end", nothing},  // same as command_list_close
     {"vk_command_buffer_reset", nothing},
-    {"vk_command_buffer_execute", nothing},
-    {"vk_command_buffer_execute_secondary_cmd", nothing},
-    {"command_list_reset", nothing},
+    {"vk_command_buffer_execute", nothing},  // same as command_list_execute
+    {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
+    {"command_list_reset", nothing},  // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", nothing},
     {"vk_get_feature_state", neutral<"i">},
     {"vk_gpu_get_limit_ui32", l_vk_gpu_get_limit_ui32},

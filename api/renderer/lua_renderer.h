@@ -1,12 +1,13 @@
 #pragma once
 // Functions of td_renderer that other script libraries register too.
 
-#include <lua.hpp>
+#include "scripting/lua/binding.h"
+#include "tdn/renderer.h"
 
 namespace tdn::lua_renderer {
 
 int l_get_api_name(lua_State* L);
-int l_get_type(lua_State* L);
+inline constexpr lua_CFunction l_get_type = lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
 int l_set_viewport_scissor(lua_State* L);
 int l_clear_color_depth_buffers(lua_State* L);
 int l_vk_descriptorset_create(lua_State* L);
@@ -69,8 +70,10 @@ int l_texture_sampler_bind(lua_State* L);
 int l_vk_raytracing_get_property_value_nv(lua_State* L);
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L);
 int l_draw_mesh_tasks(lua_State* L);
-int l_set_current_gpu(lua_State* L);
-int l_get_current_gpu(lua_State* L);
+inline constexpr lua_CFunction l_set_current_gpu =
+    lua::entry<tdn_renderer_set_current_renderer_gpu, lua::current_window, lua::in_count>;
+inline constexpr lua_CFunction l_get_current_gpu =
+    lua::entry<tdn_renderer_get_current_renderer_gpu, lua::current_window, lua::out<unsigned long long>>;
 int l_vk_render_pass_begin_v3(lua_State* L);
 int l_vk_gpu_get_limit_ui32(lua_State* L);
 int l_vk_gpu_get_limit_f32(lua_State* L);

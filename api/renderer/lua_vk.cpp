@@ -2,8 +2,7 @@
 // Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/renderer/lua_renderer.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -34,11 +33,11 @@ const tdn::lua::LibEntry entries[] = {
     {"descriptorset_add_resource_rt_color", neutral<"i">},
     {"descriptorset_update_resource_rt_color", neutral<"i">},
     {"descriptorset_push_geometry_core", nothing},
-    {"descriptorset_add_geometry", nothing},
+    {"descriptorset_add_geometry", nothing},  // same as descriptorset_push_geometry_core
     {"descriptorset_add_all_geometry_cores_vertices", neutral<"i">},
-    {"descriptorset_build_geometries_vertices_arrays", neutral<"i">},
+    {"descriptorset_build_geometries_vertices_arrays", neutral<"i">},  // same as descriptorset_add_all_geometry_cores_vertices
     {"descriptorset_add_all_geometry_cores_indices", neutral<"i">},
-    {"descriptorset_build_geometries_indices_arrays", neutral<"i">},
+    {"descriptorset_build_geometries_indices_arrays", neutral<"i">},  // same as descriptorset_add_all_geometry_cores_indices
     {"descriptorset_add_resource_vertex_buffer", neutral<"i">},
     {"descriptorset_add_resource_index_buffer", neutral<"i">},
     {"descriptorset_add_resource_storage_image", neutral<"i">},
@@ -72,8 +71,8 @@ const tdn::lua::LibEntry entries[] = {
     {"frame_get_max_concurrent_frames", neutral<"i">},
     {"frame_get_current_frame_index", neutral<"i">},
     {"frame_set_current_frame_index", nothing},
-    {"frame_get_active_command_buffer_index", neutral<"i">},
-    {"frame_set_active_command_buffer_index", nothing},
+    {"frame_get_active_command_buffer_index", neutral<"i">},  // same as frame_get_current_frame_index
+    {"frame_set_active_command_buffer_index", nothing},  // same as frame_set_current_frame_index
     {"frame_command_buffer_begin", nothing},
     {"frame_command_buffer_end", nothing},
     {"frame_command_buffer_begin_v2", nothing},

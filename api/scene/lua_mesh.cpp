@@ -1,8 +1,7 @@
 // Script library td_mesh: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -115,15 +114,15 @@ const tdn::lua::LibEntry entries[] = {
     {"share_mesh_data_ptr", neutral<"i">},
     {"do_linear_tweening", nothing},
     {"subset_init", neutral<"i">},
-    {"init_subsets", neutral<"i">},
+    {"init_subsets", neutral<"i">},  // same as subset_init
     {"subset_get_num", neutral<"i">},
-    {"get_num_subsets", neutral<"i">},
+    {"get_num_subsets", neutral<"i">},  // same as subset_get_num
     {"subset_render", nothing},
-    {"render_subset", nothing},
+    {"render_subset", nothing},  // same as subset_render
     {"subset_render_geometry", nothing},
-    {"render_subset_geometry", nothing},
+    {"render_subset_geometry", nothing},  // same as subset_render_geometry
     {"subset_render_geometry_draw", nothing},
-    {"render_subset_geometry_draw", nothing},
+    {"render_subset_geometry_draw", nothing},  // same as subset_render_geometry_draw
     {"set_render_wireframe_quad_state", nothing},
     {"get_render_wireframe_quad_state", neutral<"i">},
     {"assign_vertex_attrib_name_and_location", nothing},

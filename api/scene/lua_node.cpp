@@ -1,8 +1,7 @@
 // Script library td_node: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -20,7 +19,7 @@ const tdn::lua::LibEntry entries[] = {
     {"kill", nothing},
     {"remove_child", nothing},
     {"set_name", nothing},
-    {"get_name", neutral<"s">},
+    {"get_name", neutral<"s">},  // listed again: the same function
     {"set_children_render_state", nothing},
     {"get_children_render_state", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},

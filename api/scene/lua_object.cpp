@@ -1,8 +1,7 @@
 // Script library td_object: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -70,12 +69,12 @@ const tdn::lua::LibEntry entries[] = {
     {"set_transform", nothing},
     {"set_transform_order", nothing},
     {"set_vertices_color", nothing},
-    {"smooth_vertices_normal", nothing},
+    {"smooth_vertices_normal", nothing},  // same as average_vertices_normal
     {"transform_update_scale", nothing},
     {"translate_vertices_position", nothing},
     {"update_automatic_uniforms", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"upload_to_renderer", nothing},
+    {"upload_to_renderer", nothing},  // same as render_geometry_prepare
     {"display_tripod", nothing},
     {"set_grid_params", nothing},
     {"display_grid", nothing},
@@ -89,9 +88,9 @@ const tdn::lua::LibEntry entries[] = {
     {"get_global_bounding_box_size", neutral<"nnn">},
     {"get_global_bounding_sphere_center", neutral<"nnn">},
     {"get_global_bounding_sphere_radius", neutral<"n">},
-    {"rotate_vertices", nothing},
-    {"rotate_vertices_euler_xyz", nothing},
-    {"update_built_in_uniforms", nothing},
+    {"rotate_vertices", nothing},  // same as rotate_vertices_position
+    {"rotate_vertices_euler_xyz", nothing},  // same as rotate_vertices_position_euler_xyz
+    {"update_built_in_uniforms", nothing},  // same as update_automatic_uniforms
     {"use_opengl21", nothing},
     {"use_generic_va", nothing},
     {"display_tripod_ptr", nothing},
@@ -108,18 +107,18 @@ const tdn::lua::LibEntry entries[] = {
     {"get_num_faces_ptr", neutral<"i">},
     {"use_fixed_mvp_matrices", nothing},
     {"use_old_gl2_rendering", nothing},
-    {"use_gl2_vertex_array", nothing},
-    {"use_old_opengl", nothing},
-    {"setpos", nothing},
+    {"use_gl2_vertex_array", nothing},  // same as use_old_gl2_rendering
+    {"use_old_opengl", nothing},  // same as use_opengl21
+    {"setpos", nothing},  // same as set_position
     {"setpos_ptr", nothing},
-    {"set_position_ptr", nothing},
+    {"set_position_ptr", nothing},  // same as setpos_ptr
     {"get_position_ptr", neutral<"nnn">},
     {"get_absolute_position_ptr", neutral<"nnn">},
     {"set_euler_angles_ptr", nothing},
     {"set_scale_ptr", nothing},
     {"use_fixed_mvp_matrices_ptr", nothing},
     {"use_old_gl2_rendering_ptr", nothing},
-    {"use_gl2_vertex_array_ptr", nothing},
+    {"use_gl2_vertex_array_ptr", nothing},  // same as use_old_gl2_rendering_ptr
     {nullptr, nullptr},
 };
 

@@ -1,8 +1,7 @@
 // Script library td_vertex_pool: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -22,9 +21,9 @@ const tdn::lua::LibEntry entries[] = {
     {"vertex_get_color", neutral<"nnnn">},
     {"vertex_get_position", neutral<"nnnn">},
     {"vertex_set_color", nothing},
-    {"vertex_setcol", nothing},
+    {"vertex_setcol", nothing},  // same as vertex_set_color
     {"vertex_set_position", nothing},
-    {"vertex_setpos", nothing},
+    {"vertex_setpos", nothing},  // same as vertex_set_position
     {"vb_get_vertex_color", neutral<"nnnn">},
     {"vb_get_vertex_position", neutral<"nnnn">},
     {"vb_get_vertex_normal", neutral<"nnnn">},
@@ -42,9 +41,9 @@ const tdn::lua::LibEntry entries[] = {
     {"nbody_create", neutral<"i">},
     {"vertex_set_position_fast", nothing},
     {"vertex_setpos_ptr", nothing},
-    {"vertex_set_position_ptr", nothing},
+    {"vertex_set_position_ptr", nothing},  // same as vertex_setpos_ptr
     {"vertex_setcol_ptr", nothing},
-    {"vertex_set_color_ptr", nothing},
+    {"vertex_set_color_ptr", nothing},  // same as vertex_setcol_ptr
     {"vb_set_vertex_position_ptr", nothing},
     {"vb_set_vertex_color_ptr", nothing},
     {"vb_get_vertex_position_ptr", neutral<"nnnn">},

@@ -1,8 +1,7 @@
 // Script library td_imgui: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
 namespace {
@@ -336,15 +335,15 @@ const tdn::lua::LibEntry entries[] = {
     {"file_browser_clear_type_filters", nothing},
     {"file_browser_add_type_filter", nothing},
     {"file_browser_open", nothing},
-    {"file_browser_open", nothing},
+    {"file_browser_open", nothing},  // listed again: the same function
     {"file_browser_is_opened", neutral<"i">},
     {"file_browser_display", nothing},
     {"file_browser_has_selected", neutral<"i">},
     {"file_browser_get_selected", neutral<"s">},
     {"begin_table", neutral<"i">},
-    {"table_begin", neutral<"i">},
+    {"table_begin", neutral<"i">},  // same as begin_table
     {"end_table", nothing},
-    {"table_end", nothing},
+    {"table_end", nothing},  // same as end_table
     {"table_next_row", nothing},
     {"table_next_column", neutral<"i">},
     {"table_set_column_index", neutral<"i">},
@@ -445,7 +444,7 @@ const tdn::lua::LibEntry entries[] = {
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"clipboard_set_text", nothing},
     {"clipboard_get_text_64k", neutral<"s">},
-    {"show_demo", nothing},
+    {"show_demo", nothing},  // same as show_test_window
     {"input_text256", neutral<"si">},
     {"input_text256_v2", neutral<"si">},
     {"gizmo_recompose_matrix_from_components", nothing},
@@ -458,7 +457,7 @@ const tdn::lua::LibEntry entries[] = {
     {"input_3f_v2", neutral<"nnn">},
     {"input_4f", neutral<"nnnn">},
     {"input_4f_v2", neutral<"nnnn">},
-    {"add_dummy", nothing},
+    {"add_dummy", nothing},  // same as dummy
     {nullptr, nullptr},
 };
 

@@ -1,20 +1,31 @@
-// Script library td_utils: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
+// Script library td_utils: its registration table in registration order. Entries whose family is
+// not built yet push neutral results. The entries that run scripts, exchange signals and messages
+// and drive user demo libraries work through include/tdn/script_utils.h on the calling thread's
+// window (window 0).
 
 #include "api/hardware/lua_gml.h"
-#include "api/utils/lua_utils_scripts.h"
 #include "api/ui/lua_font.h"
+#include "engine/kernel_lists.h"
 #include "engine/window3d.h"
 #include "scripting/lua_app.h"
-#include "scripting/lua_args.h"
-#include "scripting/lua_libs.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/script_utils.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
-using tdn::lua::push_neutral;
+using namespace tdn::lua;
+
+// The script entries run Lua.
+using lua_language = fixed<tdn::SCRIPT_LANGUAGE_LUA>;
+
+int l_do_file_from_zip(lua_State* L) {
+    const char* zip_file = arg_string(L, 1);
+    const char* file_name = arg_string(L, 2);
+    push_bool(L, zip_file && file_name && tdn_utils_do_file_from_zip(0, zip_file, file_name, tdn::SCRIPT_LANGUAGE_LUA));
+    return 1;
+}
+
 
 // The calling thread's window's elapsed time (kept by its frames); 0 without a window.
 int l_get_elapsed_time(lua_State* L) {
@@ -49,18 +60,18 @@ const tdn::lua::LibEntry entries[] = {
     {"drop_files_get_num_files", neutral<"i">},
     {"drop_files_get_file_by_index", neutral<"s">},
     {"drop_files_get_file_by_index_w", neutral<"s">},
-    {"do_file_from_zip", tdn::lua_utils::l_do_file_from_zip},
+    {"do_file_from_zip", l_do_file_from_zip},
     {"do_file_from_sqlite3_blob", neutral<"i">},
-    {"exe_string", tdn::lua_utils::l_exe_string},
-    {"execute_from_buffer", tdn::lua_utils::l_execute_from_buffer},
-    {"exe_from_buffer", tdn::lua_utils::l_execute_from_buffer},
-    {"exe_script", tdn::lua_utils::l_exe_script},
-    {"exe_script_v2", tdn::lua_utils::l_exe_script_v2},
-    {"exe_script_v3", tdn::lua_utils::l_exe_script_v3},
-    {"script_check_file_compilation", tdn::lua_utils::l_script_check_file_compilation},
-    {"script_update_from_file", tdn::lua_utils::l_script_update_from_file},
-    {"script_get_error_message", tdn::lua_utils::l_script_get_error_message},
-    {"scripting_get_last_error_message", tdn::lua_utils::l_scripting_get_last_error_message},
+    {"exe_string", answer<tdn_utils_execute_string, current_window, in_string, lua_language>},
+    {"execute_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},
+    {"exe_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},  // same as execute_from_buffer
+    {"exe_script", entry<tdn_utils_execute_script, in_string, current_window, in_flag, fixed<true>, fixed<0u>>},
+    {"exe_script_v2", entry<tdn_utils_execute_script, in_string, current_window, in_flag, in_flag, fixed<0u>>},
+    {"exe_script_v3", entry<tdn_utils_execute_script, in_string, current_window, in_flag, in_flag, in_count>},
+    {"script_check_file_compilation", answer<tdn_script_check_file_compilation, lua_language, in_string, in_string>},
+    {"script_update_from_file", answer<tdn_script_update_from_file, in_string, in_string>},
+    {"script_get_error_message", answer<tdn_script_get_error_message, in_string>},
+    {"scripting_get_last_error_message", answer<tdn_utils_get_scripting_last_error_message, lua_language>},
     {"extract_file_name", neutral<"s">},
     {"extract_file_name_w", neutral<"s">},
     {"extract_dir_from_filename", neutral<"s">},
@@ -171,7 +182,7 @@ const tdn::lua::LibEntry entries[] = {
     {"raycast_cast_ray_v2", neutral<"innnn">},
     {"raycast_get_ray", neutral<"nnnnnn">},
     {"raycast_get_ray_ortho_cam", neutral<"nnnnnn">},
-    {"set_new_scene_data", tdn::lua_utils::l_set_new_scene_data},
+    {"set_new_scene_data", entry<tdn_utils_set_new_scene_data, in_string, in_u32, in_u32, in_i32, in_string>},
     {"shared_variable_create", neutral<"i">},
     {"shared_variable_create_array", neutral<"i">},
     {"shared_variable_is_exist", neutral<"i">},
@@ -255,7 +266,7 @@ const tdn::lua::LibEntry entries[] = {
     {"zip_buffer_create", neutral<"pi">},
     {"zip_buffer_kill", nothing},
     {"file_buffer_create", neutral<"pi">},
-    {"file_buffer_kill", nothing},
+    {"file_buffer_kill", nothing},  // same as zip_buffer_kill
     {"buffer_create", neutral<"p">},
     {"buffer_kill", nothing},
     {"buffer_copy", nothing},
@@ -328,7 +339,7 @@ const tdn::lua::LibEntry entries[] = {
     {"trackball_init", nothing},
     {"trackball_get_orientation", neutral<"nnnn">},
     {"stop_demo", tdn::lua_app::l_stop_demo},
-    {"script_plugin_set_param_1i", tdn::lua_utils::l_script_plugin_set_param_1i},
+    {"script_plugin_set_param_1i", entry<tdn_utils_script_plugin_set_param_1i, current_window, lua_language, in_string, in_i32>},
     {"set_thread_affinity_mask", nothing},
     {"thread_set_affinity_mask", nothing},
     {"thread_get_id", neutral<"i">},
@@ -381,15 +392,15 @@ const tdn::lua::LibEntry entries[] = {
     {"check_for_new_version", neutral<"i">},
     {"check_for_new_version_v2", neutral<"i">},
     {"check_for_new_version_v3", neutral<"i">},
-    {"dump_all_funcs", tdn::lua_utils::l_dump_all_funcs},
+    {"dump_all_funcs", entry<tdn_utils_dump_all_funcs_lua, in_i32>},
     {"sanitize_string", neutral<"s">},
-    {"preload_plugin", tdn::lua_utils::l_preload_plugin},
+    {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},
     {"set_keyboard_key_enabled_state", nothing},
     {"convert_file_to_bin", nothing},
     {"zip_set_decypher_key", nothing},
     {"cypher_file", neutral<"i">},
     {"decypher_file", neutral<"i">},
-    {"exe_lua_script_dynlib", tdn::lua_utils::l_exe_lua_script_dynlib},
+    {"exe_lua_script_dynlib", entry<tdn_utils_exe_lua_script_dynlib, current_window, in_string, in_flag, in_string>},
     {"nop", tdn::lua::stop_dump},
     {"global_array_int_alloc", nothing},
     {"global_array_int_get", neutral<"i">},
@@ -410,15 +421,15 @@ const tdn::lua::LibEntry entries[] = {
     {"shared_variable_get_value_4i", neutral<"iiii">},
     {"progress_bar_set_percent", nothing},
     {"progress_bar_set_caption", nothing},
-    {"get_scripting_libs_dir", neutral<"s">},
-    {"get_host_app_dir", neutral<"s">},
+    {"get_scripting_libs_dir", neutral<"s">},  // same as get_lib_dir
+    {"get_host_app_dir", neutral<"s">},  // same as get_app_dir
     {"ftgl_font_render_setup", nothing},
     {"ftgl_font_render_draw", nothing},
     {"ftgl_font_render_finish", nothing},
     {"ftgl_font_texture_killall", nothing},
     {"extract_filename_from_path", neutral<"ss">},
-    {"set_progress_bar_percent", nothing},
-    {"set_progress_bar_caption", nothing},
+    {"set_progress_bar_percent", nothing},  // same as progress_bar_set_percent
+    {"set_progress_bar_caption", nothing},  // same as progress_bar_set_caption
     {"trace_v2", nothing},
     {"messagebox_info", nothing},
     {"messagebox_warning", nothing},
@@ -428,23 +439,23 @@ const tdn::lua::LibEntry entries[] = {
     {"font_render3d_ptr", nothing},
     {"font_render_ptr", nothing},
     {"font_set_viewport_info_ptr", nothing},
-    {"post_signal_to_core3d", tdn::lua_utils::l_post_signal_to_core3d},
-    {"get_signal_from_core3d", tdn::lua_utils::l_get_signal_from_core3d},
-    {"get_messagefrom_core3d", tdn::lua_utils::l_get_messagefrom_core3d},
-    {"post_message_to_core3d", tdn::lua_utils::l_post_message_to_core3d},
+    {"post_signal_to_core3d", entry<TDN_C_Utils_Core3DPostSignal, in_u32>},
+    {"get_signal_from_core3d", entry<TDN_C_Utils_Core3DGetSignal, out<u32, i32>>},
+    {"get_messagefrom_core3d", entry<TDN_C_Utils_Core3DGetMessage, out_text<tdn::kCore3dMessageTextMax + 1>, out_f32>},
+    {"post_message_to_core3d", entry<TDN_C_Utils_Core3DPostMessage, in_string, in_f32>},
     {"get_vertex_size", neutral<"i">},
-    {"get_scenegraph_dir", neutral<"s">},
+    {"get_scenegraph_dir", neutral<"s">},  // same as get_demo_dir
     {"ftgl_demo_start", nothing},
     {"ftgl_demo_stop", nothing},
     {"ftgl_demo_render", nothing},
-    {"dylib_load", tdn::lua_utils::l_dylib_load},
-    {"dylib_unload", tdn::lua_utils::l_dylib_unload},
-    {"dylib_start", tdn::lua_utils::l_dylib_start},
-    {"dylib_stop", tdn::lua_utils::l_dylib_stop},
-    {"dylib_frame", tdn::lua_utils::l_dylib_frame},
-    {"dylib_resize", tdn::lua_utils::l_dylib_resize},
-    {"dylib_set_message", tdn::lua_utils::l_dylib_set_message},
-    {"dylib_get_message", tdn::lua_utils::l_dylib_get_message},
+    {"dylib_load", entry<tdn_utils_dylib_load, current_window, in_name, out_i32>},
+    {"dylib_unload", entry<tdn_utils_dylib_unload, current_window, in_i32>},
+    {"dylib_start", entry<tdn_utils_dylib_start, current_window, in_i32, in_i32, in_i32, in_name, out_i32>},
+    {"dylib_stop", entry<tdn_utils_dylib_stop, current_window, in_i32, in_name, out_i32>},
+    {"dylib_frame", entry<tdn_utils_dylib_frame, current_window, in_i32, in_f32, in_name, out_i32>},
+    {"dylib_resize", entry<tdn_utils_dylib_resize, current_window, in_i32, in_i32, in_i32, in_name, out_i32>},
+    {"dylib_set_message", entry<tdn_utils_dylib_set_message, current_window, in_i32, in_name, out_i32>},
+    {"dylib_get_message", answer<tdn_utils_dylib_get_message, current_window, in_i32>},
     {"network_message_pop", neutral<"is">},
     {"font_bm_create", neutral<"i">},
     {"font_bm_create_from_dynlib", neutral<"i">},
@@ -455,13 +466,13 @@ const tdn::lua::LibEntry entries[] = {
     {"font_bm_draw_reset", nothing},
     {"font_bm_update", nothing},
     {"font_bm_render", nothing},
-    {"renderer_getptr", tdn::lua_utils::l_renderer_getptr},
-    {"render_window_getptr", tdn::lua_utils::l_render_window_getptr},
+    {"renderer_getptr", entry<TDN_C_Utils_GetRendererPtr, current_window, out<void*>>},
+    {"render_window_getptr", entry<TDN_C_Utils_GetRenderWindowPtr, current_window, out<void*>>},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
 bool luaopen_td_utils(lua_State* L, const char* prefix) {
-    return tdn::lua::register_lua_lib(L, prefix, "utils", entries);
+    return register_lua_lib(L, prefix, "utils", entries);
 }

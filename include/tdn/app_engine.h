@@ -27,7 +27,7 @@ struct TDN_API tdn_ciphered_demofile_header {
     tdn_ciphered_demofile_header() = default;
     tdn_ciphered_demofile_header(const tdn_ciphered_demofile_header& other) = default;
     tdn_ciphered_demofile_header& operator=(const tdn_ciphered_demofile_header& other);
-    tdn_ciphered_demofile_header& operator=(tdn_ciphered_demofile_header&& other);
+    tdn_ciphered_demofile_header& operator=(tdn_ciphered_demofile_header&& other) noexcept;
 };
 
 class TDN_API AppEngine {

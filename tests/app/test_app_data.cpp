@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lua-libs/lua_test_state.h"
-#include "scripting/app_data.h"
+#include "scripting/app.h"
 #include "scripting/lua_libs.h"
 
 namespace {

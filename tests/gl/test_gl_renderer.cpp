@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -51,6 +52,41 @@ private:
     int handle_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+};
+
+// The headless backend, counting the contexts it makes and the glFlush calls of its contexts.
+class CountingBackend : public tdc::GlContextBackend {
+public:
+    const char* name() const override { return inner_->name(); }
+    bool open() override { return inner_->open(); }
+    std::unique_ptr<tdc::GlContext> create_context(const tdc::RenderWindowData& data,
+                                                   tdc::GlContext* shared) override {
+        ++contexts;
+        return inner_->create_context(data, shared);
+    }
+    bool context_serves(const tdc::RenderWindowData& made_for,
+                        const tdc::RenderWindowData& data) const override {
+        return inner_->context_serves(made_for, data);
+    }
+    bool make_current(tdc::GlContext* context) override { return inner_->make_current(context); }
+    void* get_proc_address(const char* name) override {
+        void* p = inner_->get_proc_address(name);
+        if (std::strcmp(name, "glFlush") != 0) return p;
+        real_flush = reinterpret_cast<decltype(&::glFlush)>(p);
+        return reinterpret_cast<void*>(&counting_flush);
+    }
+    bool swap_buffers(tdc::GlContext* context) override { return inner_->swap_buffers(context); }
+
+    int contexts = 0;
+    static inline std::atomic<int> flushes{0};
+
+private:
+    static void counting_flush() {
+        ++flushes;
+        real_flush();
+    }
+    static inline decltype(&::glFlush) real_flush = nullptr;
+    std::unique_ptr<tdc::GlContextBackend> inner_ = tdc::make_egl_headless_backend();
 };
 
 Rgba pixel(const tdc::PresentedImage& img, tdc::u32 x, tdc::u32 row) {
@@ -506,6 +542,105 @@ TEST_F(GlRendererTest, BadWindowsAndMissingContextsAreRefused) {
     }).join();
     EXPECT_TRUE(traces.contains("clear_color_buffer_4f without a current render window") ||
                 traces.contains("clear_color_buffer without a current render window"));
+}
+
+// The device probe's context becomes the first window's when it serves it; otherwise it goes and
+// the window gets one of its own.
+TEST_F(GlRendererTest, TheProbesContextServesTheFirstWindow) {
+    struct Case {
+        const char* name;
+        bool debug_context;
+        int contexts_after_first;
+    };
+    const Case cases[] = {{"plain window", false, 1}, {"debug context", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto backend = std::make_shared<CountingBackend>();
+        tdc::GlRenderer r(backend);
+        ASSERT_TRUE(r.init());
+        EXPECT_EQ(backend->contexts, 1);
+        ASSERT_NE(r.get_default_gpu(), nullptr);
+        EXPECT_EQ(std::string(r.get_default_gpu()->name).rfind("llvmpipe", 0), 0u);
+        tdc::RenderWindowData data;
+        data.width = data.height = 4;
+        data.debug_context = c.debug_context;
+        tdc::RenderWindow* first = r.render_window_obtain();
+        ASSERT_TRUE(r.render_window_create(first, data, nullptr));
+        EXPECT_EQ(backend->contexts, c.contexts_after_first);
+        tdc::RenderWindow* second = r.render_window_obtain();
+        ASSERT_TRUE(r.render_window_create(second, data, nullptr));
+        EXPECT_EQ(backend->contexts, c.contexts_after_first + 1);
+        for (tdc::RenderWindow* w : {first, second}) {
+            ASSERT_TRUE(r.make_current(w, true));
+            r.clear_color_buffer_4f(0, 1, 0, 1);
+            ASSERT_TRUE(r.present(nullptr, w));
+            tdc::PresentedImage img;
+            ASSERT_TRUE(r.read_presented_image(w, &img));
+            expect_all(img, kGreen);
+            r.render_window_dispose(w);
+        }
+    }
+}
+
+// A frame is flushed at its end only where another context may read what it drew; present's
+// read-back sees it anyway.
+TEST_F(GlRendererTest, FrameEndFlushesOnlyForContextsThatShare) {
+    auto backend = std::make_shared<CountingBackend>();
+    tdc::GlRenderer r(backend);
+    ASSERT_TRUE(r.init());
+    tdc::RenderWindowData data;
+    data.width = data.height = 4;
+    tdc::RenderWindow* lone = r.render_window_obtain();
+    ASSERT_TRUE(r.render_window_create(lone, data, nullptr));
+    const auto frame = [&](tdc::RenderWindow* w, float red) {
+        const int before = CountingBackend::flushes.load();
+        r.frame_begin(nullptr, w);
+        r.clear_color_buffer_4f(red, 0, 1, 1);
+        EXPECT_TRUE(r.frame_end(nullptr, w));
+        return CountingBackend::flushes.load() - before;
+    };
+    EXPECT_EQ(frame(lone, 1), 0);
+    tdc::PresentedImage img = present(&r, lone);
+    expect_all(img, (Rgba{255, 0, 255, 255}));
+
+    tdc::RenderWindow* sharer = r.render_window_obtain();
+    ASSERT_TRUE(r.render_window_create(sharer, data, lone));
+    EXPECT_EQ(frame(lone, 0), 1);
+    EXPECT_EQ(frame(sharer, 0), 1);
+    r.render_window_dispose(sharer);
+    EXPECT_EQ(frame(lone, 0), 0);
+
+    ASSERT_NE(r.get_native_context(lone), nullptr);  // the host may share it from here on
+    EXPECT_EQ(frame(lone, 0), 1);
+    expect_all(present(&r, lone), kBlue);
+    r.render_window_dispose(lone);
+}
+
+// A frame never ends inside a display list, whoever opened it; the first time is traced.
+TEST_F(GlRendererTest, FrameEndEndsADisplayListLeftOpen) {
+    Traces traces;
+    tdc::GlRenderer* r = load_renderer();
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    CountingBackend backend;
+    ASSERT_TRUE(backend.open());
+    auto new_list = reinterpret_cast<decltype(&::glNewList)>(backend.get_proc_address("glNewList"));
+    ASSERT_NE(new_list, nullptr);
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    for (int frame = 0; frame < 2; ++frame) {
+        new_list(7, GL_COMPILE);
+        EXPECT_TRUE(r->frame_end(nullptr, w));
+        GLint open = -1;
+        gl->glGetIntegerv(GL_LIST_INDEX, &open);
+        EXPECT_EQ(open, 0);
+    }
+    const std::string all = traces.all();
+    const std::string trace = "frame_end: display list 7 was left open";
+    const size_t first = all.find(trace);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(trace, first + trace.size()), std::string::npos) << all;
+    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    r->clear_color_buffer_4f(0, 1, 0, 1);
+    expect_all(present(r, w), kGreen);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/journal.h"
-#include "tdn/renderer_access.h"
+#include "tdn/renderer.h"
 
 namespace {
 
@@ -101,17 +101,22 @@ TEST_F(RendererAccess, TypeCodes) {
     EXPECT_FALSE(tdn_renderer_get_type(0, nullptr));
 }
 
-TEST_F(RendererAccess, ApiNameFillsExactly127Bytes) {
+TEST_F(RendererAccess, ApiNameFillsExactly127BytesAndIsAlwaysTerminated) {
     tdn::Window3d* w = add_null_window();
     StatePtr L = renderer_library();
-    const std::string long_name(200, 'x');
-    null_renderer(w)->set_api_name(long_name.c_str());
     char name[129];
-    std::memset(name, '#', sizeof(name));
-    ASSERT_TRUE(tdn_renderer_get_api_name(0, name));
-    EXPECT_EQ(std::string(name, 127), long_name.substr(0, 127));
-    EXPECT_EQ(name[127], '#');
-    EXPECT_EQ(tdn::test::eval(L.get(), "return td_renderer.get_api_name()"), long_name.substr(0, 127));
+    // A long name is cut to 126 characters and the terminator; scripts get up to 127 characters.
+    for (size_t length : {126u, 127u, 200u}) {
+        SCOPED_TRACE(length);
+        const std::string long_name(length, 'x');
+        null_renderer(w)->set_api_name(long_name.c_str());
+        std::memset(name, '#', sizeof(name));
+        ASSERT_TRUE(tdn_renderer_get_api_name(0, name));
+        EXPECT_EQ(std::string(name), long_name.substr(0, 126));
+        EXPECT_EQ(name[126], '\0');
+        EXPECT_EQ(name[127], '#');
+        EXPECT_EQ(tdn::test::eval(L.get(), "return td_renderer.get_api_name()"), long_name.substr(0, 127));
+    }
 
     null_renderer(w)->set_api_name("Vulkan");
     std::memset(name, '#', sizeof(name));

@@ -313,6 +313,56 @@ TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {
     EXPECT_GT(frames, 0);
 }
 
+// Screenshots are opaque whatever alpha the frame has, also where it was never cleared.
+TEST_F(HostTest, ScreenshotsAreOpaque) {
+    struct Case {
+        const char* name;
+        const char* script;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"never cleared", "", {0, 0, 0, 255}},
+        {"cleared transparent",
+         R"(<script name="clear" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+gl.ClearColor(1, 0, 0, 0) gl.Clear(gl.COLOR_BUFFER_BIT)
+]]></raw_data></script>)",
+         {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "scene.xml") << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />"
+                                          << c.script << "</tordane>";
+        const Result r = run({"--frames", "2", "--screenshot", "shot.png", "--screenshot-every", "2", "shots",
+                              (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        for (const fs::path& shot : {dir_ / "shot.png", dir_ / "shots" / "frame_000002.png"}) {
+            const Image img = load_png(shot);
+            ASSERT_EQ(img.width, 8) << c.name << " " << shot;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) expect_near(img.at(x, y), c.colour, c.name);
+        }
+        fs::remove_all(dir_ / "shots");
+    }
+}
+
+// A display list a script leaves open is ended, and traced, before the frame ends or the window
+// goes; left open, the driver leaks it (under AddressSanitizer the run would exit non-zero).
+TEST_F(HostTest, ADisplayListLeftOpenIsEndedAndTheRunEndsCleanly) {
+    for (const char* mode : {"INIT", "FRAME", "TERMINATE"}) {
+        std::ofstream(dir_ / "scene.xml") << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />"
+                                          << "<script name=\"open_list\" run_mode=\"" << mode
+                                          << "\" language=\"LUA\"><raw_data><![CDATA[\n"
+                                             "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE')\n"
+                                             "]]></raw_data></script></tordane>";
+        const Result r = run({"--frames", "3", (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 0) << mode << "\n" << r.err;
+        EXPECT_NE((r.out + r.err).find("display list 1 was left open"), std::string::npos) << mode;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(errors, 0) << mode;
+    }
+}
+
 // Under AddressSanitizer a leak makes the process exit non-zero.
 TEST_F(HostTest, ThreeHundredFramesEndCleanly) {
     const Result r = run({"--frames", "300", demo("triangle.xml")});

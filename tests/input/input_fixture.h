@@ -2,9 +2,12 @@
 // A started engine with one window on the recording renderer whose native window data name a
 // made-up native window, and a desktop that answers like a system that has one.
 
+#include <atomic>
 #include <cstdint>
 
+#include "engine/failure_trace.h"
 #include "os/desktop.h"
+#include "tdc/clock.h"
 #include "windows/window_fixture.h"
 
 namespace input_test {
@@ -98,6 +101,22 @@ class InputTest : public window_test::WindowTest {
     NativeWindowData native;
     tdc::u32 id = 0;
     tdn::Window3d* w = nullptr;
+};
+
+// While it lives, the steady clock reads `now` and every failure site starts afresh.
+class SteadyClock {
+  public:
+    SteadyClock() {
+        tdn::failure_traces_reset();
+        tdc::steady_milliseconds_set_source([] { return now.load(); });
+    }
+    ~SteadyClock() {
+        tdc::steady_milliseconds_set_source(nullptr);
+        tdn::failure_traces_reset();
+    }
+    SteadyClock(const SteadyClock&) = delete;
+    SteadyClock& operator=(const SteadyClock&) = delete;
+    static inline std::atomic<tdc::u64> now{0};
 };
 
 }  // namespace input_test

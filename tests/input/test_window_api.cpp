@@ -1,15 +1,27 @@
 // The exported window family: opacity through the desktop, the window timer, sizes, the display
-// size, the background colour, and what it answers without a window.
+// size, the background colour, and what it answers without a window. Also the failure traces of the
+// exported families: what they say and how repeats collapse.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/failure_trace.h"
 #include "input_fixture.h"
+#include "lua-libs/lua_test_state.h"
+#include "scripting/lua_libs.h"
+#include "tdc/clock.h"
 #include "tdc/thread.h"
+#include "tdn/app.h"
+#include "tdn/input.h"
+#include "tdn/renderer.h"
+#include "tdn/script_utils.h"
 #include "tdn/window.h"
 
 namespace {
@@ -135,6 +147,86 @@ TEST(WindowApiWithoutEngine, EveryFunctionAnswersFalse) {
     EXPECT_EQ(a, 7u);
     EXPECT_EQ(b, 7u);
     EXPECT_EQ(f, 7.0f);
+}
+
+// The warning lines written while it lives.
+std::vector<std::string> warnings_of(const tdn::test::TraceCapture& capture) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < capture.lines.size(); ++i)
+        if (capture.levels[i] == tdc::LogLevel::warning) out.push_back(capture.lines[i]);
+    return out;
+}
+
+TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
+    int i = 0;
+    tdc::u32 u = 0;
+    struct Case {
+        std::function<bool()> call;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {[&] { return tdn_window_has_focus(777, &u); }, "tdn_window_has_focus: no window 777"},
+        {[&] { return tdn_window3d_keyboard_set_key_state(id, 300, 1); },
+         "tdn_window3d_keyboard_set_key_state: there is no key 300"},
+        {[&] { return tdn_window3d_peek_signal(id, nullptr); },
+         "tdn_window3d_peek_signal: no place for the signal (window " + std::to_string(id) + ")"},
+        {[&] { return tdn_input_joystick_get_button_state(0, 9, &u); },
+         "tdn_input_joystick_get_button_state: joystick 0 has no button 9"},
+        {[&] { return tdn_renderer_get_type(777, &i); }, "tdn_renderer_get_type: no window 777"},
+        {[&] { return tdn_renderer_set_current_renderer_gpu(0, 1ull << 40); },
+         "tdn_renderer_set_current_renderer_gpu: the renderer of window 0 has no GPU 1099511627776"},
+        {[&] { return tdn_app_get_data_int("no such item", &i); },
+         "tdn_app_get_data_int: there is no item named no such item"},
+        {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); }, "TDN_C_Script_GetId_ByIndex: there is no script 99"},
+        {[&] { return tdn_utils_dylib_unload(0, 12345); },
+         "tdn_utils_dylib_unload: there is no library of id 12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        tdn::test::TraceCapture capture;
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(warnings_of(capture), std::vector<std::string>{c.warning});
+    }
+}
+
+TEST(FailureTraces, ARepeatedFailureIsTracedOnceASecondWithItsCount) {
+    input_test::SteadyClock clock;
+    tdn::test::TraceCapture capture;
+    const auto fail_at = [&](tdc::u64 ms) {
+        clock.now = ms;
+        tdc::u32 focused = 0;
+        return tdn_window_has_focus(777, &focused);
+    };
+    EXPECT_FALSE(fail_at(10000));
+    for (tdc::u64 ms : {10000, 10001, 10500, 10999}) EXPECT_FALSE(fail_at(ms));
+    EXPECT_FALSE(tdn_window3d_timer_reset(777));  // another call: a site of its own
+    EXPECT_FALSE(fail_at(11000));
+    EXPECT_FALSE(fail_at(11500));
+    EXPECT_FALSE(fail_at(25000));
+    EXPECT_FALSE(fail_at(40000));  // nothing repeated since the last trace
+    EXPECT_EQ(warnings_of(capture), (std::vector<std::string>{
+                                        "tdn_window_has_focus: no window 777",
+                                        "tdn_window3d_timer_reset: no window 777",
+                                        "tdn_window_has_focus: no window 777 (4 more since the last trace)",
+                                        "tdn_window_has_focus: no window 777 (1 more since the last trace)",
+                                        "tdn_window_has_focus: no window 777",
+                                    }));
+}
+
+TEST(FailureTraces, AScriptEntryFailingEveryFrameIsTracedOnce) {
+    input_test::SteadyClock clock;
+    clock.now = 5000;
+    tdn::test::TraceCapture capture;
+    std::unique_ptr<lua_State, tdn::test::StateCloser> L{luaL_newstate()};
+    ASSERT_TRUE(lua_host_register_libraries(nullptr, L.get(), false));
+    ASSERT_TRUE(lua_host_register_td_libraries(L.get(), "td_"));
+    EXPECT_EQ(tdn::test::eval(L.get(), "for frame = 1, 100 do td_window.get_size(777) end return 0"), "0");
+    clock.now = 6000;
+    EXPECT_EQ(tdn::test::eval(L.get(), "td_window.get_size(777) return 0"), "0");
+    EXPECT_EQ(warnings_of(capture), (std::vector<std::string>{
+                                        "TDN_C_Window_GetSize: no window 777",
+                                        "TDN_C_Window_GetSize: no window 777 (99 more since the last trace)",
+                                    }));
 }
 
 }  // namespace

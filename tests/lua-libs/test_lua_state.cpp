@@ -5,12 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 
 #include "lua_test_state.h"
-#include "scripting/lua_args.h"
+#include "scripting/lua/binding.h"
 #include "scripting/lua_libs.h"
 
 namespace {
@@ -238,6 +239,42 @@ TEST_F(LuaState, NeutralResultsFollowTheShape) {
               "integerfloat[]");
     EXPECT_EQ(eval(L, "local p = shape('p') return type(p) .. tostring(p ~= nil)"), "userdatatrue");
     EXPECT_EQ(eval(L, "return select('#', shape('iiiiiiiiiiiiiiiiiiii'))"), "20");
+}
+
+// What the adapters hand over: each in_ kind its own script argument, in order past the fixed and
+// out kinds; each out kind a zeroed place, pushed after the call.
+struct ProbeCall {
+    u32 window = 0;
+    int fixed = 0;
+    std::string text;
+    f32 number = 0.0f;
+};
+ProbeCall probed;
+
+bool probe(u32 window, int fixed, const char* text, i32* out, f32 number, char* name, u32* wide) {
+    probed = {window, fixed, text ? text : "<null>", number};
+    *out += 42;                    // the place starts at 0
+    std::memcpy(name, "abcd", 4);  // fills the buffer without a terminator
+    *wide = 0xFFFFFFFFu;
+    return true;
+}
+const char* no_text() { return nullptr; }
+bool yes() { return true; }
+
+TEST_F(LuaState, AdaptersReadInOrderAndPushTheOutValuesAfterTheCall) {
+    using namespace tdn::lua;
+    lua_register(L, "probe",
+                 (entry<probe, in_window, fixed<7>, in_string, out_i32, in_f32, out_text<4>, out<u32, i32>>));
+    lua_register(L, "no_text", answer<no_text>);
+    lua_register(L, "yes", answer<yes>);
+    EXPECT_EQ(eval(L, "return table.concat({probe(3, 'abc', 2.5)}, ' ')"), "42 abcd -1");
+    EXPECT_EQ(probed.window, 3u);
+    EXPECT_EQ(probed.fixed, 7);
+    EXPECT_EQ(probed.text, "abc");
+    EXPECT_EQ(probed.number, 2.5f);
+    EXPECT_EQ(eval(L, "return select('#', probe())"), "3");  // missing arguments read 0 and no text
+    EXPECT_EQ(probed.text, "<null>");
+    EXPECT_EQ(eval(L, "return '[' .. no_text() .. ']' .. yes()"), "[]1");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -424,6 +425,73 @@ TEST_F(LuaGlTest, FollowsTheContextCurrentOnTheThread) {
     }
     expect_pixels(present(a), {{0, 0, kRed}, {3, 3, kRed}});
     expect_pixels(present(b), {{0, 0, kGreen}, {3, 3, kGreen}});
+}
+
+// Binds and releases between two calls are followed: another renderer's start-up that binds a
+// context of its own and puts this one back, a release, a bind after another thread had the
+// context, and a window disposed while current.
+TEST_F(LuaGlTest, FollowsReleasesAndRebindsOfTheThreadsContext) {
+    tdc::RenderWindow* a = open_window(4, 4);
+    LuaState lua;
+    expect_runs(lua, "gl.ClearColor(1, 0, 0, 1) gl.Clear('COLOR_BUFFER_BIT')");
+
+    tdc::Renderer* other = tdc::Kernel::get().load_core_opengl_renderer_plugin();
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->init());
+    expect_runs(lua, "gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT')");
+    expect_pixels(present(a), {{0, 0, kGreen}});
+    EXPECT_EQ(tdc::Kernel::get().unload_plugin(other), 1);
+
+    ASSERT_TRUE(renderer_->make_current(a, false));
+    EXPECT_NE(lua.run("gl.Clear('COLOR_BUFFER_BIT')").find("no current OpenGL context"), std::string::npos);
+    std::string drawn;
+    std::thread([&] {
+        if (!renderer_->make_current(a, true)) return;
+        LuaState there;
+        drawn = there.run("gl.ClearColor(0, 0, 1, 1) gl.Clear('COLOR_BUFFER_BIT') return gl.GetError()");
+        renderer_->make_current(a, false);
+    }).join();
+    EXPECT_EQ(drawn, "NO_ERROR");
+    EXPECT_NE(lua.run("gl.Clear('COLOR_BUFFER_BIT')").find("no current OpenGL context"), std::string::npos);
+    ASSERT_TRUE(renderer_->make_current(a, true));
+    EXPECT_EQ(lua.run("return gl.ReadPixels(0, 0, 1, 1, 'RGB', 'FLOAT')[3]"), "1");  // blue
+
+    tdc::RenderWindow* b = open_window(4, 4);
+    expect_runs(lua, "gl.Clear('COLOR_BUFFER_BIT')");
+    windows_.pop_back();
+    renderer_->render_window_dispose(b);
+    EXPECT_NE(lua.run("gl.Clear('COLOR_BUFFER_BIT')").find("no current OpenGL context"), std::string::npos);
+}
+
+// A state closed with a display list open ends it, so that what is drawn next is drawn, not
+// compiled; a list it ended, or another state's, is left alone; without the context nothing is
+// called.
+TEST_F(LuaGlTest, AStateClosedWithAListOpenEndsIt) {
+    tdc::RenderWindow* w = open_window(4, 4);
+    LuaState lua;
+    auto opener = std::make_unique<LuaState>();
+    expect_runs(*opener,
+                "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE') assert(gl.Get('LIST_INDEX') == l)");
+    opener.reset();
+    EXPECT_EQ(lua.run("gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT') return gl.Get('LIST_INDEX'), "
+                      "gl.GetError()"),
+              "0,NO_ERROR");
+    expect_pixels(present(w), {{0, 0, kGreen}});
+
+    auto ended = std::make_unique<LuaState>();
+    expect_runs(*ended, "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE') gl.EndList()");
+    expect_runs(lua, "other = gl.GenLists(1) gl.NewList(other, 'COMPILE')");
+    ended.reset();
+    EXPECT_EQ(lua.run("local open = gl.Get('LIST_INDEX') gl.EndList() return open == other, gl.GetError()"),
+              "true,NO_ERROR");
+
+    auto released = std::make_unique<LuaState>();
+    expect_runs(*released, "local l = gl.GenLists(1) gl.NewList(l, 'COMPILE')");
+    ASSERT_TRUE(renderer_->make_current(w, false));
+    released.reset();
+    ASSERT_TRUE(renderer_->make_current(w, true));
+    EXPECT_EQ(lua.run("return gl.Get('LIST_INDEX') > 0"), "true");  // the renderer's frame end closes it
+    expect_runs(lua, "gl.EndList()");
 }
 
 TEST_F(LuaGlTest, CallsWithoutACurrentContextRaiseLuaErrors) {

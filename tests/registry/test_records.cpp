@@ -306,7 +306,7 @@ TEST_F(FactoryTest, EachFactoryRegistersItsKindWithAnOwnedNodeAndTheNodesId) {
         std::function<bool(tdc::Node*)> owned;
     };
     const Case cases[] = {
-        {"object", tdn::create_object_record, 2, tdc::NODE_TYPE_OBJECT, is_owned<tdc::Object3d>},
+        {"object", tdn::create_object_record, 2, tdc::NODE_TYPE_OBJECT, is_owned<tdc::Object>},
         {"camera", tdn::create_camera_record, 3, tdc::NODE_TYPE_CAMERA, is_owned<tdc::Camera>},
         {"GPU program", [](tdn::Kernel* k) { return tdn::create_gpu_program_record(k); }, 4,
          tdc::NODE_TYPE_GPU_PROGRAM, is_owned<tdc::GpuProgram>},

@@ -280,7 +280,7 @@ TEST_F(RegistryTest, ReleasingACopyReleasesTheNodesOfItsWindowsRecordsByKind) {
         bool released;
     };
     const Case cases[] = {
-        {"object", tdn::RECORD_KIND_OBJECT, [](RegistryRecord* r) { return attach_new<tdc::Object3d>(r); },
+        {"object", tdn::RECORD_KIND_OBJECT, [](RegistryRecord* r) { return attach_new<tdc::Object>(r); },
          true},
         {"camera", tdn::RECORD_KIND_CAMERA, [](RegistryRecord* r) { return attach_new<tdc::Camera>(r); },
          true},

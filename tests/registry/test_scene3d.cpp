@@ -1,5 +1,6 @@
-// The scene holder in the kernel: lookups through a window's copy by the window-id rule, nodes
-// entered by themselves, and killing the scene with windows that still hold its records.
+// The scene holder in the kernel: lookups through a window's copy by the window-id rule, the typed
+// node lookup, nodes entered by themselves, and killing the scene with windows that still hold its
+// records.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
 #include "null_renderer.h"
 #include "registry_helpers.h"
 #include "tdc/tdc.h"
+#include "lua-libs/lua_test_state.h"
 #include "tdn/app_engine.h"
 
 namespace {
@@ -93,6 +96,48 @@ TEST_F(Scene3dTest, WindowLookupsGoThroughTheCopyOfTheWindowThatTheIdNames) {
         EXPECT_EQ(tdn::window3d_get_record_by_id(kernel(), c.window, c.id), c.record);
     }
     EXPECT_EQ(tdn::window3d_get_core_node_by_id(nullptr, 0, mesh->id), nullptr);
+}
+
+// What a family's exported function does: the trace names it.
+tdc::Node* family_call(tdn::Kernel* kernel, u32 window, u32 id, u32 type) {
+    return tdn::kernel_window3d_node(kernel, window, id, type);
+}
+
+TEST_F(Scene3dTest, TheTypedNodeLookupTracesEachMissOnceAsItsCallersFailure) {
+    tdn::Window3d* w = add_window();
+    tdc::Mesh mesh;
+    tdc::Texture texture;
+    ASSERT_TRUE(tdn::window3d_registry_register_core_node(w, &mesh));
+    ASSERT_TRUE(tdn::window3d_registry_register_core_node(w, &texture));
+    const std::string wid = std::to_string(w->id);
+    struct Case {
+        u32 window, id, type;
+        tdc::Node* node;
+        std::string warning;  // empty: none
+    };
+    const Case cases[] = {
+        {0, mesh.getid(), tdc::NODE_TYPE_MESH, &mesh, ""},
+        {w->id, mesh.getid(), tdc::NODE_TYPE_OBJECT, &mesh, ""},  // a member of the family
+        {w->id + 1000, mesh.getid(), tdc::NODE_TYPE_MESH, nullptr, "no window " + std::to_string(w->id + 1000)},
+        {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, "window " + wid + " has no node 2147483632"},
+        {w->id, texture.getid(), tdc::NODE_TYPE_OBJECT, nullptr,
+         "node " + std::to_string(texture.getid()) + " of window " + wid + " is of type 3, not 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        tdn::failure_traces_reset();
+        tdn::test::TraceCapture capture;
+        EXPECT_EQ(family_call(kernel(), c.window, c.id, c.type), c.node);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(capture.lines.empty());
+            continue;
+        }
+        ASSERT_EQ(capture.lines.size(), 1u);
+        EXPECT_EQ(capture.levels[0], tdc::LogLevel::warning);
+        EXPECT_EQ(capture.lines[0], "family_call: " + c.warning);
+    }
+    tdn::scene_registry_unmap_core_node(w->registry.get(), mesh.getid());
+    tdn::scene_registry_unmap_core_node(w->registry.get(), texture.getid());
 }
 
 TEST_F(Scene3dTest, NodesWithoutARecordAreEnteredInTheSceneRegistry) {

@@ -28,5 +28,6 @@ struct LuaglLoader {
 };
 
 // Replaces the loader for the whole process; the loader must stay valid while it is set. Null puts
-// back the default one, which asks the system's EGL library (WGL on Windows).
+// back the default one: the context the renderer's context backend last bound or released on the
+// thread, else what the system's EGL library (WGL on Windows) answers.
 void luagl_set_loader(const LuaglLoader* loader);

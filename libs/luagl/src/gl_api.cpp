@@ -6,6 +6,7 @@
 
 #include "luagl.h"
 #include "os/dynlib.h"
+#include "os/gl_context.h"
 
 namespace luagl {
 
@@ -72,7 +73,11 @@ SystemGl& system_gl() {
     return *gl;
 }
 
+// The renderer's context backends keep the thread's context as they bind and release it; the
+// system is asked only on a thread where none has.
 void* system_current_context() {
+    void* context = nullptr;
+    if (os::thread_gl_context(&context)) return context;
     SystemGl& s = system_gl();
     if (!s.error.empty()) return nullptr;
 #ifdef _WIN32
@@ -81,7 +86,7 @@ void* system_current_context() {
     const unsigned api = s.query_api();
     if (api == kEglOpenGlApi) return s.get_current_context();
     s.bind_api(kEglOpenGlApi);
-    void* context = s.get_current_context();
+    context = s.get_current_context();
     s.bind_api(api);
     return context;
 #endif
@@ -120,21 +125,39 @@ namespace {
 thread_local EntryTable t_table;
 }  // namespace
 
-Gl::Gl(lua_State* L) : L_(L), table_(&t_table) {
+namespace {
+
+// The thread's table, made afresh when its context or the loader changed; null without a context.
+EntryTable* current_table() {
     const std::uint64_t serial = g_loader_serial.load();
     const LuaglLoader* loader = g_loader.load();
     void* context = loader->current_context ? loader->current_context() : nullptr;
-    if (!context) {
-        if (loader == &kSystemLoader && !system_gl().error.empty())
-            luaL_error(L, "no current OpenGL context (%s)", system_gl().error.c_str());
-        luaL_error(L, "no current OpenGL context");
-    }
-    EntryTable& t = *table_;
+    if (!context) return nullptr;
+    EntryTable& t = t_table;
     if (t.context != context || t.loader != loader || t.loader_serial != serial) {
         t = EntryTable{};
         t.context = context;
         t.loader = loader;
         t.loader_serial = serial;
+    }
+    return &t;
+}
+
+void* look_up(EntryTable& t, Entry e) {
+    if (!t.looked_up[e]) {
+        t.entries[e] = t.loader->get_proc_address ? t.loader->get_proc_address(kEntryNames[e]) : nullptr;
+        t.looked_up[e] = true;
+    }
+    return t.entries[e];
+}
+
+}  // namespace
+
+Gl::Gl(lua_State* L) : L_(L), table_(current_table()) {
+    if (!table_) {
+        if (g_loader.load() == &kSystemLoader && !system_gl().error.empty())
+            luaL_error(L, "no current OpenGL context (%s)", system_gl().error.c_str());
+        luaL_error(L, "no current OpenGL context");
     }
 }
 
@@ -143,13 +166,14 @@ void* Gl::context() const {
 }
 
 void* Gl::entry(Entry e) const {
-    EntryTable& t = *table_;
-    if (!t.looked_up[e]) {
-        t.entries[e] = t.loader->get_proc_address ? t.loader->get_proc_address(kEntryNames[e]) : nullptr;
-        t.looked_up[e] = true;
-    }
-    if (!t.entries[e]) luaL_error(L_, "the OpenGL driver has no %s", kEntryNames[e]);
-    return t.entries[e];
+    void* p = look_up(*table_, e);
+    if (!p) luaL_error(L_, "the OpenGL driver has no %s", kEntryNames[e]);
+    return p;
+}
+
+void* entry_if_current(void* context, Entry e) {
+    EntryTable* t = current_table();
+    return t && context && t->context == context ? look_up(*t, e) : nullptr;
 }
 
 }  // namespace luagl

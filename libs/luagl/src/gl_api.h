@@ -69,6 +69,10 @@ class Gl {
     EntryTable* table_;
 };
 
+// The entry point `e` when `context` is current on the calling thread, else null (also when the
+// driver lacks it). Raises nothing: for code that runs outside a gl function, as a state closes.
+void* entry_if_current(void* context, Entry e);
+
 }  // namespace luagl
 
 // The entry point by its OpenGL name, typed: GL_CALL(gl, glBegin)(GL_TRIANGLES).

@@ -1,5 +1,7 @@
 // Primitives, transforms, rasterisation state, display lists, selection and attribute stacks.
 
+#include <new>
+
 #include "args.h"
 #include "client_arrays.h"
 #include "constants.h"
@@ -420,16 +422,62 @@ int gl_GenLists(lua_State* L) {
     return 1;
 }
 
+namespace {
+
+// The display list a state has open, and the context that compiles it. A state closed with the
+// list still open ends it when that context is current on the closing thread; the renderer ends
+// any list still open when a frame ends, and before a context goes.
+struct OpenList {
+    void* context = nullptr;
+    GLuint list = 0;
+};
+const char kOpenListKey = 0;
+
+int end_open_list(lua_State* L) {
+    auto* open = static_cast<OpenList*>(lua_touserdata(L, 1));
+    if (!open || !open->list) return 0;
+    auto get = reinterpret_cast<decltype(&::glGetIntegerv)>(entry_if_current(open->context, k_glGetIntegerv));
+    auto end = reinterpret_cast<decltype(&::glEndList)>(entry_if_current(open->context, k_glEndList));
+    GLint compiling = 0;
+    if (get) get(GL_LIST_INDEX, &compiling);
+    if (end && compiling > 0 && static_cast<GLuint>(compiling) == open->list) end();
+    open->list = 0;
+    return 0;
+}
+
+// The state's record; made, with its closing, on first use when `make` is set.
+OpenList* open_list(lua_State* L, bool make) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kOpenListKey);
+    auto* open = static_cast<OpenList*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (open || !make) return open;
+    open = new (lua_newuserdatauv(L, sizeof(OpenList), 0)) OpenList;
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, end_open_list);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kOpenListKey);
+    return open;
+}
+
+}  // namespace
+
 int gl_NewList(lua_State* L) {
     Gl gl(L);
     const GLuint list = check_uint(L, 1);
-    GL_CALL(gl, glNewList)(list, check_enum(L, 2));
+    const GLenum mode = check_enum(L, 2);
+    OpenList* open = open_list(L, true);
+    GL_CALL(gl, glNewList)(list, mode);
+    GLint compiling = 0;
+    GL_CALL(gl, glGetIntegerv)(GL_LIST_INDEX, &compiling);
+    if (compiling > 0 && static_cast<GLuint>(compiling) == list) *open = {gl.context(), list};
     return 0;
 }
 
 int gl_EndList(lua_State* L) {
     Gl gl(L);
     GL_CALL(gl, glEndList)();
+    if (OpenList* open = open_list(L, false)) open->list = 0;
     return 0;
 }
 

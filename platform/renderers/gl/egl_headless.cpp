@@ -15,6 +15,7 @@
 
 #include "gl_context.h"
 #include "os/dynlib.h"
+#include "os/gl_context.h"
 #include "tdc/log.h"
 
 namespace tdc {
@@ -216,6 +217,11 @@ public:
         return std::make_unique<EglContext>(egl_, context);
     }
 
+    // Surfaceless contexts differ only by what the attributes above ask for.
+    bool context_serves(const RenderWindowData& made_for, const RenderWindowData& data) const override {
+        return made_for.debug_context == data.debug_context;
+    }
+
     bool make_current(GlContext* context) override {
         if (!open()) return false;
         EGLContext c = EGL_NO_CONTEXT;
@@ -232,6 +238,8 @@ public:
                                        egl_error_name(egl_->GetError()));
             return false;
         }
+        // A failed call changed nothing; a successful one is what the thread now has.
+        os::set_thread_gl_context(c);
         return true;
     }
 

@@ -19,6 +19,11 @@ std::unordered_map<const GlRenderWindow*, u64>& live_windows() {
     static auto* m = new std::unordered_map<const GlRenderWindow*, u64>;
     return *m;
 }
+// The number of live windows of each context group.
+std::unordered_map<u32, u32>& live_groups() {
+    static auto* m = new std::unordered_map<u32, u32>;
+    return *m;
+}
 std::atomic<u64> next_serial{1};
 
 // Set in a holder's thread id while it holds a context for one operation only.
@@ -52,14 +57,31 @@ GlRenderWindow* GlBinding::current() {
     return t_current.window;
 }
 
+GlRenderWindow* GlBinding::current_for(const char* operation) {
+    GlRenderWindow* w = current();
+    if (!w)
+        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread",
+                                     operation);
+    return w;
+}
+
 void GlBinding::add_live(GlRenderWindow* w) {
     std::lock_guard lock(live_mutex());
-    live_windows()[w] = w->serial_;
+    if (live_windows().insert_or_assign(w, w->serial_).second) ++live_groups()[w->share_group_];
 }
 
 void GlBinding::remove_live(GlRenderWindow* w) {
     std::lock_guard lock(live_mutex());
-    live_windows().erase(w);
+    if (live_windows().erase(w) == 0) return;
+    auto group = live_groups().find(w->share_group_);
+    if (group != live_groups().end() && --group->second == 0) live_groups().erase(group);
+}
+
+bool GlBinding::objects_seen_elsewhere(const GlRenderWindow* w) {
+    if (w->native_handed_out_.load(std::memory_order_relaxed)) return true;
+    std::lock_guard lock(live_mutex());
+    auto group = live_groups().find(w->share_group_);
+    return group != live_groups().end() && group->second > 1;
 }
 
 u32 GlBinding::holder(const GlRenderWindow* w) {

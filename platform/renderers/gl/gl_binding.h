@@ -11,9 +11,15 @@ class GlBinding {
 public:
     // The window whose context is current on this thread; null when none is or it was disposed.
     static GlRenderWindow* current();
+    // The same for an operation that needs one: null with a warning naming the operation.
+    static GlRenderWindow* current_for(const char* operation);
 
     static void add_live(GlRenderWindow* w);
     static void remove_live(GlRenderWindow* w);
+
+    // Whether another context may read the window's objects: a live window shares them, or its
+    // native context was handed out (code of the host's may make contexts that share it).
+    static bool objects_seen_elsewhere(const GlRenderWindow* w);
 
     // The thread that holds the window's context, 0 when none does.
     static u32 holder(const GlRenderWindow* w);
@@ -55,12 +61,6 @@ private:
     bool ok_ = false;
     bool held_ = false;
     bool switched_ = false;
-};
-
-// An object of a context group (a linked program, a texture), by its OpenGL name.
-struct GroupObject {
-    u32 name = 0;
-    u32 share_group = 0;
 };
 
 }  // namespace tdc

@@ -27,6 +27,9 @@ public:
     // A context for the window described by `data`, sharing objects with `shared` when given; null
     // with a trace on failure.
     virtual std::unique_ptr<GlContext> create_context(const RenderWindowData& data, GlContext* shared) = 0;
+    // Whether a context made (sharing with nothing) for `made_for` also serves a window described
+    // by `data`, so that the renderer's device probe context can become its first window's.
+    virtual bool context_serves(const RenderWindowData& made_for, const RenderWindowData& data) const = 0;
     // Binds the context on the calling thread; null releases the thread's context.
     virtual bool make_current(GlContext* context) = 0;
     virtual void* get_proc_address(const char* name) = 0;

@@ -21,8 +21,25 @@ bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {
     ScopedContext scope(w, true);
     if (scope.held_elsewhere()) return true;
     if (!scope.ok()) return false;
-    w->gl_.glFlush();
+    end_open_display_list(*w, "frame_end");
+    // Only another context needs the frame flushed to see it. This context's own read-back (the
+    // presented image) and a swap flush it anyway, and so does letting the context go.
+    if (GlBinding::objects_seen_elsewhere(w)) w->gl_.glFlush();
     return true;
+}
+
+// A frame never ends inside a display list: what was drawn after it opened would be compiled
+// instead of drawn, and a context that goes with a list open leaks it in the driver.
+void GlRenderer::end_open_display_list(GlRenderWindow& w, const char* operation) {
+    const GlFunctions& gl = w.gl_;
+    GLint open = 0;
+    gl.glGetIntegerv(GL_LIST_INDEX, &open);
+    if (open == 0) return;
+    gl.glEndList();
+    if (w.open_list_traced_) return;
+    w.open_list_traced_ = true;
+    tracef_warning("GL renderer: %s: display list %d was left open (glNewList without glEndList); ended here",
+                   operation, open);
 }
 
 bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
@@ -45,14 +62,11 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
                     GL_UNSIGNED_BYTE, w->readback_.data());
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_before));
     {
-        // OpenGL's rows run from the bottom up; the presented image's from the top down.
+        // Kept as read; the buffer of the frame before takes the next read-back.
         std::lock_guard lock(w->presented_mutex_);
         w->presented_.width = width;
         w->presented_.height = height;
-        w->presented_.rgba.resize(row * height);
-        for (u32 y = 0; y < height; ++y)
-            std::memcpy(w->presented_.rgba.data() + row * y, w->readback_.data() + row * (height - 1 - y),
-                        row);
+        w->presented_.rgba.swap(w->readback_);
         w->has_presented_ = true;
     }
     return w->backend_->swap_buffers(w->context_.get());
@@ -67,7 +81,14 @@ bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out)
     }
     std::lock_guard lock(w->presented_mutex_);
     if (!w->has_presented_) return false;
-    *out = w->presented_;
+    // OpenGL's rows run from the bottom up; the presented image's from the top down.
+    const PresentedImage& p = w->presented_;
+    const size_t row = static_cast<size_t>(p.width) * 4;
+    out->width = p.width;
+    out->height = p.height;
+    out->rgba.resize(row * p.height);
+    for (u32 y = 0; y < p.height; ++y)
+        std::memcpy(out->rgba.data() + row * y, p.rgba.data() + row * (p.height - 1 - y), row);
     return true;
 }
 
@@ -80,11 +101,9 @@ void GlRenderer::gpu_sync(RendererGpu*) {
 // Clears only the viewport, as a window's clear is expected to: OpenGL clears the whole
 // framebuffer unless the scissor box says otherwise.
 void GlRenderer::clear_current(const f32* rgba, const char* operation) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning("GL renderer: %s without a current render window on this thread", operation);
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for(operation);
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     GLint viewport[4] = {0, 0, 0, 0};
     GLint scissor[4] = {0, 0, 0, 0};
     GLfloat colour_before[4] = {0, 0, 0, 0};
@@ -116,11 +135,9 @@ void GlRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
 }
 
 void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning("GL renderer: set_viewport without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("set_viewport");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     if (width < 0 || height < 0) {
         tracef_warning("GL renderer: set_viewport: negative size %dx%d ignored", width, height);
         return;
@@ -129,12 +146,9 @@ void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height)
 }
 
 void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* modelview, i32, i32) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning(
-            "GL renderer: load_fixed_function_matrices without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("load_fixed_function_matrices");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     if (projection) {
         gl->glMatrixMode(GL_PROJECTION);
         gl->glLoadMatrixf(projection);
@@ -147,12 +161,9 @@ void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* 
 }
 
 void GlRenderer::set_two_sided_light_model(bool on) {
-    const GlFunctions* gl = gl_current_functions();
-    if (!gl) {
-        tracef_warning(
-            "GL renderer: set_two_sided_light_model without a current render window on this thread");
-        return;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("set_two_sided_light_model");
+    if (!w) return;
+    const GlFunctions* gl = &w->gl_;
     gl->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
 }
 

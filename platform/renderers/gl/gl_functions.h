@@ -28,6 +28,7 @@
     X(glMatrixMode)              \
     X(glLoadMatrixf)             \
     X(glLightModeli)             \
+    X(glEndList)                 \
     X(glGenFramebuffers)         \
     X(glDeleteFramebuffers)      \
     X(glBindFramebuffer)         \
@@ -74,7 +75,8 @@ class GlContextBackend;
 // One context's table. Under EGL the addresses are the same for every context, under WGL they are
 // not, so each context keeps its own.
 struct GlFunctions {
-#define TDC_GL_MEMBER(name) decltype(&::name) name = nullptr;
+// A member named as the function it holds: `name` cannot take parentheses.
+#define TDC_GL_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
     TDC_GL_FUNCTIONS(TDC_GL_MEMBER)
 #undef TDC_GL_MEMBER
 

@@ -20,6 +20,10 @@ GLenum stage_of(u32 type) {
     return type < sizeof(stages) / sizeof(stages[0]) ? stages[type] : 0;
 }
 
+void delete_program(const GlFunctions& gl, u32 name) {
+    gl.glDeleteProgram(name);
+}
+
 // The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
 // even tried, with `refused` set).
 GLuint compile_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const char* source, std::string* log,
@@ -135,11 +139,7 @@ bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgr
 
 bool GlPrograms::store(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
     std::lock_guard lock(mutex_);
-    GroupObject& slot = programs_[data->get_id()];
-    // A build of another context group cannot be deleted from here; it goes with its contexts.
-    if (slot.name && slot.share_group == w.share_group_) w.gl_.glDeleteProgram(slot.name);
-    slot.name = program;
-    slot.share_group = w.share_group_;
+    programs_.store(data->get_id(), w, program, delete_program);
     return true;
 }
 
@@ -148,10 +148,8 @@ bool GlPrograms::create(GpuProgramData* data) {
         LogMgr::get().tracef_error("GL renderer: gpu_program_create: no program data");
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
+    const GlRenderWindow* w = GlBinding::current_for("gpu_program_create");
     if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: gpu_program_create without a current render window on this thread");
         data->set_info_log("no current OpenGL context");
         return false;
     }
@@ -167,12 +165,8 @@ bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text
                                    !data ? "no program data" : (!text ? "no text" : "no such stage"));
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: update_gpu_program_shader without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("update_gpu_program_shader");
+    if (!w) return false;
     const std::string replacement(text, ::strnlen(text, length));
     StageTexts texts{};
     for (u32 s = 0; s < kGpuShaderStageCount; ++s) texts[s] = data->get_shader_source(s);
@@ -184,12 +178,8 @@ bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text
 }
 
 bool GlPrograms::bind(GpuProgramData* data) {
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: gpu_program_bind without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("gpu_program_bind");
+    if (!w) return false;
     std::lock_guard lock(mutex_);
     if (!data) {
         w->gl_.glUseProgram(0);
@@ -197,18 +187,18 @@ bool GlPrograms::bind(GpuProgramData* data) {
         current_id_ = 0;
         return true;
     }
-    auto it = programs_.find(data->get_id());
-    if (it == programs_.end() || !it->second.name) {
+    const GroupObject* build = programs_.find(data->get_id());
+    if (!build || !build->name) {
         LogMgr::get().tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer",
                                    data->get_id());
         return false;
     }
-    if (it->second.share_group != w->share_group_) {
+    if (build->share_group != w->share_group_) {
         LogMgr::get().tracef_error(
             "GL renderer: gpu_program_bind: program %u belongs to another context group", data->get_id());
         return false;
     }
-    w->gl_.glUseProgram(it->second.name);
+    w->gl_.glUseProgram(build->name);
     current_ = data;
     current_id_ = data->get_id();
     return true;
@@ -221,9 +211,7 @@ GpuProgramData* GlPrograms::current() {
 
 void GlPrograms::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, program] : programs_)
-        if (w && w->share_group_ == program.share_group && program.name) w->gl_.glDeleteProgram(program.name);
-    programs_.clear();
+    programs_.release(w, delete_program);
     current_ = nullptr;
     current_id_ = 0;
 }

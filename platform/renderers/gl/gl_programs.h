@@ -3,10 +3,10 @@
 // one build per program data id, usable by the windows of that build's context group.
 
 #include <array>
-#include <map>
 #include <mutex>
 
 #include "gl_binding.h"
+#include "gl_group.h"
 #include "tdc/gpu_program.h"
 
 namespace tdc {
@@ -32,7 +32,7 @@ private:
     bool store(const GlRenderWindow& w, GpuProgramData* data, u32 program);
 
     mutable std::mutex mutex_;
-    std::map<u32, GroupObject> programs_;  // by program data id
+    GroupObjects programs_;  // by program data id
     GpuProgramData* current_ = nullptr;
     u32 current_id_ = 0;
 };

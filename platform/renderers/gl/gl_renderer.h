@@ -8,8 +8,9 @@
 // GlRenderer is the one implementation of the renderer seam; its operations are defined by object
 // kind: contexts and windows (gl_windows.cpp), frames, present and drawing state (gl_frames.cpp),
 // devices, settings and identity (gl_renderer.cpp), and per-kind parts that own their objects:
-// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets). A new kind
-// of object is a part of its own, forwarded to from gl_renderer.cpp.
+// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets), keeping
+// objects by context group (gl_group). A new kind of object is a part of its own, forwarded to
+// from gl_renderer.cpp.
 
 #include <memory>
 #include <mutex>
@@ -109,14 +110,21 @@ public:
 private:
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
     bool probe_device();
+    // The probe's context when it serves a window described by `data` sharing with nothing; the
+    // first window creation takes it or lets it go.
+    std::unique_ptr<GlContext> take_probe_context(const RenderWindowData& data, bool shares);
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
     void clear_current(const f32* rgba, const char* operation);
+    // Ends a display list that code drawing in the window left open; its context is current.
+    void end_open_display_list(GlRenderWindow& w, const char* operation);
 
     std::shared_ptr<GlContextBackend> backend_;
     mutable std::mutex mutex_;
     RendererGpu gpu_;
     bool probed_ = false;
     GlRenderWindow::Identity device_identity_;  // from the probe context, fixed once probed
+    // The probe's context, kept for the first render window instead of being thrown away.
+    std::unique_ptr<GlContext> probe_context_;
     i32 version_major_ = 0;
     i32 version_minor_ = 0;
     std::string options_;

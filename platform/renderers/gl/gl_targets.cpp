@@ -6,12 +6,8 @@
 namespace tdc {
 
 RenderTarget* GlTargets::create(u32 width, u32 height) {
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: render_target_create without a current render window on this thread");
-        return nullptr;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("render_target_create");
+    if (!w) return nullptr;
     if (width == 0 || height == 0 || width > static_cast<u32>(w->max_size_) ||
         height > static_cast<u32>(w->max_size_)) {
         LogMgr::get().tracef_error("GL renderer: render_target_create: no %ux%u render target (limit %d)",
@@ -58,6 +54,17 @@ GlTargets::Target* GlTargets::find(RenderTarget* target, const char* operation) 
     return nullptr;
 }
 
+GlTargets::Target* GlTargets::find_in_group(RenderTarget* target, const GlRenderWindow& w,
+                                            const char* operation) {
+    Target* t = find(target, operation);
+    if (t && t->share_group != w.share_group_) {
+        LogMgr::get().tracef_error("GL renderer: %s: render target %u belongs to another context group",
+                                   operation, t->id);
+        return nullptr;
+    }
+    return t;
+}
+
 RenderTarget* GlTargets::get(u32 id) {
     std::lock_guard lock(mutex_);
     auto it = targets_.find(id);
@@ -65,25 +72,16 @@ RenderTarget* GlTargets::get(u32 id) {
 }
 
 bool GlTargets::bind(RenderTarget* target) {
-    GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: render_target_bind without a current render window on this thread");
-        return false;
-    }
+    GlRenderWindow* w = GlBinding::current_for("render_target_bind");
+    if (!w) return false;
     const GlFunctions& gl = w->gl_;
     if (!target) {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
         gl.glViewport(0, 0, static_cast<GLsizei>(w->fb_width_), static_cast<GLsizei>(w->fb_height_));
         return true;
     }
-    Target* t = find(target, "render_target_bind");
+    Target* t = find_in_group(target, *w, "render_target_bind");
     if (!t) return false;
-    if (t->share_group != w->share_group_) {
-        LogMgr::get().tracef_error(
-            "GL renderer: render_target_bind: render target %u belongs to another context group", t->id);
-        return false;
-    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, w->target_framebuffer_);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color_texture, 0);
     gl.glViewport(0, 0, static_cast<GLsizei>(t->width), static_cast<GLsizei>(t->height));
@@ -91,19 +89,10 @@ bool GlTargets::bind(RenderTarget* target) {
 }
 
 bool GlTargets::blit(RenderTarget* target) {
-    GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: render_target_blit without a current render window on this thread");
-        return false;
-    }
-    Target* t = find(target, "render_target_blit");
+    GlRenderWindow* w = GlBinding::current_for("render_target_blit");
+    if (!w) return false;
+    Target* t = find_in_group(target, *w, "render_target_blit");
     if (!t) return false;
-    if (t->share_group != w->share_group_) {
-        LogMgr::get().tracef_error(
-            "GL renderer: render_target_blit: render target %u belongs to another context group", t->id);
-        return false;
-    }
     const GlFunctions& gl = w->gl_;
     GLint read_before = 0, draw_before = 0;
     gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_before);

@@ -28,6 +28,8 @@ private:
         u32 share_group = 0;
     };
     Target* find(RenderTarget* target, const char* operation);
+    // A target of this renderer that the window's context group can use.
+    Target* find_in_group(RenderTarget* target, const GlRenderWindow& w, const char* operation);
 
     mutable std::mutex mutex_;
     std::map<u32, std::unique_ptr<Target>> targets_;

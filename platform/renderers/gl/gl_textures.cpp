@@ -5,18 +5,23 @@
 
 namespace tdc {
 
+namespace {
+
+void delete_texture(const GlFunctions& gl, u32 name) {
+    const GLuint names[] = {name};
+    gl.glDeleteTextures(1, names);
+}
+
+}  // namespace
+
 bool GlTextures::upload(Texture* texture) {
     if (!texture || !texture->get_data_ptr()) {
         LogMgr::get().tracef_error("GL renderer: texture_upload: %s",
                                    texture ? "the texture has no pixels" : "no texture");
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current();
-    if (!w) {
-        LogMgr::get().tracef_warning(
-            "GL renderer: texture_upload without a current render window on this thread");
-        return false;
-    }
+    const GlRenderWindow* w = GlBinding::current_for("texture_upload");
+    if (!w) return false;
     const GlFunctions& gl = w->gl_;
     GLint limit = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -48,14 +53,7 @@ bool GlTextures::upload(Texture* texture) {
         return false;
     }
     std::lock_guard lock(mutex_);
-    GroupObject& slot = textures_[texture->getid()];
-    // An upload of another context group cannot be deleted from here; it goes with its contexts.
-    if (slot.name && slot.share_group == w->share_group_) {
-        GLuint old = slot.name;
-        gl.glDeleteTextures(1, &old);
-    }
-    slot.name = name;
-    slot.share_group = w->share_group_;
+    textures_.store(texture->getid(), *w, name, delete_texture);
     return true;
 }
 
@@ -63,19 +61,12 @@ u32 GlTextures::name(const Texture* texture) const {
     if (!texture) return 0;
     const GlRenderWindow* w = GlBinding::current();
     std::lock_guard lock(mutex_);
-    auto it = textures_.find(texture->getid());
-    if (it == textures_.end() || !w || it->second.share_group != w->share_group_) return 0;
-    return it->second.name;
+    return textures_.name_for(texture->getid(), w);
 }
 
 void GlTextures::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, texture] : textures_)
-        if (w && w->share_group_ == texture.share_group && texture.name) {
-            GLuint name = texture.name;
-            w->gl_.glDeleteTextures(1, &name);
-        }
-    textures_.clear();
+    textures_.release(w, delete_texture);
 }
 
 }  // namespace tdc

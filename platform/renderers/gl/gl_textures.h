@@ -2,10 +2,10 @@
 // Textures of the OpenGL renderer: one upload per texture id, in the context group of the window
 // that was current when it was made.
 
-#include <map>
 #include <mutex>
 
 #include "gl_binding.h"
+#include "gl_group.h"
 
 namespace tdc {
 
@@ -23,7 +23,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<u32, GroupObject> textures_;  // by texture id
+    GroupObjects textures_;  // by texture id
 };
 
 }  // namespace tdc

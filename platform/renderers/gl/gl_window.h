@@ -32,6 +32,7 @@ private:
     friend class GlPrograms;
     friend class GlTextures;
     friend class GlTargets;
+    friend class GroupObjects;
     friend const GlFunctions* gl_current_functions();
     struct NativeContext {
         void* context = nullptr;  // first, as the renderer interface promises
@@ -42,6 +43,8 @@ private:
     std::unique_ptr<GlContext> context_;
     GlFunctions gl_;
     NativeContext native_;
+    std::atomic<bool> native_handed_out_{false};
+    bool open_list_traced_ = false;  // a display list left open is traced once per window
     u64 serial_ = 0;       // tells a live window from a later one at the same address
     u32 share_group_ = 0;  // equal for windows whose contexts share objects
     std::atomic<u32> bound_thread_{0};
@@ -65,6 +68,7 @@ private:
     u32 fb_height_ = 0;
     std::vector<u8> readback_;
     mutable std::mutex presented_mutex_;
+    // Rows as OpenGL reads them, from the bottom up: turned over only when the image is read.
     PresentedImage presented_;
     bool has_presented_ = false;
 };

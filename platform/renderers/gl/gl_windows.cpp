@@ -20,7 +20,7 @@ std::string gl_text(decltype(&::glGetString) get_string, GLenum name) {
 }  // namespace
 
 // The device's name and version come from a context of its own, since devices are asked for
-// before any render window exists.
+// before any render window exists. That context becomes the first window's where it serves.
 bool GlRenderer::probe_device() {
     {
         std::lock_guard lock(mutex_);
@@ -51,7 +51,19 @@ bool GlRenderer::probe_device() {
     }
     backend_->make_current(nullptr);
     GlBinding::restore(before);
+    std::lock_guard lock(mutex_);
+    probe_context_ = std::move(context);
     return true;
+}
+
+std::unique_ptr<GlContext> GlRenderer::take_probe_context(const RenderWindowData& data, bool shares) {
+    std::unique_ptr<GlContext> context;
+    {
+        std::lock_guard lock(mutex_);
+        context = std::move(probe_context_);
+    }
+    if (context && !shares && backend_->context_serves(RenderWindowData{}, data)) return context;
+    return nullptr;
 }
 
 GlRenderWindow* GlRenderer::as_window(RenderWindow* window, const char* operation, bool created) {
@@ -123,8 +135,8 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
         if (!other) return false;
     }
     if (!backend_->open()) return false;
-    std::unique_ptr<GlContext> context =
-        backend_->create_context(data, other ? other->context_.get() : nullptr);
+    std::unique_ptr<GlContext> context = take_probe_context(data, other != nullptr);
+    if (!context) context = backend_->create_context(data, other ? other->context_.get() : nullptr);
     if (!context) return false;
 
     w->backend_ = backend_;
@@ -191,6 +203,7 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
         ScopedContext scope(w);
         if (scope.ok()) {
             const GlFunctions& gl = w->gl_;
+            if (gl.glGetIntegerv && gl.glEndList) end_open_display_list(*w, "render_window_dispose");
             GLuint renderbuffers[2] = {w->colour_, w->depth_};
             GLuint framebuffers[3] = {w->framebuffer_, w->target_framebuffer_, w->blit_framebuffer_};
             if (gl.glDeleteRenderbuffers) gl.glDeleteRenderbuffers(2, renderbuffers);
@@ -202,6 +215,7 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
     w->colour_ = w->depth_ = w->framebuffer_ = w->target_framebuffer_ = w->blit_framebuffer_ = 0;
     w->context_.reset();
     w->native_ = {};
+    w->native_handed_out_.store(false, std::memory_order_relaxed);
     w->gl_ = {};
     w->bound_thread_.store(0);
 }
@@ -237,6 +251,8 @@ void GlRenderer::resize_framebuffers(RendererGpu*, RenderWindow* window) {
 
 void* GlRenderer::get_native_context(RenderWindow* window) {
     GlRenderWindow* w = as_window(window, "get_native_context");
-    return w ? &w->native_ : nullptr;
+    if (!w) return nullptr;
+    w->native_handed_out_.store(true, std::memory_order_relaxed);
+    return &w->native_;
 }
 }  // namespace tdc

@@ -1,5 +1,7 @@
 #include "tdc/thread.h"
 
+#include <cmath>
+
 #include "os/thread.h"
 #include "os/time.h"
 
@@ -74,7 +76,7 @@ f64 Timer::get_elapsed_time() const { return timer_now() - start_; }
 
 u64 Timer::get_elapsed_microseconds() const {
     const f64 seconds = get_elapsed_time();
-    return seconds > 0.0 ? static_cast<u64>(seconds * 1000000.0 + 0.5) : 0;
+    return seconds > 0.0 ? static_cast<u64>(std::llround(seconds * 1000000.0)) : 0;
 }
 
 u32 GenId::next() {

@@ -1,5 +1,6 @@
 // The host's event thread posts input while another thread renders the window's frames: every
-// value arrives, in order, and nothing races (this program also runs under ThreadSanitizer).
+// value arrives, in order, and nothing races; failures on many threads at once are counted once
+// (this program also runs under ThreadSanitizer).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "input/input_fixture.h"
+#include "lua-libs/lua_test_state.h"
 #include "tdc/keyboard.h"
 #include "tdn/input.h"
 #include "tdn/window.h"
@@ -90,6 +93,25 @@ TEST_F(InputThreads, EventsPostedWhileFramesRunArriveWholeAndInOrder) {
     EXPECT_LE(drop_passes, kEvents / 100);
     EXPECT_EQ(w->mouse_x.load(), static_cast<int>(kEvents));
     EXPECT_EQ(w->mouse_flags.load(), kEvents);
+}
+
+TEST(FailureTracesOnThreads, OneSiteFailingOnManyThreadsIsTracedOnceAndCountedWhole) {
+    input_test::SteadyClock clock;
+    clock.now = 5000;
+    tdn::test::TraceCapture capture;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            tdc::u32 width = 0, height = 0;
+            for (int frame = 0; frame < 250; ++frame) EXPECT_FALSE(TDN_C_Window_GetSize(777, &width, &height));
+        });
+    for (std::thread& t : threads) t.join();
+    clock.now = 6000;
+    EXPECT_FALSE(TDN_C_Window_GetSize(777, nullptr, nullptr));
+    EXPECT_EQ(capture.lines, (std::vector<std::string>{
+                                 "TDN_C_Window_GetSize: no window 777",
+                                 "TDN_C_Window_GetSize: no window 777 (999 more since the last trace)",
+                             }));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
-// Local time of day, as trace lines show it. Tests replace the source to get fixed times.
+// Clocks the engine reads through a replaceable source, so that tests get fixed times: the local
+// time of day, as trace lines show it, and a steady millisecond count.
+
+#include "tdc/types.h"
 
 namespace tdc {
 
@@ -13,5 +16,12 @@ using TimeOfDaySource = TimeOfDay (*)();
 TimeOfDay time_of_day_now();
 // Replaces the source; null restores the system's local time.
 void time_of_day_set_source(TimeOfDaySource source);
+
+using MillisecondSource = u64 (*)();
+
+// Milliseconds of a steady clock since an arbitrary start, from the current source.
+u64 steady_milliseconds();
+// Replaces the source; null restores the system's steady clock.
+void steady_milliseconds_set_source(MillisecondSource source);
 
 }  // namespace tdc

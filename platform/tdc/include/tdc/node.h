@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "tdc/math.h"
+#include "tdc/tripod.h"
 #include "tdc/types.h"
 
 namespace tdc {
@@ -39,24 +43,28 @@ enum NODE_TYPE : u32 {
     NODE_TYPE_GPU_BUFFER = 49,
 };
 
+// A node's children are its part of the core scene graph: the parent holds a reference to each
+// child and releases it when the child is removed or the parent goes. A node that another node owns
+// (a child for its parent, an emitter or action for its particle system) names that owner; taking
+// it from the owner with detach_from_owner hands the owner's reference to the caller.
 class Node {
 public:
-    explicit Node(u32 type);
+    explicit Node(u32 type) : Node(type, 0) {}
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    // Sets the node up for a renderer and a parent (both may be null).
+    // Sets the node up for a renderer (may be null); a parent given takes the node as its child.
     virtual bool init(Renderer* renderer, Node* parent);
 
     u32 get_type() const { return type_; }
     // True for the node's own type, and for the families 5 (any 3D object) and 6 (any mesh).
-    bool is_type_of(u32 type) const;
+    bool is_type_of(u32 type) const { return type_matches(type_, family_, type); }
     u32 getid() const { return id_; }
     void setid(u32 id) { id_ = id; }
     // Null while the node has no name; an empty name is a name.
     const char* get_name() const { return has_name_ ? name_.c_str() : nullptr; }
-    void set_name(const char* name);
+    virtual void set_name(const char* name);
     u32 get_layer() const { return layer_; }
     void set_layer(u32 layer) { layer_ = layer; }
     Node* get_parent() const { return parent_; }
@@ -67,31 +75,176 @@ public:
     i32 release();
     i32 ref_count() const { return refs_.load(std::memory_order_acquire); }
 
+    u64 get_num_children() const { return children_.size(); }
+    // Null past the last child.
+    Node* get_child(u64 index) const { return index < children_.size() ? children_[index] : nullptr; }
+    // Takes a reference to the child; a child of another parent moves here with that parent's
+    // reference. False for null, the node itself, one of its ancestors (no cycles), a node that is
+    // a child here already, and a node that another node owns without being its parent.
+    bool add_child(Node* child);
+    // Releases the parent's reference; false when the node is no child of this one.
+    bool remove_child(Node* child);
+
+    Node* get_owner() const { return owner_; }
+    // The owner forgets the node, which keeps its references: the one the owner held is the
+    // caller's from here. False without an owner.
+    bool detach_from_owner();
+
+    // Drawing a node draws the node itself while its render state is on, and its children while
+    // its children's render state is on. With a node given only this node's state changes; with
+    // none the state goes to every node below it as well.
+    virtual void set_render_state(bool state, Node* node);
+    virtual void set_children_render_state(bool state, Node* node);
+    bool get_render_state() const { return render_state_; }
+    bool get_children_render_state() const { return children_render_state_; }
+    virtual void render(Renderer* renderer, Node* node);
+    // One step of the node's own behaviour, then of its children's.
+    virtual void update(f32 dt);
+    // Builds what the node is made of (its geometry, as a rule); nothing to build by default.
+    virtual bool build(Node* node) { return true; }
+    // Lets go of what the node and the nodes below it hold for the renderer.
+    virtual void cleanup(Renderer* renderer);
+
+    // The family test of is_type_of on a type and a set of families.
+    static bool type_matches(u32 node_type, u32 families, u32 wanted);
+
 protected:
     enum : u32 { FAMILY_OBJECT = 1, FAMILY_MESH = 2 };
-    void add_family(u32 family) { family_ |= family; }
+    Node(u32 type, u32 families);
+
+    // The node's own drawing and step, without its children; nothing by default.
+    virtual void _render(Renderer* renderer) {}
+    virtual void _update(f32 dt) {}
+    // The owner's side of detach_from_owner; a node owns its children.
+    virtual bool detach_owned(Node* owned);
+    // For owners of nodes other than their children: the owned node takes this one as owner and
+    // as parent (its transform follows this node's), or gives both up.
+    void own(Node* owned);
+    void disown(Node* owned);
 
 private:
+    void set_subtree_state(bool Node::* flag, bool state);
+    bool is_ancestor_of(const Node* node) const;
+
     u32 type_;
-    u32 family_ = 0;
+    u32 family_;
     u32 id_;
     u32 layer_ = 0;
     std::string name_;
     bool has_name_ = false;
+    bool render_state_ = true;
+    bool children_render_state_ = true;
     std::atomic<i32> refs_{1};
     Renderer* renderer_ = nullptr;
     Node* parent_ = nullptr;
+    Node* owner_ = nullptr;
+    std::vector<Node*> children_;
 };
 
-// Node shells. Each sets its type and families; the behaviour of each kind grows with its users.
-class Object3d : public Node {
+// Every node that exists, by address, with its type and families: a caller holding a pointer it
+// cannot trust (one that came through a script) asks here before it touches the node. A node
+// enters when constructed and leaves when destroyed; the set lives until the process ends.
+class LiveNodes {
 public:
-    explicit Object3d(u32 type = NODE_TYPE_OBJECT) : Node(type) { add_family(FAMILY_OBJECT); }
+    static LiveNodes& get();
+    // The node at that address while it lives and passes is_type_of (type); any live node for
+    // type 0. Null otherwise.
+    Node* find(const void* address, u32 type = 0) const;
+    size_t size() const;
+
+private:
+    friend class Node;
+    LiveNodes() = default;
+    void enter(Node* node, u32 type, u32 families);
+    void leave(const Node* node);
+
+    struct Entry {
+        u32 type;
+        u32 families;
+    };
+    mutable std::mutex mutex_;
+    std::unordered_map<const void*, Entry> nodes_;
 };
 
-class Mesh : public Object3d {
+// How an object's absolute (world) transform follows from its own.
+enum ABSOLUTE_TRANSFORM_UPDATE_MODE : i32 {
+    ABSOLUTE_TRANSFORM_UPDATE_FROM_PARENTS = 0,  // the parents' absolute transform times its own
+    ABSOLUTE_TRANSFORM_UPDATE_LOCAL_ONLY = 1,    // its own: placed as if it had no parent
+};
+
+// What the axes of an incremental rotation are.
+enum ROTATE_MODE : i32 {
+    ROTATE_MODE_LOCAL = 0,   // the object's own axes: the rotation applies before its orientation
+    ROTATE_MODE_PARENT = 1,  // the parent's axes: the rotation applies after its orientation
+};
+
+// Any 3D object: its own frame (the tripod: position, orientation, scale and their local transform)
+// and its absolute transform through the objects above it. Angles are radians. Getters that take
+// out-pointers skip null ones.
+class Object : public Node {
 public:
-    explicit Mesh(u32 type = NODE_TYPE_MESH) : Object3d(type) { add_family(FAMILY_MESH); }
+    explicit Object(u32 type = NODE_TYPE_OBJECT) : Object(type, 0) {}
+
+    void set_position(float x, float y, float z, float w = 1.0f) { tripod_.set_position({x, y, z, w}); }
+    const vec4& get_position() const { return tripod_.get_position(); }
+    // x, y, z of the absolute transform's translation, w = 1.
+    vec4 get_absolute_position();
+
+    void set_orientation(const quat& q) { tripod_.set_orientation(q); }
+    const quat& get_orientation() const { return tripod_.get_orientation(); }
+    void get_absolute_orientation(quat* q);
+    // The angles of quat::from_euler.
+    void set_orientation_euler_xyz(float x, float y, float z);
+    void get_orientation_euler_angles(float* x, float* y, float* z) const;
+    void get_absolute_orientation_euler_angles(float* x, float* y, float* z);
+    // The object's x, y and z axes, four floats each (w = 0).
+    void get_orientation_vectors_v2(float* vx, float* vy, float* vz) const;
+    void get_absolute_orientation_vectors_v2(float* vx, float* vy, float* vz);
+    // Turns the object by q (ROTATE_MODE); false for an unknown mode, which changes nothing.
+    bool rotate(const quat& q, i32 mode);
+
+    void set_scale(float x, float y, float z) { tripod_.set_scale({x, y, z}); }
+    const vec3& get_scale() const { return tripod_.get_scale(); }
+
+    // The local transform; setting it keeps the matrix as given (Tripod::set_transform). A null
+    // array changes nothing.
+    void set_transform(const mat4& m) { tripod_.set_transform(m); }
+    void set_transform(const float* m);
+    const mat4& get_transform() const { return tripod_.get_transform(); }
+    // The object's own storage: changing it changes the transform and nothing else.
+    mat4* get_transform_mat4_ptr() { return tripod_.get_transform_mat4_ptr(); }
+    float* get_transform_float_ptr() { return tripod_.get_transform_mat4_ptr()->data(); }
+
+    // Brought up to date from the parents on every call (by the update mode); the storage it
+    // returns holds the result until the next call.
+    const mat4& get_absolute_transform();
+    float* get_absolute_transform_float_ptr() {
+        get_absolute_transform();
+        return absolute_.data();
+    }
+    // False for an unknown mode, which changes nothing.
+    bool absolute_transform_set_update_mode(i32 mode);
+    i32 absolute_transform_get_update_mode() const { return update_mode_; }
+
+    Tripod* get_tripod() { return &tripod_; }
+    const Tripod* get_tripod() const { return &tripod_; }
+
+protected:
+    Object(u32 type, u32 families) : Node(type, families | FAMILY_OBJECT) {}
+
+private:
+    // The nearest object above this one whose transform this one follows; null for none.
+    Object* transform_parent() const;
+
+    Tripod tripod_;
+    mat4 absolute_;
+    i32 update_mode_ = ABSOLUTE_TRANSFORM_UPDATE_FROM_PARENTS;
+};
+
+// The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
+class Mesh : public Object {
+public:
+    explicit Mesh(u32 type = NODE_TYPE_MESH) : Object(type, FAMILY_MESH) {}
 };
 
 class MeshPlane : public Mesh {
@@ -110,34 +263,35 @@ class MeshBox8 : public Mesh {
 public:
     MeshBox8() : Mesh(NODE_TYPE_MESH_BOX8) {}
 };
-class Model : public Object3d {
+class Model : public Object {
 public:
-    Model() : Object3d(NODE_TYPE_MODEL) {}
+    Model() : Object(NODE_TYPE_MODEL) {}
 };
-class Camera : public Object3d {
+class Camera : public Object {
 public:
-    Camera() : Object3d(NODE_TYPE_CAMERA) {}
+    Camera() : Object(NODE_TYPE_CAMERA) {}
 };
-class Light : public Object3d {
+class Light : public Object {
 public:
-    Light() : Object3d(NODE_TYPE_LIGHT) {}
+    Light() : Object(NODE_TYPE_LIGHT) {}
 };
-class Skybox : public Object3d {
+class Skybox : public Object {
 public:
-    Skybox() : Object3d(NODE_TYPE_SKYBOX) {}
+    Skybox() : Object(NODE_TYPE_SKYBOX) {}
 };
-class ParticleEmitter : public Object3d {
+class ParticleEmitter : public Object {
 public:
-    ParticleEmitter() : Object3d(NODE_TYPE_PARTICLE_EMITTER) {}
+    ParticleEmitter() : Object(NODE_TYPE_PARTICLE_EMITTER) {}
 };
-class ParticleAction : public Object3d {
+class ParticleAction : public Object {
 public:
-    ParticleAction() : Object3d(NODE_TYPE_PARTICLE_ACTION) {}
+    ParticleAction() : Object(NODE_TYPE_PARTICLE_ACTION) {}
 };
-// Owns its emitters and actions: they go with the system.
-class ParticleSystem : public Object3d {
+// Owns its emitters and actions, which follow its transform and go with the system unless they
+// were detached from it first.
+class ParticleSystem : public Object {
 public:
-    ParticleSystem() : Object3d(NODE_TYPE_PARTICLE_SYSTEM) {}
+    ParticleSystem() : Object(NODE_TYPE_PARTICLE_SYSTEM) {}
     ~ParticleSystem() override;
     ParticleEmitter* create_emitter();
     ParticleAction* create_action();
@@ -145,6 +299,14 @@ public:
     u32 get_num_actions() const { return static_cast<u32>(actions_.size()); }
     ParticleEmitter* get_emitter_by_index(u32 index) const;
     ParticleAction* get_action_by_index(u32 index) const;
+    // The system forgets one of its own and hands its reference to the caller; false for a node
+    // that is not one of them.
+    bool detach_emitter(ParticleEmitter* emitter);
+    bool detach_action(ParticleAction* action);
+    void cleanup(Renderer* renderer) override;
+
+protected:
+    bool detach_owned(Node* owned) override;
 
 private:
     std::vector<ParticleEmitter*> emitters_;
@@ -179,13 +341,13 @@ class Font : public Node {
 public:
     Font() : Node(NODE_TYPE_FONT) {}
 };
-class VertexPool : public Object3d {
+class VertexPool : public Object {
 public:
-    VertexPool() : Object3d(NODE_TYPE_VERTEX_POOL) {}
+    VertexPool() : Object(NODE_TYPE_VERTEX_POOL) {}
 };
-class Polyline : public Object3d {
+class Polyline : public Object {
 public:
-    Polyline() : Object3d(NODE_TYPE_POLYLINE) {}
+    Polyline() : Object(NODE_TYPE_POLYLINE) {}
 };
 class GpuBuffer : public Node {
 public:

@@ -9,6 +9,7 @@
 #include "tdc/kernel.h"
 #include "tdc/keyboard.h"
 #include "tdc/log.h"
+#include "tdc/math.h"
 #include "tdc/node.h"
 #include "tdc/plugin.h"
 #include "tdc/renderer.h"

@@ -1,0 +1,30 @@
+#pragma once
+// Failures answered to a caller for bad input (an id that names nothing, a null or out-of-range
+// argument) are traced at warning level as "<function>: <what was wrong>", the function taken from
+// the call site. A call site that fails again and again (a script entry failing every frame) is
+// traced the first time; its repeats within the next second are only counted, and its next trace
+// after that second says how many there were. So a log cannot flood.
+
+#include <source_location>
+
+namespace tdn {
+
+// Where a failing call was made. Lookups that trace a miss take it as a defaulted last argument, so
+// that the trace names their caller and each calling site collapses its own repeats.
+using CallSite = std::source_location;
+
+// Traces the failure of `site`; texts from files, scripts or drivers go in as "%s" arguments.
+// Always false, so that a function can answer with it.
+bool fail_at(const CallSite& site, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same under another name than the function's, such as a script entry's "td_window.update_size".
+bool fail_as(const CallSite& site, const char* name, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Forgets every site's last trace and repeats (the library's teardown, and tests).
+void failure_traces_reset();
+
+}  // namespace tdn
+
+// The failure of the place where it is written: `if (!w) return TDN_FAIL("no window %u", id);`.
+#define TDN_FAIL(...) ::tdn::fail_at(::tdn::CallSite::current(), __VA_ARGS__)
+#define TDN_FAIL_AS(name, ...) ::tdn::fail_as(::tdn::CallSite::current(), name, __VA_ARGS__)

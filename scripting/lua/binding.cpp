@@ -1,0 +1,96 @@
+#include "scripting/lua/binding.h"
+
+#include <cmath>
+#include <string>
+
+#include "scripting/lua_libs.h"
+
+namespace tdn::lua {
+
+i64 arg_int(lua_State* L, int index) {
+    int ok = 0;
+    lua_Integer v = lua_tointegerx(L, index, &ok);
+    return ok ? static_cast<i64>(v) : 0;
+}
+
+f64 arg_number(lua_State* L, int index) {
+    int ok = 0;
+    lua_Number v = lua_tonumberx(L, index, &ok);
+    return ok ? static_cast<f64>(v) : 0.0;
+}
+
+u64 arg_count(lua_State* L, int index) {
+    f64 v = arg_number(L, index);
+    if (std::isnan(v)) return 0;
+    constexpr f64 two_64 = 18446744073709551616.0;
+    f64 magnitude = std::trunc(std::fabs(v));
+    u64 m = magnitude >= two_64 ? ~u64{0} : static_cast<u64>(magnitude);
+    return v < 0 ? u64{0} - m : m;
+}
+
+const char* arg_string(lua_State* L, int index) {
+    int t = lua_type(L, index);
+    if (t != LUA_TSTRING && t != LUA_TNUMBER) return nullptr;
+    return lua_tolstring(L, index, nullptr);
+}
+
+const char* arg_name(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TSTRING) return nullptr;
+    return lua_tolstring(L, index, nullptr);
+}
+
+void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
+
+int push_neutral(lua_State* L, const char* shape) {
+    if (!shape) return 0;
+    int n = 0;
+    luaL_checkstack(L, 8, nullptr);
+    for (const char* c = shape; *c; ++c) {
+        switch (*c) {
+            case 'i': lua_pushinteger(L, 0); break;
+            case 'n': lua_pushnumber(L, 0.0); break;
+            case 's': lua_pushliteral(L, ""); break;
+            case 'p': lua_pushlightuserdata(L, nullptr); break;
+            case 'b': lua_pushboolean(L, 0); break;
+            case 't': lua_newtable(L); break;
+            default: continue;
+        }
+        ++n;
+        if (n % 8 == 0) luaL_checkstack(L, 8, nullptr);
+    }
+    return n;
+}
+
+int stop_dump(lua_State*) { return 0; }
+
+int push_zero(lua_State* L) {
+    lua_pushinteger(L, 0);
+    return 1;
+}
+
+int int_sink(lua_State* L) {
+    (void)arg_int(L, 1);
+    return 0;
+}
+
+bool register_lua_lib(lua_State* L, const char* prefix, const char* word, const LibEntry* list) {
+    size_t count = 1;
+    if (list) {
+        while (list[count - 1].name) ++count;
+    }
+    keep_lib_copy(word, list, list ? count : 0);
+    if (!L) return true;
+    std::string name = prefix ? prefix : "tdn_";
+    if (word) name += word;
+    push_module(L, name.c_str());
+    for (const LibEntry* e = list; e && e->name; ++e) {
+        if (e->func)
+            lua_pushcfunction(L, e->func);
+        else
+            lua_pushboolean(L, 0);
+        lua_setfield(L, -2, e->name);
+    }
+    return true;
+}
+
+}  // namespace tdn::lua

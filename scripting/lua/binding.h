@@ -1,0 +1,255 @@
+#pragma once
+// The binding kit every script library is written with.
+//
+// A family's library is one file, lua_<family>.cpp, holding one table in the library's order:
+//
+//     const tdn::lua::LibEntry entries[] = {
+//         {"get_size", entry<TDN_C_Window_GetSize, in_window, out_u32, out_u32>},
+//         {"has_focus", entry<tdn_window_has_focus, in_window, out_u32>},
+//         {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},
+//         {"update_size", l_update_size},  // real logic stays a function
+//         {"create", neutral<"i">},        // not built yet: the neutral results
+//         {"destroy", nothing},
+//         {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
+//         {nullptr, nullptr},
+//     };
+//     bool luaopen_td_<family>(lua_State* L, const char* prefix) {
+//         return tdn::lua::register_lua_lib(L, prefix, "<family>", entries);
+//     }
+//
+// The opener is declared in scripting/lua_td_libs.h and takes its place in the opener list of
+// scripting/lua_host.cpp. The exported functions it calls find their window and nodes through
+// engine/window3d.h (window3d_or_fail, window3d_node) and trace bad input with TDN_FAIL.
+//
+// `entry` calls the exported function with one value per kind, in its parameter order: an in_ kind
+// reads the next script argument leniently, `fixed<V>` passes V, an out kind passes the address of
+// a zeroed local and pushes it after the call; the function's own answer is dropped. `answer` pushes
+// that answer first (booleans as 0 and 1, a null text as ""). Names that share one function (a
+// name and its older spelling) share one table value: the same adapter, or the same neutral entry
+// with a trailing "// same as <name>".
+//
+// The lenient rule: a number that is missing or cannot be converted reads 0, a missing string reads
+// null, and no entry raises a Lua error for its arguments. Entries never `catch (...)`: Lua errors
+// are C++ exceptions in the engine's Lua build (see scripting/lua/lua_support.h).
+
+#include <lua.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "tdn/types.h"
+
+namespace tdn::lua {
+
+// Readers, by position.
+// An integer as lua_tointegerx gives it (a float with a fraction, a boolean, nil: 0).
+i64 arg_int(lua_State* L, int index);
+// A number as lua_tonumberx gives it (a string that converts, else 0).
+f64 arg_number(lua_State* L, int index);
+inline f32 arg_float(lua_State* L, int index) { return static_cast<f32>(arg_number(L, index)); }
+// The integer's low 32 bits.
+inline u32 arg_u32(lua_State* L, int index) { return static_cast<u32>(arg_int(L, index)); }
+inline i32 arg_i32(lua_State* L, int index) { return static_cast<i32>(arg_int(L, index)); }
+// An integer flag: any value but 0 is true.
+inline bool arg_flag(lua_State* L, int index) { return arg_int(L, index) != 0; }
+// A window id (by the window-id rule) and a record id: the integer's low 32 bits.
+inline u32 arg_window(lua_State* L, int index) { return arg_u32(L, index); }
+inline u32 arg_id(lua_State* L, int index) { return arg_u32(L, index); }
+// A count or size: a number truncated toward zero into 64 bits; negative values wrap around, so
+// as an index they are always out of range.
+u64 arg_count(lua_State* L, int index);
+// A string, or a number converted to its Lua text; anything else is null.
+const char* arg_string(lua_State* L, int index);
+// Only a value of type string; numbers and anything else are null.
+const char* arg_name(lua_State* L, int index);
+// A light userdata's pointer or a full userdata's block; anything else is null.
+void* arg_pointer(lua_State* L, int index);
+
+// Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
+inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }
+inline void push_int(lua_State* L, i64 value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
+inline void push_number(lua_State* L, f64 value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+inline void push_text(lua_State* L, const char* text) { lua_pushstring(L, text ? text : ""); }
+
+// One value by its type: bool, integers, floating point, texts and pointers (light userdata).
+template <class T>
+void push_value(lua_State* L, T value) {
+    if constexpr (std::is_same_v<T, bool>)
+        push_bool(L, value);
+    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
+        lua_pushinteger(L, static_cast<lua_Integer>(value));
+    else if constexpr (std::is_floating_point_v<T>)
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+    else if constexpr (std::is_convertible_v<T, const char*>)
+        push_text(L, value);
+    else
+        lua_pushlightuserdata(L, static_cast<void*>(value));
+}
+
+// Several values in order; returns how many, as an entry does.
+template <class... T>
+int push_values(lua_State* L, T... values) {
+    (push_value(L, values), ...);
+    return static_cast<int>(sizeof...(T));
+}
+
+// The neutral results of a function whose family is not built yet, one character per result:
+// 'i' integer 0, 'n' number 0.0, 's' the empty string, 'p' a light userdata holding null,
+// 'b' the boolean false, 't' an empty table. Returns the number of results pushed.
+int push_neutral(lua_State* L, const char* shape);
+
+// A library entry of such a function, written in its table: neutral<"ii"> pushes two integer
+// zeros, nothing pushes no result.
+template <size_t N>
+struct NeutralShape {
+    char text[N];
+    constexpr NeutralShape(const char (&shape)[N]) {  // implicit: the literal in neutral<"..."> converts
+        for (size_t i = 0; i < N; ++i) text[i] = shape[i];
+    }
+};
+template <NeutralShape S>
+int neutral(lua_State* L) {
+    return push_neutral(L, S.text);
+}
+inline int nothing(lua_State*) { return 0; }
+
+// Entries before the marker are dumped; the marker and the entries after it are registered only.
+inline constexpr const char* stop_dump_name = "_stop_dump_";
+// The marker's function, shared by every library: it does nothing and returns nothing.
+int stop_dump(lua_State* L);
+// Two more functions that several libraries share: one pushes the integer 0, the other reads its
+// first argument as an integer and pushes nothing.
+int push_zero(lua_State* L);
+int int_sink(lua_State* L);
+
+// Argument kinds of `entry` and `answer`. Each hands `arg()` to the exported function and pushes
+// what it holds afterwards; an in_ kind is constructed from the script argument it reads.
+struct kind {
+    static constexpr int reads = 0;
+    static constexpr int pushes = 0;
+    void push(lua_State*) const {}
+};
+
+template <auto Read>
+struct in_arg : kind {
+    static constexpr int reads = 1;
+    decltype(Read(nullptr, 0)) value;
+    in_arg(lua_State* L, int index) : value(Read(L, index)) {}
+    auto arg() const { return value; }
+};
+using in_int = in_arg<arg_int>;
+using in_u32 = in_arg<arg_u32>;
+using in_i32 = in_arg<arg_i32>;
+using in_f32 = in_arg<arg_float>;
+using in_number = in_arg<arg_number>;
+using in_flag = in_arg<arg_flag>;
+using in_window = in_arg<arg_window>;
+using in_id = in_arg<arg_id>;
+using in_count = in_arg<arg_count>;
+using in_string = in_arg<arg_string>;
+using in_name = in_arg<arg_name>;
+using in_pointer = in_arg<arg_pointer>;
+
+template <auto V>
+struct fixed : kind {
+    static constexpr auto arg() { return V; }
+};
+// Entries without a window argument act on the calling thread's window.
+using current_window = fixed<0>;
+
+// Pushed as `Pushed`, where scripts see the value in another type (a u32 signal as an i32).
+template <class T, class Pushed = T>
+struct out : kind {
+    static constexpr int pushes = 1;
+    T value{};
+    T* arg() { return &value; }
+    void push(lua_State* L) const { push_value(L, static_cast<Pushed>(value)); }
+};
+using out_u32 = out<u32>;
+using out_i32 = out<i32>;
+using out_f32 = out<f32>;
+
+// N numbers written through one pointer, pushed in order.
+template <size_t N>
+struct out_f32s : kind {
+    static constexpr int pushes = static_cast<int>(N);
+    f32 value[N] = {};
+    f32* arg() { return value; }
+    void push(lua_State* L) const {
+        for (f32 v : value) lua_pushnumber(L, static_cast<lua_Number>(v));
+    }
+};
+
+// A text written into a zeroed buffer of N bytes (the size the exported function documents).
+template <size_t N>
+struct out_text : kind {
+    static constexpr int pushes = 1;
+    char value[N] = {};
+    char* arg() { return value; }
+    void push(lua_State* L) const { lua_pushlstring(L, value, strnlen(value, N)); }
+};
+
+namespace detail {
+
+// The script argument each kind reads: the in_ kinds take 1, 2, 3 ... in their order.
+template <class... K>
+constexpr std::array<int, sizeof...(K)> argument_indices() {
+    std::array<int, sizeof...(K)> at{};
+    [[maybe_unused]] int next = 1;
+    [[maybe_unused]] size_t i = 0;
+    ((at[i++] = next, next += K::reads), ...);
+    return at;
+}
+
+template <class K>
+K make_kind(lua_State* L, int index) {
+    if constexpr (K::reads > 0)
+        return K(L, index);
+    else
+        return K{};
+}
+
+template <bool PushAnswer, auto Fn, class... K, size_t... I>
+int call(lua_State* L, std::index_sequence<I...>) {
+    [[maybe_unused]] constexpr auto at = argument_indices<K...>();
+    // Braces: the arguments are read in order.
+    [[maybe_unused]] std::tuple<K...> kinds{make_kind<K>(L, at[I])...};
+    int pushed = 0;
+    if constexpr (PushAnswer) {
+        push_value(L, Fn(std::get<I>(kinds).arg()...));
+        pushed = 1;
+    } else {
+        Fn(std::get<I>(kinds).arg()...);
+    }
+    (std::get<I>(kinds).push(L), ...);
+    return pushed + (K::pushes + ... + 0);
+}
+
+}  // namespace detail
+
+template <auto Fn, class... K>
+int entry(lua_State* L) {
+    return detail::call<false, Fn, K...>(L, std::index_sequence_for<K...>{});
+}
+
+template <auto Fn, class... K>
+int answer(lua_State* L) {
+    return detail::call<true, Fn, K...>(L, std::index_sequence_for<K...>{});
+}
+
+// One entry of a library's list. A list ends with an entry whose name is null.
+struct LibEntry {
+    const char* name;
+    lua_CFunction func;
+};
+
+// Registers `list` as library prefix + word ("tdn_" + word for a null prefix) and keeps the copy
+// the dump reads. With a state, the library table is left on the stack as luaL_openlib leaves it;
+// a Lua error (a name conflict) propagates, so callers run it protected. Always true.
+bool register_lua_lib(lua_State* L, const char* prefix, const char* word, const LibEntry* list);
+
+}  // namespace tdn::lua
