@@ -1,68 +1,26 @@
 // The Vulkan renderer on lavapipe: pixels read back from presented images, programs compiled by
-// glslang, device information against what the device itself answers. Every test also fails when
+// glslang, device information against what the device itself answers, bad input. Every test also fails when
 // the validation layer reported anything, checked after its renderers and devices are gone so that
 // objects left undestroyed count too.
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "api/gpu/gpu_program_build.h"
-#include "api/gpu/gpu_program_live_coding.h"
-#include "engine/node_factories.h"
-#include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
+#include "null_renderer.h"
 #include "tdc/aux_vk.h"
 #include "tdc/texture.h"
-#include "tdn/create_window3d_params.h"
-#include "tdn/script.h"
-#include <lua.hpp>
-#include "null_renderer.h"
-#include "vk_loader.h"
 #include "vk_renderer.h"
+#include "vk_test_support.h"
 
 namespace {
 
-using Rgba = std::array<tdc::u8, 4>;
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-
-Rgba pixel(const tdc::PresentedImage& img, tdc::u32 x, tdc::u32 row) {
-    const size_t i = (static_cast<size_t>(row) * img.width + x) * 4;
-    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
-}
-
-bool all(const tdc::PresentedImage& img, Rgba colour) {
-    if (img.rgba.empty() || img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) return false;
-    for (size_t i = 0; i < img.rgba.size(); i += 4)
-        if (Rgba{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]} != colour) return false;
-    return true;
-}
-
-constexpr const char* kVertex = "#version 450\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
-constexpr const char* kPixel =
-    "#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
-constexpr const char* kBrokenPixel =
-    "#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = not_a_colour; }\n";
-
-// Fails the test when the validation layer reported anything since construction.
-class ValidationWatch {
-public:
-    ValidationWatch() : before_(tdc::vk_validation_message_count()) {}
-    void check() const {
-        EXPECT_EQ(tdc::vk_validation_message_count(), before_) << "the validation layer reported errors or warnings";
-    }
-
-private:
-    tdc::u64 before_;
-};
+using namespace vk_test;
 
 class VkRendererTest : public ::testing::Test {
 protected:
@@ -430,65 +388,6 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     EXPECT_FALSE(r->texture_read_back(&texture, &rgba, nullptr, nullptr));
 }
 
-// ---- Device information, against what the device itself answers ----
-
-// An instance of the test's own, without layers, asked through the loader's table.
-class DirectVulkan {
-public:
-    DirectVulkan() {
-        global_ = tdc::vk_open_loader();
-        if (!global_) return;
-        VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-        app.apiVersion = VK_API_VERSION_1_3;
-        VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-        info.pApplicationInfo = &app;
-        if (global_->vkCreateInstance(&info, nullptr, &instance_) != VK_SUCCESS) return;
-        auto get = [&](const char* name) { return global_->vkGetInstanceProcAddr(instance_, name); };
-        destroy_ = reinterpret_cast<PFN_vkDestroyInstance>(get("vkDestroyInstance"));
-        auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(get("vkEnumeratePhysicalDevices"));
-        auto properties = reinterpret_cast<PFN_vkGetPhysicalDeviceProperties2>(get("vkGetPhysicalDeviceProperties2"));
-        auto features = reinterpret_cast<PFN_vkGetPhysicalDeviceFeatures2>(get("vkGetPhysicalDeviceFeatures2"));
-        auto memory = reinterpret_cast<PFN_vkGetPhysicalDeviceMemoryProperties>(get("vkGetPhysicalDeviceMemoryProperties"));
-        tdc::u32 count = 1;
-        VkPhysicalDevice device = VK_NULL_HANDLE;
-        enumerate(instance_, &count, &device);
-        gpus = count;
-        props.pNext = &driver;
-        properties(device, &props);
-        f11.pNext = &f12;
-        f12.pNext = &f13;
-        feats.pNext = &f11;
-        features(device, &feats);
-        memory(device, &heaps);
-        global_->vkEnumerateInstanceLayerProperties(&count, nullptr);
-        layers.resize(count);
-        global_->vkEnumerateInstanceLayerProperties(&count, layers.data());
-        global_->vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
-        extensions.resize(count);
-        global_->vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
-    }
-    ~DirectVulkan() {
-        if (instance_) destroy_(instance_, nullptr);
-    }
-    bool ok() const { return instance_ != VK_NULL_HANDLE; }
-
-    tdc::u32 gpus = 0;
-    VkPhysicalDeviceDriverProperties driver{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES};
-    VkPhysicalDeviceProperties2 props{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
-    VkPhysicalDeviceVulkan11Features f11{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES};
-    VkPhysicalDeviceVulkan12Features f12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
-    VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
-    VkPhysicalDeviceFeatures2 feats{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
-    VkPhysicalDeviceMemoryProperties heaps{};
-    std::vector<VkLayerProperties> layers;
-    std::vector<VkExtensionProperties> extensions;
-
-private:
-    const tdc::VkGlobalFunctions* global_ = nullptr;
-    VkInstance instance_ = VK_NULL_HANDLE;
-    PFN_vkDestroyInstance destroy_ = nullptr;
-};
-
 TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
     DirectVulkan direct;
     ASSERT_TRUE(direct.ok());
@@ -729,151 +628,6 @@ TEST_F(VkRendererTest, UnknownNamesAndGpusPastTheDevicesAreSkippedOrRefused) {
         EXPECT_EQ(r->render_target_create(0, 0), nullptr);
     }).join();
     EXPECT_TRUE(traces_.count("clear_color_buffer_4f without a current render window"));
-}
-
-}  // namespace
-
-// ---- Windows of the engine on the renderer's plugin file ----
-
-namespace {
-
-class VkEngineTest : public gpu_test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        kernel().app_data->demo_dir = files.dir();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        watch_.check();
-    }
-
-    // A window on the Vulkan renderer's plugin file, with the validation layer on.
-    tdn::Window3d* add_vk_window(int width, int height) {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height,
-                                                             32, 24, nullptr, false, 0, 0, false, false, false, false,
-                                                             false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        return tdn::kernel_get_window3d(&kernel(), id);
-    }
-    void add_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
-        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
-        r->set_name(name);
-        tdn::Script* s = r->get_script();
-        s->set_name(name);
-        s->set_run_mode(mode);
-        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
-        s->set_source_code(source);
-    }
-    tdn::GpuProgramRecord* program(const char* name, const char* vertex, const char* pixel) {
-        tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
-        p->set_name(name);
-        if (vertex) p->set_shader_source(vertex, std::strlen(vertex), 0);
-        if (pixel) p->set_shader_source(pixel, std::strlen(pixel), 1);
-        return p;
-    }
-    static tdc::GpuProgram* core(tdn::GpuProgramRecord* p) { return dynamic_cast<tdc::GpuProgram*>(p->core_node()); }
-    static tdc::VkRenderer* vk(tdn::Window3d* w) { return dynamic_cast<tdc::VkRenderer*>(w->renderer); }
-    static tdc::PresentedImage presented(tdn::Window3d* w) {
-        tdc::PresentedImage img;
-        EXPECT_TRUE(w->renderer->read_presented_image(w->render_window, &img));
-        return img;
-    }
-    static tdc::i64 lua_global(lua_State* L, const char* name) {
-        lua_getglobal(L, name);
-        const lua_Integer value = lua_tointeger(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    std::string gpu_program_messages() {
-        std::string out;
-        for (tdc::u32 i = 0; i < engine.log_messages_gpu_program_get_num(); ++i) out += engine.log_messages_gpu_program_get(i);
-        return out;
-    }
-
-    gpu_test::ScratchDir files;
-    ValidationWatch watch_;
-};
-
-TEST_F(VkEngineTest, AnInitAndAFrameScriptRunSixtyFramesOnThePluginFile) {
-    tdn::Window3d* w = add_vk_window(16, 12);
-    ASSERT_NE(w, nullptr);
-    ASSERT_NE(vk(w), nullptr);
-    EXPECT_EQ(w->renderer->get_api_type(), tdc::RENDERER_API_VULKAN);
-    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "frames = 0");
-    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME, "frames = frames + 1");
-    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w->id)));
-    ASSERT_NE(w->lua_master_state, nullptr);
-
-    w->background_color[0] = 1.0f;
-    w->background_color[1] = 0.0f;
-    w->background_color[2] = 1.0f;
-    engine.core3d_set_render_black_screen_state(true);
-    for (int frame = 0; frame < 60; ++frame)
-        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
-    EXPECT_EQ(lua_global(w->lua_master_state, "frames"), 60);
-    const tdc::PresentedImage img = presented(w);
-    EXPECT_EQ(img.width, 16u);
-    EXPECT_EQ(img.height, 12u);
-    EXPECT_TRUE(all(img, Rgba{255, 0, 255, 255}));
-    tdc::VkRenderer::Swapchain swapchain;
-    ASSERT_TRUE(vk(w)->swapchain_state(w->render_window, &swapchain));
-    EXPECT_EQ(swapchain.current_image, 0u);  // 60 presents went round the ring of three
-    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
-}
-
-TEST_F(VkEngineTest, SceneProgramsBuildThroughGlslang) {
-    tdn::Window3d* w = add_vk_window(4, 4);
-    ASSERT_NE(w, nullptr);
-    tdn::GpuProgramRecord* good = program("good", kVertex, kPixel);
-    ASSERT_TRUE(tdn::gpu_program_build(&kernel(), good, w));
-    EXPECT_FALSE(vk(w)->gpu_program_spirv(core(good)->get_data(), 1).empty());
-
-    // A program file of the scene whose pixel stage glslang refuses.
-    files.write("broken.prog", std::string("[vertex]\n") + kVertex + "[pixel]\n" + kBrokenPixel);
-    tdn::GpuProgramRecord* broken = program("broken", nullptr, nullptr);
-    broken->file_name = "broken.prog";
-    EXPECT_FALSE(tdn::gpu_program_build(&kernel(), broken, w));
-    const char* log = core(broken)->get_data()->get_shader_info_log(1);
-    ASSERT_NE(log, nullptr);
-    EXPECT_NE(std::string(log).find("not_a_colour"), std::string::npos) << log;
-    const std::string messages = gpu_program_messages();
-    EXPECT_NE(messages.find("GPU program broken - Pixel shader error: "), std::string::npos) << messages;
-    EXPECT_NE(messages.find("not_a_colour"), std::string::npos) << messages;
-}
-
-TEST_F(VkEngineTest, LiveCodingValidatesAnEditThroughGlslang) {
-    tdn::Window3d* w = add_vk_window(4, 4);
-    ASSERT_NE(w, nullptr);
-    files.write("ps.glsl", kPixel);
-    tdn::GpuProgramRecord* p = program("live", kVertex, nullptr);
-    p->set_shader_file("ps.glsl", false, 1);
-    p->stages[1].live_coding = true;
-    ASSERT_TRUE(tdn::gpu_program_build(&kernel(), p, w));
-    tdn::scene_registry_refresh(tdn::kernel_scene_registry(&kernel()), w->registry.get());
-    tdc::GpuProgramData* data = core(p)->get_data();
-    const std::vector<tdc::u32> first = vk(w)->gpu_program_spirv(data, 1);
-    const auto step = [&](float t) {
-        w->elapsed_time = t;
-        return engine.core3d_render_frame_live_coding_update(static_cast<int>(w->id));
-    };
-
-    const std::string green =
-        "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0.0, 1.0, 0.0, 1.0); }\n";
-    files.write("ps.glsl", green);
-    ASSERT_TRUE(step(0.5f));
-    EXPECT_EQ(core(p)->get_shader_source_code(1), green);
-    const std::vector<tdc::u32> edited = vk(w)->gpu_program_spirv(data, 1);
-    EXPECT_NE(edited, first);
-
-    files.write("ps.glsl", kBrokenPixel);
-    ASSERT_TRUE(step(1.0f));
-    EXPECT_NE(traces.line("GPU program live - pixel shader error: ").find("not_a_colour"), std::string::npos)
-        << traces.all();
-    EXPECT_EQ(core(p)->get_shader_source_code(1), green);  // the old program is kept
-    EXPECT_EQ(vk(w)->gpu_program_spirv(data, 1), edited);
 }
 
 }  // namespace
