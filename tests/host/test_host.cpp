@@ -268,6 +268,20 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos) << all;
 }
 
+// The Vulkan information demo lists the device through td_vk.
+TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
+    const Result r = run({"--frames", "2", "--renderer", "vk", demo("vk_info.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"1 GPU(s)", "GPU 0: llvmpipe", "Vulkan 1.3.", "driver llvmpipe", "memory heap 0: 2048 MiB",
+                             "VK_KHR_swapchain true", "VK_KHR_ray_tracing_pipeline false", "maxImageDimension2D",
+                             "3u32", "dynamicRendering                 Vulkan 1.3  yes"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    long frames = 0;
+    long errors = -1;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(errors, 0);
+}
+
 // The built-in default demo in both variants and the error demo run 60 frames without a script error.
 TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     struct Case {
