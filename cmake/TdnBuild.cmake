@@ -19,4 +19,14 @@ endif()
 # -Wformat-security: a text from a file, script or driver passed as a format is an error.
 function(tdn_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wformat-security -Werror -Wno-unused-parameter)
+    # GCC 12 at -O2 and above reports accesses that never happen in libstdc++'s inlined string and
+    # vector code (-Wrestrict on operator+ of a literal and a string; -Warray-bounds,
+    # -Wmaybe-uninitialized and -Wstringop-overread on vector::insert, into a vector built from an
+    # initializer list or from a range that may be empty): known false positives of that compiler's
+    # optimiser. Debug builds keep these warnings.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE
+            "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict;-Wno-array-bounds;-Wno-maybe-uninitialized;-Wno-stringop-overread>")
+    endif()
 endfunction()

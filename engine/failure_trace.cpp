@@ -18,7 +18,7 @@ namespace {
 constexpr tdc::u64 kQuietMilliseconds = 1000;
 constexpr size_t kTextMax = 1023;
 
-using SiteKey = std::tuple<std::string_view, tdc::u32, tdc::u32>;
+using SiteKey = std::tuple<std::string_view, tdc::u32, std::string_view>;
 
 struct SiteState {
     tdc::u64 last_trace = 0;  // steady milliseconds
@@ -57,7 +57,7 @@ void trace_failure(const CallSite& site, std::string_view name, const char* form
     {
         Sites& s = sites();
         std::lock_guard guard(s.lock);
-        auto [it, first] = s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.column()});
+        auto [it, first] = s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.function_name()});
         SiteState& state = it->second;
         if (!first && now - state.last_trace < kQuietMilliseconds) {
             ++state.repeats;

@@ -21,7 +21,7 @@ class MessageList {
     // Formats and appends (at most kMessageTextMax characters); false, with nothing added, for a
     // null format or one of kMessageFormatMax characters or more.
     bool add(const char* format, va_list args);
-    bool addf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool addf(const char* format, ...) TDC_PRINTF(2, 3);
     void clear() { entries_.clear(); }
     tdc::u32 size() const { return static_cast<tdc::u32>(entries_.size()); }
     bool empty() const { return entries_.empty(); }
@@ -36,10 +36,10 @@ class MessageList {
 // forms also trace the text (log manager, in-memory line, scripting-trace log). False without a
 // kernel or when the list refused the format.
 bool kernel_add_gpu_program_error(Kernel* kernel, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-bool kernel_add_lua_error(Kernel* kernel, const char* format, ...) __attribute__((format(printf, 2, 3)));
-bool kernel_add_wren_error(Kernel* kernel, const char* format, ...) __attribute__((format(printf, 2, 3)));
-bool kernel_add_script_error(Kernel* kernel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    TDC_PRINTF(2, 3);
+bool kernel_add_lua_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
+bool kernel_add_wren_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
+bool kernel_add_script_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
 
 // Writes the non-empty lists into the log-messages log, each under its section; nothing without a
 // kernel or without that log.

@@ -194,7 +194,7 @@ constexpr char kErrorDemo[] =
     " </zephiro>\n";
 // clang-format on
 
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format_text(const char* format, ...) TDC_PRINTF(1, 2);
 
 // No length limit: the application name may be of any length.
 std::string format_text(const char* format, ...) {

@@ -54,8 +54,15 @@ ratio("registry find by name (list scan)", "Registry/find_by_name", "Registry/un
 ratio("XML scene load (~5 MB)", "SceneLoad/xml_into_records", "SceneLoad/tinyxml2_parse", 1.5)
 ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720", "RendererFrame/opengl_1280x720",
       1.5)
-for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue"):
-    ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", 1.5)
+wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
+for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
+    ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))
+# Linear in the number of fibers: the time per fiber against that of 10,000.
+for count in (40000, 100000):
+    name, base = f"Wren/fiber_chain/{count}", "Wren/fiber_chain/10000"
+    if name in runs and base in runs:
+        runs[f"{name}/per_10000"] = dict(runs[name], real_time=runs[name]["real_time"] * 10000 / count)
+    ratio(f"Wren fiber chain: {count:,} per fiber vs 10,000", f"{name}/per_10000", base, 1.3)
 m = runs.get("Memory/scene_100000_records")
 if m:
     print(f"memory: peak resident {m['peak_rss_kb'] / 1024:.1f} MiB with 100,000 records, "

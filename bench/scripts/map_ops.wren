@@ -8,7 +8,8 @@ class Bench {
     var names = {}
     for (i in 1..5000) names["key%(i)"] = i
     for (i in 1..5000) {
-      if (names.containsKey("key%(i)")) sum = sum + names["key%(i)"]
+      var v = names["key%(i)"]
+      if (v != null) sum = sum + v
     }
     for (key in names.keys) sum = sum + key.count
     return sum

@@ -176,18 +176,18 @@ class TDN_API AppEngine {
     bool cleanup_traces();
     // The log manager's traces; the formatting forms cut the text at 4095 characters.
     void trace(const char* text);
-    void simple_tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void simple_tracef(const char* format, ...) TDN_PRINTF(2, 3);
+    void tracef(const char* format, ...) TDN_PRINTF(2, 3);
+    void tracef_warning(const char* format, ...) TDN_PRINTF(2, 3);
+    void tracef_error(const char* format, ...) TDN_PRINTF(2, 3);
+    void tracef_debug(const char* format, ...) TDN_PRINTF(2, 3);
     void trace_install_callback(TraceCallback callback, void* user_data);
 
     // The scripting-trace log and the in-memory scripting-trace text.
     bool init_scripting_traces(const char* file_name, bool append);
     bool free_scripting_traces();
     void scripting_trace(const char* text);
-    void scripting_tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void scripting_tracef(const char* format, ...) TDN_PRINTF(2, 3);
     bool add_scripting_trace(const char* text, bool line_end);
     void clear_scripting_traces();
     // A copy that stays valid until this thread's next get_scripting_traces.

@@ -9,3 +9,10 @@
 #else
 #define TDN_API __attribute__((visibility("default")))
 #endif
+
+// Lets the compiler check a printf-style format against its arguments where it can.
+#if defined(__GNUC__) || defined(__clang__)
+#define TDN_PRINTF(format_index, first_arg) __attribute__((format(printf, format_index, first_arg)))
+#else
+#define TDN_PRINTF(format_index, first_arg)
+#endif

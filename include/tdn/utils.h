@@ -19,19 +19,19 @@ class TDN_API Utils {
     // Formatting forms drop a narrow format of 16000 characters or more (the message is cut at
     // 15999) and a wide format of 4096 or more (the message is cut at 4095).
     // tracef traces at the normal level with one leading blank.
-    static void tracef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_w(const wchar_t* format, ...);
-    static void tracef_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef_debug(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_debug_w(const wchar_t* format, ...);
-    static void tracef_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef_warning(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_warning_w(const wchar_t* format, ...);
-    static void tracef_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef_error(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_error_w(const wchar_t* format, ...);
 
     // Without a header.
     static void trace_simple(const char* text);
     static void trace_simple_w(const wchar_t* text);
-    static void trace_simplef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void trace_simplef(const char* format, ...) TDN_PRINTF(1, 2);
     static void trace_simplef_w(const wchar_t* format, ...);
 
     // The log manager's normal trace, an in-memory trace line with line end and, when the
@@ -41,14 +41,14 @@ class TDN_API Utils {
     // The default log only.
     static void trace_mt(const char* text);
     // Formats, then as trace.
-    static void tracef_scripting(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef_scripting(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_scripting_w(const wchar_t* format, ...);
 
     // As trace (the tracef_v2 forms: only the log manager's trace), but the text does not reach the
     // captured trace text.
     static void trace_v2(const char* text);
     static void trace_v2_w(const wchar_t* text);
-    static void tracef_v2(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void tracef_v2(const char* format, ...) TDN_PRINTF(1, 2);
     static void tracef_v2_w(const wchar_t* format, ...);
 
     // A callback becomes the default log's (narrow or wide) callback; null empties both captured

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/captured_traces.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
 #include "tdc/kernel.h"
@@ -26,33 +27,7 @@ constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
-class Traces {
-public:
-    Traces() {
-        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~Traces() { tdc::LogMgr::get().remove_listener(handle_); }
-    bool contains(const std::string& part) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::lock_guard lock(mutex_);
-        std::string out;
-        for (const auto& l : lines_) out += l + "\n";
-        return out;
-    }
-
-private:
-    int handle_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using Traces = test_fakes::CapturedTraces;
 
 // The headless backend, counting the contexts it makes and the glFlush calls of its contexts.
 class CountingBackend : public tdc::GlContextBackend {

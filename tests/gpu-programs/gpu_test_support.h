@@ -19,6 +19,7 @@
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
+#include "fakes/captured_traces.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
 #include "null_renderer.h"
@@ -31,44 +32,7 @@ namespace gpu_test {
 
 using Rgba = std::array<tdc::u8, 4>;
 
-class Traces {
-  public:
-    Traces() {
-        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~Traces() { tdc::LogMgr::get().remove_listener(handle_); }
-    Traces(const Traces&) = delete;
-    Traces& operator=(const Traces&) = delete;
-
-    // The number of lines that hold `part`.
-    int count(const std::string& part) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-    // The first line that holds `part`, or empty.
-    std::string line(const std::string& part) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos) return l;
-        return {};
-    }
-    std::string all() const {
-        std::lock_guard lock(mutex_);
-        std::string out;
-        for (const auto& l : lines_) out += l + "\n";
-        return out;
-    }
-
-  private:
-    int handle_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using Traces = test_fakes::CapturedTraces;
 
 // A scratch directory, removed with everything in it.
 class ScratchDir {

@@ -120,7 +120,14 @@ TEST_F(LuaUtf8Test, LenCountsCharactersBetweenBytePositions) {
         {R"~(utf8.len("\xed\xa0\x80"))~", "nil,1"},
         {R"~(utf8.len("\xed\xa0\x80", 1, -1, true))~", "1"},
         {R"~(utf8.len("\xf4\x90\x80\x80", 1, -1, true))~", "1"},
-        {R"~(utf8.len("\xc0\x80", 1, -1, true))~", "nil,1"},
+        // lax decodes nothing: every byte outside 0x80..0xBF starts a character.
+        {R"~(utf8.len("\xc0\x80", 1, -1, true))~", "1"},
+        {R"~(utf8.len("\234\128\97", 1, -1, true))~", "2"},
+        {R"~(utf8.len("\240\128\128\128\128", 1, -1, true))~", "1"},
+        {R"~(utf8.len("\xff\xfe", 1, -1, true), utf8.len("\x80\x80a", 1, -1, true))~", "2,2"},
+        {R"~(utf8.len("中国人", 2, -1, true))~", "3"},
+        {R"~(utf8.len("\234\128\97"))~", "nil,1"},
+        {R"~(utf8.len("a\xed\xa0\x80"))~", "nil,2"},
         {R"~(utf8.len("\xe4\xb8"))~", "nil,1"},
         {R"~(utf8.len("abc", 5))~", "error: initial position out of bounds"},
         {R"~(utf8.len("abc", 1, 4))~", "error: final position out of bounds"},
@@ -190,6 +197,16 @@ TEST_F(LuaUtf8Test, ReverseInsertAndRemoveKeepCharactersWhole) {
         {R"~(utf8.reverse(""))~", ""},
         {R"~(utf8.reverse("a\xffb"))~", "error: invalid UTF-8 code"},
         {R"~(utf8.reverse("a\xffb", true) == "b\xffa")~", "true"},
+        // Strict: combining characters stay after the character they follow.
+        {R"~(utf8.reverse("नमस्ते"))~", "तेस्मन"},
+        {R"~(utf8.reverse("ae\u{301}\u{302}b"))~", "be\u0301\u0302a"},
+        {R"~(utf8.reverse("\u{301}ab"))~", "ba\u0301"},
+        {R"~(utf8.reverse("a\xed\xa0\x80"))~", "error: invalid UTF-8 code"},
+        {R"~(utf8.reverse("\xe4\xb8"))~", "error: invalid UTF-8 code"},
+        {R"~(utf8.reverse("a\x80"))~", "error: invalid UTF-8 code"},
+        // lax: byte sequences reversed as they stand, combining characters too.
+        {R"~(utf8.reverse("नमस्ते ", true))~", " ेत्समन"},
+        {R"~(utf8.reverse("a\xed\xa0\x80", true) == "\xed\xa0\x80a")~", "true"},
         {R"~(utf8.insert("中国", "人"))~", "中国人"},
         {R"~(utf8.insert("中国", 1, "人"))~", "人中国"},
         {R"~(utf8.insert("中国", 2, "人"))~", "中人国"},
@@ -292,7 +309,10 @@ TEST_F(LuaUtf8Test, WidthsFollowEastAsianWidthAndCombiningMarks) {
         {R"~(utf8.width("\u{AD}"), utf8.width("\u{AD}", true))~", "1,2"},
         {R"~(utf8.width("\u{3099}"), utf8.width("\u{301}", true))~", "0,0"},
         {R"~(utf8.width("α"), utf8.width("α", true))~", "1,2"},
-        {R"~(utf8.width("\t"), utf8.width("\t", false, 1))~", "0,1"},
+        // The controls U+0001..U+001F take a column; NUL, DEL and the C1 controls none.
+        {R"~(utf8.width("\t"), utf8.width("\t", false, 5), utf8.width("\2"), utf8.width(2))~", "1,1,1,1"},
+        {R"~(utf8.width("नमस्ते\2"))~", "5"},
+        {R"~(utf8.width(0), utf8.width(0x7F), utf8.width(0x85), utf8.width("\u{9F}", false, 3))~", "0,0,0,3"},
         {R"~(utf8.width("a\u{301}", false, 2))~", "3"},
         {R"~(utf8.width(0x4E2D), utf8.width(0x301), utf8.width(0x301, false, 5), utf8.width(0x3B1, true))~",
          "2,0,5,2"},
@@ -305,12 +325,15 @@ TEST_F(LuaUtf8Test, WidthsFollowEastAsianWidthAndCombiningMarks) {
         {R"~(utf8.widthindex("a中b", 4))~", "3,1,1"},
         {R"~(utf8.widthindex("αβ", 3, true))~", "2,1,2"},
         {R"~(utf8.widthindex("e\u{301}x", 2, false, 1))~", "2,1,1"},
+        {R"~(utf8.widthindex("a\2b", 2))~", "2,1,1"},
+        {R"~(utf8.widthindex("a\2b", 3))~", "3,1,1"},
         {R"~(utf8.widthindex("a\xff", 3))~", "error: invalid UTF-8 code"},
         // Extreme columns and default widths: sums wrap as Lua integers do.
-        {R"~(utf8.width("\t\t", false, math.maxinteger) == math.maxinteger + math.maxinteger)~", "true"},
-        {R"~(utf8.width("\t\t", false, math.mininteger))~", "0"},
+        {R"~(utf8.width("\u{200D}\u{200D}", false, math.maxinteger) == math.maxinteger + math.maxinteger)~",
+         "true"},
+        {R"~(utf8.width("\u{200D}\u{200D}", false, math.mininteger))~", "0"},
         {R"~(utf8.widthindex("ab", math.mininteger))~", "1,-9223372036854775808,1"},
-        {R"~(utf8.widthindex("\t", 50, false, -math.maxinteger))~", "2"},
+        {R"~(utf8.widthindex("\u{200D}", 50, false, -math.maxinteger))~", "2"},
     });
 }
 

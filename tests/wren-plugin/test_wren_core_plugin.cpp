@@ -342,6 +342,37 @@ TEST_F(WrenPluginTest, OnlyTheNativesOfTdUtilsAreBound) {
     }
 }
 
+// The scripts' module is "main" wherever a module is named: in the VM's own messages, in the
+// traces and in the last error. Imports cannot load anything: the name stays as written.
+TEST_F(WrenPluginTest, MessagesNameTheModuleMain) {
+    struct Case {
+        const char* source;
+        const char* message;  // the runtime error's trace, or null when the script succeeds
+        const char* last_error;
+    } cases[] = {
+        {"class NotBound {\n  foreign m()\n}",
+         "[Wren] Could not find foreign method 'm()' for class NotBound in module 'main'.",
+         "main line 2 - (script)"},
+        {"var x = 1\nimport \"./lib\" for X", "[Wren] Could not load module './lib'.",
+         "main line 2 - (script)"},
+        {"import \"meta\" for Nope", "[Wren] Could not find a variable named 'Nope' in module 'meta'.",
+         "main line 1 - (script)"},
+        {"import \"meta\" for Meta\n"
+         "if (!Meta.getModuleVariables(\"main\").contains(\"Meta\")) Fiber.abort(\"no main\")\n"
+         "Fiber.abort(Fiber.new { Meta.getModuleVariables(\"./main\") }.try())",
+         "[Wren] Could not find a module named './main'.", "main line 3 - (script)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        traces.clear();
+        EXPECT_FALSE(run(c.source));
+        const std::vector<std::string> errors = traces.at(kError);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), c.message);
+        EXPECT_EQ(last_error(*plugin), c.last_error);
+    }
+}
+
 TEST_F(WrenPluginTest, WithoutAnEngineTheDemoDirIsEmptyAndNoTimeHasPassed) {
     ASSERT_TRUE(run(kTdUtils));
     EXPECT_TRUE(

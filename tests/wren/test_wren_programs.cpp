@@ -3,7 +3,7 @@
 // expected). The result is success without errors, else a compile or runtime
 // error as the first report shows, unless <name>.result names it ("success",
 // "compile", "runtime"). Files starting with "_" are modules that programs
-// import.
+// import. Module names are those of wren_run run from the programs folder.
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,10 @@ TEST_P(WrenProgram, PrintsItsExpectedOutputAndErrors) {
     const std::string want_out = expected(name, ".out");
     const std::string want_err = expected(name, ".err");
 
+    // Named as wren_run names a script run from the programs folder: "./imports/basic".
     wren_test::Captured captured;
     captured.root = TDN_WREN_PROGRAMS;
-    const WrenInterpretResult result = wren_test::run_program(name, source, captured);
+    const WrenInterpretResult result = wren_test::run_program("./" + name, source, captured);
 
     EXPECT_EQ(captured.out, want_out);
     EXPECT_EQ(captured.err, want_err);

@@ -1,9 +1,10 @@
 /* The library's functions other than pattern matching, and its opener.
  *
- * offset, codepoint, codes, len and char take byte positions and validate as Lua's own utf8
- * library does (with its lax flags). The string-like functions (byte, sub, insert, remove, ...)
- * take character indices, negative ones counting from the end. Functions that read code points
- * raise "invalid UTF-8 code" on malformed text. */
+ * offset, codepoint, codes, len and char take byte positions as Lua's own utf8 library does.
+ * Those with a lax flag are strict without it; lax codepoint and codes still decode (any value up
+ * to 0x7FFFFFFF), lax len and reverse decode nothing. The string-like functions (byte, sub,
+ * insert, remove, ...) take character indices, negative ones counting from the end. Functions
+ * that read code points raise "invalid UTF-8 code" on malformed text. */
 #include "lua_utf8.h"
 
 #include <lauxlib.h>
@@ -128,7 +129,8 @@ static int lutf8_len(lua_State* L) {
     luaL_argcheck(L, 1 <= posi && --posi <= (lua_Integer)len, 2, "initial position out of bounds");
     luaL_argcheck(L, --posj < (lua_Integer)len, 3, "final position out of bounds");
     while (posi <= posj) {
-        const char* next = utf8_decode(s + posi, s + len, NULL, !lax);
+        /* lax counts lead bytes only: nothing is decoded, so nothing can be invalid */
+        const char* next = lax ? utf8_next(s + posi, s + len) : utf8_decode(s + posi, s + len, NULL, 1);
         if (next == NULL) {
             luaL_pushfail(L);
             lua_pushinteger(L, posi + 1);
@@ -188,19 +190,31 @@ static int lutf8_sub(lua_State* L) {
     return 1;
 }
 
+/* Strict: characters are decoded, and a combining character stays after the one it follows, so
+ * that clusters are reversed, not code points. lax: byte sequences are reversed as they stand. */
 static int lutf8_reverse(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
-    const char* prev = s + len;
+    const char* cluster_end = s + len;
+    const char* prev = cluster_end;
     int lax = lua_toboolean(L, 2);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     while (s < prev) {
         const char* start = utf8_prev(s, prev);
-        if (!lax && utf8_decode(start, prev, NULL, 0) != prev) return luaL_error(L, MSG_INVALID);
-        luaL_addlstring(&b, start, (size_t)(prev - start));
-        prev = start;
+        if (!lax) {
+            utfint code;
+            if (utf8_decode(start, prev, &code, 1) != prev) return luaL_error(L, MSG_INVALID);
+            prev = start;
+            if (ucd_iscompose(code)) continue;
+        } else {
+            prev = start;
+        }
+        luaL_addlstring(&b, prev, (size_t)(cluster_end - prev));
+        cluster_end = prev;
     }
+    /* Combining characters at the very start follow no character: they are kept, last. */
+    luaL_addlstring(&b, s, (size_t)(cluster_end - s));
     luaL_pushresult(&b);
     return 1;
 }

@@ -67,10 +67,14 @@ int ucd_isalnum(utfint c) {
     return ucd_isalpha(c) || ucd_isdigit(c);
 }
 
+int ucd_iscompose(utfint c) {
+    return in_ranges(compose_table, table_size(compose_table), c);
+}
+
 int ucd_width(utfint c, int ambi_is_double) {
     /* Combining marks first: many of them are also listed as ambiguous or wide, yet they take
      * no column of their own. */
-    if (in_ranges(compose_table, table_size(compose_table), c)) return 0;
+    if (ucd_iscompose(c)) return 0;
     if (in_ranges(doublewidth_table, table_size(doublewidth_table), c)) return 2;
     if (in_ranges(ambiwidth_table, table_size(ambiwidth_table), c)) return ambi_is_double ? 2 : 1;
     if (in_ranges(unprintable_table, table_size(unprintable_table), c)) return 0;

@@ -21,9 +21,13 @@ utfint ucd_toupper(utfint c);
 utfint ucd_totitle(utfint c);
 utfint ucd_tofold(utfint c);
 
+/* Combining characters: the ones that take no column after the character they follow. */
+int ucd_iscompose(utfint c);
+
 /* Columns taken by c on a terminal: 0 for combining marks, 2 for wide and fullwidth characters,
- * 1 or 2 (ambi_is_double) for ambiguous ones, 0 for the remaining unprintable ones (controls,
- * format characters, separators), 1 otherwise. */
+ * 1 or 2 (ambi_is_double) for ambiguous ones, 0 for the remaining unprintable ones (NUL, DEL
+ * and the C1 controls, format characters, separators), 1 otherwise: the controls U+0001..U+001F
+ * take one column. */
 int ucd_width(utfint c, int ambi_is_double);
 
 #endif

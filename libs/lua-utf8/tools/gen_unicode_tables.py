@@ -153,7 +153,9 @@ def main():
     emit_ranges(out, "punct", by_category("P", "S"))
     emit_ranges(out, "graph", by_category("L", "M", "N", "P", "S"))
     emit_ranges(out, "compose", by_category("Mn", "Me"))
-    emit_ranges(out, "unprintable", by_category("Cc", "Cf", "Cs", "Zl", "Zp"))
+    # The controls U+0001..U+001F take one column each; NUL, DEL and the C1 controls none.
+    c0_controls = set(range(0x01, 0x20))
+    emit_ranges(out, "unprintable", by_category("Cc", "Cf", "Cs", "Zl", "Zp") - c0_controls)
     emit_ranges(out, "doublewidth", {c for c, w in eaw.items() if w in ("W", "F") and c <= MAX_CP})
     emit_ranges(out, "ambiwidth", {c for c, w in eaw.items() if w == "A" and c <= MAX_CP})
     emit_pairs(out, "tolower", lower)

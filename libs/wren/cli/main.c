@@ -50,7 +50,8 @@ int main(int argc, const char* argv[])
     return EXIT_NO_INPUT;
   }
 
-  // The module is named by the path, less its extension.
+  // The module is named by the path, less its extension ("./" before a plain
+  // relative path).
   char* module = wrenCliModuleName(path);
   if (module == NULL)
   {

@@ -222,13 +222,21 @@ void wrenCliFormatError(char* buffer, size_t size, WrenErrorType type,
 
 char* wrenCliModuleName(const char* path)
 {
+  // A plain relative path gets "./", so that its name is not taken for a
+  // logical import and its relative imports resolve to names of the same form.
   size_t pathLength = strlen(path);
-  char* module = (char*)malloc(pathLength + 1);
+  bool plain = path[0] != '/' && !isRelativeImport(path);
+  size_t prefix = plain ? 2 : 0;
+  char* module = (char*)malloc(prefix + pathLength + 1);
   if (module == NULL) return NULL;
-  memcpy(module, path, pathLength + 1);
-  if (pathLength > 5 && strcmp(module + pathLength - 5, ".wren") == 0)
+  memcpy(module, "./", prefix);
+  memcpy(module + prefix, path, pathLength + 1);
+
+  size_t length = prefix + pathLength;
+  if (pathLength > 5 && strcmp(module + length - 5, ".wren") == 0)
   {
-    module[pathLength - 5] = '\0';
+    module[length - 5] = '\0';
   }
+  normalizePath(module);
   return module;
 }

@@ -34,7 +34,8 @@ void wrenCliFormatError(char* buffer, size_t size, WrenErrorType type,
                         const char* module, int line, const char* message);
 
 // The module name of a script path: the path less a ".wren" extension,
-// malloc()ed.
+// normalised, with "./" before a plain relative path ("test/a/b.wren" is
+// "./test/a/b"); malloc()ed.
 char* wrenCliModuleName(const char* path);
 
 #ifdef __cplusplus

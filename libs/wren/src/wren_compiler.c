@@ -15,6 +15,8 @@
 #define MAX_CONSTANTS (1 << 16)
 #define MAX_JUMP (1 << 16)
 #define MAX_INTERPOLATION_NESTING 8
+// The pieces of one interpolation are counted by a short operand.
+#define MAX_INTERPOLATION_PIECES 65535
 
 // Deeper nesting of expressions and statements, or of functions, would run
 // the compiler (which recurses) out of C stack.
@@ -2050,29 +2052,34 @@ static void literal(Compiler* compiler, bool canAssign)
   emitConstant(compiler, compiler->parser->previous.value);
 }
 
-// "a %(b) c" compiles to ["a ", b, " c"].join().
+// "a %(b) c" gives what ["a ", b, " c"].join() gives.
 static void stringInterpolation(Compiler* compiler, bool canAssign)
 {
-  loadCoreVariable(compiler, "List");
-  callMethod(compiler, 0, "new()", 5);
-
+  // Every piece stays on the stack; one instruction joins them.
+  int pieces = 0;
   do
   {
     literal(compiler, false);
-    callMethod(compiler, 1, "addCore_(_)", 11);
 
     ignoreNewlines(compiler);
     expression(compiler);
-    callMethod(compiler, 1, "addCore_(_)", 11);
+    pieces += 2;
 
     ignoreNewlines(compiler);
   } while (match(compiler, TOKEN_INTERPOLATION));
 
   consume(compiler, TOKEN_STRING, "Expect end of string interpolation.");
   literal(compiler, false);
-  callMethod(compiler, 1, "addCore_(_)", 11);
+  pieces++;
 
-  callMethod(compiler, 0, "join()", 6);
+  if (pieces > MAX_INTERPOLATION_PIECES)
+  {
+    error(compiler, "A string interpolation cannot have more than %d parts.",
+          MAX_INTERPOLATION_PIECES);
+  }
+  emitShortArg(compiler, CODE_INTERPOLATE, pieces);
+  emitShort(compiler, methodSymbol(compiler, "join()", 6));
+  compiler->numSlots -= pieces - 1;
 }
 
 static void super_(Compiler* compiler, bool canAssign)
@@ -2492,6 +2499,7 @@ static int getByteCountForArguments(const uint8_t* bytecode,
     case CODE_IMPORT_VARIABLE:
       return 2;
 
+    case CODE_INTERPOLATE:
     case CODE_SUPER_0:
     case CODE_SUPER_1:
     case CODE_SUPER_2:

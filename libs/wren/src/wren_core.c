@@ -9,6 +9,7 @@
 #include "wren_common.h"
 #include "wren_core.h"
 #include "wren_primitive.h"
+#include "wren_string.h"
 #include "wren_value.h"
 
 // The part of the core module written in Wren, made into a C string by the
@@ -96,15 +97,14 @@ static bool runFiber(WrenVM* vm, ObjFiber* fiber, Value* args, bool isCall,
 
     if (fiber->state == FIBER_ROOT) RETURN_ERROR("Cannot call root fiber.");
 
-    // Nor can one that waits for this one (or is this one): the chain of
-    // callers would loop.
-    for (ObjFiber* waiting = vm->fiber; waiting != NULL;
-         waiting = waiting->caller)
+    // Nor can the running one, or one that waits for a callee: every fiber
+    // further down the running chain waits for one, so the chain would loop.
+    if (fiber == vm->fiber || fiber->callees > 0)
     {
-      if (waiting == fiber) RETURN_ERROR("Fiber has already been called.");
+      RETURN_ERROR("Fiber has already been called.");
     }
 
-    fiber->caller = vm->fiber;
+    wrenSetCaller(fiber, vm->fiber);
   }
 
   if (fiber->numFrames == 0)
@@ -208,7 +208,7 @@ DEF_PRIMITIVE(fiber_yield)
   ObjFiber* current = vm->fiber;
   vm->fiber = wrenResumableCaller(current);
 
-  current->caller = NULL;
+  wrenClearCaller(current);
   current->state = FIBER_OTHER;
 
   if (vm->fiber != NULL)
@@ -225,7 +225,7 @@ DEF_PRIMITIVE(fiber_yield1)
   ObjFiber* current = vm->fiber;
   vm->fiber = wrenResumableCaller(current);
 
-  current->caller = NULL;
+  wrenClearCaller(current);
   current->state = FIBER_OTHER;
 
   if (vm->fiber != NULL)
@@ -344,66 +344,16 @@ DEF_PRIMITIVE(list_iteratorValue)
   RETURN_VAL(list->elements.data[index]);
 }
 
-// The text of element as the native join writes it, or NULL for an element
-// it leaves to toString. number is room for a number's digits.
-static const char* joinPiece(Value element, char* number, size_t* count)
-{
-  if (IS_STRING(element))
-  {
-    *count = AS_STRING(element)->length;
-    return AS_STRING(element)->value;
-  }
-  if (IS_NUM(element))
-  {
-    *count = (size_t)wrenFormatNum(AS_NUM(element), number);
-    return number;
-  }
-  if (IS_NULL(element)) { *count = 4; return "null"; }
-  if (IS_BOOL(element))
-  {
-    *count = AS_BOOL(element) ? 4 : 5;
-    return AS_BOOL(element) ? "true" : "false";
-  }
-  return NULL;
-}
-
 // The joined text of a list of strings, numbers, bools and nulls with the
 // string sep between them, or null when there is anything else.
 DEF_PRIMITIVE(list_joinCore)
 {
   ObjList* list = AS_LIST(args[0]);
   if (!IS_STRING(args[1])) RETURN_NULL;
-  ObjString* sep = AS_STRING(args[1]);
 
-  // Measured first, so the result is one allocation written in place.
-  char number[WREN_NUM_BUFFER];
-  size_t length = 0;
-  for (int i = 0; i < list->elements.count; i++)
-  {
-    size_t count;
-    if (joinPiece(list->elements.data[i], number, &count) == NULL) RETURN_NULL;
-    length += count;
-    if (i > 0) length += sep->length;
-  }
-
-  ObjString* result = wrenNewStringUnfilled(vm, length);
-  char* to = result->value;
-  for (int i = 0; i < list->elements.count; i++)
-  {
-    if (i > 0)
-    {
-      memcpy(to, sep->value, sep->length);
-      to += sep->length;
-    }
-
-    size_t count;
-    const char* chars = joinPiece(list->elements.data[i], number, &count);
-    memcpy(to, chars, count);
-    to += count;
-  }
-
-  wrenStringFinish(result);
-  RETURN_VAL(OBJ_VAL(result));
+  Value joined = wrenJoinValues(vm, list->elements.data, list->elements.count,
+                                AS_STRING(args[1]));
+  RETURN_VAL(IS_UNDEFINED(joined) ? NULL_VAL : joined);
 }
 
 DEF_PRIMITIVE(list_removeAt)
@@ -433,9 +383,10 @@ DEF_PRIMITIVE(list_indexOf)
 DEF_PRIMITIVE(list_swap)
 {
   ObjList* list = AS_LIST(args[0]);
-  uint32_t indexA = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index");
+  // The arguments are named by their position: "Index 0 out of bounds.".
+  uint32_t indexA = wrenValidateIndexArg(vm, args[1], list->elements.count, "Index 0");
   if (indexA == UINT32_MAX) return false;
-  uint32_t indexB = wrenValidateIndexArg(vm, args[2], list->elements.count, "Index");
+  uint32_t indexB = wrenValidateIndexArg(vm, args[2], list->elements.count, "Index 1");
   if (indexB == UINT32_MAX) return false;
 
   Value a = list->elements.data[indexA];
@@ -1216,6 +1167,26 @@ DEF_PRIMITIVE(string_iteratorValue)
   RETURN_VAL(wrenStringCodePointAt(vm, string, index));
 }
 
+DEF_PRIMITIVE(string_split)
+{
+  if (!IS_STRING(args[1]) || AS_STRING(args[1])->length == 0)
+  {
+    RETURN_ERROR("Delimiter must be a non-empty string.");
+  }
+  RETURN_OBJ(wrenStringSplit(vm, AS_STRING(args[0]), AS_STRING(args[1])));
+}
+
+DEF_PRIMITIVE(string_replace)
+{
+  if (!IS_STRING(args[1]) || AS_STRING(args[1])->length == 0)
+  {
+    RETURN_ERROR("From must be a non-empty string.");
+  }
+  if (!IS_STRING(args[2])) RETURN_ERROR("To must be a string.");
+  RETURN_VAL(wrenStringReplace(vm, AS_STRING(args[0]), AS_STRING(args[1]),
+                               AS_STRING(args[2])));
+}
+
 DEF_PRIMITIVE(string_startsWith)
 {
   if (!wrenValidateString(vm, args[1], "Argument")) return false;
@@ -1469,6 +1440,8 @@ void wrenInitializeCore(WrenVM* vm)
   PRIMITIVE(vm->stringClass, "iterate(_)", string_iterate);
   PRIMITIVE(vm->stringClass, "iterateByte_(_)", string_iterateByte);
   PRIMITIVE(vm->stringClass, "iteratorValue(_)", string_iteratorValue);
+  PRIMITIVE(vm->stringClass, "replace(_,_)", string_replace);
+  PRIMITIVE(vm->stringClass, "split(_)", string_split);
   PRIMITIVE(vm->stringClass, "startsWith(_)", string_startsWith);
   PRIMITIVE(vm->stringClass, "toString", string_toString);
 

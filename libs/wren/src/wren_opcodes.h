@@ -41,6 +41,12 @@ OPCODE(STORE_FIELD, -1)
 
 OPCODE(POP, -1)
 
+// A string interpolation. Short arguments: the number of pieces on the stack,
+// then the symbol of "join()". Pieces that are all strings, numbers, bools or
+// null are replaced by their text; otherwise by a list of them, on which
+// join() is called. The compiler accounts for the pieces it pops.
+OPCODE(INTERPOLATE, 0)
+
 // Short argument: the method symbol. The receiver and the N arguments are on
 // the stack and are replaced by the result.
 OPCODE(CALL_0, 0)

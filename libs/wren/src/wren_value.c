@@ -133,6 +133,7 @@ ObjFiber* wrenNewFiber(WrenVM* vm, ObjClosure* closure)
 
   fiber->openUpvalues = NULL;
   fiber->caller = NULL;
+  fiber->callees = 0;
   fiber->error = NULL_VAL;
   fiber->state = FIBER_OTHER;
 
@@ -505,14 +506,17 @@ static void resizeMap(WrenVM* vm, ObjMap* map, uint32_t capacity)
     entries[i].value = FALSE_VAL;
   }
 
-  if (map->capacity > 0)
+  // The keys are distinct and the new array holds no tombstones: each goes to
+  // the first free entry of its probe sequence, where insertEntry would put
+  // it, without comparing keys.
+  uint32_t mask = capacity - 1;
+  for (uint32_t i = 0; i < map->capacity; i++)
   {
-    for (uint32_t i = 0; i < map->capacity; i++)
-    {
-      MapEntry* entry = &map->entries[i];
-      if (IS_UNDEFINED(entry->key)) continue;
-      insertEntry(entries, capacity, entry->key, entry->value);
-    }
+    MapEntry* entry = &map->entries[i];
+    if (IS_UNDEFINED(entry->key)) continue;
+    uint32_t index = hashValue(entry->key) & mask;
+    while (!IS_UNDEFINED(entries[index].key)) index = (index + 1) & mask;
+    entries[index] = *entry;
   }
 
   DEALLOCATE(vm, map->entries);
@@ -675,35 +679,6 @@ void wrenStringFinish(ObjString* string)
   hashString(string);
 }
 
-Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
-                             uint32_t count, int step)
-{
-  uint8_t* from = (uint8_t*)source->value;
-  int length = 0;
-  for (uint32_t i = 0; i < count; i++)
-  {
-    length += wrenUtf8DecodeNumBytes(from[start + i * step]);
-  }
-
-  ObjString* result = allocateString(vm, length);
-  result->value[length] = '\0';
-
-  uint8_t* to = (uint8_t*)result->value;
-  for (uint32_t i = 0; i < count; i++)
-  {
-    int index = start + i * step;
-    int codePoint = wrenUtf8Decode(from + index, source->length - index);
-
-    if (codePoint != -1)
-    {
-      to += wrenUtf8Encode(codePoint, to);
-    }
-  }
-
-  hashString(result);
-  return OBJ_VAL(result);
-}
-
 int wrenFormatNum(double value, char* buffer)
 {
   // libcs differ on how they print these, so spell them out.
@@ -858,50 +833,6 @@ Value wrenStringCodePointAt(WrenVM* vm, ObjString* string, uint32_t index)
 }
 
 // Boyer-Moore-Horspool substring search.
-uint32_t wrenStringFind(ObjString* haystack, ObjString* needle, uint32_t start)
-{
-  // Edge case: An empty needle is always found.
-  if (needle->length == 0) return start;
-
-  // If the needle goes past the haystack it won't be found.
-  if (start + needle->length > haystack->length) return UINT32_MAX;
-
-  // If the startIndex is too far it also won't be found.
-  if (start >= haystack->length) return UINT32_MAX;
-
-  // How far to shift the needle for each byte of the haystack.
-  uint32_t shift[UINT8_MAX + 1];
-  uint32_t needleEnd = needle->length - 1;
-
-  for (uint32_t index = 0; index < UINT8_MAX + 1; index++)
-  {
-    shift[index] = needle->length;
-  }
-
-  for (uint32_t index = 0; index < needleEnd; index++)
-  {
-    uint8_t c = (uint8_t)needle->value[index];
-    shift[c] = needleEnd - index;
-  }
-
-  uint8_t lastChar = (uint8_t)needle->value[needleEnd];
-  uint32_t range = haystack->length - needle->length;
-
-  for (uint32_t index = start; index <= range; )
-  {
-    uint8_t c = (uint8_t)haystack->value[index + needleEnd];
-    if (lastChar == c &&
-        memcmp(haystack->value + index, needle->value, needleEnd) == 0)
-    {
-      return index;
-    }
-
-    index += shift[c];
-  }
-
-  return UINT32_MAX;
-}
-
 ObjUpvalue* wrenNewUpvalue(WrenVM* vm, ObjFiber* fiber, Value* value)
 {
   ObjUpvalue* upvalue = ALLOCATE(vm, ObjUpvalue);

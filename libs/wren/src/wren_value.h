@@ -191,6 +191,11 @@ struct sObjFiber
   // The fiber that ran this one, to resume when it finishes or yields.
   struct sObjFiber* caller;
 
+  // How many fibers have this one as their caller. While any has, this fiber
+  // waits for a callee to come back and cannot be called: the chain of callers
+  // never loops, and the check needs no walk along it.
+  int callees;
+
   // Null while the fiber runs fine, the error once it was aborted.
   Value error;
 
@@ -337,6 +342,20 @@ static inline ObjFiber* wrenResumableCaller(const ObjFiber* fiber)
   return caller;
 }
 
+// Links fiber to the caller it returns to.
+static inline void wrenSetCaller(ObjFiber* fiber, ObjFiber* caller)
+{
+  fiber->caller = caller;
+  caller->callees++;
+}
+
+// Unlinks fiber from its caller, which then waits for one callee fewer.
+static inline void wrenClearCaller(ObjFiber* fiber)
+{
+  if (fiber->caller != NULL) fiber->caller->callees--;
+  fiber->caller = NULL;
+}
+
 static inline void wrenAppendCallFrame(WrenVM* vm, ObjFiber* fiber,
                                        ObjClosure* closure, Value* stackStart)
 {
@@ -381,9 +400,6 @@ Value wrenStringConcat(WrenVM* vm, ObjString* left, ObjString* right);
 // wrenStringFinish before anything else sees it.
 ObjString* wrenNewStringUnfilled(WrenVM* vm, size_t length);
 void wrenStringFinish(ObjString* string);
-// The code points of source from start, count of them, step apart.
-Value wrenNewStringFromRange(WrenVM* vm, ObjString* source, int start,
-                             uint32_t count, int step);
 // Room for any number as text: -1.12345678901234e-1022 and a terminator.
 #define WREN_NUM_BUFFER 24
 
@@ -395,7 +411,6 @@ Value wrenStringFormat(WrenVM* vm, const char* format, ...);
 Value wrenStringFromCodePoint(WrenVM* vm, int value);
 Value wrenStringFromByte(WrenVM* vm, uint8_t value);
 Value wrenStringCodePointAt(WrenVM* vm, ObjString* string, uint32_t index);
-uint32_t wrenStringFind(ObjString* haystack, ObjString* needle, uint32_t startIndex);
 
 static inline bool wrenStringEqualsCString(const ObjString* a,
                                            const char* b, size_t length)

@@ -10,6 +10,7 @@
 #include "wren_compiler.h"
 #include "wren_core.h"
 #include "wren_opt.h"
+#include "wren_string.h"
 #include "wren_vm.h"
 
 static void* defaultReallocate(void* ptr, size_t newSize, void* userData)
@@ -337,12 +338,12 @@ static void runtimeError(WrenVM* vm)
       // The caller's try() returns the error.
       current->caller->stackTop[-1] = vm->fiber->error;
       vm->fiber = current->caller;
-      current->caller = NULL;
+      wrenClearCaller(current);
       return;
     }
 
     ObjFiber* caller = current->caller;
-    current->caller = NULL;
+    wrenClearCaller(current);
     current = caller;
   }
 
@@ -979,6 +980,30 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
       classObj = AS_CLASS(fn->constants.data[READ_SHORT()]);
       goto completeCall;
 
+    CASE_CODE(INTERPOLATE):
+    {
+      int count = READ_SHORT();
+      symbol = READ_SHORT();
+      Value* pieces = fiber->stackTop - count;
+      Value joined = wrenJoinValues(vm, pieces, count, NULL);
+      if (!IS_UNDEFINED(joined))
+      {
+        fiber->stackTop = pieces;
+        PUSH(joined);
+        DISPATCH();
+      }
+
+      // A piece whose toString is Wren code: List.join() calls it.
+      ObjList* list = wrenNewList(vm, (uint32_t)count);
+      memcpy(list->elements.data, pieces, sizeof(Value) * (size_t)count);
+      fiber->stackTop = pieces;
+      PUSH(OBJ_VAL(list));
+      numArgs = 1;
+      args = pieces;
+      classObj = vm->listClass;
+      goto completeCall;
+    }
+
     completeCall:
       if (symbol >= classObj->methods.count ||
           (method = &classObj->methods.data[symbol])->type == METHOD_NONE)
@@ -1162,7 +1187,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
         // The fiber is done: resume its caller, or stop when there is none.
         if (wrenResumableCaller(fiber) == NULL)
         {
-          fiber->caller = NULL;
+          wrenClearCaller(fiber);
           // Slot 0 holds the result for the host.
           fiber->stack[0] = result;
           fiber->stackTop = fiber->stack + 1;
@@ -1170,7 +1195,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
         }
 
         ObjFiber* resumingFiber = fiber->caller;
-        fiber->caller = NULL;
+        wrenClearCaller(fiber);
         fiber = resumingFiber;
         vm->fiber = resumingFiber;
 

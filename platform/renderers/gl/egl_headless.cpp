@@ -73,7 +73,7 @@ struct EglDisplay {
     PFNEGLMAKECURRENTPROC MakeCurrent = nullptr;
     EGLDisplay display = EGL_NO_DISPLAY;
 
-    void fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    void fail(const char* format, ...) TDC_PRINTF(2, 3) {
         char text[512];
         va_list args;
         va_start(args, format);

@@ -12,6 +12,7 @@ void GlRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
     if (!w || !GlBinding::bind(w)) return;
     // A frame draws into the window, whatever target the last one left bound.
     w->gl_.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
+    buffers_.collect(*w);
 }
 
 bool GlRenderer::frame_end(RendererGpu*, RenderWindow* window) {

@@ -53,6 +53,31 @@
     X(glIsBuffer)                \
     X(glBufferData)              \
     X(glGetBufferSubData)        \
+    X(glGetBufferParameteriv)    \
+    X(glBufferSubData)           \
+    X(glMapBufferRange)          \
+    X(glUnmapBuffer)             \
+    X(glEnableClientState)       \
+    X(glDisableClientState)      \
+    X(glClientActiveTexture)     \
+    X(glVertexPointer)           \
+    X(glNormalPointer)           \
+    X(glColorPointer)            \
+    X(glTexCoordPointer)         \
+    X(glEnableVertexAttribArray) \
+    X(glDisableVertexAttribArray) \
+    X(glVertexAttribPointer)     \
+    X(glVertexAttribDivisor)     \
+    X(glDrawElements)            \
+    X(glDrawArraysInstanced)     \
+    X(glDrawElementsInstanced)   \
+    X(glColor4f)                 \
+    X(glColor4fv)                \
+    X(glPointSize)               \
+    X(glLineWidth)               \
+    X(glIsEnabled)               \
+    X(glBindAttribLocation)      \
+    X(glGetAttribLocation)       \
     X(glCreateShader)            \
     X(glShaderSource)            \
     X(glCompileShader)           \

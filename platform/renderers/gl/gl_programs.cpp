@@ -112,6 +112,9 @@ bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgr
         linked = gl.glCreateProgram();
         for (GLuint shader : shaders)
             if (shader) gl.glAttachShader(linked, shader);
+        // A program that declares the default attributes by name reads them where drawables put them.
+        for (const DefaultVertexAttrib& a : kDefaultVertexAttribs)
+            gl.glBindAttribLocation(linked, a.location, a.name);
         gl.glLinkProgram(linked);
         GLint status = GL_FALSE;
         gl.glGetProgramiv(linked, GL_LINK_STATUS, &status);

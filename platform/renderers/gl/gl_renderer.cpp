@@ -30,7 +30,8 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContextBackend> backend)
 }
 
 // Textures of render targets go with the last context of their group; only the records are freed.
-GlRenderer::~GlRenderer() = default;
+// Buffer objects are freed first, while handles may still come to let theirs go.
+GlRenderer::~GlRenderer() { buffers_.shut_down(); }
 
 bool GlRenderer::init() {
     return backend_->open() && probe_device();
@@ -100,17 +101,9 @@ u32 GlRenderer::max_frames_in_flight() const {
     return max_frames_in_flight_;
 }
 
-void GlRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
-    std::lock_guard lock(mutex_);
-    forced_usage_[0] = a;
-    forced_usage_[1] = b;
-}
+void GlRenderer::set_forced_buffer_object_usage(u32 a, u32 b) { buffers_.ledger().set_forced_usage(a, b); }
 
-void GlRenderer::forced_buffer_object_usage(u32* a, u32* b) const {
-    std::lock_guard lock(mutex_);
-    if (a) *a = forced_usage_[0];
-    if (b) *b = forced_usage_[1];
-}
+void GlRenderer::forced_buffer_object_usage(u32* a, u32* b) const { buffers_.ledger().forced_usage(a, b); }
 
 void GlRenderer::get_context_version(i32* major, i32* minor) {
     const GlRenderWindow* w = GlBinding::current();
@@ -171,6 +164,7 @@ void GlRenderer::release_resources(u32) {
     targets_.release(w);
     programs_.release(w);
     textures_.release(w);
+    buffers_.release(w);
 }
 
 bool GlRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
@@ -193,5 +187,33 @@ RenderTarget* GlRenderer::get_render_target(u32 id) { return targets_.get(id); }
 bool GlRenderer::render_target_bind(RenderTarget* target) { return targets_.bind(target); }
 bool GlRenderer::render_target_blit(RenderTarget* target) { return targets_.blit(target); }
 bool GlRenderer::render_target_destroy(RenderTarget* target) { return targets_.destroy(target); }
+
+u32 GlRenderer::get_context_group() {
+    const GlRenderWindow* w = GlBinding::current();
+    return w ? w->share_group() : 0;
+}
+BufferObjectPtr GlRenderer::buffer_create(u32 target, u32 usage, u64 size, const void* data) {
+    return buffers_.create(target, usage, size, data);
+}
+bool GlRenderer::buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) {
+    return buffers_.upload(buffer, offset, size, data);
+}
+void* GlRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) {
+    return buffers_.map(buffer, offset, length, access);
+}
+bool GlRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(buffer); }
+void GlRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
+
+bool GlRenderer::set_vertex_layout(const VertexLayout* layout) { return draws_.set_vertex_layout(layout); }
+bool GlRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draws_.draw("draw_arrays", false, primitive, first, count, instances);
+}
+bool GlRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draws_.draw("draw_indexed", true, primitive, first, count, instances);
+}
+bool GlRenderer::set_color(f32 r, f32 g, f32 b, f32 a) { return draws_.set_color(r, g, b, a); }
+bool GlRenderer::set_lighting(bool on) { return draws_.set_lighting(on); }
+bool GlRenderer::set_point_size(f32 size) { return draws_.set_point_size(size); }
+bool GlRenderer::set_line_width(f32 width) { return draws_.set_line_width(width); }
 
 }  // namespace tdc

@@ -8,8 +8,9 @@
 // GlRenderer is the one implementation of the renderer seam; its operations are defined by object
 // kind: contexts and windows (gl_windows.cpp), frames, present and drawing state (gl_frames.cpp),
 // devices, settings and identity (gl_renderer.cpp), and per-kind parts that own their objects:
-// GPU programs (gl_programs), textures (gl_textures) and render targets (gl_targets), keeping
-// objects by context group (gl_group). A new kind of object is a part of its own, forwarded to
+// GPU programs (gl_programs), textures (gl_textures), render targets (gl_targets), buffer objects
+// (gl_buffers) and draws with their fixed-function state (gl_draws), keeping objects by context
+// group (gl_group) where they need it. A new kind of object is a part of its own, forwarded to
 // from gl_renderer.cpp.
 
 #include <memory>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "gl_buffers.h"
 #include "gl_context.h"
+#include "gl_draws.h"
 #include "gl_functions.h"
 #include "gl_programs.h"
 #include "gl_targets.h"
@@ -88,6 +91,18 @@ public:
     const char* get_api_version() override;
     const char* get_shading_language_version() override;
     u64 get_num_opengl_extensions(RenderWindow* window) override;
+    u32 get_context_group() override;
+    BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
+    bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
+    void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
+    bool buffer_unmap(BufferObject* buffer) override;
+    bool set_vertex_layout(const VertexLayout* layout) override;
+    bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool set_color(f32 r, f32 g, f32 b, f32 a) override;
+    bool set_lighting(bool on) override;
+    bool set_point_size(f32 size) override;
+    bool set_line_width(f32 width) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;
@@ -106,6 +121,9 @@ public:
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.
     u32 texture_name(const Texture* texture) const;
+
+protected:
+    void buffer_free(BufferObject* buffer) override;
 
 private:
     GlRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
@@ -129,11 +147,12 @@ private:
     i32 version_minor_ = 0;
     std::string options_;
     u32 max_frames_in_flight_ = 0;
-    u32 forced_usage_[2] = {0, 0};
     std::vector<std::string> bugfixes_;
     GlPrograms programs_;
     GlTextures textures_;
     GlTargets targets_;
+    GlBuffers buffers_{this};
+    GlDraws draws_{buffers_.ledger()};
 };
 
 }  // namespace tdc

@@ -24,6 +24,8 @@ public:
     bool is_created() const { return context_ != nullptr; }
     u32 framebuffer_width() const { return fb_width_; }
     u32 framebuffer_height() const { return fb_height_; }
+    // Equal for windows whose contexts share objects.
+    u32 share_group() const { return share_group_; }
 
 private:
     // The renderer and its per-kind parts reach the window's state directly.
@@ -33,6 +35,8 @@ private:
     friend class GlTextures;
     friend class GlTargets;
     friend class GroupObjects;
+    friend class GlBuffers;
+    friend class GlDraws;
     friend const GlFunctions* gl_current_functions();
     struct NativeContext {
         void* context = nullptr;  // first, as the renderer interface promises
@@ -66,6 +70,13 @@ private:
     u32 blit_framebuffer_ = 0;    // reads a render target for a blit
     u32 fb_width_ = 0;
     u32 fb_height_ = 0;
+    // What the context draws with (gl_draws.cpp): the vertex layout set last and the colour of
+    // the fixed-function path, which a draw with a colour array leaves undefined.
+    struct DrawState {
+        VertexLayout layout;
+        bool has_layout = false;
+        f32 colour[4] = {1, 1, 1, 1};
+    } draw_;
     std::vector<u8> readback_;
     mutable std::mutex presented_mutex_;
     // Rows as OpenGL reads them, from the bottom up: turned over only when the image is read.

@@ -7,8 +7,10 @@
 
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
+#include "tdc/log.h"
 #include "tdc/text.h"
 #include "tdc/texture.h"
+#include "tdc/thread.h"
 
 namespace tdc {
 
@@ -59,6 +61,78 @@ struct Tag {
     const char* word;
 };
 
+// A word of a table of codes, or the code itself when the table has none for it.
+struct Code {
+    u32 code;
+    const char* (*word)(u32);
+};
+void append(std::string& out, Code c) {
+    if (const char* w = c.word(c.code))
+        out += w;
+    else
+        append(out, c.code);
+}
+const char* target_word(u32 target) {
+    return target == BUFFER_OBJECT_TARGET_VERTEX  ? "vertex"
+           : target == BUFFER_OBJECT_TARGET_INDEX ? "index"
+                                                  : nullptr;
+}
+const char* access_word(u32 access) {
+    static const char* const words[] = {nullptr, "read", "write", "read_write"};
+    return access < 4 ? words[access] : nullptr;
+}
+
+// A buffer by its name; "none" for no buffer.
+struct Buffer {
+    const BufferObject* buffer;
+};
+void append(std::string& out, Buffer b) {
+    if (b.buffer)
+        append(out, b.buffer->get_name());
+    else
+        out += "none";
+}
+
+// One word per attribute, then the index buffer's; "none" for no layout.
+void append(std::string& out, const VertexLayout* layout) {
+    if (!layout) {
+        out += "none";
+        return;
+    }
+    bool first = true;
+    auto word = [&] {
+        if (!first) out += ' ';
+        first = false;
+    };
+    for (u32 i = 0; i < layout->attribute_count && i < kMaxVertexAttributes; ++i) {
+        const VertexAttribute& a = layout->attributes[i];
+        word();
+        append(out, a.location);
+        out += '=';
+        append(out, a.components);
+        out += 'x';
+        out += a.type == VERTEX_COMPONENT_F32 ? "f32" : a.type == VERTEX_COMPONENT_U8 ? "u8" : "?";
+        if (a.normalized) out += 'n';
+        out += '@';
+        append(out, Buffer{a.buffer});
+        out += '+';
+        append(out, a.offset);
+        out += '/';
+        append(out, a.stride);
+        if (a.divisor) {
+            out += '^';
+            append(out, a.divisor);
+        }
+    }
+    if (layout->index_buffer || layout->index_bits) {
+        word();
+        out += "index=";
+        append(out, layout->index_bits);
+        out += '@';
+        append(out, Buffer{layout->index_buffer});
+    }
+}
+
 template <typename T>
 void append_argument(std::string& out, const T& value) {
     out += ' ';
@@ -66,6 +140,34 @@ void append_argument(std::string& out, const T& value) {
 }
 void append_argument(std::string& out, Tag tag) {
     if (tag.word) append_argument(out, tag.word);
+}
+
+// The recording renderer's windows carry their context group, so that windows of several
+// recording renderers share a group as contexts of several OpenGL renderers do.
+class NullRenderWindow : public RenderWindow {
+public:
+    u32 group = 0;  // 0 until the window is created
+};
+
+u32 group_of(const RenderWindow* window) {
+    const auto* w = dynamic_cast<const NullRenderWindow*>(window);
+    return w ? w->group : 0;
+}
+
+// The window current on this thread, with its group.
+struct CurrentWindow {
+    const RenderWindow* window = nullptr;
+    u32 group = 0;
+};
+thread_local CurrentWindow t_current;
+
+CurrentWindow current() { return t_current; }
+
+// Makes a created window current on this thread; false for a window no recording renderer created.
+bool make_window_current(const RenderWindow* window) {
+    const u32 group = group_of(window);
+    if (group) t_current = {window, group};
+    return group != 0;
 }
 
 }  // namespace
@@ -110,7 +212,11 @@ void NullRenderer::set_gpu_count(u32 count) {
     current_gpu_ = gpus_.empty() ? nullptr : gpus_.front().get();
 }
 
-NullRenderer::~NullRenderer() { note("destroy"); }
+// Buffers still held go with the renderer; handles let go later free only their records.
+NullRenderer::~NullRenderer() {
+    buffers_.shut_down();
+    note("destroy");
+}
 
 void NullRenderer::fail(const std::string& operation, bool on) {
     std::lock_guard lock(mutex_);
@@ -142,25 +248,47 @@ void NullRenderer::set_options(const char* options) {
 }
 
 RenderWindow* NullRenderer::render_window_obtain() {
-    return call("render_window_obtain") ? new RenderWindow : nullptr;
+    return call("render_window_obtain") ? new NullRenderWindow : nullptr;
 }
 
 void NullRenderer::render_window_dispose(RenderWindow* window) {
     call("render_window_dispose");
+    forget_window(window);
     delete window;
 }
 
-void NullRenderer::render_window_dispose_final(RenderWindow*) { call("render_window_dispose_final"); }
+void NullRenderer::render_window_dispose_final(RenderWindow* window) {
+    call("render_window_dispose_final");
+    forget_window(window);
+}
 
 bool NullRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data,
                                         RenderWindow* shared) {
     const bool ok =
         call("render_window_create", Size{data.width, data.height}, Tag{shared ? "shared" : nullptr});
-    if (ok && window) window->data = data;
-    return ok && window;
+    if (!ok || !window) return false;
+    window->data = data;
+    if (auto* w = dynamic_cast<NullRenderWindow*>(window)) {
+        const u32 shared_group = group_of(shared);
+        w->group = shared_group ? shared_group : GenId::next();
+    }
+    return true;
 }
 
-bool NullRenderer::make_current(RenderWindow*, bool on) { return call("make_current", on ? "on" : "off"); }
+bool NullRenderer::make_current(RenderWindow* window, bool on) {
+    if (!call("make_current", on ? "on" : "off")) return false;
+    if (on)
+        make_window_current(window);
+    else if (current().window == window)
+        t_current = {};
+    return true;
+}
+
+void NullRenderer::forget_window(const RenderWindow* window) {
+    if (t_current.window == window) t_current = {};
+    std::lock_guard lock(mutex_);
+    layouts_.erase(window);
+}
 bool NullRenderer::present(RendererGpu*, RenderWindow*) { return call("present"); }
 void NullRenderer::resize_framebuffers(RendererGpu*, RenderWindow*) { call("resize_framebuffers"); }
 void* NullRenderer::get_native_context(RenderWindow* window) {
@@ -191,11 +319,17 @@ void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
     call("vk_add_device_extension", name, mask);
 }
 void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", frames); }
-void NullRenderer::frame_begin(RendererGpu*, RenderWindow*) { call("frame_begin"); }
+void NullRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
+    call("frame_begin");
+    if (make_window_current(window)) buffers_.take_queued(current().group);
+}
 bool NullRenderer::frame_end(RendererGpu*, RenderWindow*) { return call("frame_end"); }
 void NullRenderer::gpu_sync(RendererGpu*) { call("gpu_sync"); }
 void NullRenderer::before_init_scripts() { call("before_init_scripts"); }
-void NullRenderer::release_resources(u32 flags) { call("release_resources", flags); }
+void NullRenderer::release_resources(u32 flags) {
+    call("release_resources", flags);
+    if (const u32 group = current().group) buffers_.take_group(group);
+}
 RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_texture) {
     std::lock_guard lock(mutex_);
     auto t = std::make_unique<RenderTarget>();
@@ -233,6 +367,7 @@ void NullRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
 }
 void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
     call("set_forced_buffer_object_usage", a, b);
+    buffers_.set_forced_usage(a, b);
 }
 bool NullRenderer::gpu_program_create(GpuProgramData* data) {
     programs_created_.fetch_add(1);
@@ -304,6 +439,144 @@ void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32
 void NullRenderer::set_two_sided_light_model(bool on) {
     call("set_two_sided_light_model", on ? "on" : "off");
 }
+
+// ---- Geometry ----
+
+u32 NullRenderer::get_context_group() {
+    call("get_context_group");
+    return current().group;
+}
+
+BufferObjectPtr NullRenderer::buffer_create(u32 target, u32 usage, u64 size, const void* data) {
+    if (!call("buffer_create", Code{target, target_word}, usage, size)) return nullptr;
+    const u32 group = current().group;
+    u32 name = 0, effective = 0;
+    if (!buffers_.check_create(target, usage, size, group, "buffer_create", &effective)) return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        name = next_buffer_name_++;
+    }
+    return buffers_.add(name, target, effective, size, group, data);
+}
+
+bool NullRenderer::buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) {
+    if (!call("buffer_upload", Buffer{buffer}, offset, size)) return false;
+    if (!data && size) {
+        LogMgr::get().tracef_error("null renderer: buffer_upload: no data");
+        return false;
+    }
+    const u32 group = current().group;
+    return buffers_.use(buffer, group, "buffer_upload", [&](BufferObjectLedger::Entry& e) {
+        if (!buffers_.check_range(e, offset, size, "buffer_upload")) return false;
+        buffers_.note_written(e, offset, data, size);
+        return true;
+    });
+}
+
+void* NullRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) {
+    if (!call("buffer_map", Buffer{buffer}, offset, length, Code{access, access_word})) return nullptr;
+    const u32 group = current().group;
+    void* mapped = nullptr;
+    buffers_.use(buffer, group, "buffer_map", [&](BufferObjectLedger::Entry& e) {
+        if (!buffers_.check_map(e, offset, length, access, "buffer_map")) return false;
+        mapped = e.host.data() + offset;
+        buffers_.note_mapped(e, mapped, offset, length, access);
+        return true;
+    });
+    return mapped;
+}
+
+bool NullRenderer::buffer_unmap(BufferObject* buffer) {
+    if (!call("buffer_unmap", Buffer{buffer})) return false;
+    const u32 group = current().group;
+    return buffers_.use(buffer, group, "buffer_unmap", [&](BufferObjectLedger::Entry& e) {
+        if (!buffers_.check_unmap(e, "buffer_unmap")) return false;
+        buffers_.note_unmapped(e);
+        return true;
+    });
+}
+
+void NullRenderer::buffer_free(BufferObject* buffer) {
+    u32 name = 0, group = 0;
+    if (!buffers_.forget(buffer, &name, &group)) return;
+    const bool queued = group != current().group;
+    note("buffer_free", name, Tag{queued ? "queued" : nullptr});
+    if (queued) buffers_.queue_deletion(group, name);
+}
+
+bool NullRenderer::set_vertex_layout(const VertexLayout* layout) {
+    if (!call("set_vertex_layout", layout)) return false;
+    const CurrentWindow c = current();
+    const char* why = !c.window ? "no current render window on this thread" : nullptr;
+    if (!why && layout) why = check_vertex_layout(*layout);
+    if (!why && layout) why = buffers_.check_layout_buffers(*layout, c.group);
+    if (why) {
+        LogMgr::get().tracef_error("null renderer: set_vertex_layout: %s", why);
+        return false;
+    }
+    const RenderWindow* window = c.window;
+    std::lock_guard lock(mutex_);
+    if (layout)
+        layouts_[window] = *layout;
+    else
+        layouts_.erase(window);
+    return true;
+}
+
+bool NullRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count,
+                        u32 instances) {
+    if (!call(operation, Code{primitive, primitive_name}, first, count, instances)) return false;
+    VertexLayout layout;
+    const CurrentWindow c = current();
+    const u32 group = c.group;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = layouts_.find(c.window);
+        if (it != layouts_.end()) layout = it->second;
+    }
+    std::string why;
+    if (!group)
+        why = "no current render window on this thread";
+    else if (!primitive_name(primitive))
+        why = "unknown primitive";
+    else
+        buffers_.check_draw(layout, group, indexed, first, count, instances, &why);
+    if (!why.empty()) LogMgr::get().tracef_error("null renderer: %s: %s", operation, why.c_str());
+    return why.empty();
+}
+
+bool NullRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_arrays", false, primitive, first, count, instances);
+}
+
+bool NullRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_indexed", true, primitive, first, count, instances);
+}
+
+bool NullRenderer::has_window(const char* operation) const {
+    if (current().window) return true;
+    LogMgr::get().tracef_warning("null renderer: %s without a current render window on this thread",
+                                 operation);
+    return false;
+}
+
+bool NullRenderer::set_color(f32 r, f32 g, f32 b, f32 a) {
+    return call("set_color", r, g, b, a) && has_window("set_color");
+}
+bool NullRenderer::set_lighting(bool on) {
+    return call("set_lighting", on ? "on" : "off") && has_window("set_lighting");
+}
+
+bool NullRenderer::set_size(const char* operation, f32 size) {
+    if (!call(operation, size) || !has_window(operation)) return false;
+    if (size > 0) return true;
+    LogMgr::get().tracef_error("null renderer: %s: %g is not a positive size", operation, size);
+    return false;
+}
+
+bool NullRenderer::set_point_size(f32 size) { return set_size("set_point_size", size); }
+bool NullRenderer::set_line_width(f32 width) { return set_size("set_line_width", width); }
+
 
 // ---- Vulkan device information ----
 

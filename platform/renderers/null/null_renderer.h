@@ -1,10 +1,16 @@
 #pragma once
 // A renderer that draws nothing: it journals every call, in order, into the shared journal
 // ("renderer.<operation>") and answers false from any operation that a test asked to fail.
+// Its render windows have context groups as the OpenGL renderer's do (a window created with a
+// shared window, of any recording renderer, joins its group), and the window made current or begun
+// last on a thread is current there, for every recording renderer; buffer objects live in host
+// memory and follow the OpenGL renderer's rules of groups, checks and queued deletion, so that the
+// same geometry runs on both. A window disposed on another thread stays current on a thread that
+// had it, as far as its group goes.
 
 #include <atomic>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -147,6 +153,34 @@ public:
     bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) override;
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y, u32* z) override;
 
+    // Geometry. Journalled as "renderer.buffer_create vertex|index <usage> <size>",
+    // "renderer.buffer_upload <name> <offset> <size>", "renderer.buffer_map <name> <offset>
+    // <length> read|write|read_write", "renderer.buffer_unmap <name>", "renderer.buffer_free
+    // <name>" (with "queued" when the deletion waits for its group), "renderer.set_vertex_layout"
+    // with one word per attribute, "<location>=<components>x<f32|u8|u8n>@<buffer>+<offset>/<stride>"
+    // and "^<divisor>" for an instanced one, then "index=<16|32>@<buffer>" (or "none" for no
+    // layout), "renderer.draw_arrays|draw_indexed <primitive> <first> <count> <instances>",
+    // "renderer.set_color <r> <g> <b> <a>", "renderer.set_lighting on|off",
+    // "renderer.set_point_size <size>" and "renderer.set_line_width <width>".
+    u32 get_context_group() override;
+    BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
+    bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
+    void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
+    bool buffer_unmap(BufferObject* buffer) override;
+    bool set_vertex_layout(const VertexLayout* layout) override;
+    bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool set_color(f32 r, f32 g, f32 b, f32 a) override;
+    bool set_lighting(bool on) override;
+    bool set_point_size(f32 size) override;
+    bool set_line_width(f32 width) override;
+    // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
+    bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
+    void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }
+
+protected:
+    void buffer_free(BufferObject* buffer) override;
+
 private:
     // The answers' number into every given pointer, after a journalled call that did not fail.
     template <typename... Out>
@@ -178,6 +212,15 @@ private:
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<RenderTarget>> targets_;
     VkAnswers vk_;
+
+    void forget_window(const RenderWindow* window);
+    bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
+    bool set_size(const char* operation, f32 size);
+    // Fixed-function state needs a current window, as a context does.
+    bool has_window(const char* operation) const;
+    std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window
+    u32 next_buffer_name_ = 1;
+    BufferObjectLedger buffers_{this, "null renderer", true};
 };
 
 }  // namespace tdc

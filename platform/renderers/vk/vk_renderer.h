@@ -123,6 +123,20 @@ public:
     void after_kill_notify() override {}
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
+    // Geometry is not offered yet: buffer objects, vertex layouts and draws are refused with a
+    // trace, and the fixed-function state answers false (vk_geometry.cpp).
+    u32 get_context_group() override;
+    BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
+    bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
+    void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
+    bool buffer_unmap(BufferObject* buffer) override;
+    bool set_vertex_layout(const VertexLayout* layout) override;
+    bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool set_color(f32 r, f32 g, f32 b, f32 a) override;
+    bool set_lighting(bool on) override;
+    bool set_point_size(f32 size) override;
+    bool set_line_width(f32 width) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
     // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
     const char* get_renderer_model() override;
@@ -211,6 +225,9 @@ public:
 
     // The device the renderer's windows and objects live on; null before its first window.
     std::shared_ptr<VkSharedDevice> device() const;
+
+protected:
+    void buffer_free(BufferObject* buffer) override;
 
 private:
     VkRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);

@@ -19,6 +19,34 @@
 //     #version 330
 //     out vec4 colour;
 //     void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+//
+// Vertex attributes and built-in uniforms. Renderers bind the attribute names of this table to
+// their locations before they link a program, so a program that declares them by name reads the
+// drawables' vertices there; drawables lay their vertices out at these locations
+// (tdc/vertex_layout.h). Positions, normals, colours and the first texture coordinates also
+// reach the compatibility context's built-in arrays, which GLSL reads as gl_Vertex, gl_Normal,
+// gl_Color and gl_MultiTexCoord0; the locations are those the built-in arrays alias on drivers
+// that alias them, so both ways read the same data everywhere.
+//
+//     attribute       location  also
+//     tdn_Vertex      0         gl_Vertex
+//     tdn_Normal      2         gl_Normal
+//     tdn_Color       3         gl_Color
+//     tdn_Tangent     6
+//     tdn_TexCoord0   8         gl_MultiTexCoord0
+//     tdn_TexCoord1   9
+//
+// Built-in uniforms, fed by a drawable to the current program by name (the camera's only while
+// the drawable sends camera matrices); matrices are column-major:
+//
+//     uniform                        type  camera
+//     tdn_ModelViewProjectionMatrix  mat4
+//     tdn_ModelViewMatrix            mat4
+//     tdn_ProjectionMatrix           mat4
+//     tdn_ModelMatrix                mat4
+//     tdn_ViewMatrix                 mat4  yes
+//     tdn_ViewProjectionMatrix       mat4  yes
+//     tdn_CameraPosition             vec4  yes
 
 #include <array>
 #include <mutex>
@@ -41,6 +69,45 @@ enum GPU_SHADER_TYPE : u32 {
     GPU_SHADER_TYPE_TASK = 7,
 };
 inline constexpr u32 kGpuShaderStageCount = 8;
+
+// The attribute table above.
+enum VERTEX_ATTRIB_LOCATION : u32 {
+    VERTEX_ATTRIB_POSITION = 0,
+    VERTEX_ATTRIB_NORMAL = 2,
+    VERTEX_ATTRIB_COLOR = 3,
+    VERTEX_ATTRIB_TANGENT = 6,
+    VERTEX_ATTRIB_TEXCOORD0 = 8,
+    VERTEX_ATTRIB_TEXCOORD1 = 9,
+};
+struct DefaultVertexAttrib {
+    const char* name;
+    u32 location;
+    const char* built_in;  // the compatibility context's array that also carries it; null for none
+};
+inline constexpr DefaultVertexAttrib kDefaultVertexAttribs[] = {
+    {"tdn_Vertex", VERTEX_ATTRIB_POSITION, "gl_Vertex"},
+    {"tdn_Normal", VERTEX_ATTRIB_NORMAL, "gl_Normal"},
+    {"tdn_Color", VERTEX_ATTRIB_COLOR, "gl_Color"},
+    {"tdn_Tangent", VERTEX_ATTRIB_TANGENT, nullptr},
+    {"tdn_TexCoord0", VERTEX_ATTRIB_TEXCOORD0, "gl_MultiTexCoord0"},
+    {"tdn_TexCoord1", VERTEX_ATTRIB_TEXCOORD1, nullptr},
+};
+
+// The uniform table above.
+struct BuiltInUniform {
+    const char* name;
+    u32 floats;   // 16 for a mat4, 4 for a vec4
+    bool camera;  // sent only while the drawable sends camera matrices
+};
+inline constexpr BuiltInUniform kBuiltInUniforms[] = {
+    {"tdn_ModelViewProjectionMatrix", 16, false},
+    {"tdn_ModelViewMatrix", 16, false},
+    {"tdn_ProjectionMatrix", 16, false},
+    {"tdn_ModelMatrix", 16, false},
+    {"tdn_ViewMatrix", 16, true},
+    {"tdn_ViewProjectionMatrix", 16, true},
+    {"tdn_CameraPosition", 4, true},
+};
 
 // One program's stage texts and logs. Renderers keep their objects for a program under its id.
 // Texts handed out stay valid until that entry changes; entries change under the data's lock.

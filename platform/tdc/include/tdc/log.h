@@ -106,10 +106,10 @@ class LogMgr {
     // The default log at the normal level (trace, tracef) or the named one.
     void trace(const char* text);
     void trace_w(const wchar_t* text);
-    void tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void tracef_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void tracef(const char* format, ...) TDC_PRINTF(2, 3);
+    void tracef_debug(const char* format, ...) TDC_PRINTF(2, 3);
+    void tracef_warning(const char* format, ...) TDC_PRINTF(2, 3);
+    void tracef_error(const char* format, ...) TDC_PRINTF(2, 3);
     void tracef_w(const wchar_t* format, ...);
     void tracef_debug_w(const wchar_t* format, ...);
     void tracef_warning_w(const wchar_t* format, ...);
@@ -117,7 +117,7 @@ class LogMgr {
     // Without a header.
     void trace_simple(const char* text);
     void trace_simple_w(const wchar_t* text);
-    void trace_simplef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void trace_simplef(const char* format, ...) TDC_PRINTF(2, 3);
     void trace_simplef_w(const wchar_t* format, ...);
 
     void vtrace(LogLevel level, const char* format, va_list args);

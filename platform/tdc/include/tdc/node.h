@@ -16,6 +16,7 @@
 
 namespace tdc {
 
+class GpuBufferData;
 class GpuProgramData;
 class Renderer;
 
@@ -349,9 +350,25 @@ class Polyline : public Object {
 public:
     Polyline() : Object(NODE_TYPE_POLYLINE) {}
 };
+// A GPU buffer owns its data object (tdc/gpu_buffer.h): one buffer object that it transfers
+// bytes to and from through the renderer that made it.
 class GpuBuffer : public Node {
 public:
-    GpuBuffer() : Node(NODE_TYPE_GPU_BUFFER) {}
+    GpuBuffer();
+    ~GpuBuffer() override;
+    GpuBufferData* get_data() const { return data_.get(); }
+    // A buffer object of `size` bytes (a target of tdc/buffer_object.h as `kind`) in the
+    // renderer's current context group, holding `data` (zeros for null); it replaces the one
+    // made before. False, with a trace, when the renderer makes none.
+    bool alloc(Renderer* renderer, u32 kind, u32 usage, u32 size, const void* data);
+    // 0 while there is no buffer object.
+    u32 get_size() const;
+    // `size` bytes at the byte offset; a transfer past the buffer's size is refused.
+    bool sub_data_write(Renderer* renderer, u64 offset, u64 size, const void* data);
+    bool sub_data_read(Renderer* renderer, u64 offset, u64 size, void* out);
+
+private:
+    std::unique_ptr<GpuBufferData> data_;
 };
 
 }  // namespace tdc

@@ -37,10 +37,10 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    virtual void tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    virtual void tracef_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    virtual void tracef_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    virtual void tracef_debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual void tracef(const char* format, ...) TDC_PRINTF(2, 3);
+    virtual void tracef_warning(const char* format, ...) TDC_PRINTF(2, 3);
+    virtual void tracef_error(const char* format, ...) TDC_PRINTF(2, 3);
+    virtual void tracef_debug(const char* format, ...) TDC_PRINTF(2, 3);
     virtual bool init() { return true; }
     virtual void terminate() {}
     virtual bool start() { return true; }

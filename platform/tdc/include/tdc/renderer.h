@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "tdc/buffer_object.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
+#include "tdc/vertex_layout.h"
 
 namespace tdc {
 
@@ -163,6 +165,35 @@ public:
     virtual void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) = 0;
     virtual void set_two_sided_light_model(bool on) = 0;
 
+    // Geometry. Buffer objects (tdc/buffer_object.h) belong to the context group of the window
+    // current on the calling thread when they are made, and every operation on one needs a window
+    // of that group current; the usage codes that set_forced_buffer_object_usage forces are the
+    // ledger's (the first for vertex buffers, the second for index buffers).
+    // The context group of the window current on the calling thread; 0 when none is.
+    virtual u32 get_context_group() = 0;
+    // A buffer of `size` bytes holding `data` (zeros for null); null with a trace on failure.
+    virtual BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) = 0;
+    virtual bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) = 0;
+    // The bytes [offset, offset + length) for the access (BUFFER_ACCESS), until buffer_unmap.
+    virtual void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) = 0;
+    virtual bool buffer_unmap(BufferObject* buffer) = 0;
+    // The layout the next draws read their vertices with (tdc/vertex_layout.h), checked and kept
+    // per context; null keeps none. Positions, normals, colours and the first texture coordinates
+    // of the default attribute table (tdc/gpu_program.h) also feed the compatibility context's
+    // built-in arrays, so the fixed-function path and GLSL's gl_Vertex, gl_Normal, gl_Color and
+    // gl_MultiTexCoord0 read them as well.
+    virtual bool set_vertex_layout(const VertexLayout* layout) = 0;
+    // Draws with the current GPU program, or the fixed-function path without one: vertices
+    // [first, first + count) or indices [first, first + count) of the layout's index buffer,
+    // `instances` times (1 for a plain draw). A draw that would read past a buffer is refused.
+    virtual bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) = 0;
+    virtual bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) = 0;
+    // Fixed-function state of the compatibility context; sizes and widths must be positive.
+    virtual bool set_color(f32 r, f32 g, f32 b, f32 a) = 0;
+    virtual bool set_lighting(bool on) = 0;
+    virtual bool set_point_size(f32 size) = 0;
+    virtual bool set_line_width(f32 width) = 0;
+
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
 
@@ -244,6 +275,13 @@ public:
     virtual bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y, u32* z) {
         return false;
     }
+
+protected:
+    // Frees a buffer of this renderer that its handle lets go: at once where a window of its group
+    // is current, else at that group's next frame begin or resource release. Only the handle
+    // calls it, with the buffer's owner link held.
+    friend struct BufferObjectRelease;
+    virtual void buffer_free(BufferObject* buffer) = 0;
 };
 
 }  // namespace tdc

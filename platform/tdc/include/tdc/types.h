@@ -15,3 +15,10 @@ using i64 = std::int64_t;
 using f32 = float;
 using f64 = double;
 }  // namespace tdc
+
+// Lets the compiler check a printf-style format against its arguments where it can.
+#if defined(__GNUC__) || defined(__clang__)
+#define TDC_PRINTF(format_index, first_arg) __attribute__((format(printf, format_index, first_arg)))
+#else
+#define TDC_PRINTF(format_index, first_arg)
+#endif

@@ -63,3 +63,7 @@ check.call {
 check.call { Fiber.abort("custom") }
 check.call { (1..2).iterate("x") }
 check.call { {1: 2}.keyIteratorValue_(3) }
+check.call { [1, 2].swap(2, 0) }
+check.call { [1, 2].swap(0, -3) }
+check.call { [1, 2].swap("a", 0) }
+check.call { [1, 2].swap(0, 1.5) }

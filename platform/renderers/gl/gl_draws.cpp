@@ -1,0 +1,231 @@
+#include "gl_draws.h"
+
+#include <cstdint>
+
+#include "tdc/gpu_program.h"
+#include "tdc/log.h"
+
+namespace tdc {
+
+namespace {
+
+GlRenderWindow* current_or_trace(const char* operation) {
+    GlRenderWindow* w = GlBinding::current();
+    if (!w)
+        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread",
+                                     operation);
+    return w;
+}
+
+// For a primitive that primitive_name knows.
+GLenum gl_primitive(u32 primitive) {
+    switch (primitive) {
+        case PRIMITIVE_LINES:
+            return GL_LINES;
+        case PRIMITIVE_LINE_STRIP:
+            return GL_LINE_STRIP;
+        case PRIMITIVE_TRIANGLES:
+            return GL_TRIANGLES;
+        default:
+            return GL_POINTS;
+    }
+}
+
+// OpenGL takes offsets into the bound buffer as pointers.
+const void* gl_offset(u64 offset) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));  // NOLINT(performance-no-int-to-ptr)
+}
+
+// The compatibility context's built-in arrays that an attribute also feeds; only per-vertex
+// attributes in a form the array takes do.
+enum BuiltIn : u32 { BUILT_IN_NONE, BUILT_IN_VERTEX, BUILT_IN_NORMAL, BUILT_IN_COLOR, BUILT_IN_TEXCOORD0 };
+
+BuiltIn built_in_of(const VertexAttribute& a) {
+    if (a.divisor != 0) return BUILT_IN_NONE;
+    const bool f32 = a.type == VERTEX_COMPONENT_F32;
+    switch (a.location) {
+        case VERTEX_ATTRIB_POSITION:
+            return f32 && a.components >= 2 ? BUILT_IN_VERTEX : BUILT_IN_NONE;
+        case VERTEX_ATTRIB_NORMAL:
+            return f32 && a.components == 3 ? BUILT_IN_NORMAL : BUILT_IN_NONE;
+        case VERTEX_ATTRIB_COLOR:
+            return a.components >= 3 && (f32 || a.normalized) ? BUILT_IN_COLOR : BUILT_IN_NONE;
+        case VERTEX_ATTRIB_TEXCOORD0:
+            return f32 ? BUILT_IN_TEXCOORD0 : BUILT_IN_NONE;
+        default:
+            return BUILT_IN_NONE;
+    }
+}
+
+// Enables the layout's arrays for one draw and disables them again.
+class EnabledArrays {
+public:
+    // `colour` is the fixed-function colour to put back after a colour array.
+    EnabledArrays(const GlFunctions& gl, const VertexLayout& layout, const f32* colour)
+        : gl_(gl), colour_(colour) {
+        GLint array_before = 0;
+        gl_.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_before);
+        for (u32 i = 0; i < layout.attribute_count; ++i) enable(layout.attributes[i]);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array_before));
+    }
+    ~EnabledArrays() {
+        for (u32 location = 0; location < kMaxVertexAttributes; ++location)
+            if (generic_ & (1u << location)) {
+                gl_.glVertexAttribDivisor(location, 0);
+                gl_.glDisableVertexAttribArray(location);
+            }
+        if (built_in_ & (1u << BUILT_IN_VERTEX)) gl_.glDisableClientState(GL_VERTEX_ARRAY);
+        if (built_in_ & (1u << BUILT_IN_NORMAL)) gl_.glDisableClientState(GL_NORMAL_ARRAY);
+        if (built_in_ & (1u << BUILT_IN_TEXCOORD0)) gl_.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (built_in_ & (1u << BUILT_IN_COLOR)) {
+            gl_.glDisableClientState(GL_COLOR_ARRAY);
+            gl_.glColor4fv(colour_);  // a colour array leaves the current colour undefined
+        }
+    }
+    EnabledArrays(const EnabledArrays&) = delete;
+    EnabledArrays& operator=(const EnabledArrays&) = delete;
+
+private:
+    void enable(const VertexAttribute& a) {
+        const GLenum type = a.type == VERTEX_COMPONENT_U8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
+        const auto stride = static_cast<GLsizei>(a.stride);
+        const void* at = gl_offset(a.offset);
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, a.buffer->get_name());
+        gl_.glEnableVertexAttribArray(a.location);
+        gl_.glVertexAttribPointer(a.location, static_cast<GLint>(a.components), type,
+                                  a.normalized ? GL_TRUE : GL_FALSE, stride, at);
+        gl_.glVertexAttribDivisor(a.location, a.divisor);
+        generic_ |= 1u << a.location;
+        const BuiltIn built_in = built_in_of(a);
+        const auto components = static_cast<GLint>(a.components);
+        switch (built_in) {
+            case BUILT_IN_VERTEX:
+                gl_.glEnableClientState(GL_VERTEX_ARRAY);
+                gl_.glVertexPointer(components, type, stride, at);
+                break;
+            case BUILT_IN_NORMAL:
+                gl_.glEnableClientState(GL_NORMAL_ARRAY);
+                gl_.glNormalPointer(type, stride, at);
+                break;
+            case BUILT_IN_COLOR:
+                gl_.glEnableClientState(GL_COLOR_ARRAY);
+                gl_.glColorPointer(components, type, stride, at);
+                break;
+            case BUILT_IN_TEXCOORD0:
+                gl_.glClientActiveTexture(GL_TEXTURE0);
+                gl_.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                gl_.glTexCoordPointer(components, type, stride, at);
+                break;
+            case BUILT_IN_NONE:
+                return;
+        }
+        built_in_ |= 1u << built_in;
+    }
+
+    const GlFunctions& gl_;
+    const f32* colour_;
+    u32 generic_ = 0;
+    u32 built_in_ = 0;
+};
+
+}  // namespace
+
+bool GlDraws::set_vertex_layout(const VertexLayout* layout) {
+    GlRenderWindow* w = current_or_trace("set_vertex_layout");
+    if (!w) return false;
+    const char* why = layout ? check_vertex_layout(*layout) : nullptr;
+    if (!why && layout) why = buffers_.check_layout_buffers(*layout, w->share_group());
+    if (why) {
+        LogMgr::get().tracef_error("GL renderer: set_vertex_layout: %s", why);
+        return false;
+    }
+    w->draw_.has_layout = layout != nullptr;
+    w->draw_.layout = layout ? *layout : VertexLayout{};
+    return true;
+}
+
+bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
+    GlRenderWindow* w = current_or_trace(operation);
+    if (!w) return false;
+    const VertexLayout& layout = w->draw_.layout;
+    std::string why;
+    if (!primitive_name(primitive))
+        why = "unknown primitive";
+    else
+        buffers_.check_draw(layout, w->share_group(), indexed, first, count, instances, &why);
+    if (!why.empty()) {
+        LogMgr::get().tracef_error("GL renderer: %s: %s", operation, why.c_str());
+        return false;
+    }
+    if (count == 0 || instances == 0) return true;
+    const GLenum mode = gl_primitive(primitive);
+    const GlFunctions& gl = w->gl_;
+    while (gl.glGetError() != GL_NO_ERROR) {}
+    {
+        EnabledArrays arrays(gl, layout, w->draw_.colour);
+        const auto n = static_cast<GLsizei>(count);
+        const auto times = static_cast<GLsizei>(instances);
+        if (!indexed) {
+            if (instances == 1)
+                gl.glDrawArrays(mode, static_cast<GLint>(first), n);
+            else
+                gl.glDrawArraysInstanced(mode, static_cast<GLint>(first), n, times);
+        } else {
+            const u32 bytes = layout.index_bits / 8;
+            const GLenum type = bytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+            const void* at = gl_offset(static_cast<u64>(first) * bytes);
+            GLint element_before = 0;
+            gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element_before);
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.index_buffer->get_name());
+            if (instances == 1)
+                gl.glDrawElements(mode, n, type, at);
+            else
+                gl.glDrawElementsInstanced(mode, n, type, at, times);
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(element_before));
+        }
+    }
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        LogMgr::get().tracef_error("GL renderer: %s: the draw failed (GL error 0x%x)", operation, e);
+        return false;
+    }
+    return true;
+}
+
+bool GlDraws::set_color(f32 r, f32 g, f32 b, f32 a) {
+    GlRenderWindow* w = current_or_trace("set_color");
+    if (!w) return false;
+    w->draw_.colour[0] = r;
+    w->draw_.colour[1] = g;
+    w->draw_.colour[2] = b;
+    w->draw_.colour[3] = a;
+    w->gl_.glColor4f(r, g, b, a);
+    return true;
+}
+
+bool GlDraws::set_lighting(bool on) {
+    GlRenderWindow* w = current_or_trace("set_lighting");
+    if (!w) return false;
+    if (on)
+        w->gl_.glEnable(GL_LIGHTING);
+    else
+        w->gl_.glDisable(GL_LIGHTING);
+    return true;
+}
+
+bool GlDraws::set_size(const char* operation, f32 size, SizeSetter setter) {
+    GlRenderWindow* w = current_or_trace(operation);
+    if (!w) return false;
+    if (!(size > 0)) {
+        LogMgr::get().tracef_error("GL renderer: %s: %g is not a positive size", operation, size);
+        return false;
+    }
+    (w->gl_.*setter)(size);
+    return true;
+}
+
+bool GlDraws::set_point_size(f32 size) { return set_size("set_point_size", size, &GlFunctions::glPointSize); }
+bool GlDraws::set_line_width(f32 width) {
+    return set_size("set_line_width", width, &GlFunctions::glLineWidth);
+}
+
+}  // namespace tdc

@@ -1,0 +1,60 @@
+#pragma once
+// How a draw reads its vertices from buffer objects: attributes by location (the locations of the
+// default attribute table of tdc/gpu_program.h), each from a vertex buffer at an offset and
+// stride, so that attributes interleave in one buffer or sit in buffers of their own; one element
+// per vertex, or per `divisor` instances; and an optional index buffer of 16- or 32-bit indices.
+
+#include <array>
+
+#include "tdc/types.h"
+
+namespace tdc {
+
+class BufferObject;
+
+enum PRIMITIVE_TYPE : u32 {
+    PRIMITIVE_POINTS = 0,
+    PRIMITIVE_LINES = 1,
+    PRIMITIVE_LINE_STRIP = 3,
+    PRIMITIVE_TRIANGLES = 4,
+};
+
+enum VERTEX_COMPONENT_TYPE : u32 {
+    VERTEX_COMPONENT_F32 = 1,
+    VERTEX_COMPONENT_U8 = 2,
+};
+
+inline constexpr u32 kMaxVertexAttributes = 16;  // locations 0..15
+
+struct VertexAttribute {
+    u32 location = 0;
+    u32 components = 4;  // 1..4
+    u32 type = VERTEX_COMPONENT_F32;
+    bool normalized = false;  // integer components read as 0..1
+    BufferObject* buffer = nullptr;
+    u64 offset = 0;   // bytes to the first element
+    u32 stride = 0;   // bytes from one element to the next; 0 packs the elements
+    u32 divisor = 0;  // 0: one element per vertex; n: one element per n instances
+};
+
+struct VertexLayout {
+    std::array<VertexAttribute, kMaxVertexAttributes> attributes{};
+    u32 attribute_count = 0;
+    BufferObject* index_buffer = nullptr;
+    u32 index_bits = 0;  // 16 or 32 with an index buffer
+
+    // False when all locations are taken.
+    bool add(const VertexAttribute& attribute);
+};
+
+// Bytes of one element of the attribute, and from one element to the next.
+u32 vertex_attribute_size(const VertexAttribute& a);
+u32 vertex_attribute_stride(const VertexAttribute& a);
+
+// Why the layout is malformed (before its buffers are looked at), null when it is not.
+const char* check_vertex_layout(const VertexLayout& layout);
+
+// The primitive's word ("points", "lines", "line_strip", "triangles"); null for another code.
+const char* primitive_name(u32 primitive);
+
+}  // namespace tdc

@@ -1,0 +1,398 @@
+#include "tdc/buffer_object.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "tdc/log.h"
+#include "tdc/renderer.h"
+#include "tdc/vertex_layout.h"
+
+namespace tdc {
+
+namespace {
+
+constexpr u64 kNoLimit = std::numeric_limits<u64>::max();
+
+// How many elements of the attribute its buffer holds.
+u64 elements_in(const VertexAttribute& a) {
+    const u64 size = a.buffer->get_size();
+    const u64 element = vertex_attribute_size(a);
+    if (a.offset > size || size - a.offset < element) return 0;
+    return (size - a.offset - element) / vertex_attribute_stride(a) + 1;
+}
+
+u32 index_at(const std::vector<u8>& host, u32 index_bytes, u64 i) {
+    if (index_bytes == 2) {
+        u16 v;
+        std::memcpy(&v, host.data() + i * 2, 2);
+        return v;
+    }
+    u32 v;
+    std::memcpy(&v, host.data() + i * 4, 4);
+    return v;
+}
+
+u32 largest_index(const std::vector<u8>& host, u32 index_bytes, u64 first, u64 count) {
+    u32 largest = 0;
+    for (u64 i = first; i < first + count; ++i) largest = std::max(largest, index_at(host, index_bytes, i));
+    return largest;
+}
+
+}  // namespace
+
+// ---- Owners and handles ----
+
+void BufferObjectOwner::release() {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+BufferObject::BufferObject(BufferObjectOwner* owner, u32 name, u32 target, u32 usage, u64 size, u32 group)
+    : owner_(owner), name_(name), target_(target), usage_(usage), size_(size), group_(group) {
+    owner_->add_ref();
+}
+
+BufferObject::~BufferObject() { owner_->release(); }
+
+bool BufferObject::made_by(const Renderer* renderer) const {
+    std::lock_guard lock(owner_->mutex_);
+    return renderer && owner_->renderer_ == renderer;
+}
+
+void BufferObjectRelease::operator()(BufferObject* buffer) const noexcept {
+    if (!buffer) return;
+    {
+        // The lock keeps the renderer from shutting down while it frees the buffer.
+        std::lock_guard lock(buffer->owner_->mutex_);
+        if (Renderer* r = buffer->owner_->renderer_) r->buffer_free(buffer);
+    }
+    delete buffer;
+}
+
+// ---- Ledger ----
+
+BufferObjectLedger::BufferObjectLedger(Renderer* renderer, const char* renderer_name, bool keep_host_copies)
+    : owner_(new BufferObjectOwner(renderer)),
+      renderer_name_(renderer_name),
+      keep_host_copies_(keep_host_copies) {}
+
+BufferObjectLedger::~BufferObjectLedger() {
+    if (!shut_down_) shut_down();
+    owner_->release();
+}
+
+void BufferObjectLedger::set_forced_usage(u32 vertex, u32 index) {
+    std::lock_guard lock(mutex_);
+    forced_[0] = vertex;
+    forced_[1] = index;
+}
+
+void BufferObjectLedger::forced_usage(u32* vertex, u32* index) const {
+    std::lock_guard lock(mutex_);
+    if (vertex) *vertex = forced_[0];
+    if (index) *index = forced_[1];
+}
+
+u32 BufferObjectLedger::usage_for(u32 target, u32 requested) const {
+    const u32 forced = forced_[target == BUFFER_OBJECT_TARGET_INDEX ? 1 : 0];
+    if (forced >= BUFFER_OBJECT_USAGE_STATIC_DRAW && forced <= BUFFER_OBJECT_USAGE_STREAM_COPY) return forced;
+    return requested ? requested : BUFFER_OBJECT_USAGE_STATIC_DRAW;
+}
+
+void BufferObjectLedger::trace_refusal(const char* operation, const char* why) const {
+    LogMgr::get().tracef_error("%s: %s: %s", renderer_name_, operation, why);
+}
+
+bool BufferObjectLedger::check_create(u32 target, u32 requested_usage, u64 size, u32 group,
+                                      const char* operation, u32* usage) const {
+    const char* why = nullptr;
+    if (!group)
+        why = "no current render window on this thread";
+    else if (target != BUFFER_OBJECT_TARGET_VERTEX && target != BUFFER_OBJECT_TARGET_INDEX)
+        why = "unknown buffer target";
+    else if (requested_usage > BUFFER_OBJECT_USAGE_STREAM_COPY)
+        why = "unknown usage code";
+    else if (size == 0)
+        why = "a buffer object of 0 bytes";
+    if (why) {
+        trace_refusal(operation, why);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    *usage = usage_for(target, requested_usage);
+    return true;
+}
+
+BufferObjectPtr BufferObjectLedger::add(u32 name, u32 target, u32 usage, u64 size, u32 group,
+                                        const void* data) {
+    Entry e;
+    if (keep_host_copies_ || target == BUFFER_OBJECT_TARGET_INDEX) {
+        try {
+            e.host.resize(size);
+        } catch (const std::bad_alloc&) {
+            LogMgr::get().tracef_error("%s: buffer_create: no host memory for %llu bytes", renderer_name_,
+                                       static_cast<unsigned long long>(size));
+            return nullptr;
+        }
+        if (data) std::memcpy(e.host.data(), data, size);
+    }
+    BufferObjectPtr buffer(new BufferObject(owner_, name, target, usage, size, group));
+    e.object = buffer.get();
+    std::lock_guard lock(mutex_);
+    live_.emplace(buffer.get(), std::move(e));
+    return buffer;
+}
+
+const char* BufferObjectLedger::refusal(const BufferObject* buffer, u32 group) const {
+    if (!buffer) return "no buffer object";
+    if (live_.find(buffer) == live_.end()) return "not a live buffer object of this renderer";
+    if (!group) return "no current render window on this thread";
+    if (buffer->get_context_group() != group) return "the buffer object belongs to another context group";
+    return nullptr;
+}
+
+bool BufferObjectLedger::check_range(const Entry& e, u64 offset, u64 size, const char* operation) const {
+    const char* why = nullptr;
+    if (e.mapped)
+        why = "the buffer object is mapped";
+    else if (offset > e.object->get_size() || size > e.object->get_size() - offset)
+        why = "the range lies past the end of the buffer object";
+    if (why) trace_refusal(operation, why);
+    return !why;
+}
+
+bool BufferObjectLedger::check_map(const Entry& e, u64 offset, u64 length, u32 access,
+                                   const char* operation) const {
+    const char* why = nullptr;
+    if (access < BUFFER_ACCESS_READ || access > BUFFER_ACCESS_READ_WRITE)
+        why = "unknown access";
+    else if (e.mapped)
+        why = "the buffer object is mapped already";
+    else if (length == 0)
+        why = "an empty range";
+    else if (offset > e.object->get_size() || length > e.object->get_size() - offset)
+        why = "the range lies past the end of the buffer object";
+    if (why) trace_refusal(operation, why);
+    return !why;
+}
+
+bool BufferObjectLedger::check_unmap(const Entry& e, const char* operation) const {
+    if (!e.mapped) trace_refusal(operation, "the buffer object is not mapped");
+    return e.mapped != nullptr;
+}
+
+void BufferObjectLedger::note_mapped(Entry& e, void* mapped, u64 offset, u64 length, u32 access) {
+    e.mapped = mapped;
+    e.map_offset = offset;
+    e.map_length = length;
+    e.map_access = access;
+}
+
+void BufferObjectLedger::note_written(Entry& e, u64 offset, const void* data, u64 size) {
+    if (!e.host.empty() && size) std::memcpy(e.host.data() + offset, data, size);
+    e.max_index_known = false;
+}
+
+void BufferObjectLedger::note_unmapped(Entry& e) {
+    // A mapping of the host copy itself wrote into it already.
+    const bool into_host = !e.host.empty() && e.mapped == e.host.data() + e.map_offset;
+    if ((e.map_access & BUFFER_ACCESS_WRITE) && !into_host)
+        note_written(e, e.map_offset, e.mapped, e.map_length);
+    if (e.map_access & BUFFER_ACCESS_WRITE) e.max_index_known = false;
+    e.mapped = nullptr;
+    e.map_offset = e.map_length = 0;
+    e.map_access = 0;
+}
+
+bool BufferObjectLedger::forget(const BufferObject* buffer, u32* name, u32* group) {
+    std::lock_guard lock(mutex_);
+    auto it = live_.find(buffer);
+    if (it == live_.end()) return false;
+    *name = buffer->get_name();
+    *group = buffer->get_context_group();
+    live_.erase(it);
+    return true;
+}
+
+void BufferObjectLedger::queue_deletion(u32 group, u32 name) {
+    std::lock_guard lock(mutex_);
+    queued_.emplace(group, name);
+}
+
+std::vector<u32> BufferObjectLedger::take_queued(u32 group) {
+    std::lock_guard lock(mutex_);
+    std::vector<u32> names;
+    auto [from, to] = queued_.equal_range(group);
+    for (auto it = from; it != to; ++it) names.push_back(it->second);
+    queued_.erase(from, to);
+    return names;
+}
+
+std::vector<u32> BufferObjectLedger::take_group(u32 group) {
+    std::vector<u32> names = take_queued(group);
+    std::lock_guard lock(mutex_);
+    for (auto it = live_.begin(); it != live_.end();) {
+        if (it->first->get_context_group() != group) {
+            ++it;
+            continue;
+        }
+        names.push_back(it->first->get_name());
+        it->second.object->live_.store(false, std::memory_order_release);
+        it = live_.erase(it);
+    }
+    return names;
+}
+
+std::map<u32, std::vector<u32>> BufferObjectLedger::shut_down() {
+    {
+        std::lock_guard lock(owner_->mutex_);
+        owner_->renderer_ = nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    std::map<u32, std::vector<u32>> names;
+    for (auto& [object, e] : live_) {
+        names[object->get_context_group()].push_back(object->get_name());
+        e.object->live_.store(false, std::memory_order_release);
+    }
+    for (const auto& [group, name] : queued_) names[group].push_back(name);
+    live_.clear();
+    queued_.clear();
+    shut_down_ = true;
+    return names;
+}
+
+bool BufferObjectLedger::knows(u32 group, u32 name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [object, e] : live_)
+        if (object->get_context_group() == group && object->get_name() == name) return true;
+    auto [from, to] = queued_.equal_range(group);
+    return std::any_of(from, to, [&](const auto& q) { return q.second == name; });
+}
+
+const char* BufferObjectLedger::layout_refusal(const VertexLayout& layout, u32 group) const {
+    for (u32 i = 0; i < layout.attribute_count; ++i) {
+        const BufferObject* b = layout.attributes[i].buffer;
+        if (const char* why = refusal(b, group)) return why;
+        if (b->get_target() != BUFFER_OBJECT_TARGET_VERTEX)
+            return "an attribute reads a buffer that is not a vertex buffer";
+    }
+    if (layout.index_buffer) {
+        if (const char* why = refusal(layout.index_buffer, group)) return why;
+        if (layout.index_buffer->get_target() != BUFFER_OBJECT_TARGET_INDEX)
+            return "the index buffer is not an index buffer";
+    }
+    return nullptr;
+}
+
+const char* BufferObjectLedger::check_layout_buffers(const VertexLayout& layout, u32 group) const {
+    std::lock_guard lock(mutex_);
+    return layout_refusal(layout, group);
+}
+
+bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool indexed, u64 first, u64 count,
+                                    u64 instances, std::string* why) {
+    std::lock_guard lock(mutex_);
+    if (const char* refused = layout_refusal(layout, group)) {
+        *why = refused;
+        return false;
+    }
+    if (count == 0 || instances == 0) return true;  // reads nothing
+    u64 vertices = kNoLimit;
+    u64 instance_limit = kNoLimit;
+    for (u32 i = 0; i < layout.attribute_count; ++i) {
+        const VertexAttribute& a = layout.attributes[i];
+        const u64 n = elements_in(a);
+        if (a.divisor == 0)
+            vertices = std::min(vertices, n);
+        else
+            instance_limit = std::min(instance_limit, n > kNoLimit / a.divisor ? kNoLimit : n * a.divisor);
+    }
+    if (instances > instance_limit) {
+        *why = "the draw reads " + std::to_string(instances) + " instances; the arrays hold " +
+               std::to_string(instance_limit);
+        return false;
+    }
+    u64 last_vertex = first + count - 1;
+    if (indexed) {
+        if (!layout.index_buffer) {
+            *why = "the layout has no index buffer";
+            return false;
+        }
+        Entry& e = live_.find(layout.index_buffer)->second;
+        const u32 bytes = layout.index_bits / 8;
+        if (bytes != 2 && bytes != 4) {
+            *why = "the indices are neither 16- nor 32-bit";
+            return false;
+        }
+        if (e.mapped) {
+            *why = "the index buffer is mapped";
+            return false;
+        }
+        if (first + count > e.object->get_size() / bytes) {
+            *why = "the draw reads indices up to " + std::to_string(first + count) +
+                   "; the index buffer holds " + std::to_string(e.object->get_size() / bytes);
+            return false;
+        }
+        if (!e.max_index_known) {
+            e.max_index = largest_index(e.host, bytes, 0, e.object->get_size() / bytes);
+            e.max_index_known = true;
+        }
+        // Only when the whole buffer's largest index is too large do the drawn ones count.
+        last_vertex = e.max_index < vertices ? e.max_index : largest_index(e.host, bytes, first, count);
+    }
+    if (last_vertex >= vertices) {
+        *why = "the draw reads vertex " + std::to_string(last_vertex) + "; the arrays hold " +
+               std::to_string(vertices);
+        return false;
+    }
+    for (u32 i = 0; i < layout.attribute_count; ++i)
+        if (live_.find(layout.attributes[i].buffer)->second.mapped) {
+            *why = "a vertex buffer of the layout is mapped";
+            return false;
+        }
+    return true;
+}
+
+// ---- Copies per renderer and context group ----
+
+bool BufferObjectCopies::stale(const Copy& c) const {
+    if (c.buffers.empty()) return true;
+    return std::any_of(c.buffers.begin(), c.buffers.end(), [&](const BufferObjectPtr& b) {
+        return !b || !b->is_live() || !b->made_by(c.renderer);
+    });
+}
+
+std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer) {
+    const u32 group = renderer ? renderer->get_context_group() : 0;
+    if (!group) return nullptr;
+    std::lock_guard lock(mutex_);
+    std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) { return stale(*c); });
+    for (auto& c : copies_)
+        if (c->renderer == renderer && c->group == group) return &c->buffers;
+    return nullptr;
+}
+
+std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer,
+                                                      std::vector<BufferObjectPtr> buffers) {
+    const u32 group = renderer ? renderer->get_context_group() : 0;
+    if (!group) return nullptr;
+    std::lock_guard lock(mutex_);
+    std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) {
+        return c->renderer == renderer && c->group == group;
+    });
+    copies_.push_back(std::make_unique<Copy>(Copy{renderer, group, std::move(buffers)}));
+    return &copies_.back()->buffers;
+}
+
+u32 BufferObjectCopies::count() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<u32>(copies_.size());
+}
+
+void BufferObjectCopies::clear() {
+    std::lock_guard lock(mutex_);
+    copies_.clear();
+}
+
+}  // namespace tdc

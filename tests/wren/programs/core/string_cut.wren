@@ -1,0 +1,28 @@
+// Cutting strings: split and replace take whole code points, substrings by
+// byte range too.
+var show = Fn.new {|list| System.print(list.map {|s| "<%(s)>" }.join(" ")) }
+show.call("a,b,,c".split(","))
+show.call(",a,".split(","))
+show.call("".split(","))
+show.call("abc".split(","))
+show.call("a--b---c".split("--"))
+show.call("中,文,字".split(","))
+show.call("中文中".split("文"))
+show.call("long delimiter here and long delimiter there".split(" long delimiter "))
+System.print("banana".replace("a", "o"))
+System.print("banana".replace("an", ""))
+System.print("banana".replace("banana", "x"))
+System.print("aaa".replace("aa", "b"))
+System.print("".replace("a", "b"))
+System.print("中文中文".replace("文", "字"))
+System.print("a+b+c".replace("+", " plus "))
+System.print("the needle in the haystack, the needle again".replace("the needle", "it"))
+System.print("abcabc".indexOf("bc", 2))
+System.print("abcabc".indexOf("cabc"))
+System.print("x abcdefghij y abcdefghij".indexOf("abcdefghij", 3))
+// Bytes that start no valid sequence are left out of what is cut.
+System.print("a\xffb"[0..2].bytes.toList)
+System.print("\xc0\x80z"[0..2].bytes.toList)
+System.print("a\xff,b".split(",").map {|s| s.bytes.toList }.toList)
+System.print("a\xffba".replace("b", "c").bytes.toList)
+System.print("中文"[1..3])

@@ -1,0 +1,5 @@
+class Bad {
+  construct new() {}
+  toString { Fiber.abort("no text") }
+}
+System.print("bad %(Bad.new())")
