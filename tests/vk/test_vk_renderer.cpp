@@ -239,6 +239,12 @@ TEST_F(VkRendererTest, IdentityDevicesAndTheThreadRule) {
     const float m[16] = {};
     r->load_fixed_function_matrices(m, m, 0, 0);  // no fixed function: ignored
     r->set_two_sided_light_model(true);
+    EXPECT_FALSE(r->set_lighting(true));
+    // Geometry is not offered yet: refused with a trace, nothing made.
+    EXPECT_EQ(r->get_context_group(), 1u);
+    EXPECT_EQ(r->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, 64, nullptr), nullptr);
+    EXPECT_FALSE(r->draw_arrays(4, 0, 3, 1));
+    EXPECT_TRUE(traces_.count("buffer_create (target 1, usage 0, 64 bytes): no buffer objects yet"));
     r->gpu_sync(gpu);
 
     // A window current here is refused to another thread, as the OpenGL renderer refuses it.
