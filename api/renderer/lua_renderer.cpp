@@ -70,7 +70,8 @@ int vk::gpu_is_extension_supported(lua_State* L) {
 }
 
 int vk::gpu_is_extension_supported_v2(lua_State* L) {
-    lua_pushboolean(L, tdn_renderer_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
+    lua_pushboolean(L,
+                    tdn_renderer_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
     return 1;
 }
 
@@ -376,8 +377,8 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
     {"command_list_reset", nothing},  // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", nothing},
-    {"vk_get_feature_state",
-     tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window, tdn::lua::in_int, tdn::lua::in_string>},
+    {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
+                                              tdn::lua::in_int, tdn::lua::in_string>},
     {"vk_gpu_get_limit_ui32", vk::gpu_get_limit_ui32},
     {"vk_gpu_get_limit_f32", vk::gpu_get_limit_f32},
     {"vk_gpu_get_limit_4ui32", vk::gpu_get_limit_4ui32},

@@ -66,7 +66,8 @@ using out_count = out<unsigned long long>;
 // the renderer's buffers of 128 and 256 bytes.
 using out_name = out_text<64>;
 
-inline constexpr lua_CFunction instance_get_num_layers = entry<tdn_vk_instance_get_num_layers, windowless, out_count>;
+inline constexpr lua_CFunction instance_get_num_layers =
+    entry<tdn_vk_instance_get_num_layers, windowless, out_count>;
 inline constexpr lua_CFunction instance_get_layer_name =
     entry<tdn_vk_instance_get_layer_name, windowless, in_int, out_name>;
 inline constexpr lua_CFunction instance_get_num_extensions =
@@ -77,7 +78,8 @@ inline constexpr lua_CFunction get_num_gpus = entry<tdn_vk_get_num_gpus, windowl
 inline constexpr lua_CFunction gpu_get_name = entry<tdn_vk_gpu_get_name, windowless, in_int, out_name>;
 inline constexpr lua_CFunction gpu_get_device_id =
     entry<tdn_vk_gpu_get_device_id, windowless, in_int, out_count, out_count>;
-inline constexpr lua_CFunction gpu_get_num_layers = entry<tdn_vk_gpu_get_num_layers, windowless, in_int, out_count>;
+inline constexpr lua_CFunction gpu_get_num_layers =
+    entry<tdn_vk_gpu_get_num_layers, windowless, in_int, out_count>;
 inline constexpr lua_CFunction gpu_get_layer_name =
     entry<tdn_vk_gpu_get_layer_name, windowless, in_int, in_int, out_name>;
 inline constexpr lua_CFunction gpu_get_num_extensions =
@@ -97,16 +99,19 @@ inline constexpr lua_CFunction driver_properties_khr_get_value_1i =
     entry<tdn_vk_driver_properties_khr_get_value, windowless, in_int, in_string, out_i32,
           fixed<static_cast<char*>(nullptr)>>;
 inline constexpr lua_CFunction driver_properties_khr_get_value_str =
-    entry<tdn_vk_driver_properties_khr_get_value, windowless, in_int, in_string, fixed<static_cast<int*>(nullptr)>,
-          out_text<256>>;
-inline constexpr lua_CFunction gpu_get_num_memory_heaps = answer<tdn_vk_gpu_get_num_memory_heaps, windowless, in_int>;
-inline constexpr lua_CFunction gpu_get_heap_size = answer<tdn_vk_gpu_get_heap_size, windowless, in_int, in_int>;
+    entry<tdn_vk_driver_properties_khr_get_value, windowless, in_int, in_string,
+          fixed<static_cast<int*>(nullptr)>, out_text<256>>;
+inline constexpr lua_CFunction gpu_get_num_memory_heaps =
+    answer<tdn_vk_gpu_get_num_memory_heaps, windowless, in_int>;
+inline constexpr lua_CFunction gpu_get_heap_size =
+    answer<tdn_vk_gpu_get_heap_size, windowless, in_int, in_int>;
 inline constexpr lua_CFunction gpu_get_device_type =
     entry<tdn_vk_gpu_properties_get_device_type, windowless, in_int, out_u32>;
 inline constexpr lua_CFunction get_num_physical_device_features =
     entry<tdn_vk_gpu_get_num_physical_device_features, windowless, in_int, out_count>;
 inline constexpr lua_CFunction get_physical_device_feature_vulkan_version =
-    entry<tdn_vk_gpu_get_physical_device_feature_vulkan_version, windowless, in_int, in_int, out_u32, out_u32>;
+    entry<tdn_vk_gpu_get_physical_device_feature_vulkan_version, windowless, in_int, in_int, out_u32,
+          out_u32>;
 inline constexpr lua_CFunction get_physical_device_feature_state =
     entry<tdn_vk_gpu_get_physical_device_feature_value, windowless, in_int, in_int, out_u32>;
 inline constexpr lua_CFunction get_physical_device_feature_name =
@@ -126,7 +131,8 @@ inline constexpr lua_CFunction get_physical_device_limit_u32 =
 inline constexpr lua_CFunction get_physical_device_limit_s32 =
     entry<tdn_vk_gpu_get_physical_device_limit_3s32, windowless, in_int, in_int, out_i32, out_i32, out_i32>;
 inline constexpr lua_CFunction get_physical_device_limit_u64 =
-    entry<tdn_vk_gpu_get_physical_device_limit_3u64, windowless, in_int, in_int, out_count, out_count, out_count>;
+    entry<tdn_vk_gpu_get_physical_device_limit_3u64, windowless, in_int, in_int, out_count, out_count,
+          out_count>;
 inline constexpr lua_CFunction get_physical_device_limit_f32 =
     entry<tdn_vk_gpu_get_physical_device_limit_3f32, windowless, in_int, in_int, out_f32, out_f32, out_f32>;
 inline constexpr lua_CFunction gpu_get_limit_ui32 =

@@ -76,9 +76,7 @@ bool window_gpu(int window, ull gpu, WindowGpu* out, const CallSite& site = Call
 
 namespace tdn {
 
-void vk_device_info_teardown() {
-    tdc::aux::vk_cleanup();
-}
+void vk_device_info_teardown() { tdc::aux::vk_cleanup(); }
 
 }  // namespace tdn
 
@@ -352,14 +350,16 @@ bool tdn_renderer_vk_mesh_shader_get_property_value_nv(int window, ull gpu, cons
                                                        unsigned int* y, unsigned int* z) {
     if (!name) return TDN_FAIL("no property name (window %d)", window);
     WindowGpu w;
-    return window_gpu(window, gpu, &w) && w.renderer->vk_mesh_shader_get_property_value_nv(w.gpu, name, x, y, z);
+    return window_gpu(window, gpu, &w) &&
+           w.renderer->vk_mesh_shader_get_property_value_nv(w.gpu, name, x, y, z);
 }
 
 bool tdn_renderer_vk_shader_core_properties_amd_get_value(int window, ull gpu, const char* name,
                                                           unsigned int* value) {
     if (!name) return TDN_FAIL("no property name (window %d)", window);
     WindowGpu w;
-    return window_gpu(window, gpu, &w) && w.renderer->vk_shader_core_properties_amd_get_value(w.gpu, name, value);
+    return window_gpu(window, gpu, &w) &&
+           w.renderer->vk_shader_core_properties_amd_get_value(w.gpu, name, value);
 }
 
 bool tdn_renderer_vk_gpu_is_extension_supported(int window, ull gpu, const char* name) {

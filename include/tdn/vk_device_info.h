@@ -42,8 +42,8 @@ TDN_API bool tdn_vk_gpu_get_num_layers(int, unsigned long long gpu, unsigned lon
 TDN_API bool tdn_vk_gpu_get_layer_name(int, unsigned long long gpu, unsigned long long index, char* name);
 TDN_API bool tdn_vk_gpu_get_api_version(int, unsigned long long gpu, unsigned int* major, unsigned int* minor,
                                         unsigned int* patch);
-TDN_API bool tdn_vk_gpu_get_nvidia_driver_version(int, unsigned long long gpu, unsigned int* a, unsigned int* b,
-                                                  unsigned int* c, unsigned int* d);
+TDN_API bool tdn_vk_gpu_get_nvidia_driver_version(int, unsigned long long gpu, unsigned int* a,
+                                                  unsigned int* b, unsigned int* c, unsigned int* d);
 TDN_API unsigned long long tdn_vk_gpu_get_num_memory_heaps(int, unsigned long long gpu);
 // In MiB.
 TDN_API unsigned int tdn_vk_gpu_get_heap_size(int, unsigned long long gpu, unsigned long long heap);
@@ -53,17 +53,19 @@ TDN_API bool tdn_vk_shader_core_properties_amd_get_value(int, unsigned long long
 // A property is numeric (into `value`) or a text (into `text`); either pointer may be null.
 TDN_API bool tdn_vk_driver_properties_khr_get_value(int, unsigned long long gpu, const char* name, int* value,
                                                     char* text);
-TDN_API bool tdn_vk_gpu_get_num_physical_device_features(int, unsigned long long gpu, unsigned long long* count);
+TDN_API bool tdn_vk_gpu_get_num_physical_device_features(int, unsigned long long gpu,
+                                                         unsigned long long* count);
 TDN_API bool tdn_vk_gpu_get_physical_device_feature_vulkan_version(int, unsigned long long gpu,
-                                                                   unsigned long long index, unsigned int* major,
-                                                                   unsigned int* minor);
-TDN_API bool tdn_vk_gpu_get_physical_device_feature_value(int, unsigned long long gpu, unsigned long long index,
-                                                          unsigned int* value);
-TDN_API bool tdn_vk_gpu_get_physical_device_feature_name(int, unsigned long long gpu, unsigned long long index,
-                                                         char* name);
+                                                                   unsigned long long index,
+                                                                   unsigned int* major, unsigned int* minor);
+TDN_API bool tdn_vk_gpu_get_physical_device_feature_value(int, unsigned long long gpu,
+                                                          unsigned long long index, unsigned int* value);
+TDN_API bool tdn_vk_gpu_get_physical_device_feature_name(int, unsigned long long gpu,
+                                                         unsigned long long index, char* name);
 TDN_API bool tdn_vk_gpu_get_physical_device_feature_index(int, unsigned long long gpu, const char* name,
                                                           unsigned long long* index);
-TDN_API bool tdn_vk_gpu_get_num_physical_device_limits(int, unsigned long long gpu, unsigned long long* count);
+TDN_API bool tdn_vk_gpu_get_num_physical_device_limits(int, unsigned long long gpu,
+                                                       unsigned long long* count);
 // The type text of a limit into at least 5 bytes; false, nothing written, when the renderer does not
 // answer or answers a code outside 0 to 6.
 TDN_API bool tdn_vk_gpu_get_physical_device_limit_type(int, unsigned long long gpu, unsigned long long index,
@@ -74,8 +76,8 @@ TDN_API bool tdn_vk_gpu_get_physical_device_limit_index(int, unsigned long long 
                                                         unsigned long long* index);
 TDN_API bool tdn_vk_gpu_get_physical_device_limit_3u32(int, unsigned long long gpu, unsigned long long index,
                                                        unsigned int* x, unsigned int* y, unsigned int* z);
-TDN_API bool tdn_vk_gpu_get_physical_device_limit_3s32(int, unsigned long long gpu, unsigned long long index, int* x,
-                                                       int* y, int* z);
+TDN_API bool tdn_vk_gpu_get_physical_device_limit_3s32(int, unsigned long long gpu, unsigned long long index,
+                                                       int* x, int* y, int* z);
 TDN_API bool tdn_vk_gpu_get_physical_device_limit_3f32(int, unsigned long long gpu, unsigned long long index,
                                                        float* x, float* y, float* z);
 TDN_API bool tdn_vk_gpu_get_physical_device_limit_3u64(int, unsigned long long gpu, unsigned long long index,
@@ -89,9 +91,11 @@ TDN_API float tdn_renderer_vk_gpu_get_limit_f32(int window, unsigned long long g
 // Into the caller's array of four.
 TDN_API bool tdn_renderer_vk_gpu_get_limit_4ui32(int window, unsigned long long gpu, const char* name,
                                                  unsigned int* values);
-TDN_API bool tdn_renderer_vk_gpu_get_limit_4f32(int window, unsigned long long gpu, const char* name, float* values);
-TDN_API bool tdn_renderer_vk_mesh_shader_get_property_value_nv(int window, unsigned long long gpu, const char* name,
-                                                               unsigned int* x, unsigned int* y, unsigned int* z);
+TDN_API bool tdn_renderer_vk_gpu_get_limit_4f32(int window, unsigned long long gpu, const char* name,
+                                                float* values);
+TDN_API bool tdn_renderer_vk_mesh_shader_get_property_value_nv(int window, unsigned long long gpu,
+                                                               const char* name, unsigned int* x,
+                                                               unsigned int* y, unsigned int* z);
 TDN_API bool tdn_renderer_vk_shader_core_properties_amd_get_value(int window, unsigned long long gpu,
                                                                   const char* name, unsigned int* value);
 TDN_API bool tdn_renderer_vk_gpu_is_extension_supported(int window, unsigned long long gpu, const char* name);

@@ -64,9 +64,9 @@ protected:
     tdn::Window3d* add_vk_window() {
         create_window3d_params params;
         params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, 4, 4, 32, 24,
-                                                             nullptr, false, 0, 0, false, false, false, false, false,
-                                                             false, false, false, 0, &params);
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, 4, 4, 32, 24, nullptr, false, 0, 0, false, false,
+            false, false, false, false, false, false, 0, &params);
         EXPECT_NE(id, 0u);
         return tdn::kernel_get_window3d(&kernel(), id);
     }
@@ -129,7 +129,8 @@ TEST_F(VkDeviceInfoTest, TheEnginesRulesOnARecordingRenderer) {
         ASSERT_TRUE(tdn_vk_gpu_get_physical_device_limit_type(0, 0, index, type));
         EXPECT_STREQ(type, texts[index]);
         EXPECT_EQ(type[6], '-');
-        EXPECT_EQ(lua("return td_vk.get_physical_device_limit_type(0, " + std::to_string(index) + ")"), texts[index]);
+        EXPECT_EQ(lua("return td_vk.get_physical_device_limit_type(0, " + std::to_string(index) + ")"),
+                  texts[index]);
     }
     for (ull index : {9ull, 12ull}) {
         char type[8] = "-------";
@@ -173,8 +174,9 @@ TEST_F(VkDeviceInfoTest, WindowBoundGettersCheckTheirArgumentsFirst) {
     EXPECT_EQ(lua("return td_renderer.vk_gpu_get_limit_f32(0, 'lineWidthGranularity')"), "9.0");
     EXPECT_EQ(lua("return table.concat({td_vk.gpu_get_limit_4ui32(0, 'maxComputeWorkGroupSize')}, ',')"),
               "9,9,9,9");
-    EXPECT_EQ(lua("return table.concat({td_vk.mesh_shader_get_property_value_nv(0, 'maxTaskOutputCount')}, ',')"),
-              "9,9,9");
+    EXPECT_EQ(
+        lua("return table.concat({td_vk.mesh_shader_get_property_value_nv(0, 'maxTaskOutputCount')}, ',')"),
+        "9,9,9");
     EXPECT_EQ(lua("return td_renderer.vk_get_feature_state(0, 'samplerAnisotropy')"), "9");
     EXPECT_EQ(lua("return td_vk.gpu_is_extension_supported_v2(0, 'VK_KHR_swapchain')"), "true");
     EXPECT_EQ(tdn_renderer_vk_gpu_get_limit_ui32(77, 0, "maxImageDimension2D"), 0u);  // no window 77
@@ -197,7 +199,8 @@ TEST_F(VkDeviceInfoTest, TheDevicesOwnAnswers) {
     ASSERT_TRUE(tdn_vk_instance_get_extension_name(0, 0, name));
     EXPECT_STREQ(name, direct.extensions[0].extensionName);
     EXPECT_EQ(lua("local n = td_vk.instance_get_num_layers() for i = 0, n - 1 do "
-                  "if td_vk.instance_get_layer_name(i) == 'VK_LAYER_KHRONOS_validation' then return 'found' end end"),
+                  "if td_vk.instance_get_layer_name(i) == 'VK_LAYER_KHRONOS_validation' then return 'found' "
+                  "end end"),
               "found");
 
     ASSERT_TRUE(tdn_vk_get_num_gpus(0, &count));
@@ -227,11 +230,14 @@ TEST_F(VkDeviceInfoTest, TheDevicesOwnAnswers) {
                                 {"dynamicRendering", "1,3", direct.f13.dynamicRendering}};
     for (const Feature& f : features) {
         SCOPED_TRACE(f.name);
-        const std::string index = lua(std::string("return td_vk.get_physical_device_feature_index(0, '") + f.name + "')");
+        const std::string index =
+            lua(std::string("return td_vk.get_physical_device_feature_index(0, '") + f.name + "')");
         EXPECT_EQ(lua("return td_vk.get_physical_device_feature_name(0, " + index + ")"), f.name);
-        EXPECT_EQ(lua("return table.concat({td_vk.get_physical_device_feature_vulkan_version(0, " + index + ")}, ',')"),
+        EXPECT_EQ(lua("return table.concat({td_vk.get_physical_device_feature_vulkan_version(0, " + index +
+                      ")}, ',')"),
                   f.version);
-        EXPECT_EQ(lua("return td_vk.get_physical_device_feature_state(0, " + index + ")"), std::to_string(f.state));
+        EXPECT_EQ(lua("return td_vk.get_physical_device_feature_state(0, " + index + ")"),
+                  std::to_string(f.state));
     }
 
     // A limit of each type code, and two by name and by index.
@@ -242,7 +248,8 @@ TEST_F(VkDeviceInfoTest, TheDevicesOwnAnswers) {
     ASSERT_TRUE(tdn_vk_gpu_get_physical_device_limit_3u32(0, 0, index, &x, &y, &z));
     EXPECT_EQ(x, l.maxImageDimension2D);
     EXPECT_EQ(lua("local i = td_vk.get_physical_device_limit_index(0, 'maxPushConstantsSize') "
-                  "return td_vk.get_physical_device_limit_name(0, i) .. '=' .. td_vk.get_physical_device_limit_u32(0, i)"),
+                  "return td_vk.get_physical_device_limit_name(0, i) .. '=' .. "
+                  "td_vk.get_physical_device_limit_u32(0, i)"),
               "maxPushConstantsSize=" + std::to_string(l.maxPushConstantsSize));
     struct Limit {
         const char* name;
@@ -260,10 +267,12 @@ TEST_F(VkDeviceInfoTest, TheDevicesOwnAnswers) {
     };
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.name);
-        const std::string i = lua(std::string("return td_vk.get_physical_device_limit_index(0, '") + limit.name + "')");
+        const std::string i =
+            lua(std::string("return td_vk.get_physical_device_limit_index(0, '") + limit.name + "')");
         EXPECT_EQ(lua("return td_vk.get_physical_device_limit_type(0, " + i + ")"), limit.type);
-        EXPECT_EQ(lua("return (td_vk.get_physical_device_limit_" + std::string(limit.getter) + "(0, " + i + "))"),
-                  limit.first);
+        EXPECT_EQ(
+            lua("return (td_vk.get_physical_device_limit_" + std::string(limit.getter) + "(0, " + i + "))"),
+            limit.first);
     }
 
     char text[256];

@@ -36,9 +36,9 @@ protected:
     tdn::Window3d* add_vk_window(int width, int height) {
         create_window3d_params params;
         params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height,
-                                                             32, 24, nullptr, false, 0, 0, false, false, false, false,
-                                                             false, false, false, false, 0, &params);
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false,
+            false, false, false, false, false, false, false, 0, &params);
         EXPECT_NE(id, 0u);
         return tdn::kernel_get_window3d(&kernel(), id);
     }
@@ -58,7 +58,9 @@ protected:
         if (pixel) p->set_shader_source(pixel, std::strlen(pixel), 1);
         return p;
     }
-    static tdc::GpuProgram* core(tdn::GpuProgramRecord* p) { return dynamic_cast<tdc::GpuProgram*>(p->core_node()); }
+    static tdc::GpuProgram* core(tdn::GpuProgramRecord* p) {
+        return dynamic_cast<tdc::GpuProgram*>(p->core_node());
+    }
     static tdc::VkRenderer* vk(tdn::Window3d* w) { return dynamic_cast<tdc::VkRenderer*>(w->renderer); }
     static tdc::PresentedImage presented(tdn::Window3d* w) {
         tdc::PresentedImage img;
@@ -73,7 +75,8 @@ protected:
     }
     std::string gpu_program_messages() {
         std::string out;
-        for (tdc::u32 i = 0; i < engine.log_messages_gpu_program_get_num(); ++i) out += engine.log_messages_gpu_program_get(i);
+        for (tdc::u32 i = 0; i < engine.log_messages_gpu_program_get_num(); ++i)
+            out += engine.log_messages_gpu_program_get(i);
         return out;
     }
 

@@ -335,11 +335,13 @@ TEST_F(VkRendererTest, ProgramStagesBecomeValidatedModulesAndUpdatesKeepTheOldOn
     EXPECT_EQ(r->gpu_program_spirv(&data, 1), pixel);
     EXPECT_EQ(r->gpu_program_revision(&data), revision);
 
-    const char* green = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0, 1, 0, 1); }\n";
+    const char* green =
+        "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0, 1, 0, 1); }\n";
     ASSERT_TRUE(r->update_gpu_program_shader(&data, 1, green, std::strlen(green)));
     EXPECT_STREQ(data.get_shader_source(1), green);
     EXPECT_NE(r->gpu_program_spirv(&data, 1), pixel);
-    EXPECT_GT(r->gpu_program_revision(&data), revision);  // what was built from it is rebuilt at its next bind
+    EXPECT_GT(r->gpu_program_revision(&data),
+              revision);  // what was built from it is rebuilt at its next bind
 
     tdc::GpuProgramData mesh;
     mesh.set_shader_source(6, kVertex, std::strlen(kVertex));
@@ -362,7 +364,8 @@ TEST_F(VkRendererTest, SpirvModuleThatFailsTheValidatorNeverReachesTheDriver) {
     bad_magic[0] = 0xDEADBEEF;
     for (const auto* module : {&truncated, &bad_magic}) {
         EXPECT_FALSE(r->gpu_program_add_spirv_module(&data, 0, module->data(), module->size()));
-        EXPECT_NE(std::string(data.get_shader_info_log(0)).find("SPIR-V module is not valid"), std::string::npos);
+        EXPECT_NE(std::string(data.get_shader_info_log(0)).find("SPIR-V module is not valid"),
+                  std::string::npos);
     }
     EXPECT_FALSE(r->gpu_program_add_spirv_module(&data, 8, good.data(), good.size()));  // a ray-tracing stage
     EXPECT_TRUE(traces_.count("gpu_program_add_spirv_module"));
@@ -384,7 +387,8 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     ASSERT_TRUE(r->texture_read_back(&texture, &rgba, &width, &height));
     EXPECT_EQ(width, 2u);
     EXPECT_EQ(height, 2u);
-    EXPECT_EQ(rgba, std::vector<tdc::u8>(texture.get_data_ptr(), texture.get_data_ptr() + texture.get_data_size()));
+    EXPECT_EQ(rgba,
+              std::vector<tdc::u8>(texture.get_data_ptr(), texture.get_data_ptr() + texture.get_data_size()));
     ASSERT_TRUE(r->texture_upload(&texture));  // a second upload replaces the first
 
     tdc::Texture empty;
@@ -405,7 +409,8 @@ TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
     bool validation = false;
     for (tdc::u64 i = 0; i < direct.layers.size(); ++i) {
         EXPECT_STREQ(r->instance_get_layer_name(0, i), direct.layers[i].layerName);
-        validation = validation || std::strcmp(direct.layers[i].layerName, "VK_LAYER_KHRONOS_validation") == 0;
+        validation =
+            validation || std::strcmp(direct.layers[i].layerName, "VK_LAYER_KHRONOS_validation") == 0;
     }
     EXPECT_TRUE(validation);
     ASSERT_EQ(r->instance_get_num_extensions(0), direct.extensions.size());
@@ -473,9 +478,10 @@ TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
         const char* name;
         tdc::u32 code;
     };
-    const Limit limits[] = {{"maxImageDimension2D", 0}, {"minTexelOffset", 1},       {"bufferImageGranularity", 2},
-                            {"timestampPeriod", 3},     {"maxComputeWorkGroupCount", 4}, {"maxViewportDimensions", 5},
-                            {"lineWidthRange", 6}};
+    const Limit limits[] = {
+        {"maxImageDimension2D", 0}, {"minTexelOffset", 1},           {"bufferImageGranularity", 2},
+        {"timestampPeriod", 3},     {"maxComputeWorkGroupCount", 4}, {"maxViewportDimensions", 5},
+        {"lineWidthRange", 6}};
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.name);
         ASSERT_TRUE(r->gpu_get_physical_device_limit_index(gpu, limit.name, &index));
@@ -502,14 +508,15 @@ TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
     ASSERT_TRUE(r->gpu_get_physical_device_limit_3s32(gpu, index_of("minTexelOffset"), &s, nullptr, nullptr));
     EXPECT_EQ(s, l.minTexelOffset);
     tdc::u64 q = 0;
-    ASSERT_TRUE(r->gpu_get_physical_device_limit_3u64(gpu, index_of("bufferImageGranularity"), &q, nullptr, nullptr));
+    ASSERT_TRUE(
+        r->gpu_get_physical_device_limit_3u64(gpu, index_of("bufferImageGranularity"), &q, nullptr, nullptr));
     EXPECT_EQ(q, l.bufferImageGranularity);
     float fx = 0, fy = 0;
     ASSERT_TRUE(r->gpu_get_physical_device_limit_3f32(gpu, index_of("lineWidthRange"), &fx, &fy, nullptr));
     EXPECT_FLOAT_EQ(fy, l.lineWidthRange[1]);
     EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "maxImageDimension2D"), l.maxImageDimension2D);
     EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "maxPushConstantsSize"), l.maxPushConstantsSize);
-    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "minTexelOffset"), 0u);  // negative
+    EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "minTexelOffset"), 0u);   // negative
     EXPECT_EQ(r->vk_gpu_get_limit_ui32(gpu, "timestampPeriod"), 0u);  // not an integer limit
     EXPECT_FLOAT_EQ(r->vk_gpu_get_limit_f32(gpu, "timestampPeriod"), l.timestampPeriod);
     tdc::u32 four[4] = {7, 7, 7, 7};
@@ -605,7 +612,8 @@ TEST_F(VkRendererTest, UnknownNamesAndGpusPastTheDevicesAreSkippedOrRefused) {
     EXPECT_TRUE(traces_.count("instance layer VK_LAYER_TDN_no_such_layer is not offered here: skipped"));
     EXPECT_TRUE(traces_.count("instance extension VK_TDN_no_such_extension is not offered here: skipped"));
     open_window(r, 2, 2);
-    EXPECT_TRUE(traces_.count("device extension VK_TDN_no_such_device_extension is not offered here: skipped"));
+    EXPECT_TRUE(
+        traces_.count("device extension VK_TDN_no_such_device_extension is not offered here: skipped"));
     EXPECT_TRUE(r->device()->extension_enabled(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME));
 
     EXPECT_EQ(r->get_gpu(7), nullptr);

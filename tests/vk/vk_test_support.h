@@ -32,7 +32,8 @@ inline bool all(const tdc::PresentedImage& img, Rgba colour) {
     return true;
 }
 
-inline constexpr const char* kVertex = "#version 450\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+inline constexpr const char* kVertex =
+    "#version 450\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
 inline constexpr const char* kPixel =
     "#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
 inline constexpr const char* kBrokenPixel =
@@ -43,7 +44,8 @@ class ValidationWatch {
 public:
     ValidationWatch() : before_(tdc::vk_validation_message_count()) {}
     void check() const {
-        EXPECT_EQ(tdc::vk_validation_message_count(), before_) << "the validation layer reported errors or warnings";
+        EXPECT_EQ(tdc::vk_validation_message_count(), before_)
+            << "the validation layer reported errors or warnings";
     }
 
 private:
@@ -64,9 +66,12 @@ public:
         auto get = [&](const char* name) { return global_->vkGetInstanceProcAddr(instance_, name); };
         destroy_ = reinterpret_cast<PFN_vkDestroyInstance>(get("vkDestroyInstance"));
         auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(get("vkEnumeratePhysicalDevices"));
-        auto properties = reinterpret_cast<PFN_vkGetPhysicalDeviceProperties2>(get("vkGetPhysicalDeviceProperties2"));
-        auto features = reinterpret_cast<PFN_vkGetPhysicalDeviceFeatures2>(get("vkGetPhysicalDeviceFeatures2"));
-        auto memory = reinterpret_cast<PFN_vkGetPhysicalDeviceMemoryProperties>(get("vkGetPhysicalDeviceMemoryProperties"));
+        auto properties =
+            reinterpret_cast<PFN_vkGetPhysicalDeviceProperties2>(get("vkGetPhysicalDeviceProperties2"));
+        auto features =
+            reinterpret_cast<PFN_vkGetPhysicalDeviceFeatures2>(get("vkGetPhysicalDeviceFeatures2"));
+        auto memory = reinterpret_cast<PFN_vkGetPhysicalDeviceMemoryProperties>(
+            get("vkGetPhysicalDeviceMemoryProperties"));
         tdc::u32 count = 1;
         VkPhysicalDevice device = VK_NULL_HANDLE;
         enumerate(instance_, &count, &device);
@@ -106,6 +111,5 @@ private:
     VkInstance instance_ = VK_NULL_HANDLE;
     PFN_vkDestroyInstance destroy_ = nullptr;
 };
-
 
 }  // namespace vk_test

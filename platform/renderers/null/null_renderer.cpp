@@ -577,7 +577,6 @@ bool NullRenderer::set_size(const char* operation, f32 size) {
 bool NullRenderer::set_point_size(f32 size) { return set_size("set_point_size", size); }
 bool NullRenderer::set_line_width(f32 width) { return set_size("set_line_width", width); }
 
-
 // ---- Vulkan device information ----
 
 namespace {
@@ -632,7 +631,9 @@ u64 NullRenderer::get_num_gpus(i32 zero) {
     u64 n = 0;
     return answer_numbers(call("get_num_gpus", zero), &n) ? n : 0;
 }
-const char* NullRenderer::gpu_get_name(i32 zero, u64 gpu) { return answer_text(call("gpu_get_name", zero, gpu)); }
+const char* NullRenderer::gpu_get_name(i32 zero, u64 gpu) {
+    return answer_text(call("gpu_get_name", zero, gpu));
+}
 u64 NullRenderer::gpu_get_vendor_id(i32 zero, u64 gpu) {
     u64 n = 0;
     return answer_numbers(call("gpu_get_vendor_id", zero, gpu), &n) ? n : 0;
@@ -675,7 +676,8 @@ bool NullRenderer::gpu_properties_get_device_type(RendererGpu* gpu, u32* type) {
 bool NullRenderer::vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const char* name, u32* value) {
     return answer_numbers(call("vk_shader_core_properties_amd_get_value", gpu_of(gpu), name), value);
 }
-bool NullRenderer::vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value, char* text) {
+bool NullRenderer::vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                                      char* text) {
     const bool called = call("vk_driver_properties_khr_get_value", gpu_of(gpu), name);
     if (text) answer_name(called, text);
     return answer_numbers(called, value);
@@ -689,7 +691,7 @@ bool NullRenderer::gpu_get_num_physical_device_features(RendererGpu* gpu, u64* c
 bool NullRenderer::gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major,
                                                                   u32* minor) {
     return answer_numbers(call("gpu_get_physical_device_feature_vulkan_version", gpu_of(gpu), index), major,
-                               minor);
+                          minor);
 }
 bool NullRenderer::gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) {
     return answer_numbers(call("gpu_get_physical_device_feature_value", gpu_of(gpu), index), value);

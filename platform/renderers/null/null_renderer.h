@@ -131,9 +131,11 @@ public:
     u32 gpu_get_heap_size(i32 zero, u64 gpu, u64 heap) override;
     bool gpu_properties_get_device_type(RendererGpu* gpu, u32* type) override;
     bool vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const char* name, u32* value) override;
-    bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value, char* text) override;
+    bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                            char* text) override;
     bool gpu_get_num_physical_device_features(RendererGpu* gpu, u64* count) override;
-    bool gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major, u32* minor) override;
+    bool gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major,
+                                                        u32* minor) override;
     bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) override;
     bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) override;
     bool gpu_get_physical_device_feature_index(RendererGpu* gpu, const char* name, u64* index) override;
@@ -151,7 +153,8 @@ public:
     f32 vk_gpu_get_limit_f32(RendererGpu* gpu, const char* name) override;
     bool vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32* values) override;
     bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) override;
-    bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y, u32* z) override;
+    bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                              u32* z) override;
 
     // Geometry. Journalled as "renderer.buffer_create vertex|index <usage> <size>",
     // "renderer.buffer_upload <name> <offset> <size>", "renderer.buffer_map <name> <offset>

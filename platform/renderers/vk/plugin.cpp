@@ -3,6 +3,4 @@
 #include "tdc/plugin.h"
 #include "vk_renderer.h"
 
-TDC_PLUGIN_EXPORT tdc::Plugin* tdc_plugin_create() {
-    return new tdc::VkRenderer();
-}
+TDC_PLUGIN_EXPORT tdc::Plugin* tdc_plugin_create() { return new tdc::VkRenderer(); }

@@ -17,9 +17,11 @@ std::atomic<u64> g_validation_messages{0};
 
 VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                      VkDebugUtilsMessageTypeFlagsEXT,
-                                                     const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+                                                     const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                     void*) {
     g_validation_messages.fetch_add(1, std::memory_order_relaxed);
-    LogMgr::get().tracef_error("Vulkan validation: %s", data && data->pMessage ? data->pMessage : "(no text)");
+    LogMgr::get().tracef_error("Vulkan validation: %s",
+                               data && data->pMessage ? data->pMessage : "(no text)");
     return VK_FALSE;
 }
 
@@ -27,8 +29,8 @@ VkDebugUtilsMessengerCreateInfoEXT messenger_info() {
     VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
     info.messageSeverity =
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+    info.messageType =
+        VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     info.pfnUserCallback = on_validation_message;
     return info;
 }
@@ -49,7 +51,8 @@ std::vector<std::string> offered_of(const std::vector<std::string>& requested,
         if (contains(offered, name))
             add_unique(out, name);
         else
-            LogMgr::get().tracef_warning("Vulkan renderer: %s %s is not offered here: skipped", kind, name.c_str());
+            LogMgr::get().tracef_warning("Vulkan renderer: %s %s is not offered here: skipped", kind,
+                                         name.c_str());
     }
     return out;
 }
@@ -67,9 +70,7 @@ std::mutex& instance_mutex() {
 
 }  // namespace
 
-u64 vk_validation_message_count() {
-    return g_validation_messages.load(std::memory_order_relaxed);
-}
+u64 vk_validation_message_count() { return g_validation_messages.load(std::memory_order_relaxed); }
 
 // ---- Instance ----
 
@@ -90,12 +91,14 @@ void VkSharedInstance::trace_unmet(const VkRequests& requests) const {
     for (const std::string& name : requests.instance_layers)
         if (!contains(enabled_layers_, name))
             LogMgr::get().tracef_warning(
-                "Vulkan renderer: instance layer %s was not enabled when the process's instance was made: skipped",
+                "Vulkan renderer: instance layer %s was not enabled when the process's instance was made: "
+                "skipped",
                 name.c_str());
     for (const std::string& name : requests.instance_extensions)
         if (!contains(enabled_extensions_, name))
             LogMgr::get().tracef_warning(
-                "Vulkan renderer: instance extension %s was not enabled when the process's instance was made: "
+                "Vulkan renderer: instance extension %s was not enabled when the process's instance was "
+                "made: "
                 "skipped",
                 name.c_str());
 }
@@ -152,16 +155,17 @@ bool VkSharedInstance::create(const VkRequests& requests) {
         LogMgr::get().tracef_error("Vulkan renderer: vkCreateInstance failed (%s)", vk_result_name(made));
         return false;
     }
-#define TDC_VK_LOAD(name) fn_.name = reinterpret_cast<PFN_##name>(global->vkGetInstanceProcAddr(instance_, #name));
+#define TDC_VK_LOAD(name) \
+    fn_.name = reinterpret_cast<PFN_##name>(global->vkGetInstanceProcAddr(instance_, #name));
     TDC_VK_INSTANCE_FUNCTIONS(TDC_VK_LOAD)
     if (debug_utils) {
         TDC_VK_DEBUG_FUNCTIONS(TDC_VK_LOAD)
     }
 #undef TDC_VK_LOAD
-#define TDC_VK_CHECK(name)                                                                          \
-    if (!fn_.name) {                                                                                \
-        LogMgr::get().tracef_error("Vulkan renderer: the instance has no " #name);                  \
-        return false;                                                                               \
+#define TDC_VK_CHECK(name)                                                         \
+    if (!fn_.name) {                                                               \
+        LogMgr::get().tracef_error("Vulkan renderer: the instance has no " #name); \
+        return false;                                                              \
     }
     TDC_VK_INSTANCE_FUNCTIONS(TDC_VK_CHECK)
 #undef TDC_VK_CHECK
@@ -205,7 +209,8 @@ std::shared_ptr<VkSharedDevice> VkSharedInstance::acquire_device(u32 gpu, const 
         for (const std::string& name : requests.device_extensions)
             if (!shared->extension_enabled(name))
                 LogMgr::get().tracef_warning(
-                    "Vulkan renderer: device extension %s was not enabled when GPU %u's device was made: skipped",
+                    "Vulkan renderer: device extension %s was not enabled when GPU %u's device was made: "
+                    "skipped",
                     name.c_str(), gpu);
         return shared;
     }
@@ -225,7 +230,8 @@ bool VkSharedDevice::create(std::shared_ptr<VkSharedInstance> instance, u32 gpu,
         LogMgr::get().tracef_error("Vulkan renderer: GPU %u (%s) has no graphics queue", gpu, g.name.c_str());
         return false;
     }
-    if (g.api_version < VK_API_VERSION_1_3 || !g.features13.dynamicRendering || !g.features13.synchronization2) {
+    if (g.api_version < VK_API_VERSION_1_3 || !g.features13.dynamicRendering ||
+        !g.features13.synchronization2) {
         LogMgr::get().tracef_error(
             "Vulkan renderer: GPU %u (%s) lacks Vulkan 1.3 with dynamic rendering and synchronization2", gpu,
             g.name.c_str());
@@ -272,10 +278,10 @@ bool VkSharedDevice::create(std::shared_ptr<VkSharedInstance> instance, u32 gpu,
 #define TDC_VK_LOAD(name) fn_.name = reinterpret_cast<PFN_##name>(ifn.vkGetDeviceProcAddr(device_, #name));
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_LOAD)
 #undef TDC_VK_LOAD
-#define TDC_VK_CHECK(name)                                                            \
-    if (!fn_.name) {                                                                  \
-        LogMgr::get().tracef_error("Vulkan renderer: the device has no " #name);      \
-        return false;                                                                 \
+#define TDC_VK_CHECK(name)                                                       \
+    if (!fn_.name) {                                                             \
+        LogMgr::get().tracef_error("Vulkan renderer: the device has no " #name); \
+        return false;                                                            \
     }
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_CHECK)
 #undef TDC_VK_CHECK
@@ -323,7 +329,8 @@ std::optional<u32> VkSharedDevice::memory_type(u32 type_bits, VkMemoryPropertyFl
     VkPhysicalDeviceMemoryProperties memory{};
     instance_->fn().vkGetPhysicalDeviceMemoryProperties(gpu().handle, &memory);
     for (u32 i = 0; i < memory.memoryTypeCount; ++i)
-        if ((type_bits & (1u << i)) && (memory.memoryTypes[i].propertyFlags & properties) == properties) return i;
+        if ((type_bits & (1u << i)) && (memory.memoryTypes[i].propertyFlags & properties) == properties)
+            return i;
     return std::nullopt;
 }
 

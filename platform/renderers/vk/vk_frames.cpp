@@ -108,7 +108,8 @@ bool VkRenderer::present(RendererGpu*, RenderWindow* window) {
 bool VkRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {
     auto* w = dynamic_cast<VkRenderWindow*>(window);
     if (!w || !out) {
-        tracef_error("Vulkan renderer: read_presented_image: %s", out ? "not a Vulkan render window" : "no output");
+        tracef_error("Vulkan renderer: read_presented_image: %s",
+                     out ? "not a Vulkan render window" : "no output");
         return false;
     }
     std::lock_guard lock(w->presented_mutex_);

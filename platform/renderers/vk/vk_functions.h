@@ -9,70 +9,70 @@
 #include <vulkan/vulkan.h>
 
 // Reached before any instance exists.
-#define TDC_VK_GLOBAL_FUNCTIONS(X)          \
-    X(vkCreateInstance)                     \
-    X(vkEnumerateInstanceLayerProperties)   \
+#define TDC_VK_GLOBAL_FUNCTIONS(X)        \
+    X(vkCreateInstance)                   \
+    X(vkEnumerateInstanceLayerProperties) \
     X(vkEnumerateInstanceExtensionProperties)
 
-#define TDC_VK_INSTANCE_FUNCTIONS(X)               \
-    X(vkDestroyInstance)                           \
-    X(vkEnumeratePhysicalDevices)                  \
-    X(vkGetPhysicalDeviceProperties2)              \
-    X(vkGetPhysicalDeviceFeatures2)                \
-    X(vkGetPhysicalDeviceMemoryProperties)         \
-    X(vkGetPhysicalDeviceQueueFamilyProperties)    \
-    X(vkGetPhysicalDeviceFormatProperties)         \
-    X(vkEnumerateDeviceExtensionProperties)        \
-    X(vkEnumerateDeviceLayerProperties)            \
-    X(vkCreateDevice)                              \
+#define TDC_VK_INSTANCE_FUNCTIONS(X)            \
+    X(vkDestroyInstance)                        \
+    X(vkEnumeratePhysicalDevices)               \
+    X(vkGetPhysicalDeviceProperties2)           \
+    X(vkGetPhysicalDeviceFeatures2)             \
+    X(vkGetPhysicalDeviceMemoryProperties)      \
+    X(vkGetPhysicalDeviceQueueFamilyProperties) \
+    X(vkGetPhysicalDeviceFormatProperties)      \
+    X(vkEnumerateDeviceExtensionProperties)     \
+    X(vkEnumerateDeviceLayerProperties)         \
+    X(vkCreateDevice)                           \
     X(vkGetDeviceProcAddr)
 
 // Present only with the debug-utils extension.
-#define TDC_VK_DEBUG_FUNCTIONS(X)      \
-    X(vkCreateDebugUtilsMessengerEXT)  \
+#define TDC_VK_DEBUG_FUNCTIONS(X)     \
+    X(vkCreateDebugUtilsMessengerEXT) \
     X(vkDestroyDebugUtilsMessengerEXT)
 
-#define TDC_VK_DEVICE_FUNCTIONS(X)        \
-    X(vkDestroyDevice)                    \
-    X(vkGetDeviceQueue)                   \
-    X(vkQueueSubmit)                      \
-    X(vkQueueWaitIdle)                    \
-    X(vkDeviceWaitIdle)                   \
-    X(vkCreateCommandPool)                \
-    X(vkDestroyCommandPool)               \
-    X(vkAllocateCommandBuffers)           \
-    X(vkFreeCommandBuffers)               \
-    X(vkBeginCommandBuffer)               \
-    X(vkEndCommandBuffer)                 \
-    X(vkResetCommandBuffer)               \
-    X(vkCreateFence)                      \
-    X(vkDestroyFence)                     \
-    X(vkWaitForFences)                    \
-    X(vkResetFences)                      \
-    X(vkCreateImage)                      \
-    X(vkDestroyImage)                     \
-    X(vkGetImageMemoryRequirements)       \
-    X(vkBindImageMemory)                  \
-    X(vkCreateImageView)                  \
-    X(vkDestroyImageView)                 \
-    X(vkCreateBuffer)                     \
-    X(vkDestroyBuffer)                    \
-    X(vkGetBufferMemoryRequirements)      \
-    X(vkBindBufferMemory)                 \
-    X(vkAllocateMemory)                   \
-    X(vkFreeMemory)                       \
-    X(vkMapMemory)                        \
-    X(vkUnmapMemory)                      \
-    X(vkCreateShaderModule)               \
-    X(vkDestroyShaderModule)              \
-    X(vkCmdPipelineBarrier2)              \
-    X(vkCmdClearColorImage)               \
-    X(vkCmdClearDepthStencilImage)        \
-    X(vkCmdClearAttachments)              \
-    X(vkCmdBeginRendering)                \
-    X(vkCmdEndRendering)                  \
-    X(vkCmdCopyImageToBuffer)             \
-    X(vkCmdCopyBufferToImage)             \
+#define TDC_VK_DEVICE_FUNCTIONS(X)   \
+    X(vkDestroyDevice)               \
+    X(vkGetDeviceQueue)              \
+    X(vkQueueSubmit)                 \
+    X(vkQueueWaitIdle)               \
+    X(vkDeviceWaitIdle)              \
+    X(vkCreateCommandPool)           \
+    X(vkDestroyCommandPool)          \
+    X(vkAllocateCommandBuffers)      \
+    X(vkFreeCommandBuffers)          \
+    X(vkBeginCommandBuffer)          \
+    X(vkEndCommandBuffer)            \
+    X(vkResetCommandBuffer)          \
+    X(vkCreateFence)                 \
+    X(vkDestroyFence)                \
+    X(vkWaitForFences)               \
+    X(vkResetFences)                 \
+    X(vkCreateImage)                 \
+    X(vkDestroyImage)                \
+    X(vkGetImageMemoryRequirements)  \
+    X(vkBindImageMemory)             \
+    X(vkCreateImageView)             \
+    X(vkDestroyImageView)            \
+    X(vkCreateBuffer)                \
+    X(vkDestroyBuffer)               \
+    X(vkGetBufferMemoryRequirements) \
+    X(vkBindBufferMemory)            \
+    X(vkAllocateMemory)              \
+    X(vkFreeMemory)                  \
+    X(vkMapMemory)                   \
+    X(vkUnmapMemory)                 \
+    X(vkCreateShaderModule)          \
+    X(vkDestroyShaderModule)         \
+    X(vkCmdPipelineBarrier2)         \
+    X(vkCmdClearColorImage)          \
+    X(vkCmdClearDepthStencilImage)   \
+    X(vkCmdClearAttachments)         \
+    X(vkCmdBeginRendering)           \
+    X(vkCmdEndRendering)             \
+    X(vkCmdCopyImageToBuffer)        \
+    X(vkCmdCopyBufferToImage)        \
     X(vkCmdBlitImage)
 
 namespace tdc {

@@ -13,8 +13,8 @@ u32 VkRenderer::get_context_group() {
 }
 
 BufferObjectPtr VkRenderer::buffer_create(u32 target, u32 usage, u64 size, const void*) {
-    tracef_warning("Vulkan renderer: buffer_create (target %u, usage %u, %llu bytes): no buffer objects yet", target,
-                   usage, static_cast<unsigned long long>(size));
+    tracef_warning("Vulkan renderer: buffer_create (target %u, usage %u, %llu bytes): no buffer objects yet",
+                   target, usage, static_cast<unsigned long long>(size));
     return nullptr;
 }
 
@@ -42,14 +42,14 @@ bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
 }
 
 bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
-    tracef_warning("Vulkan renderer: draw_arrays (primitive %u, %u from %u, %u instances): no draws yet", primitive,
-                   count, first, instances);
+    tracef_warning("Vulkan renderer: draw_arrays (primitive %u, %u from %u, %u instances): no draws yet",
+                   primitive, count, first, instances);
     return false;
 }
 
 bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
-    tracef_warning("Vulkan renderer: draw_indexed (primitive %u, %u from %u, %u instances): no draws yet", primitive,
-                   count, first, instances);
+    tracef_warning("Vulkan renderer: draw_indexed (primitive %u, %u from %u, %u instances): no draws yet",
+                   primitive, count, first, instances);
     return false;
 }
 

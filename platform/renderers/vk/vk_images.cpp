@@ -41,21 +41,23 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     VkResult r = fn.vkCreateImage(d, &info, nullptr, &image_);
     if (r != VK_SUCCESS) {
         image_ = VK_NULL_HANDLE;
-        LogMgr::get().tracef_error("Vulkan renderer: %s: no %ux%u image (%s)", what, width, height, vk_result_name(r));
+        LogMgr::get().tracef_error("Vulkan renderer: %s: no %ux%u image (%s)", what, width, height,
+                                   vk_result_name(r));
         reset();
         return false;
     }
     VkMemoryRequirements needs{};
     fn.vkGetImageMemoryRequirements(d, image_, &needs);
-    const std::optional<u32> type = device_->memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    const std::optional<u32> type =
+        device_->memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     allocate.allocationSize = needs.size;
     allocate.memoryTypeIndex = type.value_or(0);
     r = type ? fn.vkAllocateMemory(d, &allocate, nullptr, &memory_) : VK_ERROR_OUT_OF_DEVICE_MEMORY;
     if (r == VK_SUCCESS) r = fn.vkBindImageMemory(d, image_, memory_, 0);
     if (r != VK_SUCCESS) {
-        LogMgr::get().tracef_error("Vulkan renderer: %s: no memory for a %ux%u image (%s)", what, width, height,
-                                   vk_result_name(r));
+        LogMgr::get().tracef_error("Vulkan renderer: %s: no memory for a %ux%u image (%s)", what, width,
+                                   height, vk_result_name(r));
         reset();
         return false;
     }
@@ -172,13 +174,13 @@ void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands)
     fn.vkCmdPipelineBarrier2(commands, &dependency);
 }
 
-void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands, const VkImageResource& image,
-                             const VkHostBuffer& buffer) {
+void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands,
+                             const VkImageResource& image, const VkHostBuffer& buffer) {
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {image.width(), image.height(), 1};
-    fn.vkCmdCopyImageToBuffer(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer.buffer(), 1,
-                              &region);
+    fn.vkCmdCopyImageToBuffer(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer.buffer(),
+                              1, &region);
 }
 
 }  // namespace tdc

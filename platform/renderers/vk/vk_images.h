@@ -74,7 +74,7 @@ private:
 void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands);
 
 // Copies the whole colour image (in TRANSFER_SRC_OPTIMAL) into the buffer as tight RGBA8 rows.
-void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands, const VkImageResource& image,
-                             const VkHostBuffer& buffer);
+void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands,
+                             const VkImageResource& image, const VkHostBuffer& buffer);
 
 }  // namespace tdc

@@ -60,7 +60,8 @@ void pin_drivers_and_layers() {
             for (const auto& entry : fs::directory_iterator(fs::path(root) / kind, ec)) {
                 const std::string name = entry.path().filename().string();
                 if (entry.path().extension() != ".json") continue;
-                if (std::string(kind) == "explicit_layer.d" && name.find("khronos_validation") == std::string::npos)
+                if (std::string(kind) == "explicit_layer.d" &&
+                    name.find("khronos_validation") == std::string::npos)
                     continue;
                 const std::string library = manifest_library(entry.path());
                 std::string error;
@@ -101,11 +102,11 @@ std::unique_ptr<Loader> open_loader(const std::string& file) {
         l->error = "the Vulkan loader " + file + " has no vkGetInstanceProcAddr";
         return l;
     }
-#define TDC_VK_LOAD(name)                                                                               \
-    l->fn.name = reinterpret_cast<PFN_##name>(l->fn.vkGetInstanceProcAddr(VK_NULL_HANDLE, #name));     \
-    if (!l->fn.name) {                                                                                  \
-        l->error = "the Vulkan loader " + file + " has no " #name;                                      \
-        return l;                                                                                       \
+#define TDC_VK_LOAD(name)                                                                          \
+    l->fn.name = reinterpret_cast<PFN_##name>(l->fn.vkGetInstanceProcAddr(VK_NULL_HANDLE, #name)); \
+    if (!l->fn.name) {                                                                             \
+        l->error = "the Vulkan loader " + file + " has no " #name;                                 \
+        return l;                                                                                  \
     }
     TDC_VK_GLOBAL_FUNCTIONS(TDC_VK_LOAD)
 #undef TDC_VK_LOAD

@@ -19,15 +19,16 @@ namespace {
 constexpr u32 kVkStageCount = 6;
 
 EShLanguage language_of(u32 stage) {
-    static const EShLanguage languages[kVkStageCount] = {EShLangVertex,      EShLangFragment,
-                                                         EShLangGeometry,    EShLangTessControl,
+    static const EShLanguage languages[kVkStageCount] = {EShLangVertex,         EShLangFragment,
+                                                         EShLangGeometry,       EShLangTessControl,
                                                          EShLangTessEvaluation, EShLangCompute};
     return languages[stage];
 }
 
 const char* stage_name(u32 stage) {
-    static const char* const names[kGpuShaderStageCount] = {"vertex",       "pixel",   "geometry", "tessellation control",
-                                                            "tessellation evaluation", "compute", "mesh",     "task"};
+    static const char* const names[kGpuShaderStageCount] = {
+        "vertex",  "pixel", "geometry", "tessellation control", "tessellation evaluation",
+        "compute", "mesh",  "task"};
     return stage < kGpuShaderStageCount ? names[stage] : "unknown";
 }
 
@@ -88,9 +89,10 @@ bool vk_compile_glsl(u32 stage, const char* source, std::vector<u32>* spirv, std
 bool vk_validate_spirv(const std::vector<u32>& spirv, std::string* log) {
     spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_3);
     std::string first;
-    tools.SetMessageConsumer([&first](spv_message_level_t, const char*, const spv_position_t&, const char* text) {
-        if (first.empty() && text) first = text;
-    });
+    tools.SetMessageConsumer(
+        [&first](spv_message_level_t, const char*, const spv_position_t&, const char* text) {
+            if (first.empty() && text) first = text;
+        });
     if (tools.Validate(spirv)) return true;
     *log = first.empty() ? "the SPIR-V module is not valid" : "the SPIR-V module is not valid: " + first;
     return false;
@@ -101,12 +103,14 @@ bool VkPrograms::compile_shader_stage(u32 type, const char* source, char* error,
     std::string log;
     const bool ok = vk_compile_glsl(type, source, &spirv, &log) && vk_validate_spirv(spirv, &log);
     if (!ok && refusal(type, source))
-        LogMgr::get().tracef_warning("Vulkan renderer: compile_shader_stage (stage %u): %s", type, log.c_str());
+        LogMgr::get().tracef_warning("Vulkan renderer: compile_shader_stage (stage %u): %s", type,
+                                     log.c_str());
     utils::copy_text_to_caller(error, error_size, ok ? "" : log);
     return ok;
 }
 
-bool VkPrograms::make_module(const VkSharedDevice& device, std::vector<u32> spirv, Module* out, std::string* log) {
+bool VkPrograms::make_module(const VkSharedDevice& device, std::vector<u32> spirv, Module* out,
+                             std::string* log) {
     if (!vk_validate_spirv(spirv, log)) return false;
     VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
     info.codeSize = spirv.size() * sizeof(u32);
@@ -150,7 +154,8 @@ void VkPrograms::store(const std::shared_ptr<VkSharedDevice>& device, u32 id,
     }
     for (u32 s = 0; s < kGpuShaderStageCount; ++s) {
         if (!built[s].module) continue;
-        if (p.stages[s].module) p.device->fn().vkDestroyShaderModule(p.device->handle(), p.stages[s].module, nullptr);
+        if (p.stages[s].module)
+            p.device->fn().vkDestroyShaderModule(p.device->handle(), p.stages[s].module, nullptr);
         p.stages[s] = std::move(built[s]);
     }
     ++p.revision;
@@ -176,8 +181,8 @@ bool VkPrograms::create(const std::shared_ptr<VkSharedDevice>& device, GpuProgra
         std::string log;
         if (!build_stage(*device, s, source, &built[s], &log)) {
             // Scene programs given as texts are reported nowhere else.
-            LogMgr::get().tracef_error("Vulkan renderer: GPU program %u, %s stage: %s", data->get_id(), stage_name(s),
-                                       log.c_str());
+            LogMgr::get().tracef_error("Vulkan renderer: GPU program %u, %s stage: %s", data->get_id(),
+                                       stage_name(s), log.c_str());
             data->set_shader_info_log(s, log.c_str(), log.size());
             ok = false;
         }
@@ -204,7 +209,8 @@ bool VkPrograms::update_shader(const std::shared_ptr<VkSharedDevice>& device, Gp
         return false;
     }
     if (!device) {
-        LogMgr::get().tracef_warning("Vulkan renderer: update_gpu_program_shader before the renderer has a device");
+        LogMgr::get().tracef_warning(
+            "Vulkan renderer: update_gpu_program_shader before the renderer has a device");
         return false;
     }
     const std::string replacement(text, ::strnlen(text, length));
@@ -219,8 +225,8 @@ bool VkPrograms::update_shader(const std::shared_ptr<VkSharedDevice>& device, Gp
     return true;
 }
 
-bool VkPrograms::add_spirv_module(const std::shared_ptr<VkSharedDevice>& device, GpuProgramData* data, u32 stage,
-                                  std::vector<u32> spirv) {
+bool VkPrograms::add_spirv_module(const std::shared_ptr<VkSharedDevice>& device, GpuProgramData* data,
+                                  u32 stage, std::vector<u32> spirv) {
     std::string log;
     if (!data) {
         LogMgr::get().tracef_error("Vulkan renderer: gpu_program_add_spirv_module: no program data");
@@ -250,8 +256,8 @@ bool VkPrograms::bind(GpuProgramData* data) {
         return true;
     }
     if (programs_.find(data->get_id()) == programs_.end()) {
-        LogMgr::get().tracef_error("Vulkan renderer: gpu_program_bind: program %u has no build of this renderer",
-                                   data->get_id());
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: gpu_program_bind: program %u has no build of this renderer", data->get_id());
         return false;
     }
     current_ = data;

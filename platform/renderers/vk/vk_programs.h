@@ -63,11 +63,12 @@ private:
     // The stage's module from validated SPIR-V; false with the reason in `log`.
     bool make_module(const VkSharedDevice& device, std::vector<u32> spirv, Module* out, std::string* log);
     // Compiles, validates and makes the module of one stage text.
-    bool build_stage(const VkSharedDevice& device, u32 stage, const char* source, Module* out, std::string* log);
+    bool build_stage(const VkSharedDevice& device, u32 stage, const char* source, Module* out,
+                     std::string* log);
     static void free_program(Program& program);
     // Installs the modules of `built` (stages that hold one) in the program of `data`.
-    void store(const std::shared_ptr<VkSharedDevice>& device, u32 id, std::array<Module, kGpuShaderStageCount> built,
-               bool replace_all);
+    void store(const std::shared_ptr<VkSharedDevice>& device, u32 id,
+               std::array<Module, kGpuShaderStageCount> built, bool replace_all);
 
     mutable std::mutex mutex_;
     std::map<u32, Program> programs_;  // by program data id

@@ -51,8 +51,8 @@ void VkRenderer::set_options(const char* options) {
     std::istringstream words(options_);
     for (std::string word; words >> word;) {
         if (word == "validation" &&
-            std::find(requests_.instance_layers.begin(), requests_.instance_layers.end(), kVkValidationLayer) ==
-                requests_.instance_layers.end())
+            std::find(requests_.instance_layers.begin(), requests_.instance_layers.end(),
+                      kVkValidationLayer) == requests_.instance_layers.end())
             requests_.instance_layers.emplace_back(kVkValidationLayer);
     }
 }
@@ -64,9 +64,7 @@ std::string VkRenderer::options() const {
 
 // ---- Devices ----
 
-RendererGpu* VkRenderer::get_default_gpu() {
-    return get_gpu(0);
-}
+RendererGpu* VkRenderer::get_default_gpu() { return get_gpu(0); }
 
 RendererGpu* VkRenderer::get_gpu(u32 index) {
     std::lock_guard lock(mutex_);
@@ -226,9 +224,7 @@ const char* VkRenderer::get_api_version() {
     return api_version_.c_str();
 }
 
-const char* VkRenderer::get_shading_language_version() {
-    return kVkShadingLanguage;
-}
+const char* VkRenderer::get_shading_language_version() { return kVkShadingLanguage; }
 
 // ---- No fixed function on Vulkan ----
 
@@ -282,6 +278,5 @@ RenderTarget* VkRenderer::render_target_create(u32 width, u32 height) {
 }
 RenderTarget* VkRenderer::get_render_target(u32 id) { return targets_.get(id); }
 bool VkRenderer::render_target_destroy(RenderTarget* target) { return targets_.destroy(target); }
-
 
 }  // namespace tdc

@@ -28,9 +28,7 @@ const char* text_at(const std::vector<std::string>& list, u64 index) {
     return index < list.size() ? list[index].c_str() : nullptr;
 }
 
-bool is_integer(const VkLimitEntry& e) {
-    return e.code != 3 && e.code != 6;
-}
+bool is_integer(const VkLimitEntry& e) { return e.code != 3 && e.code != 6; }
 
 // A limit's component as an unsigned 32-bit value: 64-bit values saturate, negative ones are 0.
 u32 as_u32(const VkLimitEntry& e, u32 component) {
@@ -178,7 +176,8 @@ bool VkRenderer::vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const
     return true;
 }
 
-bool VkRenderer::vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value, char* text) {
+bool VkRenderer::vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                                    char* text) {
     const VkGpuInfo* g = gpu_info(gpu);
     if (!g || !name || !g->has_driver_properties) return false;
     const std::string_view n = name;
@@ -189,7 +188,8 @@ bool VkRenderer::vk_driver_properties_khr_get_value(RendererGpu* gpu, const char
     }
     if (n == "driverName" || n == "driverInfo") {
         if (!text) return false;
-        utils::copy_text_to_caller(text, kSizelessBuffer, n == "driverName" ? g->driver_name : g->driver_info);
+        utils::copy_text_to_caller(text, kSizelessBuffer,
+                                   n == "driverName" ? g->driver_name : g->driver_info);
         return true;
     }
     return false;
@@ -336,7 +336,8 @@ bool VkRenderer::vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* 
     return true;
 }
 
-bool VkRenderer::vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y, u32* z) {
+bool VkRenderer::vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                                      u32* z) {
     const VkGpuInfo* g = gpu_info(gpu);
     const VkPropertyEntry* p = g ? property(g->nv_mesh_shader, name) : nullptr;
     if (!p) return false;

@@ -18,12 +18,14 @@ public:
         VkImageResource depth;
     };
 
-    RenderTarget* create(const std::shared_ptr<VkSharedDevice>& device, u32 width, u32 height, VkFormat depth_format);
+    RenderTarget* create(const std::shared_ptr<VkSharedDevice>& device, u32 width, u32 height,
+                         VkFormat depth_format);
     RenderTarget* get(u32 id);
     // The target among this part's, or null with a trace naming the operation.
     Target* find(RenderTarget* target, const char* operation);
     // Records the blit of the target's colour over the window's current ring image.
-    void record_blit(VkCommandBuffer commands, const Target& target, const VkImageResource& window_image) const;
+    void record_blit(VkCommandBuffer commands, const Target& target,
+                     const VkImageResource& window_image) const;
     // Waits for the device before the images go.
     bool destroy(RenderTarget* target);
     void release();

@@ -23,15 +23,17 @@ bool VkTextures::upload(const std::shared_ptr<VkSharedDevice>& device, Texture* 
     const u64 max = limit ? limit->u[0] : 0;
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     if (!width || !height || width > max || height > max || texture->get_data_size() < bytes) {
-        LogMgr::get().tracef_error("Vulkan renderer: texture_upload: texture %u of %ux%u cannot be an image (limit %llu)",
-                                   texture->getid(), width, height, static_cast<unsigned long long>(max));
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: texture_upload: texture %u of %ux%u cannot be an image (limit %llu)",
+            texture->getid(), width, height, static_cast<unsigned long long>(max));
         return false;
     }
     auto image = std::make_shared<VkImageResource>();
     VkHostBuffer staging;
-    if (!image->create(device, width, height, VK_FORMAT_R8G8B8A8_UNORM,
-                       VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
-                       VK_IMAGE_ASPECT_COLOR_BIT, "texture_upload") ||
+    if (!image->create(
+            device, width, height, VK_FORMAT_R8G8B8A8_UNORM,
+            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+            VK_IMAGE_ASPECT_COLOR_BIT, "texture_upload") ||
         !staging.create(device, bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "texture_upload"))
         return false;
     std::memcpy(staging.mapped(), texture->get_data_ptr(), bytes);
@@ -42,7 +44,8 @@ bool VkTextures::upload(const std::shared_ptr<VkSharedDevice>& device, Texture* 
         region.imageExtent = {width, height, 1};
         device->fn().vkCmdCopyBufferToImage(commands, staging.buffer(), image->image(),
                                             VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-        image->transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        image->transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     });
     if (!copied) return false;
     std::shared_ptr<VkImageResource> replaced;
@@ -70,9 +73,11 @@ bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* w
     const size_t bytes = static_cast<size_t>(image->width()) * image->height() * 4;
     if (!staging.create(device, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, "texture read-back")) return false;
     const bool copied = device->run_once("texture read-back", [&](VkCommandBuffer commands) {
-        image->transition(commands, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        image->transition(commands, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                          VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         vk_copy_image_to_buffer(device->fn(), commands, *image, staging);
-        image->transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        image->transition(commands, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         vk_host_read_barrier(device->fn(), commands);
     });
     if (!copied) return false;

@@ -59,8 +59,8 @@ bool VkBinding::bind(VkRenderWindow* w) {
     const u32 me = current_thread_id();
     u32 holder = 0;
     if (!w->bound_thread_.compare_exchange_strong(holder, me) && holder != me) {
-        LogMgr::get().tracef_error("Vulkan renderer: render window %p is current on thread %u", static_cast<void*>(w),
-                                   holder);
+        LogMgr::get().tracef_error("Vulkan renderer: render window %p is current on thread %u",
+                                   static_cast<void*>(w), holder);
         return false;
     }
     VkRenderWindow* before = current();
@@ -77,8 +77,9 @@ bool VkBinding::unbind(VkRenderWindow* w) {
     const u32 me = current_thread_id();
     u32 holder = me;
     if (!w->bound_thread_.compare_exchange_strong(holder, 0) && holder != 0) {
-        LogMgr::get().tracef_error("Vulkan renderer: render window %p is current on thread %u, not on this one",
-                                   static_cast<void*>(w), holder);
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: render window %p is current on thread %u, not on this one",
+            static_cast<void*>(w), holder);
         return false;
     }
     if (t_current == w) t_current = nullptr;
@@ -132,7 +133,8 @@ void VkRenderWindow::release() {
 VkRenderWindow* VkRenderer::as_window(RenderWindow* window, const char* operation, bool created) {
     auto* w = dynamic_cast<VkRenderWindow*>(window);
     if (!w) {
-        tracef_error("Vulkan renderer: %s: %s", operation, window ? "not a Vulkan render window" : "no render window");
+        tracef_error("Vulkan renderer: %s: %s", operation,
+                     window ? "not a Vulkan render window" : "no render window");
         return nullptr;
     }
     if (created && !w->is_created()) {
@@ -151,7 +153,8 @@ VkRenderWindow* VkRenderer::current_window(const char* operation) {
 VkFormat VkRenderer::depth_format() const {
     std::shared_ptr<VkSharedDevice> d = device();
     if (!d) return VK_FORMAT_D32_SFLOAT_S8_UINT;
-    for (VkFormat format : {VK_FORMAT_D24_UNORM_S8_UINT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D16_UNORM_S8_UINT}) {
+    for (VkFormat format :
+         {VK_FORMAT_D24_UNORM_S8_UINT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D16_UNORM_S8_UINT}) {
         VkFormatProperties properties{};
         d->instance().fn().vkGetPhysicalDeviceFormatProperties(d->gpu().handle, format, &properties);
         if (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) return format;
@@ -159,9 +162,7 @@ VkFormat VkRenderer::depth_format() const {
     return VK_FORMAT_D32_SFLOAT_S8_UINT;
 }
 
-RenderWindow* VkRenderer::render_window_obtain() {
-    return new VkRenderWindow;
-}
+RenderWindow* VkRenderer::render_window_obtain() { return new VkRenderWindow; }
 
 bool VkRenderer::build_frames(VkRenderWindow& w, u32 count) {
     w.wait_frames();
@@ -215,22 +216,22 @@ bool VkRenderer::build_swapchain(VkRenderWindow& w, u32 width, u32 height) {
     const VkLimitEntry* limit = w.device_->gpu().limit("maxFramebufferWidth");
     const u64 max = limit ? limit->u[0] : 0;
     if (width > max || height > max) {
-        tracef_error("Vulkan renderer: a %ux%u render window exceeds the device's limit of %llu", width, height,
-                     static_cast<unsigned long long>(max));
+        tracef_error("Vulkan renderer: a %ux%u render window exceeds the device's limit of %llu", width,
+                     height, static_cast<unsigned long long>(max));
         return false;
     }
     w.wait_frames();
-    const VkImageUsageFlags usage =
-        VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    const VkImageUsageFlags usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                                    VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     for (VkImageResource& image : w.ring_)
-        if (!image.create(w.device_, width, height, VK_FORMAT_R8G8B8A8_UNORM, usage, VK_IMAGE_ASPECT_COLOR_BIT,
-                          "render window"))
+        if (!image.create(w.device_, width, height, VK_FORMAT_R8G8B8A8_UNORM, usage,
+                          VK_IMAGE_ASPECT_COLOR_BIT, "render window"))
             return false;
     if (!w.depth_.create(w.device_, width, height, depth_format(),
                          VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                          VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, "render window depth") ||
-        !w.readback_.create(w.device_, static_cast<VkDeviceSize>(width) * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                            "render window read-back"))
+        !w.readback_.create(w.device_, static_cast<VkDeviceSize>(width) * height * 4,
+                            VK_BUFFER_USAGE_TRANSFER_DST_BIT, "render window read-back"))
         return false;
     const VkDeviceFunctions& fn = w.device_->fn();
     const bool cleared = w.device_->run_once("render window images", [&](VkCommandBuffer commands) {
@@ -238,14 +239,17 @@ bool VkRenderer::build_swapchain(VkRenderWindow& w, u32 width, u32 height) {
         const VkImageSubresourceRange colour{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         for (const VkImageResource& image : w.ring_) {
             image.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-            fn.vkCmdClearColorImage(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &colour);
-            image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+            fn.vkCmdClearColorImage(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1,
+                                    &colour);
+            image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
         }
         const VkClearDepthStencilValue far{1.0f, 0};
-        const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, 0, 1, 0, 1};
+        const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, 0, 1, 0,
+                                            1};
         w.depth_.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        fn.vkCmdClearDepthStencilImage(commands, w.depth_.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1,
-                                       &depth);
+        fn.vkCmdClearDepthStencilImage(commands, w.depth_.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far,
+                                       1, &depth);
         w.depth_.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                             VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
     });
@@ -270,7 +274,8 @@ bool VkRenderer::follow_window(VkRenderWindow& w) {
     return true;
 }
 
-bool VkRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data, RenderWindow* shared) {
+bool VkRenderer::render_window_create(RenderWindow* window, const RenderWindowData& data,
+                                      RenderWindow* shared) {
     VkRenderWindow* w = as_window(window, "render_window_create", false);
     if (!w) return false;
     if (w->is_created()) {

@@ -233,7 +233,8 @@ public:
         return false;
     }
     // A property is numeric (into `value`) or a text (into `text`); either pointer may be null.
-    virtual bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value, char* text) {
+    virtual bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                                    char* text) {
         return false;
     }
     virtual bool gpu_get_num_physical_device_features(RendererGpu* gpu, u64* count) { return false; }
@@ -241,8 +242,12 @@ public:
                                                                 u32* minor) {
         return false;
     }
-    virtual bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) { return false; }
-    virtual bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) { return false; }
+    virtual bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) {
+        return false;
+    }
     virtual bool gpu_get_physical_device_feature_index(RendererGpu* gpu, const char* name, u64* index) {
         return false;
     }
@@ -272,7 +277,8 @@ public:
     // Into the caller's array of four.
     virtual bool vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32* values) { return false; }
     virtual bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) { return false; }
-    virtual bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y, u32* z) {
+    virtual bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                                      u32* z) {
         return false;
     }
 
