@@ -29,7 +29,11 @@ constexpr bool kPinDrivers = false;
 constexpr bool kPinDrivers = false;
 #endif
 
+#if defined(_WIN32)
+constexpr const char* kDefaultLoader = "vulkan-1.dll";
+#else
 constexpr const char* kDefaultLoader = "libvulkan.so.1";
+#endif
 
 // The "library_path" of a loader manifest, resolved as the loader resolves it: a bare name goes
 // through the system search, a relative path starts at the manifest's directory.
