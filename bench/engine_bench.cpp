@@ -81,6 +81,70 @@ void lua_call_loop(benchmark::State& state, bool engine_entry) {
 BENCHMARK_CAPTURE(lua_call_loop, td, true)->Name("LuaCall/td_entry")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lua_call_loop, bare, false)->Name("LuaCall/bare_cfunction")->Unit(benchmark::kMillisecond);
 
+// ---- What a stop request costs a script run before one is made ------------------------------
+// The Lua core plugin's states can be interrupted: a watcher thread sets a count hook on them when
+// a request comes. Measured: a script run through the plugin against the same chunk in a state
+// that is not watched, opened with the same libraries (target <= 1.02); shown beside them, that run
+// with a count hook set for good.
+
+constexpr const char* kHookWork =
+    "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+    "local s = 0 for i = 1, 200000 do s = s + i % 7 end\n"
+    "return fib(22) + s\n";
+
+void bare_hook(lua_State*, lua_Debug*) {}
+
+void lua_run_bare(benchmark::State& state, bool count_hook) {
+    lua_State* L = luaL_newstate();
+    if (!lua_host_register_libraries(nullptr, L, false) || !lua_host_register_td_libraries(L, "td_")) {
+        state.SkipWithError("the engine's libraries did not open");
+        lua_close(L);
+        return;
+    }
+    if (count_hook) lua_sethook(L, bare_hook, LUA_MASKCOUNT, 4096);
+    if (luaL_loadstring(L, kHookWork) != LUA_OK) {
+        state.SkipWithError(lua_tostring(L, -1));
+        lua_close(L);
+        return;
+    }
+    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
+            state.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+BENCHMARK_CAPTURE(lua_run_bare, plain, false)->Name("LuaRun/unwatched_state")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lua_run_bare, hooked, true)
+    ->Name("LuaRun/unwatched_state_count_hook")
+    ->Unit(benchmark::kMillisecond);
+
+void lua_run_plugin(benchmark::State& state) {
+    tdn::LuaCorePlugin plugin(nullptr);
+    if (!plugin.start()) {
+        state.SkipWithError("the Lua plugin did not start");
+        return;
+    }
+    tdn::Script script;
+    script.set_name("work");
+    script.set_source_code(kHookWork);
+    if (!plugin.compile_script(&script, false)) {
+        state.SkipWithError("the script does not compile");
+        return;
+    }
+    for (auto _ : state)
+        if (!plugin.run_script(&script)) {
+            state.SkipWithError("the script failed");
+            break;
+        }
+    plugin.stop();
+}
+BENCHMARK(lua_run_plugin)->Name("LuaRun/plugin_state")->Unit(benchmark::kMillisecond);
+
 // ---- A started engine whose renderer file makes recording renderers --------------------------
 
 constexpr const char* kNullFile = "null_renderer.so";

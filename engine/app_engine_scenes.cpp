@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -19,21 +20,12 @@ namespace {
 
 constexpr u64 kBinaryHeaderMinimum = 13;  // the 12-byte header and at least one byte
 
-// Up to `capacity` first bytes of the file and its size; false when it does not open or its size
-// is unknown. Nothing is read from a file of `skip_up_to` bytes or fewer.
+// Up to `capacity` first bytes of the file and its size; false when it is not a regular file that
+// opens. Nothing is read from a file of `skip_up_to` bytes or fewer.
 bool read_file_start(const char* path, u8* bytes, size_t capacity, u64 skip_up_to, u64* size, size_t* got) {
-    if (!path) return false;
-    std::FILE* f = os::open_file(path, "rb");
-    if (!f) return false;
-    long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    bool ok = end >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    *got = 0;
-    if (ok) {
-        *size = static_cast<u64>(end);
-        if (*size > skip_up_to) *got = std::fread(bytes, 1, capacity, f);
-    }
-    std::fclose(f);
-    return ok;
+    if (!path || !os::read_file_head(path, bytes, capacity, size, got)) return false;
+    if (*size <= skip_up_to) *got = 0;
+    return true;
 }
 
 bool begins_with(const u8* bytes, size_t count, const char* magic) {
@@ -58,16 +50,15 @@ bool AppEngine::core3d_load_xml_scene_graph(const char* path, int width, int hei
     Kernel* k = engine_kernel();
     if (!k || !k->scene) return false;
     if (!path || !*path) return scene_xml_default_demo(k, k->scene.get(), width, height);
-    std::FILE* f = os::open_file(path, "rb");
-    if (!f) {
-        Utils::tracef_error("XML scene parser - unable to open the file %s. Loading aborted.", path);
-        return false;
-    }
-    std::fclose(f);
     u64 size = 0;
-    u8* bytes = tdc::utils::file_content_read(path, &size);
+    std::string why;
+    u8* bytes = tdc::utils::file_content_read(path, &size, &why);
     if (!bytes) {
-        Utils::tracef_error("XML scene parser - unable to read the file %s. Loading aborted.", path);
+        if (os::file_kind(path) == os::FileKind::missing)
+            Utils::tracef_error("XML scene parser - unable to open the file %s. Loading aborted.", path);
+        else
+            Utils::tracef_error("XML scene parser - unable to read the file %s (%s). Loading aborted.", path,
+                                why.c_str());
         return false;
     }
     demo_set_dir_from_path(k, path);

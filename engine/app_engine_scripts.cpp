@@ -5,6 +5,7 @@
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "scripting/script_compile.h"
+#include "scripting/script_interrupt.h"
 #include "tdn/app_engine.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
@@ -137,6 +138,10 @@ bool AppEngine::lua_call_func(const char* name, bool check_only) {
     Window3d* w = k ? kernel_get_window3d(k, 0) : nullptr;
     if (!w || !window3d_get_script_plugin(w, SCRIPT_LANGUAGE_LUA)) return false;
     return script_queue_global_call(k, name, check_only);
+}
+
+void AppEngine::request_script_interrupt() {
+    script_interrupt_request();
 }
 
 }  // namespace tdn

@@ -70,8 +70,13 @@ bool AppEngine::readXmlSceneVersionRequired(const char* path) {
     Kernel* k = engine_kernel();
     if (!k || !path || !*path) return false;
     std::string text;
-    if (!os::read_file(path, &text)) {
-        Utils::tracef_debug("XML scene parser - unable to open the file %s", path);
+    os::FileReadFailure failure;
+    if (!os::read_file(path, &text, &failure)) {
+        if (failure.found)
+            Utils::tracef_debug("XML scene parser - unable to read the file %s: %s", path,
+                                failure.reason.c_str());
+        else
+            Utils::tracef_debug("XML scene parser - unable to open the file %s", path);
         return false;
     }
     return scene_xml_read_required_version(k, text.c_str());

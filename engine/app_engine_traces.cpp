@@ -174,6 +174,7 @@ TDN_MESSAGE_LIST_GETTERS(log_messages_gpu_program_get_num, log_messages_gpu_prog
                          messages_gpu_programs)
 TDN_MESSAGE_LIST_GETTERS(log_messages_script_lua_get_num, log_messages_script_lua_get, messages_lua)
 TDN_MESSAGE_LIST_GETTERS(log_messages_script_python_get_num, log_messages_script_python_get, messages_other)
+TDN_MESSAGE_LIST_GETTERS(log_messages_script_wren_get_num, log_messages_script_wren_get, messages_wren)
 #undef TDN_MESSAGE_LIST_GETTERS
 
 }  // namespace tdn

@@ -7,6 +7,7 @@
 #include "engine/script_passes.h"
 #include "engine/window3d.h"
 #include "scripting/script_compile.h"
+#include "scripting/script_interrupt.h"
 #include "tdc/imgui.h"
 #include "tdc/renderer.h"
 #include "tdc/vr.h"
@@ -47,6 +48,8 @@ void count_frame(Window3d& w, f32 dt) {
 void begin_frame(Kernel* kernel, Window3d& w, f32 dt, bool make_current, bool frame_begin, bool vr,
                  bool* begun) {
     *begun = false;
+    // A stop request was for the runs before this frame.
+    script_interrupt_clear();
     tdc::Renderer* r = w.renderer;
     if (r && r->get_api_type() == tdc::RENDERER_API_OPENGL) {
         // The requester keeps asking until it withdraws, so every frame meanwhile answers again.

@@ -10,7 +10,9 @@
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "os/joystick.h"
+#include "os/thread.h"
 #include "scripting/script_compile.h"
+#include "scripting/script_interrupt.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
 
@@ -90,8 +92,11 @@ bool Kernel::cleanup() {
     KernelAppData& app = *app_data;
     Window3d* window = kernel_find_window3d_of_calling_thread(this);
 
-    // Scripts on their own threads use everything below: they end first.
+    // Scripts on their own threads use everything below: they end first. A stop request made
+    // before the stop was for the frames; one made meanwhile ends threads that would not.
+    script_interrupt_clear();
     kernel_join_script_threads(this);
+    script_interrupt_clear();  // the TERMINATE scripts run anew
     script_clear_queues(this);
     gpu_program_clear_update_queue(this);
     kernel_release_geometry(this, window);

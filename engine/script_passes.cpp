@@ -113,6 +113,8 @@ bool run_pass(Kernel* kernel, Window3d* window, const PassPolicy& pass) {
 
         KmodScript* plugin = window3d_get_script_plugin(window, script->language);
         if (!plugin && pass.missing_plugin == Missing::Skip) continue;
+        // A text that failed to compile was reported when it failed; its run fails again.
+        const bool reported = script->errors_state && !script->compiled;
         if (plugin && plugin->run_script(script)) continue;
 
         switch (pass.on_failure) {
@@ -126,7 +128,7 @@ bool run_pass(Kernel* kernel, Window3d* window, const PassPolicy& pass) {
                 if (quit) return end_with_failure();
                 break;
             case OnFailure::InitFamily:
-                report_init_failure(kernel, *record, *script, *plugin);
+                if (!reported) report_init_failure(kernel, *record, *script, *plugin);
                 if (quit) return false;
                 switch_family_off(window, language_family(script->language));
                 return true;

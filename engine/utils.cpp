@@ -166,9 +166,14 @@ int Utils::to_hex(char c) {
 
 namespace {
 
-// The whole file in binary mode; false when the path is null or the file cannot be read.
+// The whole file; false when the path is null or the file layer refuses or cannot read it. A file
+// that is there but refused is traced with the reason; a missing one is the caller's to report.
 bool read_whole_file(const char* path, std::string& out) {
-    return path && os::read_file(path, &out);
+    if (!path) return false;
+    os::FileReadFailure failure;
+    if (os::read_file(path, &out, &failure)) return true;
+    if (failure.found) Utils::tracef_warning("file %s not read: %s", path, failure.reason.c_str());
+    return false;
 }
 
 }  // namespace

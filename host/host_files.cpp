@@ -17,9 +17,37 @@
 
 namespace host {
 
-bool file_exists(const std::string& path) {
+namespace {
+
+// The largest entry read, as the engine's own limit for data whose size a file states.
+constexpr zip_uint64_t kEntryLimit = 256ull * 1024 * 1024;
+
+// The whole entry, read past its end so that the archive library checks its CRC; false when it
+// cannot be read or is larger than the limit.
+bool read_zip_entry(zip_t* archive, zip_uint64_t index, std::vector<unsigned char>* text) {
+    zip_stat_t st;
+    if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kEntryLimit)
+        return false;
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, index, 0), zip_fclose);
+    if (!file) return false;
+    text->assign(st.size, 0);
+    zip_uint64_t got = 0;
+    while (got < st.size) {
+        const zip_int64_t n = zip_fread(file.get(), text->data() + got, st.size - got);
+        if (n <= 0) return false;
+        got += static_cast<zip_uint64_t>(n);
+    }
+    unsigned char extra = 0;
+    return zip_fread(file.get(), &extra, 1) == 0;
+}
+
+}  // namespace
+
+const char* demo_file_problem(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return "no such file";
+    if (S_ISREG(st.st_mode)) return nullptr;
+    return S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
 }
 
 bool has_extension(const std::string& path, const char* extension) {
@@ -69,25 +97,20 @@ bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::st
         zip_error_fini(&e);
         return false;
     }
+    // Each .xml entry is read once from the archive opened here and tested in memory.
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(archive.get(), index, 0);
         if (!name || !has_extension(name, ".xml")) continue;
-        if (!engine.core3d_is_zip_scene_file(zip_path.c_str(), name, true)) continue;
-        zip_stat_t st;
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        // An entry that cannot be read (a bad CRC, too large) is no scene.
+        if (!read_zip_entry(archive.get(), index, text) || text->empty() ||
+            !engine.core3d_is_scene_file_from_memory(text->data(), text->size(), true))
             continue;
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
-        if (!file) continue;
-        text->assign(st.size, 0);
-        if (st.size && zip_fread(file.get(), text->data(), st.size) != static_cast<zip_int64_t>(st.size)) {
-            *error = std::string("entry ") + name + " could not be read";
-            return false;
-        }
         *entry = name;
         return true;
     }
+    text->clear();
     *error = "no .xml entry with a scene root";
     return false;
 }

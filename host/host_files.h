@@ -10,7 +10,9 @@ class AppEngine;
 
 namespace host {
 
-bool file_exists(const std::string& path);
+// Why a demo path cannot be read as a file: "no such file", "is a directory", "not a regular
+// file"; null for a regular file.
+const char* demo_file_problem(const std::string& path);
 bool has_extension(const std::string& path, const char* extension);
 // Makes the directory and its parents when missing.
 bool make_directories(const std::string& path, std::string* error);
@@ -22,7 +24,8 @@ std::string null_renderer_file();
 // The Vulkan renderer's plugin file beside the program.
 std::string vk_renderer_file();
 
-// The first ".xml" entry of the zip whose root is a product root, and its text.
+// The first ".xml" entry of the zip whose root is a product root, and its text: the archive is
+// opened once and each entry's text tested in memory.
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error);
 

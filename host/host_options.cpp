@@ -45,9 +45,9 @@ bool to_size(const char* text, int* width, int* height) {
 
 const char* usage_text() {
     return "usage: tordane [options] [DEMO]\n"
-           "Runs DEMO (an XML scene file, a zip demo or a binary scene file) headless; without DEMO,\n"
-           "the built-in default demo. A demo that cannot be loaded runs the built-in error demo and\n"
-           "the exit status is 1.\n"
+           "Runs DEMO (an XML scene file, a zip demo or a binary scene file) headless, or in windows with\n"
+           "--window; without DEMO, the built-in default demo. A demo that cannot be loaded runs the\n"
+           "built-in error demo and the exit status is 1.\n"
            "\n"
            "  --frames N              stop after N frames\n"
            "  --seconds S             stop after S seconds (default 3 when --frames is not given)\n"
@@ -57,15 +57,23 @@ const char* usage_text() {
            "  --screenshot FILE.png   write the last presented frame of the main window\n"
            "  --screenshot-every N DIR  write every Nth frame to DIR/frame_NNNNNN.png\n"
            "  --log-dir DIR           write tordane.log, tordane_scripting.log and tordane_messages.log\n"
-           "  --prefix TEXT           the script-library prefix (default: the engine's)\n"
+           "  --prefix TEXT           the script-library prefix (default: the engine's; tdn_ for the\n"
+           "                          built-in demo of an --app-name beginning with tordane)\n"
            "  --app-name TEXT         the application name (default: the engine's)\n"
            "  --quiet                 only errors on the terminal, no status line and no summary\n"
            "  --verbose               every trace, debug traces included, on the terminal\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
+           "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
+           "                          the run lasts until a window is closed unless --frames or --seconds\n"
            "  --help                  this text\n"
            "\n"
+           "SIGINT or SIGTERM ends the run after the frame under way and interrupts the scripts running\n"
+           "then. A script that holds a frame or the engine's stop a second after the time is up (or\n"
+           "after the signal) is interrupted, and the run ends as usual. A script that asks to stop the\n"
+           "demo ends the run after that frame.\n"
+           "\n"
            "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed or (with\n"
-           "--strict) errors were reported, 2 for a wrong command line.\n";
+           "--strict) errors were reported, 2 for a wrong command line or --window without a display.\n";
 }
 
 ParseResult parse_options(int argc, char** argv, Options* o, std::string* error) {
@@ -126,6 +134,8 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             o->verbose = true;
         } else if (arg == "--strict") {
             o->strict = true;
+        } else if (arg == "--window") {
+            o->window = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             *error = "unknown option " + arg;
             return ParseResult::error;
@@ -143,6 +153,8 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
     }
     // A frame count alone runs all its frames.
     if (o->frames > 0 && !o->seconds_given) o->seconds = 1e9;
+    // A window stays until it is closed.
+    if (o->window && !o->frames && !o->seconds_given) o->seconds = 1e9;
     return ParseResult::run;
 }
 

@@ -23,6 +23,7 @@ struct Options {
     bool quiet = false;
     bool verbose = false;
     bool strict = false;
+    bool window = false;  // a native window per 3D window instead of a headless run
 };
 
 enum class ParseResult { run, help, error };

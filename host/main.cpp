@@ -1,10 +1,12 @@
 // tordane: runs a demo (an XML scene file, a zip demo or a binary scene file; without one the
-// built-in default demo) headless, through the engine's facade only.
+// built-in default demo) headless, through the engine's facade and its exported API only.
 //
 // Headless windows render on the thread that created them, whatever the scene asks for: without a
 // native window there is no message loop to keep apart from rendering, and one thread keeps the
-// frame loop simple and deterministic.
+// frame loop simple and deterministic. With --window the windows are native ones, and render on a
+// render thread when the scene asks for one (host/desktop.h).
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,8 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "host_options.h"
+#include "desktop.h"
 #include "host_files.h"
+#include "host_options.h"
+#include "host_watchdog.h"
+#include "tdn/app.h"
 #include "tdn/app_engine.h"
 #include "tdn/utils.h"
 
@@ -32,24 +37,62 @@ std::string in_dir(const std::string& dir, const char* name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// The engine's built-in demo comes in the variant of the application name: one that begins with
+// "tordane" (in any case) gets the variant whose scripts call the libraries under "tdn_".
+constexpr const char* kTdnVariantPrefix = "tdn_";
+
+bool names_tdn_variant(const std::string& app_name) {
+    return strncasecmp(app_name.c_str(), "tordane", 7) == 0;
+}
+
 struct Run {
     tdn::AppEngine engine;
     host::Options options;
     std::vector<unsigned char> zip_bytes;  // a zip demo's scene text, kept while it loads
     std::vector<u32> windows;
     bool load_failed = false;
+    std::unique_ptr<host::Desktop> desktop;  // --window
 };
 
 // Every error trace counts as one reported error: script failures of any pass, GPU program
-// builds, files that would not load.
+// links, files that would not load.
 std::atomic<u32> g_error_traces{0};
 
 void count_trace(const char* line, void*) {
     if (line && std::strstr(line, " ERROR ")) g_error_traces.fetch_add(1, std::memory_order_relaxed);
 }
 
-u32 error_count(tdn::AppEngine&) {
-    return g_error_traces.load(std::memory_order_relaxed);
+// The engine's message lists. Script errors in them were traced as errors by their plugins
+// already; what the GPU driver refused is traced at the normal level only, so those entries count
+// on their own.
+struct MessageList {
+    const char* title;
+    u32 (tdn::AppEngine::*count)();
+    const char* (tdn::AppEngine::*get)(u32);
+    bool traced_as_error;
+};
+constexpr MessageList kMessageLists[] = {
+    {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num,
+     &tdn::AppEngine::log_messages_gpu_program_get, false},
+    {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num,
+     &tdn::AppEngine::log_messages_script_lua_get, true},
+    {"Wren scripts", &tdn::AppEngine::log_messages_script_wren_get_num,
+     &tdn::AppEngine::log_messages_script_wren_get, true},
+    {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
+     &tdn::AppEngine::log_messages_script_python_get, true},
+};
+
+u32 error_count(tdn::AppEngine& e) {
+    u32 errors = g_error_traces.load(std::memory_order_relaxed);
+    for (const MessageList& list : kMessageLists)
+        if (!list.traced_as_error) errors += (e.*list.count)();
+    return errors;
+}
+
+u32 message_count(tdn::AppEngine& e) {
+    u32 n = 0;
+    for (const MessageList& list : kMessageLists) n += (e.*list.count)();
+    return n;
 }
 
 // Loads the demo the options name; false when it could not be loaded (the caller then loads the
@@ -58,8 +101,8 @@ bool load_demo(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
     if (o.demo.empty()) return e.core3d_load_xml_scene_graph(nullptr, o.width, o.height);
-    if (!host::file_exists(o.demo)) {
-        std::fprintf(stderr, "tordane: %s: no such file\n", o.demo.c_str());
+    if (const char* problem = host::demo_file_problem(o.demo)) {
+        std::fprintf(stderr, "tordane: %s: %s\n", o.demo.c_str(), problem);
         return false;
     }
     if (host::has_extension(o.demo, ".zip")) {
@@ -93,8 +136,10 @@ bool create_windows(Run& run) {
         int height = o.size_given || !declared ? o.height : e.core3d_get_window3d_height_by_index(i);
         if (width <= 0) width = o.width;
         if (height <= 0) height = o.height;
-        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), nullptr,
-                                                        nullptr, false, -1, width, height, 32, 24, nullptr, false,
+        host::NativeWindow native;
+        if (run.desktop && !run.desktop->open_scene_window(e, i, width, height, &native)) return false;
+        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), native.handle,
+                                                        native.window, false, -1, width, height, 32, 24, nullptr, false,
                                                         0, 0, false, false, false, false, false, false, false,
                                                         false, 0, nullptr);
         if (!id) {
@@ -103,6 +148,7 @@ bool create_windows(Run& run) {
             return false;
         }
         run.windows.push_back(id);
+        if (run.desktop) run.desktop->attach(i, id);
         if (declared && !e.core3d_connect_window3d_with_scene3d(static_cast<int>(id), static_cast<int>(i))) {
             std::fprintf(stderr, "tordane: window %u could not be connected to its scene\n", i);
             return false;
@@ -134,31 +180,28 @@ bool write_screenshot(Run& run, const std::string& path) {
 }
 
 void print_messages(tdn::AppEngine& e) {
-    struct List {
-        const char* title;
-        u32 (tdn::AppEngine::*count)();
-        const char* (tdn::AppEngine::*get)(u32);
-    };
-    const List lists[] = {
-        {"GPU programs", &tdn::AppEngine::log_messages_gpu_program_get_num, &tdn::AppEngine::log_messages_gpu_program_get},
-        {"Lua scripts", &tdn::AppEngine::log_messages_script_lua_get_num, &tdn::AppEngine::log_messages_script_lua_get},
-        {"Python scripts", &tdn::AppEngine::log_messages_script_python_get_num,
-         &tdn::AppEngine::log_messages_script_python_get},
-    };
-    for (const List& list : lists) {
+    for (const MessageList& list : kMessageLists) {
         const u32 n = (e.*list.count)();
         if (!n) continue;
         std::printf("%s:\n", list.title);
-        for (u32 i = 0; i < n; ++i)
-            if (const char* text = (e.*list.get)(i)) std::printf("  %s\n", text);
+        for (u32 i = 0; i < n; ++i) {
+            const char* text = (e.*list.get)(i);
+            if (!text) continue;
+            // Driver logs end in a line break of their own.
+            size_t length = std::strlen(text);
+            while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+            std::printf("  %.*s\n", static_cast<int>(length), text);
+        }
     }
 }
 
-// The frame loop; answers the number of frames rendered.
-u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
+// The frame loop; answers the number of frames rendered. It ends after the frame count, the
+// run's time, a frame whose script asked to stop the demo, or a stop signal.
+u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screenshots_ok) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
     const bool status = !o.quiet && isatty(STDERR_FILENO);
+    watchdog.frames_begin();
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     Clock::time_point last_status = start;
@@ -168,9 +211,11 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
         if (o.frames > 0 && frames >= o.frames) break;
-        if (elapsed >= o.seconds) break;
+        if (elapsed >= o.seconds || watchdog.signalled()) break;
+        if (run.desktop && !run.desktop->before_frame(e)) break;
         const float dt = frames == 0 ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
+        watchdog.frame_begins();
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
         ++frames;
         if (o.every > 0 && frames % o.every == 0) {
@@ -178,6 +223,8 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
             std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frames));
             if (!write_screenshot(run, in_dir(o.every_dir, name))) *screenshots_ok = false;
         }
+        // A script asked the host to end the demo (td_app.stop_demo): this frame was the last.
+        if (tdn_app_get_stop_demo_state()) break;
         const double since_status = std::chrono::duration<double>(Clock::now() - last_status).count();
         if (status && since_status >= 1.0) {
             std::fprintf(stderr, "\rframe %llu  %.1f fps  errors %u   ", static_cast<unsigned long long>(frames),
@@ -195,6 +242,14 @@ u64 run_frames(Run& run, double* seconds, bool* screenshots_ok) {
 int run_engine(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
+    if (o.window) {
+        std::string error;
+        run.desktop = host::Desktop::open(&error);
+        if (!run.desktop) {
+            std::fprintf(stderr, "tordane: %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const std::string* dir : {&o.log_dir, &o.every_dir}) {
         std::string error;
         if (!dir->empty() && !host::make_directories(*dir, &error)) {
@@ -213,11 +268,15 @@ int run_engine(Run& run) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;
     }
+    // Until the engine is cleaned up: a script that holds its stop is interrupted too.
+    host::Watchdog watchdog(e, o.seconds);
     if (!o.log_dir.empty()) {
         e.init_scripting_traces(in_dir(o.log_dir, kScriptingTraceFile).c_str(), false);
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
     }
     if (!o.prefix.empty()) e.set_scripting_module_lib_prefix(o.prefix.c_str());
+    else if (o.demo.empty() && names_tdn_variant(o.app_name))
+        e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
     if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
     const std::string app_dir = host::executable_directory();
     if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());
@@ -234,17 +293,23 @@ int run_engine(Run& run) {
     u64 frames = 0;
     double seconds = 0.0;
     bool screenshots_ok = true;
-    if (create_windows(run)) {
+    auto render = [&] {
+        if (!create_windows(run)) {
+            status = 1;
+            return;
+        }
         for (u32 id : run.windows) {
             if (!e.core3d_compile_scene_window(static_cast<int>(id)))
                 std::fprintf(stderr, "tordane: the scene of window %u did not compile whole\n", id);
             e.lua_scripts_init_master_state(id);
         }
-        frames = run_frames(run, &seconds, &screenshots_ok);
+        frames = run_frames(run, watchdog, &seconds, &screenshots_ok);
         if (!o.screenshot.empty() && !write_screenshot(run, o.screenshot)) screenshots_ok = false;
-    } else {
-        status = 1;
-    }
+    };
+    if (run.desktop)
+        run.desktop->run(e, render);
+    else
+        render();
     if (!screenshots_ok) status = 1;
 
     const u32 errors = error_count(e);
@@ -253,13 +318,16 @@ int run_engine(Run& run) {
         std::printf("tordane: %llu frames in %.2f s, %.1f fps average, %u errors\n",
                     static_cast<unsigned long long>(frames), seconds, rate, errors);
     }
-    if (errors) print_messages(e);
-    if (o.strict && errors) status = 1;
+    const u32 messages = message_count(e);
+    if (errors || messages) print_messages(e);
+    if (o.strict && (errors || messages)) status = 1;
     if (!o.log_dir.empty()) e.log_messages_write_to_file();
 
+    watchdog.stop_begins();
     e.core3d_stop();
     e.plugins_unload_all();
     e.cleanup();
+    run.desktop.reset();
     return status;
 }
 

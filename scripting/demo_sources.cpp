@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/registry_records.h"
+#include "os/files.h"
 #include "tdc/file_utils.h"
 #include "tdc/zip.h"
 #include "tdn/script.h"
@@ -79,9 +80,13 @@ bool script_load_source(Kernel* kernel, ScriptRecord* record) {
 
     std::string path = script->filename;
     if (!script->absolute_path && kernel && kernel->app_data) path = kernel->app_data->demo_dir + path;
-    u8* bytes = tdc::utils::file_content_read(path.c_str(), &size);
+    std::string why;
+    u8* bytes = tdc::utils::file_content_read(path.c_str(), &size, &why);
     if (!bytes) {
-        Utils::tracef_error("Lua/Python - loading %s failed", path.c_str());
+        if (os::file_kind(path) == os::FileKind::missing)
+            Utils::tracef_error("Lua/Python - loading %s failed", path.c_str());
+        else
+            Utils::tracef_error("Lua/Python - loading %s failed: %s", path.c_str(), why.c_str());
         return false;
     }
     script->set_filename(path.c_str());

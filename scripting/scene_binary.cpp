@@ -540,9 +540,10 @@ bool binary_scene_import_file(Kernel* kernel, Scene3d* scene, const char* path, 
                               BinarySceneKey key2) {
     if (!path || !*path) return false;
     u64 size = 0;
-    u8* block = tdc::utils::file_content_read(path, &size);
+    std::string why;
+    u8* block = tdc::utils::file_content_read(path, &size, &why);
     if (!block) {
-        Utils::tracef_error("Binary scene import - unable to read the file %s.", path);
+        Utils::tracef_error("Binary scene import - unable to read the file %s (%s).", path, why.c_str());
         return false;
     }
     std::unique_ptr<u8, decltype(&tdc::utils::file_content_free)> bytes(block,

@@ -1,9 +1,9 @@
 #include "tdn/script.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "os/files.h"
 
@@ -108,6 +108,7 @@ void Script::set_source_code(const char* text) {
     text_free(source_code);
     source_code = copy;
     source_code_len = length;
+    errors_state = 0;  // a compile failure belonged to the old text
 }
 
 void Script::set_error_msg(const char* text) {
@@ -131,24 +132,13 @@ bool Script::update(const Script* other) {
 bool Script::update_from_file(const char* path) {
     const char* file = path ? path : filename;
     if (!file) return false;
-    std::FILE* f = os::open_file(file, "rb");
-    if (!f) return false;
-    long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    if (end < 1 || end > INT32_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return false;
-    }
-    size_t size = static_cast<size_t>(end);
-    char* text = text_copy(nullptr, 0, size + 1);
-    bool read = text && std::fread(text, 1, size, f) == size;
-    std::fclose(f);
-    if (!read) {
-        text_free(text);
-        return false;
-    }
+    std::string bytes;
+    if (!os::read_file(file, &bytes) || bytes.empty() || bytes.size() > INT32_MAX) return false;
+    char* text = text_copy(bytes.data(), bytes.size(), 1);
+    if (!text) return false;
     text_free(source_code);
     source_code = text;
-    source_code_len = size;
+    source_code_len = bytes.size();
     cleanup_crlf(source_code);
     return true;
 }

@@ -223,8 +223,13 @@ bool scene_compile_window_scripts(Kernel* kernel, Scene3d* scene, Window3d* wind
         if (!target) continue;
         s->lua_state = target->lua_master_state;
         KmodScript* plugin = window3d_get_script_plugin(target, s->language);
-        // A Lua script is attempted (and fails) without a Lua plugin; other languages are skipped.
+        // A Lua script is attempted (and fails) without a Lua plugin; other languages are skipped,
+        // each reported once (until its text changes): it will never run.
         if (!plugin && s->language != SCRIPT_LANGUAGE_LUA) {
+            if (!s->errors_state)
+                Utils::tracef_error("script %s not compiled: no plugin for language %u", r->name.c_str(),
+                                    static_cast<unsigned>(s->language));
+            s->errors_state = 1;
             ++without_plugin;
             continue;
         }
@@ -248,6 +253,7 @@ bool scene_compile_script(Kernel* kernel, ScriptRecord* record, KmodScript* plug
     if (!script_load_source(kernel, record)) return false;
     if (plugin->compile_script(record->get_script(), false)) {
         record->compiled = true;
+        record->get_script()->errors_state = 0;  // also a mark left while no plugin was there
         return true;
     }
     const char* error = plugin->get_last_error();

@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -96,15 +95,11 @@ bool scene_xml_is_product_file(const char* path) {
     if (!path || !*path) return false;
     u64 size = 0;
     FileBytes bytes = read_whole_file(path, &size);
-    if (!bytes) {
-        // A file that opens but has no size to read to is not a scene file either.
-        if (std::FILE* f = os::open_file(path, "rb")) {
-            std::fclose(f);
-        } else {
-            Utils::tracef_debug("XML scene parser - unable to open the file %s. Checking XML file aborted.",
-                                path);
-            return false;
-        }
+    // Something that is there but is not a readable file is not a scene file either.
+    if (!bytes && os::file_kind(path) == os::FileKind::missing) {
+        Utils::tracef_debug("XML scene parser - unable to open the file %s. Checking XML file aborted.",
+                            path);
+        return false;
     }
     const bool ok = scene_xml_has_product_root(text_of(bytes, size), size);
     if (!ok) Utils::tracef_debug("XML scene parser - %s is not a valid Tordane file. Loading failed.", path);

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs them and prints each figure as a ratio against the baseline
-# timed in the same run, beside its target. Extra arguments go to both benchmark programs
+# timed in the same run, beside its target. Extra arguments go to every benchmark program
 # (e.g. --benchmark_min_time=1). The raw results stay in build/release/bench/*.json.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset release -DTDN_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench renderer_bench
+cmake --build --preset release -j "$(nproc)" --target engine_bench wren_bench host_bench renderer_bench
 out="$root/build/release/bench"
-for program in engine_bench wren_bench renderer_bench; do
+for program in engine_bench wren_bench host_bench renderer_bench; do
     "$out/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" >&2
 done
-python3 - "$out/engine_bench.json" "$out/wren_bench.json" "$out/renderer_bench.json" <<'PY'
+python3 - "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" <<'PY'
 import json, sys
 
 runs = {}
@@ -47,6 +47,8 @@ def ratio(label, name, base, target):
     print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {shown:>7}  {verdict}")
 
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
+ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
+ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)
 ratio("frame with 10 FRAME scripts", "Frame/render_frame_10_scripts", "Frame/direct_pcalls_10_scripts", 1.1)
 ratio("registry find by id (100,000 records)", "Registry/find_by_id", "Registry/unordered_map_find", 1.5)
 ratio("registry core node by id", "Registry/get_core_node", "Registry/unordered_map_find", None)
@@ -63,6 +65,18 @@ for count in (40000, 100000):
     if name in runs and base in runs:
         runs[f"{name}/per_10000"] = dict(runs[name], real_time=runs[name]["real_time"] * 10000 / count)
     ratio(f"Wren fiber chain: {count:,} per fiber vs 10,000", f"{name}/per_10000", base, 1.3)
+
+def per_entry(label, name, count, base, base_count, target):
+    # The time per entry at one size against another: 1 for a search linear in its entries.
+    if name not in runs or base not in runs or "error_occurred" in runs[name]:
+        print(f"{label:44} {'-':>10} {'-':>10} {'-':>7} {target:>7}  not run")
+        return
+    r = (seconds(name) / count) / (seconds(base) / base_count)
+    print(f"{label:44} {pretty(seconds(name)):>10} {pretty(seconds(base)):>10} {r:7.2f} {'<=' + str(target):>7}  "
+          f"{'met' if r <= target else 'NOT MET'}")
+
+per_entry("zip scene search per entry (16,000 / 1,000)", "ZipScene/find/16000", 16000, "ZipScene/find/1000", 1000,
+          1.5)
 m = runs.get("Memory/scene_100000_records")
 if m:
     print(f"memory: peak resident {m['peak_rss_kb'] / 1024:.1f} MiB with 100,000 records, "

@@ -10,6 +10,7 @@
 #include "engine/scene_registry.h"
 #include "engine/scene_window_init.h"
 #include "engine/window3d.h"
+#include "os/files.h"
 #include "scripting/demo_sources.h"
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
@@ -24,6 +25,14 @@ namespace {
 // The stage words of the program-file errors, which differ from the message names.
 constexpr const char* kBuildStageWords[kGpuShaderStageCount] = {
     "Vertex", "Pixel", "Geometry", "Tessellation control", "Tessellation eval", "Compute", "Mesh", "Task"};
+
+// One message for each stage the driver refused, with the driver's own text.
+void report_stage_logs(Kernel* kernel, const std::string& name, tdc::GpuProgram& program) {
+    for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage)
+        if (const char* log = program.get_data()->get_shader_info_log(stage))
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error: %s", name.c_str(),
+                                         kBuildStageWords[stage], log);
+}
 
 void store_source(GpuShaderStage& stage, const char* text, size_t length) {
     stage.source.assign(text, ::strnlen(text, length));
@@ -58,14 +67,19 @@ bool gpu_program_load_stage_files(Kernel* kernel, GpuProgramRecord* record, u32 
         }
     }
     const std::string path = gpu_program_file_path(kernel, s.file_name, s.absolute_path);
-    char* text = Utils::read_file_content(path.c_str());
-    if (!text) {
-        kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to open %s",
-                                     record->name.c_str(), gpu_shader_stage_name(stage), path.c_str());
+    std::string text;
+    os::FileReadFailure failure;
+    if (!os::read_file(path, &text, &failure)) {
+        if (failure.found)
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to read %s: %s",
+                                         record->name.c_str(), gpu_shader_stage_name(stage), path.c_str(),
+                                         failure.reason.c_str());
+        else
+            kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error - unable to open %s",
+                                         record->name.c_str(), gpu_shader_stage_name(stage), path.c_str());
         return false;
     }
-    store_source(s, text, std::strlen(text));
-    Utils::safe_delete(text);
+    store_source(s, text.c_str(), text.size());
     if (zip_hit) s.live_coding = false;
     return true;
 }
@@ -92,14 +106,12 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
     if (!record->file_name.empty()) {
         const std::string path = gpu_program_file_path(kernel, record->file_name, record->absolute_path);
         const bool built = mgr.init_gpu_program_from_file(renderer, program, path.c_str(), name.c_str());
-        for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage) {
-            if (built) {
+        if (built) {
+            for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage)
                 if (const char* text = program->get_shader_source_code(stage))
                     store_source(record->stages[stage], text, std::strlen(text));
-            } else if (const char* log = program->get_data()->get_shader_info_log(stage)) {
-                kernel_add_gpu_program_error(kernel, "GPU program %s - %s shader error: %s", name.c_str(),
-                                             kBuildStageWords[stage], log);
-            }
+        } else {
+            report_stage_logs(kernel, name, *program);
         }
         mgr.add_gpu_program(program);
         record->compiled = true;
@@ -115,6 +127,7 @@ bool gpu_program_build(Kernel* kernel, GpuProgramRecord* record, Window3d* windo
     const bool built =
         mgr.init_gpu_program_from_shaders_v2(renderer, program, text(0), text(1), text(2), text(3), text(4),
                                              text(5), text(6), text(7), name.c_str());
+    if (!built) report_stage_logs(kernel, name, *program);
     mgr.add_gpu_program(program);
     record->compiled = true;
     return built;

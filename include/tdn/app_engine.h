@@ -161,6 +161,11 @@ class TDN_API AppEngine {
     // window's next frame makes it (a host thread never runs in a state the render thread uses).
     // True once queued; false without a kernel, a current window, its Lua plugin or a name.
     bool lua_call_func(const char* name, bool check_only);
+    // Stops running scripts: a Lua script or Wren fiber that runs now, or starts before the engine
+    // begins its next frame or its stop, fails with the error "script interrupted" (traced like any
+    // script error); the frame or the stop then goes on. Any thread may call it, also a signal
+    // handler: it only sets a flag.
+    void request_script_interrupt();
 
     // Traces and log messages.
     // Trace levels: 1 errors only, 2 with warnings, 3 with normal traces, 4 with debug traces.
@@ -208,6 +213,9 @@ class TDN_API AppEngine {
     const char* log_messages_gpu_program_get(u32 index);
     const char* log_messages_script_lua_get(u32 index);
     const char* log_messages_script_python_get(u32 index);
+    // The Wren list (never written to the log-messages file), for hosts that report it.
+    u32 log_messages_script_wren_get_num();
+    const char* log_messages_script_wren_get(u32 index);
 
     // 3D windows. Ids are window ids: 0 names the only window, or else the calling thread's window.
     // Every creation form answers the new window's id, 0 on failure. A shared window id below 0

@@ -73,9 +73,10 @@ class TDN_API Utils {
     static int to_hex(char c);
 
     // The whole file with a NUL after the last byte, freed with safe_delete; null when the path is
-    // null or the file does not open.
+    // null or the file does not open, and (traced with the reason) when it is not a regular file,
+    // is larger than the file size limit or cannot be read.
     static char* read_file_content(const char* path);
-    // get_buffer_checksum of the whole file; 0 when the path is null or the file does not open.
+    // get_buffer_checksum of the whole file; 0 when read_file_content would give null.
     static u32 get_file_checksum(const char* path);
     // The sum of all bytes, wrapping at 32 bits; 0 for a null buffer or size 0.
     static u32 get_buffer_checksum(const void* buffer, u64 size);

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <exception>
 
-#include "scripting/lua_libs.h"
+#include "scripting/lua/lua_interrupt.h"
 #include "scripting/lua/lua_support.h"
+#include "scripting/lua_libs.h"
+#include "scripting/script_interrupt.h"
 #include "tdn/script.h"
 
 namespace tdn {
@@ -23,6 +25,7 @@ const char* text_or_empty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
+    lua_interrupt_unwatch(state);
     lua_gc(state, LUA_GCCOLLECT);
     lua_close(state);
 }
@@ -74,6 +77,8 @@ lua_State* LuaCorePlugin::create_state(bool verbose) {
         tracef_error("Lua state could not be created.");
         return nullptr;
     }
+    lua_interrupt_watch(state.get());
+    if (script_interrupt_requested()) lua_interrupt_arm(state.get());
     lua_gc(state.get(), LUA_GCCOLLECT);
     if (!lua_host_register_libraries(this, state.get(), verbose)) return nullptr;
     lua_State* raw = state.get();
@@ -225,6 +230,9 @@ bool LuaCorePlugin::run_script(Script* script) {
     if (!script) return false;
     return guarded("run_script", false, [&] {
         if (!script->compiled) {
+            // A text that failed to compile was reported then: a run fails without reporting it
+            // again. A new text clears the state.
+            if (script->errors_state) return false;
             compile_script_unlocked(script);
             if (!script->compiled) return false;
         }

@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/window3d.h"
+#include "scripting/script_interrupt.h"
 #include "tdn/script.h"
 #include "tdn/utils.h"
 #include "wren.h"
@@ -104,6 +105,9 @@ bool KmodScriptWren::start() {
                 static_cast<KmodScriptWren*>(wrenGetUserData(vm))->report_error(type, module, line, message);
             } catch (...) {
             }
+        };
+        config.interruptFn = [](WrenVM*) -> const char* {
+            return script_interrupt_requested() ? kScriptInterruptedMessage : nullptr;
         };
         config.initialHeapSize = kInitialHeapSize;
         config.minHeapSize = kMinHeapSize;

@@ -3,6 +3,7 @@
 // and plugins by name.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "app_fixture.h"
 #include "engine/plugins.h"
 #include "scene-xml/scene_xml_test_support.h"
+#include "scripting/demo_sources.h"
 #include "scripting/script_compile.h"
 #include "tdn/script_utils.h"
 
@@ -166,6 +168,27 @@ TEST_F(ScriptUtilsTest, FilesCheckedAndLoadedIntoScripts) {
     EXPECT_STREQ(script->get_source_code(), "y = 2");
     EXPECT_EQ(eval("return td_utils.script_update_from_file('live', '" + good + "')"), "1");
     EXPECT_STREQ(script->get_source_code(), "x = 1");
+}
+
+// Script files that are devices or pipes are refused before anything is read: /dev/zero would
+// grow without end, a pipe without a writer would hold the caller.
+TEST_F(ScriptUtilsTest, ScriptFilesThatAreNotRegularFilesAreRefusedWithATrace) {
+    const auto dir = scene_test::test_dir();
+    const std::string fifo = (dir / "fifo.lua").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    tdn::ScriptRecord* record = add_script("kept", "z = 1", tdn::SCRIPT_RUN_MODE_FRAME);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        EXPECT_FALSE(tdn_script_update_from_file("kept", path.c_str())) << path;
+        EXPECT_EQ(eval("return td_utils.script_update_from_file('kept', '" + path + "')"), "0");
+        EXPECT_STREQ(record->get_script()->get_source_code(), "z = 1");
+        EXPECT_EQ(traces_with("file " + path + " not read: not a regular file").size(), 2u) << path;
+
+        tdn::ScriptRecord loaded;
+        loaded.set_filename(path.c_str());
+        loaded.get_script()->absolute_path = 1;
+        EXPECT_FALSE(tdn::script_load_source(&kernel(), &loaded));
+        EXPECT_TRUE(traced("Lua/Python - loading " + path + " failed: not a regular file")) << path;
+    }
 }
 
 TEST_F(ScriptUtilsTest, FilesRunFromTheDemosZipSources) {

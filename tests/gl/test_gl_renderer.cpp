@@ -50,7 +50,9 @@ public:
         real_flush = reinterpret_cast<decltype(&::glFlush)>(p);
         return reinterpret_cast<void*>(&counting_flush);
     }
-    bool swap_buffers(tdc::GlContext* context) override { return inner_->swap_buffers(context); }
+    bool swap_buffers(tdc::GlContext* context, const tdc::GlFrame& frame) override {
+        return inner_->swap_buffers(context, frame);
+    }
 
     int contexts = 0;
     static inline std::atomic<int> flushes{0};

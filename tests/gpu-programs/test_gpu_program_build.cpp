@@ -2,6 +2,7 @@
 // archives, the per-stage messages, and which window builds which program.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +169,39 @@ TEST_F(GpuProgramBuild, MissingStageFileStopsBeforeTheCompile) {
         kernel().messages_gpu_programs.get(0),
         ("GPU program partial - tessellation control shader error - unable to open " + files.dir() + "s3")
             .c_str());
+}
+
+TEST_F(GpuProgramBuild, StageTextErrorsNameEachStageWithTheDriversText) {
+    tdn::Window3d* w = add_gl_window();
+    GpuProgramRecord* p = program("typo");
+    const char* broken = "#version 330\nvoid main() { gl_Position = vec4(0.0) }\n";
+    p->set_shader_source(broken, std::strlen(broken), 0);
+    const std::string pixel = pixel_stage("1.0, 0.0, 0.0, 1.0");
+    p->set_shader_source(pixel.c_str(), pixel.size(), 1);
+    EXPECT_FALSE(tdn::gpu_program_build(&kernel(), p, w));
+    const tdn::MessageList& errors = kernel().messages_gpu_programs;
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string message = errors.get(0);
+    EXPECT_EQ(message.rfind("GPU program typo - Vertex shader error: ", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::strlen("GPU program typo - Vertex shader error: ")) << "the driver's text";
+}
+
+// A stage file that is a device or a pipe is refused before anything is read from it: /dev/zero
+// would never end, and a pipe without a writer would hold the build.
+TEST_F(GpuProgramBuild, StageFilesThatAreNotRegularFilesAreRefusedUnread) {
+    tdn::Window3d* w = add_null_window();
+    const std::string fifo = files.dir() + "fifo.glsl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        kernel().messages_gpu_programs.clear();
+        GpuProgramRecord* p = program("device");
+        p->set_shader_file(path.c_str(), true, 0);
+        EXPECT_FALSE(tdn::gpu_program_build(&kernel(), p, w));
+        ASSERT_EQ(kernel().messages_gpu_programs.size(), 1u);
+        EXPECT_EQ(
+            std::string(kernel().messages_gpu_programs.get(0)),
+            "GPU program device - vertex shader error - unable to read " + path + ": not a regular file");
+    }
 }
 
 TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {

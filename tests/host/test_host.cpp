@@ -1,6 +1,9 @@
-// tordane run as a process on the demos: exit status, summary, log files and screenshot pixels.
+// tordane run as a process on the demos and on scenes made here: exit status, summary, messages,
+// log files, screenshot pixels, and how runs end (time, frames, stop requests, signals).
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ struct Image {
     }
 };
 
+constexpr int kGuardSeconds = 180;
+
 class HostTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,11 +64,29 @@ class HostTest : public ::testing::Test {
         fs::create_directories(dir_);
     }
 
-    // Runs tordane with the arguments (each quoted) in the test's directory.
+    // Runs tordane with the arguments (each quoted) in the test's directory. A run that hangs is
+    // killed by the guard: its status is then 137.
     Result run(const std::vector<std::string>& args) {
-        std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(TDN_TORDANE);
+        std::string command = "cd " + quoted(dir_.string()) + " && timeout -s KILL " +
+                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
         for (const auto& a : args) command += " " + quoted(a);
         command += " >out.txt 2>err.txt";
+        Result r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_text(dir_ / "out.txt");
+        r.err = read_text(dir_ / "err.txt");
+        return r;
+    }
+
+    // Runs tordane in the background until the file `marker` appears in the test's directory (a
+    // script made it), then sends it SIGINT and waits for it.
+    Result run_interrupted(const std::vector<std::string>& args, const char* marker) {
+        std::string command = "cd " + quoted(dir_.string()) + " && (timeout -s KILL " +
+                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
+        for (const auto& a : args) command += " " + quoted(a);
+        command += " >out.txt 2>err.txt & pid=$!; for i in $(seq 1 3000); do [ -e " + quoted(marker) +
+                   " ] && break; sleep 0.05; done; kill -INT $pid; wait $pid)";
         Result r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -212,6 +235,42 @@ TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
     EXPECT_EQ(clean.status, 0) << clean.err;
 }
 
+// Failures that reach only the engine's message lists, or no plugin at all, still count: the summary
+// names them and --strict fails the run.
+TEST_F(HostTest, GpuProgramAndScriptsWithoutAPluginCountAsErrors) {
+    struct Case {
+        const char* body;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {R"(<gpu_program name="typo">
+    <raw_data_vs><![CDATA[#version 330
+void main() { gl_Position = vec4(0.0) }
+]]></raw_data_vs>
+    <raw_data_ps><![CDATA[#version 330
+out vec4 c; void main() { c = vec4(1.0); }
+]]></raw_data_ps>
+  </gpu_program>)",
+         "GPU programs:\n  GPU program typo - Vertex shader error: "},
+        {R"(<script name="snake" run_mode="INIT" language="PYTHON_3_12"><raw_data><![CDATA[
+print(1)
+]]></raw_data></script>)",
+         "script snake not compiled: no plugin for language 9"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "scene.xml")
+            << "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n  " << c.body
+            << "\n</tordane>\n";
+        const Result r = run({"--frames", "2", "--strict", (dir_ / "scene.xml").string()});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(errors, 1) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     const Result r = run({"--frames", "2", "--screenshot", "error.png", "no_such_demo.xml"});
     EXPECT_EQ(r.status, 1);
@@ -224,6 +283,211 @@ TEST_F(HostTest, AMissingDemoRunsTheErrorDemoAndExitsNonZero) {
     const Image img = load_png(dir_ / "error.png");
     EXPECT_EQ(img.width, 850);
     EXPECT_EQ(img.height, 300);
+}
+
+// The scene of a zip demo is its first .xml entry with a scene root: 2,000 other .xml entries before
+// it are each read from the one open archive. The system's open events on the archive are counted.
+TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
+    const fs::path entries = dir_ / "entries";
+    fs::create_directories(entries);
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "e%04d.xml", i);
+        std::ofstream(entries / name) << "<other><item n=\"" << i << "\"/></other>\n";
+    }
+    std::ofstream(entries / "scene.xml")
+        << "<tordane><window name=\"main\" width=\"24\" height=\"16\" /></tordane>\n";
+    const fs::path zip = dir_ / "many.zip";
+    ASSERT_EQ(std::system(("cd " + quoted(entries.string()) + " && zip -q " + quoted(zip.string()) +
+                           " e*.xml scene.xml")
+                              .c_str()),
+              0);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: identical events in a row would be merged into one.
+    ASSERT_GE(::inotify_add_watch(watch, zip.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    const Result r = run({"--frames", "1", "--screenshot", "shot.png", zip.string()});
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n;
+             p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+    ::close(watch);
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(load_png(dir_ / "shot.png").width, 24) << "the scene was found";
+    EXPECT_EQ(opens, 1);
+}
+
+// A scene with one script of a run mode in a language, and a Lua FRAME script (first) that leaves
+// the file "started" in the directory at its first run.
+std::string looping_scene(const std::string& mode, const std::string& language, const std::string& body) {
+    const std::string mark_mode = mode == "INIT" ? "INIT" : "FRAME";
+    return "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n"
+           "  <script name=\"mark\" run_mode=\"" +
+           mark_mode +
+           "\" language=\"LUA\"><raw_data><![CDATA[\n"
+           "if not marked then local f = io.open(\"started\", \"w\") f:close() marked = true end\n"
+           "]]></raw_data></script>\n"
+           "  <script name=\"loop\" run_mode=\"" +
+           mode + "\" language=\"" + language + "\"><raw_data><![CDATA[\n" + body +
+           "\n]]></raw_data></script>\n</tordane>\n";
+}
+
+struct LoopCase {
+    const char* mode;
+    const char* language;
+    const char* body;
+};
+const LoopCase kLoops[] = {
+    {"INIT", "LUA", "while true do end"},
+    {"FRAME", "LUA", "while true do pcall(function() while true do end end) end"},
+    {"FRAME", "LUA", "td_utils.exe_string('while true do end')"},
+    {"TERMINATE", "LUA", "while true do end"},
+    {"INIT", "WREN", "while (true) {}"},
+    {"FRAME", "WREN", "while (true) {}"},
+    {"TERMINATE", "WREN", "while (true) {}"},
+};
+
+// An endless script of any run mode neither holds the run past its time nor keeps it from ending:
+// it is interrupted, and the run ends as usual with its summary.
+TEST_F(HostTest, EndlessScriptsAreInterruptedWhenTheTimeIsUp) {
+    for (const LoopCase& c : kLoops) {
+        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
+        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
+        const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "loop.xml").string()});
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
+        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
+    }
+}
+
+// The engine's stop waits for its script threads; one that never returns is interrupted there.
+TEST_F(HostTest, AScriptThreadThatNeverReturnsIsInterruptedAtTheStop) {
+    std::ofstream(dir_ / "thread.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="start" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+td_utils.exe_script_v2("spin", 1, 0)
+]]></raw_data></script>
+  <script name="spin" run_mode="ZOMBIE" language="LUA"><raw_data><![CDATA[
+while true do end
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "thread.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    EXPECT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_NE((r.out + r.err).find("SCRIPT:[\"spin\"] > [string \"spin\"]:3: script interrupted"),
+              std::string::npos)
+        << r.out << r.err;
+}
+
+TEST_F(HostTest, EndlessScriptsAreInterruptedBySigint) {
+    for (const LoopCase& c : kLoops) {
+        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
+        fs::remove(dir_ / "started");
+        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
+        const Result r = run_interrupted(
+            {"--seconds", "600", "--renderer", "null", (dir_ / "loop.xml").string()}, "started");
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
+        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
+    }
+}
+
+// A script that asks to stop the demo ends the run after that frame, long before its time.
+TEST_F(HostTest, StopDemoEndsTheRunAfterThatFrame) {
+    for (const char* library : {"td_app", "td_utils"}) {
+        std::ofstream(dir_ / "stop.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="count" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+frames = (frames or 0) + 1
+if frames == 3 then )" << library << R"(.stop_demo() end
+]]></raw_data></script>
+</tordane>
+)";
+        const Result r = run({"--seconds", "600", "--renderer", "null", (dir_ / "stop.xml").string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        long frames = 0;
+        long errors = -1;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, 3) << library;
+        EXPECT_EQ(errors, 0) << r.out;
+    }
+}
+
+// The scene compile reports the syntax error; the INIT pass does not report it again.
+TEST_F(HostTest, AnInitSyntaxErrorIsTracedAndCountedOnce) {
+    std::ofstream(dir_ / "syntax.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="typo" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+x = = 1
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--frames", "2", "--renderer", "null", (dir_ / "syntax.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(errors, 1) << r.out << r.err;
+    const std::string error = "SCRIPT:[\"typo\"] > [string \"typo\"]:3: unexpected symbol near '='";
+    const std::string terminal = r.out + r.err;
+    const size_t at = terminal.find(error);
+    ASSERT_NE(at, std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find(error, at + 1), std::string::npos) << terminal;
+    EXPECT_NE(r.out.find("Lua scripts:\n  script typo: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("script typo: ", r.out.find("script typo: ") + 1), std::string::npos) << r.out;
+}
+
+// A scene whose stage file is an endless device and whose script file is a pipe without a writer
+// loads, refuses both unread, and runs.
+TEST_F(HostTest, StageAndScriptFilesThatAreNoFilesAreRefusedUnread) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.lua").c_str(), 0600), 0);
+    std::ofstream(dir_ / "devices.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <gpu_program name="endless" filename_vs="/dev/zero" absolute_path_vs="1" />
+  <script name="piped" run_mode="FRAME" language="LUA" filename="pipe.lua" />
+</tordane>
+)";
+    const Result r = run({"--frames", "2", "--renderer", "null", (dir_ / "devices.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 2);
+    const std::string terminal = r.out + r.err;
+    EXPECT_NE(terminal.find("unable to read /dev/zero: not a regular file"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("pipe.lua failed: not a regular file"), std::string::npos) << terminal;
+}
+
+// A demo path that names something other than a file says what it is; nothing is read from it (a
+// pipe without a writer would hold the run).
+TEST_F(HostTest, ADemoPathThatIsNoFileSaysWhatItIs) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.xml").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir_.string(), "is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {(dir_ / "pipe.xml").string(), "not a regular file"},
+        {(dir_ / "missing.xml").string(), "no such file"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run({"--frames", "1", "--renderer", "null", c.path});
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find("tordane: " + c.path + ": " + c.message + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("running the error demo"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(HostTest, BadDemoFilesRunTheErrorDemo) {
@@ -291,6 +555,7 @@ TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     const Case cases[] = {
         {{"--frames", "60"}, 0},
         {{"--frames", "60", "--app-name", "Tordane", "--prefix", "tdn_"}, 0},
+        {{"--frames", "60", "--app-name", "tordane"}, 0},          // the variant's prefix without --prefix
         {{"--frames", "60", (dir_ / "missing.xml").string()}, 1},  // the error demo
     };
     for (const Case& c : cases) {

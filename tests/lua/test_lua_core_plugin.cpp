@@ -15,6 +15,7 @@
 
 #include "scripting/lua/lua_core_plugin.h"
 #include "scripting/lua/lua_support.h"
+#include "scripting/script_interrupt.h"
 #include "tdc/log.h"
 #include "tdn/script.h"
 
@@ -242,9 +243,11 @@ TEST_F(LuaPluginTest, SyntaxErrorHasItsExactTextAndChunkName) {
         EXPECT_EQ(s->errors_state, 1);
         EXPECT_EQ(last_error(*plugin), c.message);
         EXPECT_EQ(traces.count(kError, syntax_error("bad", c.message)), 1);
-        // A run tries the compile again and fails the same way, without a runtime error.
+        // A run fails without compiling the same text again: its error was reported once.
         EXPECT_FALSE(plugin->run_script(s.get()));
-        EXPECT_EQ(traces.count_errors(), 2);
+        EXPECT_EQ(traces.count_errors(), 1);
+        s->set_source_code("x = 1");  // a new text compiles again
+        EXPECT_TRUE(plugin->run_script(s.get()));
     }
 }
 
@@ -633,6 +636,53 @@ TEST_F(LuaPluginTest, LuaErrorsUnwindThroughCppAndCFrames) {
     }
     EXPECT_EQ(lua_gettop(master), 0);
     EXPECT_TRUE(exec("still_fine = 1"));
+}
+
+// A stop request ends endless loops, also one that catches the error; the state serves the next run
+// once the request is cleared. The scripts make the request themselves, so that it comes while
+// they run.
+TEST_F(LuaPluginTest, AStopRequestEndsEndlessLoopsAndTheStateStaysUsable) {
+    lua_register(master, "request_stop", [](lua_State*) {
+        tdn::script_interrupt_request();
+        return 0;
+    });
+    const struct {
+        const char* name;
+        const char* source;
+    } cases[] = {
+        {"spin", "request_stop()\nwhile true do end"},
+        {"catching", "request_stop()\nwhile true do pcall(function() while true do end end) end"},
+        {"recursing",
+         "request_stop()\nlocal function f(n) return f(n + 1) + 0 end\nwhile true do pcall(f, 1) end"},
+    };
+    for (const auto& c : cases) {
+        traces.clear();
+        auto s = make_script(c.name, c.source);
+        EXPECT_FALSE(plugin->run_script(s.get())) << c.name;
+        tdn::script_interrupt_clear();
+        const std::string where = "[string \"" + std::string(c.name) + "\"]:";
+        EXPECT_EQ(last_error(*plugin).rfind(where, 0), 0u) << last_error(*plugin);
+        EXPECT_NE(last_error(*plugin).find(": script interrupted"), std::string::npos) << last_error(*plugin);
+        EXPECT_EQ(traces.count(kError, runtime_error(c.name, last_error(*plugin))), 1) << c.name;
+
+        auto next = make_script("next", "counted = (counted or 0) + 1");
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(plugin->run_script(next.get())) << c.name;
+    }
+    EXPECT_EQ(global_int(master, "counted"), 9);
+}
+
+// A request that stands when a state is made reaches it too, and a state closed meanwhile is left
+// alone.
+TEST_F(LuaPluginTest, AStopRequestReachesStatesMadeWhileItStands) {
+    tdn::script_interrupt_request();
+    lua_State* made = plugin->new_state(nullptr);
+    ASSERT_NE(made, nullptr);
+    auto s = make_script("late", "while true do end");
+    s->lua_state = made;
+    EXPECT_FALSE(plugin->run_script(s.get()));
+    EXPECT_TRUE(plugin->close_state(made));
+    tdn::script_interrupt_clear();
+    EXPECT_NE(last_error(*plugin).find("script interrupted"), std::string::npos);
 }
 
 TEST_F(LuaPluginTest, ThousandStatesComeAndGo) {

@@ -167,11 +167,12 @@ class ScriptTest : public window_test::WindowTest {
     // The journaled calls of scripting plugins, in order.
     static std::vector<std::string> script_calls() { return journal({"script "}); }
 
-    bool logged(tdc::LogLevel level, const std::string& text) {
+    bool logged(tdc::LogLevel level, const std::string& text) { return logged_count(level, text) > 0; }
+    int logged_count(tdc::LogLevel level, const std::string& text) {
         std::lock_guard lock(log_mutex_);
-        for (const auto& [l, t] : log_)
-            if (l == level && t.find(text) != std::string::npos) return true;
-        return false;
+        int n = 0;
+        for (const auto& [l, t] : log_) n += l == level && t.find(text) != std::string::npos;
+        return n;
     }
     static std::vector<std::string> entries(const tdn::MessageList& list) {
         std::vector<std::string> out;

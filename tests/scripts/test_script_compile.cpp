@@ -147,6 +147,27 @@ TEST_F(ScriptTest, APythonFileThatDoesNotLoadTracesBothLinesAndItsScriptsAreSkip
     EXPECT_FALSE(r->compiled);
 }
 
+// A script no plugin runs (an unloaded Python, or a language byte of no language) fails the compile
+// with an error that names it and its language, once per script.
+TEST_F(ScriptTest, AScriptNoPluginRunsIsReportedOnceWithItsLanguage) {
+    tdn::Window3d* w = new_window();
+    const struct {
+        const char* name;
+        unsigned language;
+    } cases[] = {{"py", tdn::SCRIPT_LANGUAGE_PYTHON_3_10}, {"none", 0}, {"twelve", 12}, {"byte", 255}};
+    for (const auto& c : cases)
+        add_script(c.name, static_cast<tdn::SCRIPT_LANGUAGE>(c.language), SCRIPT_RUN_MODE_INIT);
+    for (int compile = 0; compile < 2; ++compile) {
+        EXPECT_FALSE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+        for (const auto& c : cases)
+            EXPECT_EQ(logged_count(tdc::LogLevel::error, "script " + std::string(c.name) +
+                                                             " not compiled: no plugin for language " +
+                                                             std::to_string(c.language)),
+                      1)
+                << c.name;
+    }
+}
+
 TEST_F(ScriptTest, ASourceIsReadFromTheDemoDirectoryWhenMissing) {
     const std::string dir = std::string(TDN_TEST_BINARY_DIR) + "/";
     { std::ofstream(dir + "from_disk.lua") << "from_disk_ran = 1"; }

@@ -1,15 +1,23 @@
-// The core library stand-in: ids, locks, threads, plugin files, nodes, textures and caller texts.
+// The core library stand-in: ids, locks, threads, whole-file reads, plugin files, nodes, textures
+// and caller texts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "os/files.h"
 #include "os/thread.h"
+#include "tdc/file_utils.h"
 #include "tdc/tdc.h"
 #include "tdc/text.h"
 
@@ -112,6 +120,103 @@ TEST(OsThread, StartsJoinsAndReportsItsId) {
     EXPECT_FALSE(t.join());
     EXPECT_EQ(t.id(), seen.load());
     EXPECT_NE(seen.load(), os::current_thread_id());
+}
+
+// The body on a thread of its own: false when it has not ended within the guard time (a read that
+// blocks would otherwise hold the whole test program).
+template <class Body>
+bool ends_within_guard(Body body) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread([done, body]() mutable {
+        body();
+        done->set_value();
+    }).detach();
+    return ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+struct FileReadCase {
+    std::string path;
+    bool found;
+    std::string reason;
+};
+
+class FileRead : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(TDN_TEST_BINARY_DIR) / "file_read";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    }
+    void TearDown() override {
+        os::set_file_size_limit(os::kDefaultFileSizeLimit);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    void write(const char* name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FileRead, ReadsRegularFilesWholeAndRefusesEverythingElseBeforeReading) {
+    write("ten", "0123456789");
+    write("eleven", "0123456789A");
+    os::set_file_size_limit(10);
+    const FileReadCase cases[] = {
+        {path("ten"), true, ""},
+        {path("eleven"), true, "holds 11 bytes, more than the limit of 10 bytes"},
+        {path("missing"), false, "no such file"},
+        {dir_.string(), true, "is a directory"},
+        {path("fifo"), true, "not a regular file"},  // no writer: an open that waits would hang here
+        {"/dev/zero", true, "not a regular file"},   // endless
+        {"", false, "no file name"},
+    };
+    for (const FileReadCase& c : cases) {
+        std::string bytes = "kept";
+        os::FileReadFailure failure;
+        bool read = false;
+        ASSERT_TRUE(ends_within_guard([&] { read = os::read_file(c.path, &bytes, &failure); })) << c.path;
+        EXPECT_EQ(read, c.reason.empty()) << c.path;
+        EXPECT_EQ(bytes, read ? "kept0123456789" : "kept") << c.path;
+        if (read) continue;
+        EXPECT_EQ(failure.found, c.found) << c.path;
+        EXPECT_EQ(failure.reason, c.reason) << c.path;
+
+        tdc::u64 size = 99;
+        EXPECT_EQ(tdc::utils::file_content_read(c.path.c_str(), &size), nullptr) << c.path;
+        EXPECT_EQ(size, 99u);
+        // The head of a file is read whatever its size; everything else is refused as a whole read is.
+        char head[4];
+        size_t got = 0;
+        std::uint64_t whole = 0;
+        EXPECT_EQ(os::read_file_head(c.path, head, sizeof head, &whole, &got), c.path == path("eleven"))
+            << c.path;
+    }
+}
+
+TEST_F(FileRead, ReadsToTheEndOfAFileThatStatesNoSizeButNotPastTheLimit) {
+    std::string status;
+    ASSERT_TRUE(os::read_file("/proc/self/status", &status));
+    EXPECT_NE(status.find("VmRSS"), std::string::npos);
+
+    os::set_file_size_limit(16);
+    os::FileReadFailure failure;
+    status.clear();
+    EXPECT_FALSE(os::read_file("/proc/self/status", &status, &failure));
+    EXPECT_EQ(failure.reason, "holds more than the limit of 16 bytes");
+    EXPECT_EQ(status, "");
+}
+
+TEST_F(FileRead, TheHeadOfARegularFile) {
+    write("short", "TDNB");
+    char head[8] = {};
+    std::uint64_t size = 0;
+    size_t got = 0;
+    ASSERT_TRUE(os::read_file_head(path("short"), head, sizeof head, &size, &got));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(std::string(head, got), "TDNB");
 }
 
 TEST(Timer, Advances) {

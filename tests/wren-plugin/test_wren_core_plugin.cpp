@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "scripting/script_interrupt.h"
 #include "scripting/wren/wren_core_plugin.h"
 #include "tdc/log.h"
 #include "tdn/app_engine.h"
@@ -287,6 +288,24 @@ TEST_F(WrenPluginTest, ARuntimeErrorTracesTheMessageAndEveryFrame) {
 
     EXPECT_FALSE(run("null.missing"));
     EXPECT_EQ(traces.count(kError, "[Wren] Null does not implement 'missing'."), 1);
+}
+
+// While a stop request stands, a fiber fails at its next loop or call, also one that catches the
+// error; once it is cleared the VM runs scripts again.
+TEST_F(WrenPluginTest, AStopRequestEndsEndlessLoopsAndTheVmStaysUsable) {
+    const char* cases[] = {
+        "while (true) {}",
+        "class Step {\n  static go() {}\n}\nwhile (true) Step.go()\n",
+        "while (true) {\n  Fiber.new {\n    while (true) {}\n  }.try()\n}\n",
+    };
+    for (const char* source : cases) {
+        traces.clear();
+        tdn::script_interrupt_request();
+        EXPECT_FALSE(run(source)) << source;
+        tdn::script_interrupt_clear();
+        EXPECT_EQ(traces.count(kError, "[Wren] script interrupted"), 1) << source;
+        EXPECT_TRUE(run("var Counted = 0\nfor (i in 1..1000) Counted = Counted + i")) << source;
+    }
 }
 
 TEST_F(WrenPluginTest, ScriptsWithoutATextOrAVmAreRefused) {

@@ -137,6 +137,11 @@ typedef void (*WrenErrorFn)(
     WrenVM* vm, WrenErrorType type, const char* module, int line,
     const char* message);
 
+// Asked by the interpreter, every few thousand loop iterations and calls, whether
+// the running fiber is to stop. A message makes the fiber fail with it as its
+// runtime error; NULL lets it run on.
+typedef const char* (*WrenInterruptFn)(WrenVM* vm);
+
 typedef struct
 {
   // The callback invoked when the foreign object is created.
@@ -190,6 +195,13 @@ typedef struct
   //
   // If this is `NULL`, Wren discards any errors.
   WrenErrorFn errorFn;
+
+  // The callback Wren asks whether the running fiber is to stop. After a stop it
+  // asks again at the next loop iteration or call, so that a fiber that caught
+  // the error stops too.
+  //
+  // If this is `NULL`, fibers are never stopped.
+  WrenInterruptFn interruptFn;
 
   // The number of bytes Wren will allocate before triggering the first garbage
   // collection.

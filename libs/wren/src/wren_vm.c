@@ -39,6 +39,7 @@ void wrenInitConfiguration(WrenConfiguration* config)
   config->bindForeignClassFn = NULL;
   config->writeFn = NULL;
   config->errorFn = NULL;
+  config->interruptFn = NULL;
   config->initialHeapSize = 1024 * 1024 * 10;
   config->minHeapSize = 1024 * 1024;
   config->heapGrowthPercent = 50;
@@ -694,6 +695,28 @@ static void endClass(WrenVM* vm)
   classObj->attributes = attributes;
 }
 
+// Loop iterations and calls between two questions to the interrupt function.
+#define WREN_INTERRUPT_INTERVAL 4096
+
+// The question is asked rarely: kept out of the interpreter's hot paths.
+#if defined(__GNUC__)
+  #define WREN_RARELY(condition) __builtin_expect(!!(condition), 0)
+  #define WREN_COLD __attribute__((noinline, cold))
+#else
+  #define WREN_RARELY(condition) (condition)
+  #define WREN_COLD
+#endif
+
+// Whether the host stops the running fiber; its error is then set.
+WREN_COLD static bool interruptRequested(WrenVM* vm)
+{
+  if (vm->config.interruptFn == NULL) return false;
+  const char* message = vm->config.interruptFn(vm);
+  if (message == NULL) return false;
+  vm->fiber->error = wrenNewString(vm, message);
+  return true;
+}
+
 // The interpreter loop. Runs until the fiber it started with (or one it hands
 // over to) finishes, or an error nothing catches.
 static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
@@ -735,6 +758,23 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
         fiber = vm->fiber; \
         LOAD_FRAME(); \
         DISPATCH(); \
+      } while (false)
+
+  // At back-edges and at calls that run Wren code: the only ways a fiber can
+  // run without end. After a stop the next one asks again.
+  int interruptCountdown = WREN_INTERRUPT_INTERVAL;
+  #define CHECK_INTERRUPT() \
+      do \
+      { \
+        if (WREN_RARELY(--interruptCountdown == 0)) \
+        { \
+          interruptCountdown = WREN_INTERRUPT_INTERVAL; \
+          if (interruptRequested(vm)) \
+          { \
+            interruptCountdown = 1; \
+            RUNTIME_ERROR(); \
+          } \
+        } \
       } while (false)
 
   #if WREN_COMPUTED_GOTO
@@ -1033,6 +1073,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
           break;
 
         case METHOD_FUNCTION_CALL:
+          CHECK_INTERRUPT();
           if (!checkArity(vm, args[0], numArgs)) RUNTIME_ERROR();
 
           STORE_FRAME();
@@ -1052,6 +1093,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
           break;
 
         case METHOD_BLOCK:
+          CHECK_INTERRUPT();
           STORE_FRAME();
           if (!wrenCallFunction(vm, fiber, method->as.closure, numArgs))
           {
@@ -1126,6 +1168,7 @@ static WrenInterpretResult runInterpreter(WrenVM* vm, ObjFiber* fiber)
     {
       uint16_t offset = READ_SHORT();
       ip -= offset;
+      CHECK_INTERRUPT();
       DISPATCH();
     }
 

@@ -70,7 +70,7 @@ bool GlRenderer::present(RendererGpu*, RenderWindow* window) {
         w->presented_.rgba.swap(w->readback_);
         w->has_presented_ = true;
     }
-    return w->backend_->swap_buffers(w->context_.get());
+    return w->backend_->swap_buffers(w->context_.get(), GlFrame{w->framebuffer_, width, height});
 }
 
 bool GlRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {

@@ -70,8 +70,9 @@ bool GlRenderer::gpu_create_context(RendererGpu* gpu, RenderWindow* window) {
 void GlRenderer::gpu_post_context_init(RendererGpu* gpu) {
     i32 major = 0, minor = 0;
     get_context_version(&major, &minor);
+    const GlRenderWindow* w = GlBinding::current();
     tracef("GL renderer: %s, OpenGL %d.%d compatibility profile (%s)", gpu_.name, major, minor,
-           backend_->name());
+           (w && w->backend_ ? w->backend_ : backend_)->name());
 }
 
 // ---- Vulkan requests: nothing to do for OpenGL ----

@@ -2,8 +2,9 @@
 // The core OpenGL renderer: every render window is a framebuffer object of its own OpenGL context,
 // which shares objects with the context of the window named as shared. Presenting copies the frame
 // into the window's presented image; frame end and present leave a window whose context another
-// thread holds to that thread (true, nothing touched). Contexts come from a context backend
-// (headless EGL here).
+// thread holds to that thread (true, nothing touched). Contexts come from a context backend:
+// headless EGL, or EGL on X11 for a render window on a native window, where presenting also shows
+// the frame.
 //
 // GlRenderer is the one implementation of the renderer seam; its operations are defined by object
 // kind: contexts and windows (gl_windows.cpp), frames, present and drawing state (gl_frames.cpp),

@@ -134,12 +134,15 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
         other = as_window(shared, "render_window_create (shared window)");
         if (!other) return false;
     }
-    if (!backend_->open()) return false;
-    std::unique_ptr<GlContext> context = take_probe_context(data, other != nullptr);
-    if (!context) context = backend_->create_context(data, other ? other->context_.get() : nullptr);
+    std::shared_ptr<GlContextBackend> backend = backend_for_window(data, backend_);
+    if (!backend->open()) return false;
+    // The start-up probe's context is a headless one: only a window on that backend can take it.
+    std::unique_ptr<GlContext> context;
+    if (backend == backend_) context = take_probe_context(data, other != nullptr);
+    if (!context) context = backend->create_context(data, other ? other->context_.get() : nullptr);
     if (!context) return false;
 
-    w->backend_ = backend_;
+    w->backend_ = std::move(backend);
     w->context_ = std::move(context);
     w->native_ = {w->context_->native_context(), w->context_->native_display()};
     w->share_group_ = other ? other->share_group_ : GenId::next();
@@ -151,7 +154,7 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
         std::string missing;
         if (!scope.ok()) {
             tracef_error("GL renderer: render_window_create: the new context cannot be made current");
-        } else if (!w->gl_.load(*backend_, &missing)) {
+        } else if (!w->gl_.load(*w->backend_, &missing)) {
             tracef_error("GL renderer: the driver lacks %s", missing.c_str());
         } else {
             const GlFunctions& gl = w->gl_;

@@ -221,9 +221,14 @@ bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, c
     if (!program) return false;
     if (name) program->set_name(name);
     std::string text;
-    if (!path || !os::read_file(path, &text)) {
-        LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot open the program file %s",
-                                   path ? path : "(none)");
+    os::FileReadFailure failure;
+    if (!path || !os::read_file(path, &text, &failure)) {
+        if (failure.found)
+            LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot read the program file %s: %s", path,
+                                       failure.reason.c_str());
+        else
+            LogMgr::get().tracef_error("tdc::GpuProgramMgr: cannot open the program file %s",
+                                       path ? path : "(none)");
         return false;
     }
     GpuProgramStageTexts stages;

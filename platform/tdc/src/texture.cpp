@@ -41,8 +41,9 @@ bool Texture::load_from_file(const char* file_name) {
         return false;
     }
     std::string bytes;
-    if (!os::read_file(file_name, &bytes)) {
-        error_ = "cannot open the file";
+    os::FileReadFailure failure;
+    if (!os::read_file(file_name, &bytes, &failure)) {
+        error_ = failure.found ? failure.reason : "cannot open the file";
         return false;
     }
     if (!load_from_memory(bytes.data(), bytes.size())) return false;

@@ -17,9 +17,9 @@ namespace tdc::utils {
 
 namespace {
 
-std::atomic<u64> g_data_size_limit{kDefaultDataSizeLimit};
-
 using ull = unsigned long long;
+
+static_assert(kDefaultDataSizeLimit == os::kDefaultFileSizeLimit);
 
 void refuse(const char* archive, const char* entry, const char* why) {
     LogMgr::get().tracef_error("zip: entry %s of %s refused: %s", entry, archive, why);
@@ -168,15 +168,22 @@ bool usable(const char* text) {
 }  // namespace
 
 void set_data_size_limit(u64 bytes) {
-    g_data_size_limit.store(bytes);
+    os::set_file_size_limit(bytes);
 }
 
 u64 get_data_size_limit() {
-    return g_data_size_limit.load();
+    return os::get_file_size_limit();
 }
 
 u8* zip_extract_file(const char* zip_path, const char* entry, u64* size) {
     if (!usable(zip_path) || !entry || !size) return nullptr;
+    // The archive library opens the file itself, and would wait on a pipe for a writer.
+    const os::FileKind kind = os::file_kind(zip_path);
+    if (kind == os::FileKind::directory || kind == os::FileKind::other) {
+        LogMgr::get().tracef_error("zip: %s is not a readable zip archive: %s", zip_path,
+                                   os::file_kind_refusal(kind));
+        return nullptr;
+    }
     try {
         int code = 0;
         Archive za(zip_open(os::native_path(zip_path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,8 +19,36 @@ std::string join_path(const std::string& dir, const std::string& name);
 // The name under which the system opens a file, for libraries that open files themselves.
 std::string native_path(const std::string& path);
 std::FILE* open_file(const std::string& path, const char* mode);
-// The whole file, appended to `bytes`; false when it cannot be opened or read.
-bool read_file(const std::string& path, std::string* bytes);
+
+// What is at a path, by its status alone (nothing is opened, so a pipe never blocks).
+enum class FileKind { missing, regular, directory, other };
+FileKind file_kind(const std::string& path);
+// Why a whole-file read refuses that kind: "is a directory", "not a regular file"; null for a
+// regular file.
+const char* file_kind_refusal(FileKind kind);
+
+// The largest file read_file reads whole, in bytes (256 MiB unless set). Process-wide.
+inline constexpr std::uint64_t kDefaultFileSizeLimit = 256ull * 1024 * 1024;
+void set_file_size_limit(std::uint64_t bytes);
+std::uint64_t get_file_size_limit();
+
+// Why a read failed. `found`: the path names something that was refused or failed while being
+// read; false when nothing could be opened there (missing, no permission).
+struct FileReadFailure {
+    bool found = false;
+    std::string reason;
+};
+
+// The one way the engine reads a whole file: appended to `bytes`. It opens without blocking and
+// refuses, before reading anything, what is not a regular file (a directory, a pipe, a device)
+// and a file larger than the size limit; it reads to the end of the file but never past the
+// limit, and answers a failed allocation as a failure, never as an exception. False on any
+// failure, `bytes` then as it was, with the reason in `failure` when given.
+bool read_file(const std::string& path, std::string* bytes, FileReadFailure* failure = nullptr);
+// Up to `capacity` first bytes of a regular file (how many in `got`) and its size; false, as
+// read_file, for anything else.
+bool read_file_head(const std::string& path, void* bytes, size_t capacity, std::uint64_t* size, size_t* got,
+                    FileReadFailure* failure = nullptr);
 
 // Makes the bytes the whole content of the file, checking every write, the flush and the close.
 // A regular file (or a new one) is replaced only once its new content is complete: a temporary

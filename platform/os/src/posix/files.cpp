@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 namespace os {
 
@@ -64,6 +65,71 @@ bool write_directly(const std::string& path, const void* data, size_t size, std:
     return written && closed;
 }
 
+std::atomic<std::uint64_t> g_size_limit{kDefaultFileSizeLimit};
+constexpr size_t kReadChunk = 1 << 20;
+
+bool failed(FileReadFailure* failure, bool found, std::string reason) {
+    if (failure) {
+        failure->found = found;
+        failure->reason = std::move(reason);
+    }
+    return false;
+}
+
+// A file opened for reading only once it is known to be a regular file. It is opened without
+// blocking, so that a pipe put there after the first check cannot hold the caller, and its status
+// is checked again on the open file, so that what is checked is what is read.
+class ReadableFile {
+  public:
+    ReadableFile(const std::string& path, FileReadFailure* failure) {
+        if (path.empty()) {
+            failed(failure, false, "no file name");
+            return;
+        }
+        const std::string native = native_path(path);
+        // Refused by its status first, so that a device is not even opened.
+        const FileKind kind = file_kind(native);
+        if (kind == FileKind::directory || kind == FileKind::other) {
+            failed(failure, true, file_kind_refusal(kind));
+            return;
+        }
+        fd_ = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            failed(failure, false, errno == ENOENT ? "no such file" : std::strerror(errno));
+            return;
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            failed(failure, true, std::strerror(errno));
+        } else if (!S_ISREG(st.st_mode)) {
+            failed(failure, true,
+                   file_kind_refusal(S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other));
+        } else {
+            size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            ok_ = true;
+        }
+    }
+    ~ReadableFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::uint64_t size() const { return size_; }
+    ssize_t read(char* into, size_t count) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, count);
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+
+  private:
+    int fd_ = -1;
+    bool ok_ = false;
+    std::uint64_t size_ = 0;
+};
+
 std::string directory_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -106,16 +172,91 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return std::fopen(native_path(path).c_str(), mode);
 }
 
-bool read_file(const std::string& path, std::string* bytes) {
+FileKind file_kind(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(native_path(path).c_str(), &st) != 0) return FileKind::missing;
+    if (S_ISREG(st.st_mode)) return FileKind::regular;
+    return S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other;
+}
+
+const char* file_kind_refusal(FileKind kind) {
+    switch (kind) {
+        case FileKind::regular:
+            return nullptr;
+        case FileKind::directory:
+            return "is a directory";
+        case FileKind::missing:
+            return "no such file";
+        case FileKind::other:
+            break;
+    }
+    return "not a regular file";
+}
+
+void set_file_size_limit(std::uint64_t bytes) {
+    g_size_limit.store(bytes);
+}
+
+std::uint64_t get_file_size_limit() {
+    return g_size_limit.load();
+}
+
+bool read_file(const std::string& path, std::string* bytes, FileReadFailure* failure) {
     if (!bytes) return false;
-    std::FILE* f = open_file(path, "rb");
-    if (!f) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes->append(chunk, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    ReadableFile file(path, failure);
+    if (!file.ok()) return false;
+    const size_t kept = bytes->size();
+    const std::uint64_t limit = get_file_size_limit();
+    const auto refuse = [&](std::string reason) {
+        bytes->resize(kept);
+        return failed(failure, true, std::move(reason));
+    };
+    const std::string over_limit = "more than the limit of " + std::to_string(limit) + " bytes";
+    if (file.size() > limit) return refuse("holds " + std::to_string(file.size()) + " bytes, " + over_limit);
+    try {
+        // The stated size is read into place; a file that grew meanwhile (or, like those under
+        // /proc, states no size) is read on in chunks up to the limit.
+        size_t got = kept;
+        bytes->resize(kept + static_cast<size_t>(file.size()));
+        for (;;) {
+            if (got == bytes->size()) {
+                if (got - kept >= limit) {
+                    char probe;
+                    const ssize_t n = file.read(&probe, 1);
+                    if (n < 0) return refuse(std::strerror(errno));
+                    if (n > 0) return refuse("holds " + over_limit);
+                    break;
+                }
+                const size_t room =
+                    static_cast<size_t>(std::min<std::uint64_t>(kReadChunk, limit - (got - kept)));
+                bytes->resize(got + room);
+            }
+            const ssize_t n = file.read(bytes->data() + got, bytes->size() - got);
+            if (n < 0) return refuse(std::strerror(errno));
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes->resize(got);
+    } catch (const std::exception&) {  // std::bad_alloc or std::length_error
+        return refuse("out of memory");
+    }
+    return true;
+}
+
+bool read_file_head(const std::string& path, void* bytes, size_t capacity, std::uint64_t* size, size_t* got,
+                    FileReadFailure* failure) {
+    if (!size || !got || (capacity > 0 && !bytes)) return false;
+    ReadableFile file(path, failure);
+    if (!file.ok()) return false;
+    *size = file.size();
+    *got = 0;
+    while (*got < capacity) {
+        const ssize_t n = file.read(static_cast<char*>(bytes) + *got, capacity - *got);
+        if (n < 0) return failed(failure, true, std::strerror(errno));
+        if (n == 0) break;
+        *got += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void set_failing_file_write_steps(unsigned steps) {

@@ -18,7 +18,8 @@ namespace tdc::utils {
 inline constexpr u64 kDefaultDataSizeLimit = 256ull * 1024 * 1024;
 
 // The largest block handed out for data whose size a file states (a zip entry's uncompressed size;
-// the engine applies the same limit to the sizes a scene file gives). Process-wide.
+// the engine applies the same limit to the sizes a scene file gives, and to every file it reads
+// whole: it is the file layer's size limit). Process-wide.
 void set_data_size_limit(u64 bytes);
 u64 get_data_size_limit();
 

@@ -1,0 +1,12 @@
+// tordane --window where this build has no desktop of its system.
+
+#include "desktop.h"
+
+namespace host {
+
+std::unique_ptr<Desktop> Desktop::open(std::string* error) {
+    *error = "--window is not available: tordane was built without X11";
+    return nullptr;
+}
+
+}  // namespace host

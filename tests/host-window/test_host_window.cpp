@@ -1,0 +1,547 @@
+// tordane --window as a process under a virtual X server: the window, the pixels the X server
+// shows in it, the input that reaches the scripts, dropped files, and closing it.
+
+// Before Xlib, whose None macro would clash with GoogleTest's own None.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_uri_list.h"
+#include "gl_renderer.h"
+#include "tdc/kernel.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Rgb = std::array<int, 3>;
+
+constexpr auto kPatience = std::chrono::seconds(20);  // sanitizers make everything slower
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Polls until `done` holds or the patience runs out.
+bool eventually(const std::function<bool()>& done) {
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+std::string find_program(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return {};
+}
+
+// A process of the test's own; killed when it is still running at the end.
+class Child {
+public:
+    // Runs `args` in `dir` with the environment less DISPLAY, plus `display` when it is not
+    // empty; output into out.txt and err.txt of the directory.
+    bool start(const std::vector<std::string>& args, const fs::path& dir, const std::string& display) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+        if (!display.empty()) env.push_back("DISPLAY=" + display);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string out = (dir / "out.txt").string();
+        const std::string err = (dir / "err.txt").string();
+        stop();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // gone with the test, however it ends
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0) _exit(127);
+            dup2(o, STDOUT_FILENO);
+            dup2(e, STDERR_FILENO);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+
+    // The exit status, -1 when the process did not end in time or ended by a signal.
+    int wait_exit() {
+        int raw = 0;
+        const bool ended = eventually([&] { return waitpid(pid_, &raw, WNOHANG) == pid_; });
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    ~Child() { stop(); }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Xvfb on a display number it picks itself (-displayfd), for the whole test program.
+class VirtualServer {
+public:
+    bool start(std::string* why) {
+        const std::string xvfb = find_program("Xvfb");
+        if (xvfb.empty()) {
+            *why = "Xvfb is not installed (scripts/setup.sh installs it)";
+            return false;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            *why = "Xvfb did not start";
+            return false;
+        }
+        display_ = ":" + number;
+        return true;
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A window not shown yet answers a request for its pixels with an error, which the polls
+        // take as "not yet"; Xlib's default would end the program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        server_ = new VirtualServer;
+        if (!server_->start(&why_)) {
+            delete server_;
+            server_ = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (server_) server_->stop();
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << why_;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" /
+               (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        x_ = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(x_, nullptr) << server_->display();
+    }
+
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+    }
+
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), TDN_TORDANE);
+        ASSERT_TRUE(tordane_.start(args, dir_, server_->display()));
+    }
+
+    std::string output() const { return read_text(dir_ / "out.txt") + read_text(dir_ / "err.txt"); }
+
+    bool wait_output(const std::string& text) {
+        return eventually([&] { return output().find(text) != std::string::npos; });
+    }
+
+    // The mapped top-level window with the title.
+    Window wait_window(const char* title) {
+        Window found = None;
+        eventually([&] {
+            Window root = None, parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return false;
+            for (unsigned int i = 0; i < count && found == None; ++i) {
+                char* name = nullptr;
+                XWindowAttributes a;
+                if (XFetchName(x_, children[i], &name) && name && std::strcmp(name, title) == 0 &&
+                    XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+            return found != None;
+        });
+        return found;
+    }
+
+    Rgb pixel(Window w, int x, int y) {
+        XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return {-1, -1, -1};
+        const unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
+    }
+
+    // What a window manager sends for the close button.
+    void close(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x_, w, False, NoEventMask, &e);
+        XFlush(x_);
+    }
+
+    void message(Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = to;
+        e.xclient.message_type = type;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = l0;
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(x_, to, False, NoEventMask, &e);
+        XFlush(x_);
+    }
+
+    // Waits for an event of the type on our own window, answering selection requests as they come.
+    bool wait_event(int type, XEvent* out, const std::function<void(const XEvent&)>& on_request) {
+        return eventually([&] {
+            while (XPending(x_)) {
+                XNextEvent(x_, out);
+                if (out->type == SelectionRequest && on_request) on_request(*out);
+                if (out->type == type) return true;
+            }
+            return false;
+        });
+    }
+
+    // Drags a uri-list onto the window and drops it, as a file manager does; whether the window
+    // accepted the drop.
+    bool drop_files(Window target, const std::string& uri_list) {
+        auto atom = [&](const char* name) { return XInternAtom(x_, name, False); };
+        const Atom selection = atom("XdndSelection");
+        const Atom uri = atom("text/uri-list");
+        const Atom copy = atom("XdndActionCopy");
+        const Window source = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(x_, selection, source, CurrentTime);
+        const auto s = static_cast<long>(source);
+        message(target, atom("XdndEnter"), s, 5L << 24, static_cast<long>(uri), 0, 0);
+        message(target, atom("XdndPosition"), s, 0, (10 << 16) | 10, CurrentTime, static_cast<long>(copy));
+        XEvent e;
+        const bool status =
+            wait_event(ClientMessage, &e, nullptr) && e.xclient.message_type == atom("XdndStatus");
+        EXPECT_TRUE(status && (e.xclient.data.l[1] & 1)) << "the window takes text/uri-list";
+        message(target, atom("XdndDrop"), s, 0, CurrentTime, 0, 0);
+        auto answer = [&](const XEvent& request) {
+            const XSelectionRequestEvent& r = request.xselectionrequest;
+            XChangeProperty(x_, r.requestor, r.property, uri, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(uri_list.data()),
+                            static_cast<int>(uri_list.size()));
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.property = r.property;
+            reply.xselection.time = r.time;
+            XSendEvent(x_, r.requestor, False, NoEventMask, &reply);
+            XFlush(x_);
+        };
+        const bool finished =
+            wait_event(ClientMessage, &e, answer) && e.xclient.message_type == atom("XdndFinished");
+        XDestroyWindow(x_, source);
+        return finished && (e.xclient.data.l[1] & 1);
+    }
+
+    static VirtualServer* server_;
+    static std::string why_;
+    fs::path dir_;
+    Display* x_ = nullptr;
+    Child tordane_;
+};
+
+VirtualServer* HostWindowTest::server_ = nullptr;
+std::string HostWindowTest::why_;
+
+void expect_near(const Rgb& got, const Rgb& want, const char* where) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << where << " channel " << i;
+}
+
+TEST_F(HostWindowTest, TheTriangleShowsInAWindowOfTheScenesSizeAndTitleUntilItIsClosed) {
+    start({"--window", "--screenshot", "shot.png", std::string(TDN_DEMOS_DIR) + "/triangle.xml"});
+    const Window w = wait_window("triangle");
+    ASSERT_NE(w, None) << output();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x_, w, &a));
+    EXPECT_EQ(a.width, 256);
+    EXPECT_EQ(a.height, 256);
+    const Rgb green{0, 255, 0};
+    const Rgb background{0, 0, 64};
+    EXPECT_TRUE(eventually([&] { return pixel(w, 128, 128) == green; })) << "the centre is green";
+    expect_near(pixel(w, 128, 128), green, "centre");
+    expect_near(pixel(w, 0, 0), background, "corner");
+    expect_near(pixel(w, 255, 0), background, "other corner");
+
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_NE(output().find("tordane: "), std::string::npos);
+    EXPECT_NE(output().find(" frames in "), std::string::npos) << output();
+    EXPECT_TRUE(fs::exists(dir_ / "shot.png")) << "the last presented frame";
+}
+
+// A FRAME script prints what it reads whenever it changes; SIZE and DRAG_N_DROP scripts say
+// they ran.
+TEST_F(HostWindowTest, InputReachesTheScriptsWithAndWithoutARenderThread) {
+    const char* scene = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<tordane>
+  <window name="main" title="input probe" width="240" height="160" separate_render_thread="%d" />
+  <script name="probe" run_mode="FRAME" language="LUA">
+    <raw_data><![CDATA[
+local x, y = td_input.mouse_get_position()
+local w, h = td_window.get_size(0)
+local line = string.format("probe mouse %%d %%d left %%d right %%d key_a %%d wheel %%d focus %%d size %%d %%d", x, y,
+  td_input.mouse_get_button_state(1), td_input.mouse_get_button_state(2), td_input.keyboard_is_key_down(30),
+  td_input.mouse_get_wheel_delta(), td_window.has_focus(0), w, h)
+if line ~= last then print(line) last = line end
+]]></raw_data>
+  </script>
+  <script name="resized" run_mode="SIZE" language="LUA"><raw_data>print("probe SIZE ran")</raw_data></script>
+  <script name="dropped" run_mode="DRAG_N_DROP" language="LUA"><raw_data>print("probe DRAG_N_DROP ran")</raw_data></script>
+</tordane>
+)";
+    for (int separate : {1, 0}) {
+        SCOPED_TRACE(separate ? "render thread" : "one thread");
+        char text[2048];
+        std::snprintf(text, sizeof(text), scene, separate);
+        const fs::path file = dir_ / ("probe" + std::to_string(separate) + ".xml");
+        std::ofstream(file) << text;
+        start({"--window", "--verbose", file.string()});
+        const Window w = wait_window("input probe");
+        ASSERT_NE(w, None) << output();
+        ASSERT_TRUE(wait_output("size 240 160")) << output();
+
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        XFlush(x_);
+        EXPECT_TRUE(wait_output("focus 1")) << output();
+
+        int wx = 0, wy = 0;
+        Window child = None;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &wx, &wy, &child);
+        struct Step {
+            std::function<void()> send;
+            const char* seen;
+        };
+        const KeyCode a = XKeysymToKeycode(x_, XK_a);
+        const Step steps[] = {
+            {[&] { XTestFakeMotionEvent(x_, -1, wx + 40, wy + 30, CurrentTime); }, "mouse 40 30 left 0"},
+            {[&] { XTestFakeButtonEvent(x_, 1, True, CurrentTime); }, "left 1 right 0"},
+            {[&] { XTestFakeButtonEvent(x_, 3, True, CurrentTime); }, "left 1 right 1"},
+            {[&] {
+                 XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+                 XTestFakeButtonEvent(x_, 3, False, CurrentTime);
+             },
+             "left 0 right 0"},
+            {[&] {
+                 XTestFakeButtonEvent(x_, 4, True, CurrentTime);
+                 XTestFakeButtonEvent(x_, 4, False, CurrentTime);
+             },
+             "wheel 120"},
+            {[&] { XTestFakeKeyEvent(x_, a, True, CurrentTime); }, "key_a 1"},
+            {[&] { XTestFakeKeyEvent(x_, a, False, CurrentTime); }, "key_a 0"},
+            {[&] { XResizeWindow(x_, w, 200, 150); }, "size 200 150"},
+        };
+        for (const Step& step : steps) {
+            step.send();
+            XFlush(x_);
+            EXPECT_TRUE(wait_output(step.seen)) << step.seen << "\n" << output();
+        }
+        EXPECT_TRUE(wait_output("probe SIZE ran")) << output();
+
+        EXPECT_TRUE(drop_files(w, "file:///tmp/one.txt\r\nfile:///tmp/two%20words.txt\r\n"));
+        EXPECT_TRUE(wait_output("probe DRAG_N_DROP ran")) << output();
+
+        close(w);
+        EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+        EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+    }
+}
+
+// The renderer's windowed contexts, on an X window of the test's own: frames reach the window,
+// stretched over it until they follow a resize, and a render window sharing the X window draws
+// off screen. The EGL display goes with the last context, before the X display is closed.
+TEST_F(HostWindowTest, TheRendererPresentsOnAnXWindowAndASharingWindowDrawsOffScreen) {
+    Display* host = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(host, nullptr);
+    const Window xw = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 64, 48, 0, 0, 0);
+    XMapWindow(host, xw);
+    XSync(host, False);
+    struct {
+        Window window;  // the first word of the native window data
+    } native{xw};
+
+    tdc::Renderer* r = tdc::Kernel::get().load_core_opengl_renderer_plugin();
+    ASSERT_TRUE(r->init());
+    auto open = [&](tdc::u32 width, tdc::u32 height, tdc::RenderWindow* shared) {
+        tdc::RenderWindow* w = r->render_window_obtain();
+        tdc::RenderWindowData data;
+        data.width = width;
+        data.height = height;
+        data.native_handle = host;
+        data.native_window = &native;
+        EXPECT_TRUE(r->render_window_create(w, data, shared));
+        return w;
+    };
+    auto show = [&](tdc::RenderWindow* w, float red, float green, float blue) {
+        EXPECT_TRUE(r->make_current(w, true));
+        r->clear_color_buffer_4f(red, green, blue, 1.0f);
+        EXPECT_TRUE(r->present(r->get_default_gpu(), w));
+    };
+    tdc::RenderWindow* window = open(64, 48, nullptr);
+    show(window, 1, 0, 0);
+    EXPECT_TRUE(eventually([&] { return pixel(xw, 63, 47) == Rgb{255, 0, 0}; }));
+
+    tdc::RenderWindow* sharing = open(4, 4, window);
+    show(sharing, 0, 1, 0);
+    tdc::PresentedImage image;
+    EXPECT_TRUE(r->read_presented_image(sharing, &image));
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_EQ(pixel(xw, 10, 10), (Rgb{255, 0, 0})) << "the sharing window's frame stays off screen";
+
+    XResizeWindow(host, xw, 128, 96);
+    XSync(host, False);
+    // The surface takes the new size at a swap.
+    EXPECT_TRUE(eventually([&] {
+        show(window, 0, 0, 1);
+        return pixel(xw, 127, 95) == Rgb{0, 0, 255};
+    })) << "stretched";
+
+    for (tdc::RenderWindow* w : {sharing, window}) {
+        r->render_window_dispose_final(w);
+        r->render_window_dispose(w);
+    }
+    EXPECT_EQ(tdc::Kernel::get().unload_plugin(r), 1);
+    XDestroyWindow(host, xw);
+    XCloseDisplay(host);
+}
+
+TEST(HostWindowNoDisplay, WindowWithoutADisplayExitsWithTwo) {
+    const fs::path dir = fs::path(TDN_TEST_BINARY_DIR) / "runs" / "no_display";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        std::string display;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "DISPLAY is not set"},
+        {":4095", "cannot open the X display :4095"},
+    };
+    for (const Case& c : cases) {
+        Child tordane;
+        ASSERT_TRUE(tordane.start({TDN_TORDANE, "--window", "--frames", "1"}, dir, c.display));
+        EXPECT_EQ(tordane.wait_exit(), 2) << c.message;
+        const std::string err = read_text(dir / "err.txt");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(read_text(dir / "out.txt"), "");
+    }
+}
+
+TEST(HostWindowDrops, OnlyLocalFilesOfAUriListAreTaken) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n", {"/tmp/a.txt", "/tmp/b.txt"}},
+        {"file:///last/line/without/an/end", {"/last/line/without/an/end"}},
+        {"file://localhost/tmp/two%20words.txt", {"/tmp/two words.txt"}},
+        {"file://here/tmp/mine\nfile://elsewhere/tmp/theirs\n", {"/tmp/mine"}},
+        {"file:/short/form", {"/short/form"}},
+        {"# a comment\r\n\r\nhttp://example.com/page\r\nfile:///kept\r\n", {"/kept"}},
+        {"file:///caf%C3%A9", {"/caf\xC3\xA9"}},
+        {"file:///odd%zz%4", {"/odd%zz%4"}},
+        {"file:///nul%00name\r\nfile:///after", {"/after"}},
+        {"file://no-path", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::files_of_uri_list(c.list, "here"), c.files) << c.list;
+}
+
+}  // namespace
