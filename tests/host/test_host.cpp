@@ -528,7 +528,7 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(errors, 2);  // its vertex and pixel stages
     const std::string all = r.out + r.err;
-    EXPECT_NE(all.find("Vulkan renderer: GPU program"), std::string::npos) << all;
+    EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
     EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos) << all;
 }
 

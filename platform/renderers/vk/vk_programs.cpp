@@ -25,13 +25,6 @@ EShLanguage language_of(u32 stage) {
     return languages[stage];
 }
 
-const char* stage_name(u32 stage) {
-    static const char* const names[kGpuShaderStageCount] = {
-        "vertex",  "pixel", "geometry", "tessellation control", "tessellation evaluation",
-        "compute", "mesh",  "task"};
-    return stage < kGpuShaderStageCount ? names[stage] : "unknown";
-}
-
 // Why a stage is not compiled at all; null when it is.
 const char* refusal(u32 stage, const char* source) {
     if (!source) return "no shader source";
@@ -180,9 +173,6 @@ bool VkPrograms::create(const std::shared_ptr<VkSharedDevice>& device, GpuProgra
         any = true;
         std::string log;
         if (!build_stage(*device, s, source, &built[s], &log)) {
-            // Scene programs given as texts are reported nowhere else.
-            LogMgr::get().tracef_error("Vulkan renderer: GPU program %u, %s stage: %s", data->get_id(),
-                                       stage_name(s), log.c_str());
             data->set_shader_info_log(s, log.c_str(), log.size());
             ok = false;
         }
