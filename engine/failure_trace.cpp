@@ -18,7 +18,9 @@ namespace {
 constexpr tdc::u64 kQuietMilliseconds = 1000;
 constexpr size_t kTextMax = 1023;
 
-using SiteKey = std::tuple<std::string_view, tdc::u32, std::string_view>;
+// A site and the name it fails under: entries that share one reader (each passing its own name)
+// collapse their repeats apart.
+using SiteKey = std::tuple<std::string_view, tdc::u32, std::string_view, std::string>;
 
 struct SiteState {
     tdc::u64 last_trace = 0;  // steady milliseconds
@@ -57,7 +59,8 @@ void trace_failure(const CallSite& site, std::string_view name, const char* form
     {
         Sites& s = sites();
         std::lock_guard guard(s.lock);
-        auto [it, first] = s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.function_name()});
+        auto [it, first] =
+            s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.function_name(), std::string(name)});
         SiteState& state = it->second;
         if (!first && now - state.last_trace < kQuietMilliseconds) {
             ++state.repeats;

@@ -1,9 +1,9 @@
 #pragma once
 // Failures answered to a caller for bad input (an id that names nothing, a null or out-of-range
 // argument) are traced at warning level as "<function>: <what was wrong>", the function taken from
-// the call site. A call site that fails again and again (a script entry failing every frame) is
-// traced the first time; its repeats within the next second are only counted, and its next trace
-// after that second says how many there were. So a log cannot flood.
+// the call site. A call site that fails again and again under one name (a script entry failing
+// every frame) is traced the first time; its repeats within the next second are only counted, and
+// its next trace after that second says how many there were. So a log cannot flood.
 
 #include "tdc/types.h"
 

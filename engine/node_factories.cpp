@@ -61,6 +61,10 @@ CameraRecord* create_camera_record(Kernel* kernel) {
     return create_with_node<tdc::Camera>(kernel_scene_registry(kernel), std::make_unique<CameraRecord>());
 }
 
+RegistryRecord* create_light_record(Kernel* kernel) {
+    return create_base_with_node<tdc::Light>(kernel, RECORD_KIND_LIGHT);
+}
+
 RegistryRecord* create_object_record(Kernel* kernel) {
     return create_base_with_node<tdc::Object>(kernel, RECORD_KIND_OBJECT);
 }

@@ -18,6 +18,7 @@ TextureRecord* create_texture_record(Kernel* kernel, Scene3d* scene = nullptr);
 // Registered in the kernel's scene registry.
 RegistryRecord* create_object_record(Kernel* kernel);
 CameraRecord* create_camera_record(Kernel* kernel);
+RegistryRecord* create_light_record(Kernel* kernel);
 RegistryRecord* create_gpu_buffer_record(Kernel* kernel);
 RegistryRecord* create_mesh_record(Kernel* kernel);
 RegistryRecord* create_polyline_record(Kernel* kernel);

@@ -21,12 +21,13 @@ std::string numbered_name(const char* prefix, u32 id) {
     return text;
 }
 
-// Drops the record's reference; when others still hold the node, its manager lets go of it too.
+}  // namespace
+
 void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     const u32 type = node->get_type();
     auto* texture = node->is_type_of(tdc::NODE_TYPE_TEXTURE) ? dynamic_cast<tdc::Texture*>(node) : nullptr;
     if (texture) release_texture_plugin_data(texture);
-    if (node->release() <= 0) return;
+    if (node->release(renderer, nullptr) <= 0) return;
     switch (type) {
         case tdc::NODE_TYPE_TEXTURE:
             if (texture) tdc::TextureMgr::get().release_texture(renderer, texture, nullptr);
@@ -41,8 +42,6 @@ void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
             break;
     }
 }
-
-}  // namespace
 
 std::string record_default_name(u32 id) {
     return numbered_name("node_", id);
@@ -86,13 +85,18 @@ void RegistryRecord::set_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     if (!node) return;
     node->add_ref();
     node_.store(node, std::memory_order_release);
-    if (const char* node_name = node->get_name()) name = node_name;
+    // A default name goes with the id, so that "node_<id>" keeps naming the record.
+    const bool default_name = name == record_default_name(id);
     if (registry) {
         scene_registry_rekey(registry, this, node->getid());
         scene_registry_enter_core_node(registry, node);
     } else {
         id = node->getid();
     }
+    if (const char* node_name = node->get_name())
+        name = node_name;
+    else if (default_name)
+        name = record_default_name(id);
 }
 
 const char* gpu_shader_stage_name(u32 stage) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tdc/node.h"
 #include "tdc/texture.h"
@@ -58,6 +59,14 @@ inline constexpr u32 kRecordKindCount = 20;
 // "node_<id>" (the id is unsigned: ids from 2^31 up stay positive).
 std::string record_default_name(u32 id);
 
+// A node without a record of its own (a core-made child, a particle system's emitter or action)
+// entered by id under a record's node. Only compared, never followed: the node may be gone.
+struct RecordLessNode {
+    u32 id;
+    const tdc::Node* node;
+    u32 parent;  // the id of the node it was found under
+};
+
 class RegistryRecord {
   public:
     // A fresh id from the core library's id source, named after it; kind 0 until a kind sets it.
@@ -92,6 +101,10 @@ class RegistryRecord {
     std::string window_name;
     u32 owner_key = 0;  // id of the window whose renderer holds the GPU side; 0 for the scene
     u32 layer = 0;
+    // The nodes without a record entered under this record's node, so that its kill and its purge
+    // take their ids out of every map (scene_registry_unmap_record_less). Changed under the scene
+    // registry's lock.
+    std::vector<RecordLessNode> record_less_nodes;
 
   private:
     friend struct RegistryLink;
@@ -280,6 +293,10 @@ class OwnedNode final : public Core {
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* block) { ::operator delete(block); }
 };
+
+// Drops one reference of a core node; when others still hold it, the core manager of its type
+// (textures, GPU programs, materials) lets go of it too.
+void release_core_node(tdc::Renderer* renderer, tdc::Node* node);
 
 // While an "ImageMagick" plugin is loaded, plugin loading hands in its operation that frees the
 // image data the plugin made for a texture (null otherwise).

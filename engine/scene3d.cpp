@@ -16,6 +16,27 @@ bool scene_registry_register_core_node(Kernel* kernel, tdc::Node* node) {
     return node && scene_registry_enter_core_node(kernel_scene_registry(kernel), node);
 }
 
+RegistryRecord* scene3d_record_above(Kernel* kernel, const tdc::Node* node) {
+    SceneRegistry* scene = kernel_scene_registry(kernel);
+    if (!scene || !node) return nullptr;
+    for (const tdc::Node* n = node->get_owner(); n; n = n->get_owner()) {
+        RegistryRecord* r = scene_registry_find_by_id(scene, n->getid());
+        if (r && r->core_node() == n) return r;
+    }
+    return nullptr;
+}
+
+bool scene3d_enter_record_less_node(Kernel* kernel, Window3d* window, tdc::Node* node) {
+    SceneRegistry* scene = kernel_scene_registry(kernel);
+    if (!scene || !node || !window || !window->registry) return false;
+    if (RegistryRecord* above = scene3d_record_above(kernel, node)) {
+        const tdc::Node* parent = node->get_owner();
+        if (!scene_registry_remember_record_less(scene, above, node, parent->getid())) return false;
+    }
+    return window3d_registry_register_core_node(window, node) &&
+           scene_registry_register_core_node(kernel, node);
+}
+
 static SceneRegistry* window_copy(Kernel* kernel, u32 window_id) {
     Window3d* window = kernel_get_window3d(kernel, window_id);
     return window ? window->registry.get() : nullptr;
@@ -29,8 +50,36 @@ RegistryRecord* window3d_get_record_by_id(Kernel* kernel, u32 window_id, u32 id)
     return scene_registry_find_by_id(window_copy(kernel, window_id), id);
 }
 
-tdc::Node* window3d_get_object_node_by_id(Kernel* kernel, u32 window_id, u32 id) {
-    return kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_OBJECT);
+// Only tdc::Object's constructor gives a node the family 5, only tdc::Mesh's the family 6.
+tdc::Object* window3d_get_object_node_by_id(Kernel* kernel, u32 window_id, u32 id, const CallSite& site) {
+    return static_cast<tdc::Object*>(
+        kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_OBJECT, site));
+}
+
+tdc::Mesh* window3d_get_mesh_node_by_id(Kernel* kernel, u32 window_id, u32 id, const CallSite& site) {
+    return static_cast<tdc::Mesh*>(kernel_window3d_node(kernel, window_id, id, tdc::NODE_TYPE_MESH, site));
+}
+
+tdc::Node* window3d_get_node_of_type_by_id(Kernel* kernel, u32 window_id, u32 id, u32 type,
+                                           const CallSite& site) {
+    Window3d* w = kernel_window3d_or_fail(kernel, window_id, site);
+    return w ? w->node_of_type(id, type, site) : nullptr;
+}
+
+RegistryRecord* window3d_get_record_of_kind_by_id(Kernel* kernel, u32 window_id, u32 id, u32 kind,
+                                                  const CallSite& site) {
+    Window3d* w = kernel_window3d_or_fail(kernel, window_id, site);
+    if (!w) return nullptr;
+    RegistryRecord* r = scene_registry_find_by_id(w->registry.get(), id);
+    if (!r) {
+        fail_at(site, "window %u has no record %u", w->id, id);
+        return nullptr;
+    }
+    if (r->kind != kind) {
+        fail_at(site, "record %u of window %u is of kind %u, not %u", id, w->id, r->kind, kind);
+        return nullptr;
+    }
+    return r;
 }
 
 bool scene3d_kill_scene(Kernel* kernel, Scene3d* scene, tdc::Renderer* renderer) {

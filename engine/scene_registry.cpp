@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -29,6 +30,18 @@ bool kind_in_range(u32 kind) {
 void note_change(SceneRegistry* registry, u32 count = 1) {
     registry->change_counter += count;
     ++registry->version;
+}
+
+// The scene registry that a registry copies, or the registry itself.
+SceneRegistry* scene_of(SceneRegistry* registry) {
+    return registry && registry->keeps_records ? registry->source : registry;
+}
+
+// Drops the id's core-node entry when it names the node (compared, never followed).
+void unmap_node(SceneRegistry* registry, u32 id, const tdc::Node* node) {
+    if (registry->nodes_by_id.find(id) != node) return;
+    registry->nodes_by_id.erase(id);
+    note_change(registry);
 }
 
 // The first record with the id in the search order.
@@ -144,23 +157,12 @@ bool names_equal(const std::string& name, const char* other) {
 // Releases a purged record's core node the way its kind needs.
 void release_for_purge(SceneRegistry* registry, RegistryRecord* record, u32 kind, tdc::Renderer* renderer) {
     tdc::Node* node = record->core_node();
+    // What was entered under the node (a particle system's emitters and actions, core-made
+    // children) goes with it: no map may keep it.
+    scene_registry_unmap_record_less(registry, record);
     switch (kind) {
         case RECORD_KIND_SCRIPT:
         case RECORD_KIND_WINDOW:
-            return;
-        case RECORD_KIND_PARTICLE_SYSTEM:
-            // Emitters and actions go with their system: no map may keep them.
-            if (auto* ps = dynamic_cast<tdc::ParticleSystem*>(node)) {
-                SceneRegistry* owner = RegistryLink::owner(record);
-                auto unmap = [&](tdc::Node* sub) {
-                    if (!sub) return;
-                    scene_registry_unmap_core_node(registry, sub->getid(), sub);
-                    if (owner && owner != registry) scene_registry_unmap_core_node(owner, sub->getid(), sub);
-                };
-                for (u32 i = 0; i < ps->get_num_emitters(); ++i) unmap(ps->get_emitter_by_index(i));
-                for (u32 i = 0; i < ps->get_num_actions(); ++i) unmap(ps->get_action_by_index(i));
-            }
-            record->set_core_node(renderer, nullptr);
             return;
         case RECORD_KIND_GPU_PROGRAM:
             if (node && tdc::GpuProgramMgr::get().release_resource(renderer, node) > 0)
@@ -265,6 +267,7 @@ bool scene_registry_kill_record(SceneRegistry* registry, RegistryRecord* record,
     tdc::OptionalLockGuard scene_guard(scene && scene != registry ? &scene->lock : nullptr);
     Guard guard(registry->lock);
     if (!scene_registry_remove(registry, record)) return false;
+    scene_registry_unmap_record_less(registry, record);
     tdc::Node* held = nullptr;
     if (tdc::Node* node = detach_node ? record->core_node() : nullptr) {
         node->add_ref();  // copies' maps may still name it
@@ -350,6 +353,101 @@ bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node) {
     Guard guard(registry->lock);
     registry->nodes_by_id.assign(node->getid(), node);
     note_change(registry);
+    return true;
+}
+
+bool scene_registry_remember_record_less(SceneRegistry* registry, RegistryRecord* record,
+                                         const tdc::Node* node, u32 parent) {
+    SceneRegistry* scene = scene_of(registry);
+    if (!scene || !record || !node) return false;
+    Guard guard(scene->lock);
+    auto& list = record->record_less_nodes;
+    const u32 id = node->getid();
+    for (const RecordLessNode& n : list)
+        if (n.id == id && n.node == node) return true;
+    try {
+        list.push_back(RecordLessNode{id, node, parent});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void scene_registry_unmap_record_less(SceneRegistry* registry, RegistryRecord* record) {
+    if (!registry || !record) return;
+    SceneRegistry* scene = scene_of(registry);
+    tdc::OptionalLockGuard scene_guard(scene ? &scene->lock : nullptr);
+    // The remembered nodes, and a particle system's emitters and actions however they were
+    // entered (the system is still alive here).
+    auto* ps = dynamic_cast<tdc::ParticleSystem*>(record->core_node());
+    auto unmap_all = [&](SceneRegistry* r) {
+        for (const RecordLessNode& n : record->record_less_nodes) unmap_node(r, n.id, n.node);
+        if (!ps) return;
+        for (u32 i = 0; i < ps->get_num_emitters(); ++i)
+            if (tdc::Node* sub = ps->get_emitter_by_index(i)) unmap_node(r, sub->getid(), sub);
+        for (u32 i = 0; i < ps->get_num_actions(); ++i)
+            if (tdc::Node* sub = ps->get_action_by_index(i)) unmap_node(r, sub->getid(), sub);
+    };
+    if (record->record_less_nodes.empty() && !ps) return;
+    if (!scene) {
+        // A copy that left its scene registry: only its own map is left to clean.
+        Guard guard(registry->lock);
+        unmap_all(registry);
+    } else {
+        unmap_all(scene);
+        for (SceneRegistry* copy : scene->copies) {
+            Guard copy_guard(copy->lock);
+            unmap_all(copy);
+        }
+    }
+    record->record_less_nodes.clear();
+}
+
+void scene_registry_forget_record_less_below(SceneRegistry* registry, RegistryRecord* record, u32 id,
+                                             SceneRegistry* copy) {
+    SceneRegistry* scene = scene_of(registry);
+    if (!scene || !record) return;
+    Guard guard(scene->lock);
+    auto& list = record->record_less_nodes;
+    // Moves the nodes below `id` behind `below`, level by level, without allocating.
+    auto below = list.end();
+    auto is_below = [&](u32 parent) {
+        return parent == id ||
+               std::any_of(below, list.end(), [&](const RecordLessNode& n) { return n.id == parent; });
+    };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto it = list.begin(); it != below;) {
+            if (it->id != id && is_below(it->parent)) {
+                std::iter_swap(it, --below);
+                moved = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    tdc::OptionalLockGuard copy_guard(copy ? &copy->lock : nullptr);
+    for (auto it = below; it != list.end(); ++it) {
+        unmap_node(scene, it->id, it->node);
+        if (copy) unmap_node(copy, it->id, it->node);
+    }
+    list.erase(below, list.end());
+    // The node itself is forgotten too: its kill unmaps it.
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const RecordLessNode& n) { return n.id == id; }),
+               list.end());
+}
+
+bool scene_registry_retire_node(SceneRegistry* registry, tdc::Node* node, tdc::Renderer* renderer) {
+    SceneRegistry* scene = scene_of(registry);
+    if (!scene || !node) return false;
+    Guard guard(scene->lock);
+    node->add_ref();  // held until no copy can point to it
+    release_core_node(renderer, node);
+    const RetiredRecord entry{nullptr, node, scene->version};
+    if (a_copy_may_point_to(scene, entry.version))
+        scene->retired.push_back(entry);
+    else
+        destroy_retired(entry);
     return true;
 }
 

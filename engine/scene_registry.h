@@ -108,6 +108,25 @@ RegistryRecord* scene_registry_get_script_by_index(SceneRegistry* registry, u64 
 
 // Maps the node's id to the node (a node without a record of its own) and counts a change.
 bool scene_registry_enter_core_node(SceneRegistry* registry, tdc::Node* node);
+
+// Nodes without a record entered under a record's node (see scene3d_enter_record_less_node): the
+// record remembers them, and when it goes (its kill, a purge) their ids, and those of a particle
+// system's emitters and actions however they were entered, leave the scene registry's map and
+// every copy's in one step, taking the scene registry's lock and then each copy's. `scene` is the
+// registry that owns the record or one of its copies.
+// False when the node cannot be remembered (out of memory); remembering it twice changes nothing.
+bool scene_registry_remember_record_less(SceneRegistry* scene, RegistryRecord* record, const tdc::Node* node,
+                                         u32 parent);
+void scene_registry_unmap_record_less(SceneRegistry* scene, RegistryRecord* record);
+// Forgets the remembered nodes below the node of that id (found through their parents) and takes
+// their ids out of the scene registry's map and of `copy`'s (the window that kills the node);
+// other copies drop them when they refresh.
+void scene_registry_forget_record_less_below(SceneRegistry* scene, RegistryRecord* record, u32 id,
+                                             SceneRegistry* copy);
+// Releases a node without a record that the caller holds one reference of and that no map of the
+// scene registry names any more: its core manager lets go of it now (with the renderer), the
+// caller's reference once no copy can still point to it, as for a killed record.
+bool scene_registry_retire_node(SceneRegistry* scene, tdc::Node* node, tdc::Renderer* renderer);
 // Drops the id's core-node entry (only when it names `only`, when given) and counts a change.
 bool scene_registry_unmap_core_node(SceneRegistry* registry, u32 id, const tdc::Node* only = nullptr);
 // Gives a registered record a new id and moves its map entry, under the lock.

@@ -233,17 +233,25 @@ bool Window3d::make_current(bool make) {
     return true;
 }
 
-tdc::Node* Window3d::node(u32 node_id, u32 type, const CallSite& site) {
-    tdc::Node* n = scene_registry_get_core_node(registry.get(), node_id);
+static tdc::Node* typed_node(Window3d& w, u32 node_id, u32 type, bool exact, const CallSite& site) {
+    tdc::Node* n = scene_registry_get_core_node(w.registry.get(), node_id);
     if (!n) {
-        fail_at(site, "window %u has no node %u", id, node_id);
+        fail_at(site, "window %u has no node %u", w.id, node_id);
         return nullptr;
     }
-    if (!n->is_type_of(type)) {
-        fail_at(site, "node %u of window %u is of type %u, not %u", node_id, id, n->get_type(), type);
+    if (exact ? n->get_type() != type : !n->is_type_of(type)) {
+        fail_at(site, "node %u of window %u is of type %u, not %u", node_id, w.id, n->get_type(), type);
         return nullptr;
     }
     return n;
+}
+
+tdc::Node* Window3d::node(u32 node_id, u32 type, const CallSite& site) {
+    return typed_node(*this, node_id, type, false, site);
+}
+
+tdc::Node* Window3d::node_of_type(u32 node_id, u32 type, const CallSite& site) {
+    return typed_node(*this, node_id, type, true, site);
 }
 
 bool window3d_resize(Window3d* window, u32 width, u32 height) {

@@ -75,6 +75,8 @@ struct Window3d {
     // The core node of that id in the registry copy when it is of `type` (or, for the families 5
     // and 6, one of their members); else null, and the miss is traced as the caller's failure.
     tdc::Node* node(u32 node_id, u32 type, const CallSite& site = CallSite::current());
+    // The same with the node's own type compared exactly: a plane mesh is no node of type 6 here.
+    tdc::Node* node_of_type(u32 node_id, u32 type, const CallSite& site = CallSite::current());
     tdc::Node* get_gpu_program_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_GPU_PROGRAM); }
     tdc::Node* get_object_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_OBJECT); }
     tdc::Node* get_texture_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_TEXTURE); }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/failure_trace.h"
 #include "scripting/lua_libs.h"
+#include "tdc/node.h"
 
 namespace tdn::lua {
 
@@ -40,6 +42,35 @@ const char* arg_name(lua_State* L, int index) {
 }
 
 void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
+
+tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry) {
+    const void* address = arg_pointer(L, index);
+    if (!address) return nullptr;
+    if (tdc::Node* node = tdc::LiveNodes::get().find(address, type)) return node;
+    if (type == 0)
+        fail_as(CallSite::current(), entry, "argument %d is no live node", index);
+    else
+        fail_as(CallSite::current(), entry, "argument %d is no live node of type %u", index, type);
+    return nullptr;
+}
+
+void read_xyzw(lua_State* L, int index, f32 xyzw[4]) {
+    static constexpr const char* kFields[4] = {"x", "y", "z", "w"};
+    index = lua_absindex(L, index);
+    for (int i = 0; i < 4; ++i) {
+        lua_pushstring(L, kFields[i]);
+        lua_rawget(L, index);
+        xyzw[i] = arg_float(L, -1);
+        lua_pop(L, 1);
+    }
+}
+
+int push_zeros(lua_State* L, int n) {
+    if (n <= 0) return 0;
+    luaL_checkstack(L, n, nullptr);
+    for (int i = 0; i < n; ++i) lua_pushnumber(L, 0.0);
+    return n;
+}
 
 int push_neutral(lua_State* L, const char* shape) {
     if (!shape) return 0;

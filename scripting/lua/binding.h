@@ -43,6 +43,10 @@
 
 #include "tdn/types.h"
 
+namespace tdc {
+class Node;
+}
+
 namespace tdn::lua {
 
 // Readers, by position.
@@ -68,12 +72,29 @@ const char* arg_string(lua_State* L, int index);
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* arg_pointer(lua_State* L, int index);
+// The node argument of a `_ptr` entry, read over arg_pointer: the node at that address while it
+// lives and passes tdc::Node::is_type_of (type), any live node for type 0. Since scripts can hand
+// over any userdata (a file, a socket, a node killed meanwhile), any other userdata answers null
+// with a warning under the entry's name; a value that is no userdata, or a null light userdata, is
+// plain none: null without a trace.
+tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry);
+
+// The records of a table-walking entry. The argument must be a table, else the standard argument
+// error is raised (as luaL_checktype raises it); its values are walked in Lua's traversal order,
+// each value that is a table giving one record from its fields "x", "y", "z" and "w" (a missing
+// or unconvertible field reads 0, and no metamethod runs), other values skipped. The walk stops
+// after `count` records. `take` (record number from 0, const f32 xyzw[4]) must not raise; the walk
+// answers the number of records taken.
+template <class Take>
+u64 walk_xyzw_table(lua_State* L, int index, u64 count, Take&& take);
 
 // Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
 inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }
 inline void push_int(lua_State* L, i64 value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
 inline void push_number(lua_State* L, f64 value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 inline void push_text(lua_State* L, const char* text) { lua_pushstring(L, text ? text : ""); }
+// n number zeros, as a getter answers when its object is not found; returns n.
+int push_zeros(lua_State* L, int n);
 
 // One value by its type: bool, integers, floating point, texts and pointers (light userdata).
 template <class T>
@@ -102,16 +123,18 @@ int push_values(lua_State* L, T... values) {
 // 'b' the boolean false, 't' an empty table. Returns the number of results pushed.
 int push_neutral(lua_State* L, const char* shape);
 
-// A library entry of such a function, written in its table: neutral<"ii"> pushes two integer
-// zeros, nothing pushes no result.
+// A text given in a template argument: neutral<"ii">, an entry's name.
 template <size_t N>
-struct NeutralShape {
+struct Literal {
     char text[N];
-    constexpr NeutralShape(const char (&shape)[N]) {  // implicit: the literal in neutral<"..."> converts
-        for (size_t i = 0; i < N; ++i) text[i] = shape[i];
+    constexpr Literal(const char (&literal)[N]) {  // implicit: the literal in neutral<"..."> converts
+        for (size_t i = 0; i < N; ++i) text[i] = literal[i];
     }
 };
-template <NeutralShape S>
+
+// A library entry of such a function, written in its table: neutral<"ii"> pushes two integer
+// zeros, nothing pushes no result.
+template <Literal S>
 int neutral(lua_State* L) {
     return push_neutral(L, S.text);
 }
@@ -154,12 +177,35 @@ using in_string = in_arg<arg_string>;
 using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;
 
+// N positional numbers (a matrix's 16 elements), handed over as one array; missing ones read 0.
+template <size_t N>
+struct in_f32s : kind {
+    static constexpr int reads = static_cast<int>(N);
+    f32 value[N] = {};
+    in_f32s(lua_State* L, int index) {
+        for (size_t i = 0; i < N; ++i) value[i] = arg_float(L, index + static_cast<int>(i));
+    }
+    const f32* arg() const { return value; }
+};
+
+// The node of a `_ptr` entry (arg_live_node): the entry's name goes into the warning, as in
+// in_live_node<tdc::NODE_TYPE_OBJECT, "td_object.set_scale_ptr">.
+template <u32 Type, Literal Entry>
+struct in_live_node : kind {
+    static constexpr int reads = 1;
+    tdc::Node* value;
+    in_live_node(lua_State* L, int index) : value(arg_live_node(L, index, Type, Entry.text)) {}
+    tdc::Node* arg() const { return value; }
+};
+
 template <auto V>
 struct fixed : kind {
     static constexpr auto arg() { return V; }
 };
 // Entries without a window argument act on the calling thread's window.
 using current_window = fixed<0>;
+// An output array the entry does not ask for.
+using no_f32s = fixed<static_cast<f32*>(nullptr)>;
 
 // Pushed as `Pushed`, where scripts see the value in another type (a u32 signal as an i32).
 template <class T, class Pushed = T>
@@ -173,14 +219,16 @@ using out_u32 = out<u32>;
 using out_i32 = out<i32>;
 using out_f32 = out<f32>;
 
-// N numbers written through one pointer, pushed in order.
-template <size_t N>
+// N numbers written through one pointer, the first `Pushed` of them pushed in order (a vector of
+// four floats of which scripts see x, y, z).
+template <size_t N, size_t Pushed = N>
 struct out_f32s : kind {
-    static constexpr int pushes = static_cast<int>(N);
+    static_assert(Pushed <= N);
+    static constexpr int pushes = static_cast<int>(Pushed);
     f32 value[N] = {};
     f32* arg() { return value; }
     void push(lua_State* L) const {
-        for (f32 v : value) lua_pushnumber(L, static_cast<lua_Number>(v));
+        for (size_t i = 0; i < Pushed; ++i) lua_pushnumber(L, static_cast<lua_Number>(value[i]));
     }
 };
 
@@ -262,5 +310,32 @@ struct LibEntry {
 // the dump reads. With a state, the library table is left on the stack as luaL_openlib leaves it;
 // a Lua error (a name conflict) propagates, so callers run it protected. Always true.
 bool register_lua_lib(lua_State* L, const char* prefix, const char* word, const LibEntry* list);
+
+// Reads the fields "x", "y", "z" and "w" of the table at `index` without metamethods.
+void read_xyzw(lua_State* L, int index, f32 xyzw[4]);
+
+template <class Take>
+u64 walk_xyzw_table(lua_State* L, int index, u64 count, Take&& take) {
+    luaL_checktype(L, index, LUA_TTABLE);
+    index = lua_absindex(L, index);
+    u64 taken = 0;
+    if (count == 0) return 0;
+    luaL_checkstack(L, 4, nullptr);
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            f32 xyzw[4];
+            read_xyzw(L, -1, xyzw);
+            take(taken, static_cast<const f32*>(xyzw));
+            ++taken;
+        }
+        lua_pop(L, 1);  // the value; the key stays for the next step
+        if (taken == count) {
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    return taken;
+}
 
 }  // namespace tdn::lua

@@ -1,5 +1,6 @@
 // Every entry of every script library called with arguments of the wrong kinds and extreme values,
-// with and without a window: nothing may crash, and none raises a Lua error.
+// with and without a window: nothing may crash, and none raises a Lua error, except the standard
+// argument error of a table-walking entry whose table argument is not a table.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,22 @@ local args = {
   {string.rep("a", 70000), string.rep("b", 70000)},
   {print, coroutine.create(function() end)},
 }
+-- The table-walking entries and the position of their table argument.
+local walkers = {
+  ["td_vertex_pool.update_vertices_position"] = 3,
+  ["td_vertex_pool.update_vertices_color"] = 3,
+  ["td_vertex_pool.nbody_set_positions"] = 3,
+  ["td_vertex_pool.nbody_set_velocities"] = 3,
+  ["td_polyline.set_vertices_position"] = 4,
+  ["td_polyline.set_vertices_color"] = 4,
+}
+-- Only the standard argument error, and only when the table argument is not a table.
+local function allowed(name, a, err)
+  local at = walkers[name]
+  if not at or type(a[at]) == "table" then return false end
+  local text = tostring(err)
+  return text:find("bad argument #" .. at, 1, true) ~= nil and text:find("table expected", 1, true) ~= nil
+end
 local failures = {}
 local names = {}
 for name, lib in pairs(_G) do
@@ -47,7 +64,8 @@ for _, libname in ipairs(names) do
   for _, entry in ipairs(entries) do
     for _, a in ipairs(args) do
       local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
-      if not ok then failures[#failures + 1] = libname .. "." .. entry .. ": " .. tostring(err) end
+      local name = libname .. "." .. entry
+      if not ok and not allowed(name, a, err) then failures[#failures + 1] = name .. ": " .. tostring(err) end
     end
   end
 end

@@ -89,6 +89,8 @@ i32 Node::release() {
     return left;
 }
 
+i32 Node::release(Renderer*, Node*) { return release(); }
+
 bool Node::is_ancestor_of(const Node* node) const {
     for (const Node* n = node ? node->parent_ : nullptr; n; n = n->parent_)
         if (n == this) return true;

@@ -74,6 +74,9 @@ public:
     // Both return the remaining number of references; release deletes the node at 0.
     i32 add_ref();
     i32 release();
+    // The same, for a caller that holds the renderer whose resources the node has (null when it
+    // has none to hand); `node` is reserved (null).
+    virtual i32 release(Renderer* renderer, Node* node);
     i32 ref_count() const { return refs_.load(std::memory_order_acquire); }
 
     u64 get_num_children() const { return children_.size(); }
