@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "api/gpu/gpu_program_live_coding.h"
+#include "api/renderer/vk_device_info.h"
 #include "engine/input.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
@@ -104,6 +105,8 @@ bool Kernel::cleanup() {
 
     // Windows go before the scene holder: their copies still point at the registry's records.
     kernel_free_all_windows(this);
+    // A window-less Vulkan renderer the host never released: no Vulkan object outlives the engine.
+    vk_device_info_teardown();
     scene.reset();
     tdc::journal("kernel.scene_holder_destroyed");
 

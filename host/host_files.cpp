@@ -82,6 +82,10 @@ std::string null_renderer_file() {
     return executable_directory() + "tordane_renderer_null.so";
 }
 
+std::string vk_renderer_file() {
+    return executable_directory() + "tordane_renderer_vk.so";
+}
+
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error) {
     int code = 0;

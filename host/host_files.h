@@ -21,6 +21,8 @@ std::string directory_of(const std::string& path);
 std::string executable_directory();
 // The recording renderer's plugin file beside the program.
 std::string null_renderer_file();
+// The Vulkan renderer's plugin file beside the program.
+std::string vk_renderer_file();
 
 // The first ".xml" entry of the zip whose root is a product root, and its text: the archive is
 // opened once and each entry's text tested in memory.

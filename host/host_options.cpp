@@ -52,7 +52,8 @@ const char* usage_text() {
            "  --frames N              stop after N frames\n"
            "  --seconds S             stop after S seconds (default 3 when --frames is not given)\n"
            "  --size WxH              window size in pixels (default: what the scene declares)\n"
-           "  --renderer gl|null      the OpenGL renderer (default) or the recording renderer\n"
+           "  --renderer gl|vk|null   the OpenGL renderer (default), the Vulkan renderer (offscreen, on\n"
+           "                          the machine's Vulkan device) or the recording renderer\n"
            "  --screenshot FILE.png   write the last presented frame of the main window\n"
            "  --screenshot-every N DIR  write every Nth frame to DIR/frame_NNNNNN.png\n"
            "  --log-dir DIR           write tordane.log, tordane_scripting.log and tordane_messages.log\n"
@@ -105,8 +106,9 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             o->size_given = true;
             ++i;
         } else if (arg == "--renderer") {
-            if (!need("gl or null")) return ParseResult::error;
-            if (std::strcmp(value, "gl") != 0 && std::strcmp(value, "null") != 0) return bad("gl or null");
+            if (!need("gl, vk or null")) return ParseResult::error;
+            if (std::strcmp(value, "gl") != 0 && std::strcmp(value, "vk") != 0 && std::strcmp(value, "null") != 0)
+                return bad("gl, vk or null");
             o->renderer = value;
             ++i;
         } else if (arg == "--screenshot") {

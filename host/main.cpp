@@ -126,7 +126,9 @@ bool load_demo(Run& run) {
 bool create_windows(Run& run) {
     tdn::AppEngine& e = run.engine;
     const host::Options& o = run.options;
-    const std::string renderer = o.renderer == "null" ? host::null_renderer_file() : std::string();
+    const std::string renderer = o.renderer == "null" ? host::null_renderer_file()
+                                 : o.renderer == "vk" ? host::vk_renderer_file()
+                                                      : std::string();
     const u32 declared = e.core3d_get_num_window3d();
     const u32 count = declared ? declared : 1;
     for (u32 i = 0; i < count; ++i) {

@@ -43,9 +43,6 @@ int l_vk_descriptorset_build(lua_State*) { return 0; }
 int l_vk_descriptorset_update(lua_State*) { return 0; }
 int l_vk_pipeline_state_build(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_pipeline_state_build_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_shader_core_properties_amd_get_value(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_driver_properties_khr_get_value_1i(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_driver_properties_khr_get_value_str(lua_State* L) { return push_neutral(L, "s"); }
 int l_pipeline_state_bind(lua_State*) { return 0; }
 int l_pipeline_state_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_pipeline_state_kill(lua_State*) { return 0; }
@@ -59,37 +56,6 @@ int l_vk_swapchain_get_buffer_count(lua_State* L) { return push_neutral(L, "i");
 int l_vk_swapchain_get_current_buffer_index(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_swapchain_get_reset_counter(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_swapchain_has_changed(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_instance_get_num_extensions(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_instance_get_extension_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_get_num_gpus(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_gpu_get_device_id(lua_State* L) { return push_neutral(L, "ii"); }
-int l_vk_gpu_is_extension_supported(lua_State* L) { return push_neutral(L, "b"); }
-int l_vk_gpu_is_extension_supported_v2(lua_State* L) { return push_neutral(L, "b"); }
-int l_vk_gpu_get_num_extensions(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_extension_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_gpu_get_api_version(lua_State* L) { return push_neutral(L, "iii"); }
-int l_vk_gpu_get_nvidia_driver_version(lua_State* L) { return push_neutral(L, "iiii"); }
-int l_vk_instance_get_num_layers(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_instance_get_layer_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_gpu_get_num_layers(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_layer_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_gpu_get_num_memory_heaps(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_heap_size(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_device_type(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_num_physical_device_features(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_physical_device_feature_vulkan_version(lua_State* L) { return push_neutral(L, "ii"); }
-int l_vk_get_physical_device_feature_state(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_physical_device_feature_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_get_physical_device_feature_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_num_physical_device_limits(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_physical_device_limit_type(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_get_physical_device_limit_name(lua_State* L) { return push_neutral(L, "s"); }
-int l_vk_get_physical_device_limit_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_get_physical_device_limit_f32(lua_State* L) { return push_neutral(L, "nnn"); }
-int l_vk_get_physical_device_limit_s32(lua_State* L) { return push_neutral(L, "iii"); }
-int l_vk_get_physical_device_limit_u32(lua_State* L) { return push_neutral(L, "iii"); }
-int l_vk_get_physical_device_limit_u64(lua_State* L) { return push_neutral(L, "iii"); }
 int l_texture_sampler_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_kill(lua_State*) { return 0; }
 int l_texture_sampler_bind(lua_State*) { return 0; }
@@ -97,10 +63,17 @@ int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L,
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 int l_draw_mesh_tasks(lua_State*) { return 0; }
 int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
-int l_vk_gpu_get_limit_ui32(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_gpu_get_limit_f32(lua_State* L) { return push_neutral(L, "n"); }
-int l_vk_gpu_get_limit_4ui32(lua_State* L) { return push_neutral(L, "iiii"); }
-int l_vk_gpu_get_limit_4f32(lua_State* L) { return push_neutral(L, "nnnn"); }
+
+int vk::gpu_is_extension_supported(lua_State* L) {
+    lua_pushboolean(L, tdn_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
+    return 1;
+}
+
+int vk::gpu_is_extension_supported_v2(lua_State* L) {
+    lua_pushboolean(L,
+                    tdn_renderer_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
+    return 1;
+}
 
 }  // namespace tdn::lua_renderer
 
@@ -276,9 +249,9 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_descriptorset_push_constant_camera_projection_matrix", nothing},
     {"vk_pipeline_state_build", l_vk_pipeline_state_build},
     {"vk_pipeline_state_build_v3", l_vk_pipeline_state_build_v3},
-    {"vk_shader_core_properties_amd_get_value", l_vk_shader_core_properties_amd_get_value},
-    {"vk_driver_properties_khr_get_value_1i", l_vk_driver_properties_khr_get_value_1i},
-    {"vk_driver_properties_khr_get_value_str", l_vk_driver_properties_khr_get_value_str},
+    {"vk_shader_core_properties_amd_get_value", vk::shader_core_properties_amd_get_value},
+    {"vk_driver_properties_khr_get_value_1i", vk::driver_properties_khr_get_value_1i},
+    {"vk_driver_properties_khr_get_value_str", vk::driver_properties_khr_get_value_str},
     {"pipeline_state_bind", l_pipeline_state_bind},
     {"pipeline_state_create", l_pipeline_state_create},
     {"pipeline_state_kill", l_pipeline_state_kill},
@@ -309,39 +282,39 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_swapchain_get_current_buffer_index", l_vk_swapchain_get_current_buffer_index},
     {"vk_swapchain_get_reset_counter", l_vk_swapchain_get_reset_counter},
     {"vk_swapchain_has_changed", l_vk_swapchain_has_changed},
-    {"vk_instance_get_num_extensions", l_vk_instance_get_num_extensions},
-    {"vk_instance_get_extension_name", l_vk_instance_get_extension_name},
-    {"vk_init", neutral<"i">},
-    {"vk_cleanup", nothing},
-    {"vk_get_num_gpus", l_vk_get_num_gpus},
-    {"vk_gpu_get_name", l_vk_gpu_get_name},
-    {"vk_gpu_get_device_id", l_vk_gpu_get_device_id},
-    {"vk_gpu_is_extension_supported", l_vk_gpu_is_extension_supported},
-    {"vk_gpu_is_extension_supported_v2", l_vk_gpu_is_extension_supported_v2},
-    {"vk_gpu_get_num_extensions", l_vk_gpu_get_num_extensions},
-    {"vk_gpu_get_extension_name", l_vk_gpu_get_extension_name},
-    {"vk_gpu_get_api_version", l_vk_gpu_get_api_version},
-    {"vk_gpu_get_nvidia_driver_version", l_vk_gpu_get_nvidia_driver_version},
-    {"vk_instance_get_num_layers", l_vk_instance_get_num_layers},
-    {"vk_instance_get_layer_name", l_vk_instance_get_layer_name},
-    {"vk_gpu_get_num_layers", l_vk_gpu_get_num_layers},
-    {"vk_gpu_get_layer_name", l_vk_gpu_get_layer_name},
-    {"vk_gpu_get_num_memory_heaps", l_vk_gpu_get_num_memory_heaps},
-    {"vk_gpu_get_heap_size", l_vk_gpu_get_heap_size},
-    {"vk_gpu_get_device_type", l_vk_gpu_get_device_type},
-    {"vk_get_num_physical_device_features", l_vk_get_num_physical_device_features},
-    {"vk_get_physical_device_feature_vulkan_version", l_vk_get_physical_device_feature_vulkan_version},
-    {"vk_get_physical_device_feature_state", l_vk_get_physical_device_feature_state},
-    {"vk_get_physical_device_feature_name", l_vk_get_physical_device_feature_name},
-    {"vk_get_physical_device_feature_index", l_vk_get_physical_device_feature_index},
-    {"vk_get_num_physical_device_limits", l_vk_get_num_physical_device_limits},
-    {"vk_get_physical_device_limit_type", l_vk_get_physical_device_limit_type},
-    {"vk_get_physical_device_limit_name", l_vk_get_physical_device_limit_name},
-    {"vk_get_physical_device_limit_index", l_vk_get_physical_device_limit_index},
-    {"vk_get_physical_device_limit_f32", l_vk_get_physical_device_limit_f32},
-    {"vk_get_physical_device_limit_s32", l_vk_get_physical_device_limit_s32},
-    {"vk_get_physical_device_limit_u32", l_vk_get_physical_device_limit_u32},
-    {"vk_get_physical_device_limit_u64", l_vk_get_physical_device_limit_u64},
+    {"vk_instance_get_num_extensions", vk::instance_get_num_extensions},
+    {"vk_instance_get_extension_name", vk::instance_get_extension_name},
+    {"vk_init", tdn::lua::answer<tdn_vk_init, tdn::lua::in_string>},
+    {"vk_cleanup", tdn::lua::entry<tdn_vk_cleanup>},
+    {"vk_get_num_gpus", vk::get_num_gpus},
+    {"vk_gpu_get_name", vk::gpu_get_name},
+    {"vk_gpu_get_device_id", vk::gpu_get_device_id},
+    {"vk_gpu_is_extension_supported", vk::gpu_is_extension_supported},
+    {"vk_gpu_is_extension_supported_v2", vk::gpu_is_extension_supported_v2},
+    {"vk_gpu_get_num_extensions", vk::gpu_get_num_extensions},
+    {"vk_gpu_get_extension_name", vk::gpu_get_extension_name},
+    {"vk_gpu_get_api_version", vk::gpu_get_api_version},
+    {"vk_gpu_get_nvidia_driver_version", vk::gpu_get_nvidia_driver_version},
+    {"vk_instance_get_num_layers", vk::instance_get_num_layers},
+    {"vk_instance_get_layer_name", vk::instance_get_layer_name},
+    {"vk_gpu_get_num_layers", vk::gpu_get_num_layers},
+    {"vk_gpu_get_layer_name", vk::gpu_get_layer_name},
+    {"vk_gpu_get_num_memory_heaps", vk::gpu_get_num_memory_heaps},
+    {"vk_gpu_get_heap_size", vk::gpu_get_heap_size},
+    {"vk_gpu_get_device_type", vk::gpu_get_device_type},
+    {"vk_get_num_physical_device_features", vk::get_num_physical_device_features},
+    {"vk_get_physical_device_feature_vulkan_version", vk::get_physical_device_feature_vulkan_version},
+    {"vk_get_physical_device_feature_state", vk::get_physical_device_feature_state},
+    {"vk_get_physical_device_feature_name", vk::get_physical_device_feature_name},
+    {"vk_get_physical_device_feature_index", vk::get_physical_device_feature_index},
+    {"vk_get_num_physical_device_limits", vk::get_num_physical_device_limits},
+    {"vk_get_physical_device_limit_type", vk::get_physical_device_limit_type},
+    {"vk_get_physical_device_limit_name", vk::get_physical_device_limit_name},
+    {"vk_get_physical_device_limit_index", vk::get_physical_device_limit_index},
+    {"vk_get_physical_device_limit_f32", vk::get_physical_device_limit_f32},
+    {"vk_get_physical_device_limit_s32", vk::get_physical_device_limit_s32},
+    {"vk_get_physical_device_limit_u32", vk::get_physical_device_limit_u32},
+    {"vk_get_physical_device_limit_u64", vk::get_physical_device_limit_u64},
     {"texture_sampler_create", l_texture_sampler_create},
     {"texture_sampler_kill", l_texture_sampler_kill},
     {"texture_sampler_bind", l_texture_sampler_bind},
@@ -404,11 +377,12 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
     {"command_list_reset", nothing},  // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", nothing},
-    {"vk_get_feature_state", neutral<"i">},
-    {"vk_gpu_get_limit_ui32", l_vk_gpu_get_limit_ui32},
-    {"vk_gpu_get_limit_f32", l_vk_gpu_get_limit_f32},
-    {"vk_gpu_get_limit_4ui32", l_vk_gpu_get_limit_4ui32},
-    {"vk_gpu_get_limit_4f32", l_vk_gpu_get_limit_4f32},
+    {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
+                                              tdn::lua::in_int, tdn::lua::in_string>},
+    {"vk_gpu_get_limit_ui32", vk::gpu_get_limit_ui32},
+    {"vk_gpu_get_limit_f32", vk::gpu_get_limit_f32},
+    {"vk_gpu_get_limit_4ui32", vk::gpu_get_limit_4ui32},
+    {"vk_gpu_get_limit_4f32", vk::gpu_get_limit_4f32},
     {nullptr, nullptr},
 };
 

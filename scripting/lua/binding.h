@@ -232,6 +232,17 @@ struct out_f32s : kind {
     }
 };
 
+// N unsigned integers written through one pointer, pushed in order.
+template <size_t N>
+struct out_u32s : kind {
+    static constexpr int pushes = static_cast<int>(N);
+    u32 value[N] = {};
+    u32* arg() { return value; }
+    void push(lua_State* L) const {
+        for (u32 v : value) lua_pushinteger(L, static_cast<lua_Integer>(v));
+    }
+};
+
 // A text written into a zeroed buffer of N bytes (the size the exported function documents).
 template <size_t N>
 struct out_text : kind {

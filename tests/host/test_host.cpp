@@ -154,7 +154,7 @@ TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
         {{"--seconds", "abc"}, "--seconds: 'abc'"},
         {{"--size", "640"}, "--size: '640' is not a size"},
         {{"--size", "0x10"}, "--size: '0x10'"},
-        {{"--renderer", "vulkan"}, "is not gl or null"},
+        {{"--renderer", "vulkan"}, "is not gl, vk or null"},
         {{"--screenshot-every", "2"}, "needs a directory"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"a.xml", "b.xml"}, "only one demo"},
@@ -515,6 +515,35 @@ TEST_F(HostTest, TheDefaultDemoRunsOnBothRenderers) {
     const Result quiet = run({"--frames", "1", "--quiet"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
+}
+
+// Vulkan compiles stages with glslang, which refuses the default demo's OpenGL GLSL 1.20: the error
+// is reported and the frames still run.
+TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
+    const Result r = run({"--frames", "3", "--renderer", "vk", "--size", "64x48"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(errors, 2);  // its vertex and pixel stages
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
+    EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos) << all;
+}
+
+// The Vulkan information demo lists the device through td_vk.
+TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
+    const Result r = run({"--frames", "2", "--renderer", "vk", demo("vk_info.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"1 GPU(s)", "GPU 0: llvmpipe", "Vulkan 1.3.", "driver llvmpipe", "memory heap 0: 2048 MiB",
+                             "VK_KHR_swapchain true", "VK_KHR_ray_tracing_pipeline false", "maxImageDimension2D",
+                             "3u32", "dynamicRendering                 Vulkan 1.3  yes"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    long frames = 0;
+    long errors = -1;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(errors, 0);
 }
 
 // The built-in default demo in both variants and the error demo run 60 frames without a script error.

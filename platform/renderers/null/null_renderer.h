@@ -100,6 +100,62 @@ public:
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
 
+    // What the Vulkan device-information operations answer: every text (names, the driver text),
+    // every number (counts, ids, values, versions, limits, states), the feature count, and the
+    // limit type code of the indices that have one; an index without one leaves the code untouched
+    // and answers false. Each operation journals "renderer.<operation>" with its arguments (a GPU
+    // object as its index or "none").
+    struct VkAnswers {
+        std::string text = "null";
+        u64 number = 1;
+        u64 feature_count = 1;
+        std::map<u64, u32> limit_types;
+    };
+    void set_vk_answers(VkAnswers answers);
+
+    u64 instance_get_num_layers(i32 zero) override;
+    const char* instance_get_layer_name(i32 zero, u64 index) override;
+    u64 instance_get_num_extensions(i32 zero) override;
+    const char* instance_get_extension_name(i32 zero, u64 index) override;
+    u64 get_num_gpus(i32 zero) override;
+    const char* gpu_get_name(i32 zero, u64 gpu) override;
+    u64 gpu_get_vendor_id(i32 zero, u64 gpu) override;
+    u64 gpu_get_device_id(i32 zero, u64 gpu) override;
+    u64 gpu_get_num_extensions(i32 zero, u64 gpu) override;
+    const char* gpu_get_extension_name(i32 zero, u64 gpu, u64 index) override;
+    u64 gpu_get_num_layers(i32 zero, u64 gpu) override;
+    const char* gpu_get_layer_name(i32 zero, u64 gpu, u64 index) override;
+    bool gpu_get_api_version(i32 zero, u64 gpu, i32 flags, u32* major, u32* minor, u32* patch) override;
+    bool gpu_get_nvidia_driver_version(i32 zero, u64 gpu, u32* a, u32* b, u32* c, u32* d) override;
+    u64 gpu_get_num_memory_heaps(i32 zero, u64 gpu) override;
+    u32 gpu_get_heap_size(i32 zero, u64 gpu, u64 heap) override;
+    bool gpu_properties_get_device_type(RendererGpu* gpu, u32* type) override;
+    bool vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const char* name, u32* value) override;
+    bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                            char* text) override;
+    bool gpu_get_num_physical_device_features(RendererGpu* gpu, u64* count) override;
+    bool gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major,
+                                                        u32* minor) override;
+    bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) override;
+    bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) override;
+    bool gpu_get_physical_device_feature_index(RendererGpu* gpu, const char* name, u64* index) override;
+    bool gpu_get_num_physical_device_limits(RendererGpu* gpu, u64* count) override;
+    bool gpu_get_physical_device_limit_type(RendererGpu* gpu, u64 index, u32* code) override;
+    bool gpu_get_physical_device_limit_name(RendererGpu* gpu, u64 index, char* name) override;
+    bool gpu_get_physical_device_limit_index(RendererGpu* gpu, const char* name, u64* index) override;
+    bool gpu_get_physical_device_limit_3u32(RendererGpu* gpu, u64 index, u32* x, u32* y, u32* z) override;
+    bool gpu_get_physical_device_limit_3s32(RendererGpu* gpu, u64 index, i32* x, i32* y, i32* z) override;
+    bool gpu_get_physical_device_limit_3f32(RendererGpu* gpu, u64 index, f32* x, f32* y, f32* z) override;
+    bool gpu_get_physical_device_limit_3u64(RendererGpu* gpu, u64 index, u64* x, u64* y, u64* z) override;
+    bool vk_gpu_is_extension_supported(RendererGpu* gpu, const char* name) override;
+    u32 vk_get_feature_state(RendererGpu* gpu, const char* name) override;
+    u32 vk_gpu_get_limit_ui32(RendererGpu* gpu, const char* name) override;
+    f32 vk_gpu_get_limit_f32(RendererGpu* gpu, const char* name) override;
+    bool vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32* values) override;
+    bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) override;
+    bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                              u32* z) override;
+
     // Geometry. Journalled as "renderer.buffer_create vertex|index <usage> <size>",
     // "renderer.buffer_upload <name> <offset> <size>", "renderer.buffer_map <name> <offset>
     // <length> read|write|read_write", "renderer.buffer_unmap <name>", "renderer.buffer_free
@@ -129,6 +185,14 @@ protected:
     void buffer_free(BufferObject* buffer) override;
 
 private:
+    // The answers' number into every given pointer, after a journalled call that did not fail.
+    template <typename... Out>
+    bool answer_numbers(bool called, Out*... out);
+    // The answers' text, or null when the call failed.
+    const char* answer_text(bool called);
+    // The answers' text into a caller's buffer of no given size (its first 127 bytes).
+    bool answer_name(bool called, char* name);
+
     // Journals "renderer.<operation>" and the arguments, each after a space, as the journal shows
     // them; formats nothing while the journal is off.
     template <typename... Args>
@@ -150,6 +214,7 @@ private:
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<RenderTarget>> targets_;
+    VkAnswers vk_;
 
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);

@@ -27,4 +27,8 @@ private:
     std::string error_;
 };
 
+// Loads a library for the rest of the process: closing it later, by anyone, never unloads it.
+// False with the loader's reason in `error` when it does not load.
+bool pin_library(const std::string& path, std::string* error);
+
 }  // namespace os

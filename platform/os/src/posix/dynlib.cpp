@@ -34,4 +34,12 @@ void DynLib::close() {
     handle_ = nullptr;
 }
 
+bool pin_library(const std::string& path, std::string* error) {
+    // The handle is let go on purpose: RTLD_NODELETE keeps the library whatever closes it.
+    if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return true;
+    const char* e = dlerror();
+    if (error) *error = e ? e : "cannot open library";
+    return false;
+}
+
 }  // namespace os

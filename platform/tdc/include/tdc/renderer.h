@@ -206,6 +206,82 @@ public:
     // The number of OpenGL extensions of the render window's context; 0 for other APIs.
     virtual u64 get_num_opengl_extensions(RenderWindow* window) { return 0; }
 
+    // ---- Vulkan device information ----
+    // Instance-level and GPU-list operations take 0 first and name a GPU by index; the others take
+    // a GPU object of get_gpu (null for an index without a GPU). Texts answered stay valid while the
+    // renderer lives; names written into a caller's buffer without a size keep within its first 127
+    // bytes. These bodies answer as an API without Vulkan: false, 0, null, nothing written.
+    virtual u64 instance_get_num_layers(i32) { return 0; }
+    virtual const char* instance_get_layer_name(i32, u64 index) { return nullptr; }
+    virtual u64 instance_get_num_extensions(i32) { return 0; }
+    virtual const char* instance_get_extension_name(i32, u64 index) { return nullptr; }
+    virtual u64 get_num_gpus(i32) { return 0; }
+    virtual const char* gpu_get_name(i32, u64 gpu) { return nullptr; }
+    virtual u64 gpu_get_vendor_id(i32, u64 gpu) { return 0; }
+    virtual u64 gpu_get_device_id(i32, u64 gpu) { return 0; }
+    virtual u64 gpu_get_num_extensions(i32, u64 gpu) { return 0; }
+    virtual const char* gpu_get_extension_name(i32, u64 gpu, u64 index) { return nullptr; }
+    virtual u64 gpu_get_num_layers(i32, u64 gpu) { return 0; }
+    virtual const char* gpu_get_layer_name(i32, u64 gpu, u64 index) { return nullptr; }
+    virtual bool gpu_get_api_version(i32, u64 gpu, i32, u32* major, u32* minor, u32* patch) { return false; }
+    virtual bool gpu_get_nvidia_driver_version(i32, u64 gpu, u32* a, u32* b, u32* c, u32* d) { return false; }
+    virtual u64 gpu_get_num_memory_heaps(i32, u64 gpu) { return 0; }
+    // In MiB.
+    virtual u32 gpu_get_heap_size(i32, u64 gpu, u64 heap) { return 0; }
+    virtual bool gpu_properties_get_device_type(RendererGpu* gpu, u32* type) { return false; }
+    virtual bool vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const char* name, u32* value) {
+        return false;
+    }
+    // A property is numeric (into `value`) or a text (into `text`); either pointer may be null.
+    virtual bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                                    char* text) {
+        return false;
+    }
+    virtual bool gpu_get_num_physical_device_features(RendererGpu* gpu, u64* count) { return false; }
+    virtual bool gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major,
+                                                                u32* minor) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_feature_index(RendererGpu* gpu, const char* name, u64* index) {
+        return false;
+    }
+    virtual bool gpu_get_num_physical_device_limits(RendererGpu* gpu, u64* count) { return false; }
+    // The type code (0 "1u32", 1 "1s32", 2 "1u64", 3 "1f32", 4 "3u32", 5 "2u32", 6 "2f32").
+    virtual bool gpu_get_physical_device_limit_type(RendererGpu* gpu, u64 index, u32* code) { return false; }
+    virtual bool gpu_get_physical_device_limit_name(RendererGpu* gpu, u64 index, char* name) { return false; }
+    virtual bool gpu_get_physical_device_limit_index(RendererGpu* gpu, const char* name, u64* index) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_limit_3u32(RendererGpu* gpu, u64 index, u32* x, u32* y, u32* z) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_limit_3s32(RendererGpu* gpu, u64 index, i32* x, i32* y, i32* z) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_limit_3f32(RendererGpu* gpu, u64 index, f32* x, f32* y, f32* z) {
+        return false;
+    }
+    virtual bool gpu_get_physical_device_limit_3u64(RendererGpu* gpu, u64 index, u64* x, u64* y, u64* z) {
+        return false;
+    }
+    virtual bool vk_gpu_is_extension_supported(RendererGpu* gpu, const char* name) { return false; }
+    virtual u32 vk_get_feature_state(RendererGpu* gpu, const char* name) { return 0; }
+    virtual u32 vk_gpu_get_limit_ui32(RendererGpu* gpu, const char* name) { return 0; }
+    virtual f32 vk_gpu_get_limit_f32(RendererGpu* gpu, const char* name) { return 0.0f; }
+    // Into the caller's array of four.
+    virtual bool vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32* values) { return false; }
+    virtual bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) { return false; }
+    virtual bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                                      u32* z) {
+        return false;
+    }
+
 protected:
     // Frees a buffer of this renderer that its handle lets go: at once where a window of its group
     // is current, else at that group's next frame begin or resource release. Only the handle

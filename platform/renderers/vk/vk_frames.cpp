@@ -1,0 +1,229 @@
+// Frames, present, and the drawing state the engine sets through the renderer: clears, the
+// viewport, render targets as what clears draw into.
+
+#include <algorithm>
+#include <cstring>
+
+#include "tdc/log.h"
+#include "vk_renderer.h"
+
+namespace tdc {
+
+bool VkRenderer::begin_recording(VkRenderWindow& w) {
+    if (w.recording_) return true;
+    if (!follow_window(w)) return false;
+    const VkDeviceFunctions& fn = w.device_->fn();
+    const VkDevice d = w.device_->handle();
+    VkRenderWindow::Frame& f = w.frames_[w.frame_index_];
+    if (f.submitted) {
+        fn.vkWaitForFences(d, 1, &f.fence, VK_TRUE, UINT64_MAX);
+        fn.vkResetFences(d, 1, &f.fence);
+        f.submitted = false;
+    }
+    fn.vkResetCommandBuffer(f.commands, 0);
+    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    const VkResult r = fn.vkBeginCommandBuffer(f.commands, &begin);
+    if (r != VK_SUCCESS) {
+        tracef_error("Vulkan renderer: the frame's command buffer did not begin (%s)", vk_result_name(r));
+        return false;
+    }
+    w.recording_ = true;
+    return true;
+}
+
+bool VkRenderer::end_recording(VkRenderWindow& w) {
+    if (!w.recording_) return true;
+    w.recording_ = false;
+    VkRenderWindow::Frame& f = w.frames_[w.frame_index_];
+    VkResult r = w.device_->fn().vkEndCommandBuffer(f.commands);
+    if (r == VK_SUCCESS) r = w.device_->submit(f.commands, f.fence);
+    w.frame_index_ = (w.frame_index_ + 1) % static_cast<u32>(w.frames_.size());
+    if (r != VK_SUCCESS) {
+        tracef_error("Vulkan renderer: the frame was not submitted (%s)", vk_result_name(r));
+        return false;
+    }
+    f.submitted = true;
+    return true;
+}
+
+void VkRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
+    VkRenderWindow* w = as_window(window, "frame_begin");
+    if (!w || !VkBinding::bind(w)) return;
+    begin_recording(*w);
+}
+
+bool VkRenderer::frame_end(RendererGpu*, RenderWindow* window) {
+    VkRenderWindow* w = as_window(window, "frame_end");
+    if (!w) return false;
+    // A window current on another thread is that thread's to end and present.
+    if (VkBinding::held_elsewhere(w)) return true;
+    return end_recording(*w);
+}
+
+bool VkRenderer::present(RendererGpu*, RenderWindow* window) {
+    VkRenderWindow* w = as_window(window, "present");
+    if (!w) return false;
+    if (VkBinding::held_elsewhere(w)) return true;
+    if (!end_recording(*w)) return false;
+    const VkDeviceFunctions& fn = w->device_->fn();
+    const VkDevice d = w->device_->handle();
+    const VkImageResource& image = w->ring_image();
+    fn.vkResetCommandBuffer(w->present_commands_, 0);
+    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    VkResult r = fn.vkBeginCommandBuffer(w->present_commands_, &begin);
+    if (r == VK_SUCCESS) {
+        image.transition(w->present_commands_, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        vk_copy_image_to_buffer(fn, w->present_commands_, image, w->readback_);
+        image.transition(w->present_commands_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                         VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        vk_host_read_barrier(fn, w->present_commands_);
+        r = fn.vkEndCommandBuffer(w->present_commands_);
+    }
+    if (r == VK_SUCCESS) r = w->device_->submit(w->present_commands_, w->present_fence_);
+    if (r == VK_SUCCESS) {
+        r = fn.vkWaitForFences(d, 1, &w->present_fence_, VK_TRUE, UINT64_MAX);
+        fn.vkResetFences(d, 1, &w->present_fence_);
+    }
+    if (r != VK_SUCCESS) {
+        tracef_error("Vulkan renderer: present: the read-back failed (%s)", vk_result_name(r));
+        return false;
+    }
+    {
+        std::lock_guard lock(w->presented_mutex_);
+        const size_t bytes = static_cast<size_t>(image.width()) * image.height() * 4;
+        const auto* rgba = static_cast<const u8*>(w->readback_.mapped());
+        w->presented_.width = image.width();
+        w->presented_.height = image.height();
+        w->presented_.rgba.assign(rgba, rgba + bytes);
+        w->has_presented_ = true;
+    }
+    w->ring_index_ = (w->ring_index_ + 1) % VkRenderWindow::kRingSize;
+    w->changed_ = false;
+    return true;
+}
+
+bool VkRenderer::read_presented_image(RenderWindow* window, PresentedImage* out) {
+    auto* w = dynamic_cast<VkRenderWindow*>(window);
+    if (!w || !out) {
+        tracef_error("Vulkan renderer: read_presented_image: %s",
+                     out ? "not a Vulkan render window" : "no output");
+        return false;
+    }
+    std::lock_guard lock(w->presented_mutex_);
+    if (!w->has_presented_) return false;
+    *out = w->presented_;
+    return true;
+}
+
+bool VkRenderer::swapchain_state(RenderWindow* window, Swapchain* out) {
+    VkRenderWindow* w = as_window(window, "swapchain_state");
+    if (!w || !out) return false;
+    *out = {VkRenderWindow::kRingSize, w->ring_index_, w->reset_counter_, w->changed_};
+    return true;
+}
+
+bool VkRenderer::frames_state(RenderWindow* window, Frames* out) {
+    VkRenderWindow* w = as_window(window, "frames_state");
+    if (!w || !out) return false;
+    *out = {static_cast<u32>(w->frames_.size()), w->frame_index_,
+            w->recording_ ? w->frames_[w->frame_index_].commands : VK_NULL_HANDLE};
+    return true;
+}
+
+// ---- Drawing state ----
+
+const VkImageResource& VkRenderer::draw_image(VkRenderWindow& w) {
+    if (w.target_id_) {
+        if (RenderTarget* t = targets_.get(w.target_id_)) return static_cast<VkTargets::Target*>(t)->colour;
+        // A destroyed target unbinds itself, as binding none would.
+        w.target_id_ = 0;
+        w.viewport_ = {{0, 0}, {w.fb_width_, w.fb_height_}};
+    }
+    return w.ring_image();
+}
+
+void VkRenderer::clear_current(const f32* rgba, const char* operation) {
+    VkRenderWindow* w = current_window(operation);
+    if (!w || !begin_recording(*w)) return;
+    const VkImageResource& image = draw_image(*w);
+    const i64 x0 = std::max<i64>(w->viewport_.offset.x, 0);
+    const i64 y0 = std::max<i64>(w->viewport_.offset.y, 0);
+    const i64 x1 = std::min<i64>(i64{w->viewport_.offset.x} + w->viewport_.extent.width, image.width());
+    const i64 y1 = std::min<i64>(i64{w->viewport_.offset.y} + w->viewport_.extent.height, image.height());
+    if (x1 <= x0 || y1 <= y0) return;
+    const VkDeviceFunctions& fn = w->device_->fn();
+    const VkCommandBuffer commands = w->frames_[w->frame_index_].commands;
+    VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    colour.imageView = image.view();
+    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colour.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {image.width(), image.height()}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &colour;
+    fn.vkCmdBeginRendering(commands, &rendering);
+    VkClearAttachment clear{};
+    clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+    clear.colorAttachment = 0;
+    std::memcpy(clear.clearValue.color.float32, rgba, sizeof(f32) * 4);
+    VkClearRect rect{};
+    rect.rect = {{static_cast<i32>(x0), static_cast<i32>(y0)},
+                 {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
+    rect.layerCount = 1;
+    fn.vkCmdClearAttachments(commands, 1, &clear, 1, &rect);
+    fn.vkCmdEndRendering(commands);
+}
+
+void VkRenderer::clear_color_buffer(const f32* rgba) {
+    if (!rgba) {
+        tracef_warning("Vulkan renderer: clear_color_buffer without a colour");
+        return;
+    }
+    clear_current(rgba, "clear_color_buffer");
+}
+
+void VkRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
+    const f32 rgba[4] = {r, g, b, a};
+    clear_current(rgba, "clear_color_buffer_4f");
+}
+
+void VkRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
+    VkRenderWindow* w = current_window("set_viewport");
+    if (!w) return;
+    if (width < 0 || height < 0) {
+        tracef_warning("Vulkan renderer: set_viewport: negative size %dx%d ignored", width, height);
+        return;
+    }
+    w->viewport_ = {{x, y}, {static_cast<u32>(width), static_cast<u32>(height)}};
+}
+
+bool VkRenderer::render_target_bind(RenderTarget* target) {
+    VkRenderWindow* w = current_window("render_target_bind");
+    if (!w) return false;
+    if (!target) {
+        w->target_id_ = 0;
+        w->viewport_ = {{0, 0}, {w->fb_width_, w->fb_height_}};
+        return true;
+    }
+    VkTargets::Target* t = targets_.find(target, "render_target_bind");
+    if (!t) return false;
+    w->target_id_ = t->id;
+    w->viewport_ = {{0, 0}, {t->width, t->height}};
+    return true;
+}
+
+bool VkRenderer::render_target_blit(RenderTarget* target) {
+    VkRenderWindow* w = current_window("render_target_blit");
+    if (!w) return false;
+    VkTargets::Target* t = targets_.find(target, "render_target_blit");
+    if (!t || !begin_recording(*w)) return false;
+    targets_.record_blit(w->frames_[w->frame_index_].commands, *t, w->ring_image());
+    return true;
+}
+
+}  // namespace tdc

@@ -1,0 +1,76 @@
+// Geometry on the Vulkan renderer: buffer objects, vertex layouts and draws are not offered yet
+// (they come with pipelines and descriptor sets), and there is no fixed function. Each is refused
+// with a trace; nothing is made, so nothing is ever freed here.
+
+#include "vk_renderer.h"
+
+namespace tdc {
+
+// Windows of one GPU share its device, which is what a context group is to the engine.
+u32 VkRenderer::get_context_group() {
+    const VkRenderWindow* w = VkBinding::current();
+    return w && w->device_ ? w->device_->gpu_index() + 1 : 0;
+}
+
+BufferObjectPtr VkRenderer::buffer_create(u32 target, u32 usage, u64 size, const void*) {
+    tracef_warning("Vulkan renderer: buffer_create (target %u, usage %u, %llu bytes): no buffer objects yet",
+                   target, usage, static_cast<unsigned long long>(size));
+    return nullptr;
+}
+
+bool VkRenderer::buffer_upload(BufferObject*, u64, u64, const void*) {
+    tracef_warning("Vulkan renderer: buffer_upload: no buffer objects yet");
+    return false;
+}
+
+void* VkRenderer::buffer_map(BufferObject*, u64, u64, u32) {
+    tracef_warning("Vulkan renderer: buffer_map: no buffer objects yet");
+    return nullptr;
+}
+
+bool VkRenderer::buffer_unmap(BufferObject*) {
+    tracef_warning("Vulkan renderer: buffer_unmap: no buffer objects yet");
+    return false;
+}
+
+void VkRenderer::buffer_free(BufferObject*) {}
+
+bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
+    if (!layout) return true;
+    tracef_warning("Vulkan renderer: set_vertex_layout: no vertex layouts yet");
+    return false;
+}
+
+bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+    tracef_warning("Vulkan renderer: draw_arrays (primitive %u, %u from %u, %u instances): no draws yet",
+                   primitive, count, first, instances);
+    return false;
+}
+
+bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
+    tracef_warning("Vulkan renderer: draw_indexed (primitive %u, %u from %u, %u instances): no draws yet",
+                   primitive, count, first, instances);
+    return false;
+}
+
+bool VkRenderer::set_color(f32, f32, f32, f32) {
+    tracef_debug("Vulkan renderer: no fixed-function colour on Vulkan");
+    return false;
+}
+
+bool VkRenderer::set_lighting(bool) {
+    tracef_debug("Vulkan renderer: no fixed-function lighting on Vulkan");
+    return false;
+}
+
+bool VkRenderer::set_point_size(f32) {
+    tracef_debug("Vulkan renderer: no fixed-function point size on Vulkan");
+    return false;
+}
+
+bool VkRenderer::set_line_width(f32) {
+    tracef_debug("Vulkan renderer: no fixed-function line width on Vulkan");
+    return false;
+}
+
+}  // namespace tdc

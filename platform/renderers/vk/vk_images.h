@@ -1,0 +1,80 @@
+#pragma once
+// Images and host-visible buffers of a device, each owning its memory and freeing it with itself.
+// Their owners free them only after the GPU has finished with them.
+
+#include <memory>
+
+#include "vk_device.h"
+
+namespace tdc {
+
+class VkImageResource {
+public:
+    VkImageResource() = default;
+    ~VkImageResource() { reset(); }
+    VkImageResource(VkImageResource&& other) noexcept { *this = std::move(other); }
+    VkImageResource& operator=(VkImageResource&& other) noexcept;
+    VkImageResource(const VkImageResource&) = delete;
+    VkImageResource& operator=(const VkImageResource&) = delete;
+
+    // A 2D image of optimal tiling in device memory, with a view of `aspect`; false with a trace
+    // naming `what`.
+    bool create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
+                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what);
+    void reset();
+
+    VkImage image() const { return image_; }
+    VkImageView view() const { return view_; }
+    VkFormat format() const { return format_; }
+    VkImageAspectFlags aspect() const { return aspect_; }
+    u32 width() const { return width_; }
+    u32 height() const { return height_; }
+    explicit operator bool() const { return image_ != VK_NULL_HANDLE; }
+    const std::shared_ptr<VkSharedDevice>& device() const { return device_; }
+
+    // Records a layout change; the access scope is every command on either side.
+    void transition(VkCommandBuffer commands, VkImageLayout from, VkImageLayout to) const;
+
+private:
+    std::shared_ptr<VkSharedDevice> device_;
+    VkImage image_ = VK_NULL_HANDLE;
+    VkDeviceMemory memory_ = VK_NULL_HANDLE;
+    VkImageView view_ = VK_NULL_HANDLE;
+    VkFormat format_ = VK_FORMAT_UNDEFINED;
+    VkImageAspectFlags aspect_ = 0;
+    u32 width_ = 0;
+    u32 height_ = 0;
+};
+
+// A buffer in host-visible, coherent memory, mapped for its whole life.
+class VkHostBuffer {
+public:
+    VkHostBuffer() = default;
+    ~VkHostBuffer() { reset(); }
+    VkHostBuffer(const VkHostBuffer&) = delete;
+    VkHostBuffer& operator=(const VkHostBuffer&) = delete;
+
+    bool create(std::shared_ptr<VkSharedDevice> device, VkDeviceSize size, VkBufferUsageFlags usage,
+                const char* what);
+    void reset();
+
+    VkBuffer buffer() const { return buffer_; }
+    void* mapped() const { return mapped_; }
+    VkDeviceSize size() const { return size_; }
+
+private:
+    std::shared_ptr<VkSharedDevice> device_;
+    VkBuffer buffer_ = VK_NULL_HANDLE;
+    VkDeviceMemory memory_ = VK_NULL_HANDLE;
+    void* mapped_ = nullptr;
+    VkDeviceSize size_ = 0;
+};
+
+// Makes what the commands before wrote readable by the host once their fence has signalled.
+void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands);
+
+// Copies the whole colour image (in TRANSFER_SRC_OPTIMAL) into the buffer as tight RGBA8 rows.
+void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands,
+                             const VkImageResource& image, const VkHostBuffer& buffer);
+
+}  // namespace tdc

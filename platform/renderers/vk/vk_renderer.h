@@ -1,0 +1,271 @@
+#pragma once
+// The Vulkan renderer: a real Vulkan back-end behind the renderer seam, headless. The loader is
+// opened at run time; one instance and one device per GPU are shared by every Vulkan renderer
+// object of the process (vk_device.h); objects belong to the renderer that made them and are freed
+// with it or with release_resources, after the GPU has finished with them.
+//
+// Render windows are offscreen (vk_window.h): a ring of three RGBA8 images, cleared to black when
+// made, and a depth-stencil image, sized from the window's data. A size change (seen at the next
+// frame, or at resize_framebuffers) rebuilds the ring, adds 1 to the swapchain's reset counter and
+// marks the swapchain changed until the end of the next presented frame. There is no surface and
+// no VkSwapchainKHR: nothing reaches a screen.
+//
+// Frames: F frames in flight (set_max_frames_in_flight, clamped to 1..3), each a primary command
+// buffer with a fence. Frame begin waits for the active frame's fence and begins its command
+// buffer, the window's current command list until frame end, which submits it and moves to the
+// next frame. Clears and blits outside a frame begin one. Present ends a frame still open, copies
+// the current ring image into the presented image (RGBA8, rows top to bottom) and waits for that
+// read-back, then moves to the next ring image: reading back at every present makes frames
+// synchronous here, whatever F is.
+//
+// A window is current on one thread at a time (make current, or frame begin on it); another
+// thread's request is refused with a trace. Clears and the viewport act on the window current on
+// the calling thread. The viewport's origin is the image's top-left corner, as in Vulkan; clears
+// are limited to the viewport.
+//
+// GPU programs (vk_programs.h) need the renderer's device, which comes with its first render
+// window. Stages are GLSL for Vulkan compiled by glslang (codes 0 to 5; mesh and task stages are
+// refused), each becoming a validated SPIR-V module; glslang's message is the stage's log. There
+// is no fixed function: the matrix load and the two-sided light model are traced and ignored.
+//
+// Device information (the seam's Vulkan device-information block) answers from the tables of
+// vk_device_info.h:
+// - feature state, by name or index, is the GPU's support: devices are made with every feature
+//   their GPU offers;
+// - limits are read with the three-component getter of their element type (3u32 for codes 0, 4
+//   and 5, 3s32 for 1, 3u64 for 2, 3f32 for 3 and 6), which writes the components the limit has;
+//   the window-bound getters read the same table by name: ui32 answers the first component of an
+//   integer limit (a 64-bit value saturated, a negative one as 0), f32 that of any limit as a
+//   float, 4ui32 and 4f32 every component into the caller's four (the rest untouched; 4ui32 only
+//   for integer limits);
+// - KHR driver properties by name: driverID and conformanceVersion (major·1000000 +
+//   minor·10000 + subminor·100 + patch) numeric, driverName and driverInfo texts; each needs the
+//   pointer of its kind;
+// - the four NVIDIA driver-version parts use NVIDIA's encoding for vendor 0x10DE (10, 8, 8 and 6
+//   bits), else the Vulkan version encoding (major, minor, patch, variant);
+// - heap sizes are in MiB, so that they fit 32 bits;
+// - names and texts written into a caller's buffer without a size (feature and limit names, the
+//   KHR driver text) keep within its first 127 bytes: at most 126 characters and a terminator;
+// - the AMD shader-core and NVIDIA mesh-shader properties answer from their extensions' structures
+//   and are false on a device without the extension, as is any unknown name.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tdc/renderer.h"
+#include "vk_device.h"
+#include "vk_programs.h"
+#include "vk_targets.h"
+#include "vk_textures.h"
+#include "vk_window.h"
+
+namespace tdc {
+
+// A GPU of the instance, by its index.
+class VkRendererGpu : public RendererGpu {};
+
+class VkRenderer : public Renderer {
+public:
+    VkRenderer();
+    ~VkRenderer() override;
+
+    // Opens the loader and the process's instance (with the layers asked for so far); false with
+    // a trace naming the failed step.
+    bool init() override;
+
+    u32 get_api_type() const override { return RENDERER_API_VULKAN; }
+    // Space-separated words; "validation" enables VK_LAYER_KHRONOS_validation, with its messenger.
+    void set_options(const char* options) override;
+    RenderWindow* render_window_obtain() override;
+    void render_window_dispose(RenderWindow* window) override;
+    void render_window_dispose_final(RenderWindow* window) override;
+    bool render_window_create(RenderWindow* window, const RenderWindowData& data,
+                              RenderWindow* shared) override;
+    bool make_current(RenderWindow* window, bool on) override;
+    bool present(RendererGpu* gpu, RenderWindow* window) override;
+    void resize_framebuffers(RendererGpu* gpu, RenderWindow* window) override;
+    void* get_native_context(RenderWindow* window) override;
+    RendererGpu* get_default_gpu() override;
+    void gpu_release_resources(RendererGpu* gpu) override {}
+    bool gpu_create_context(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_release_window_resources(RendererGpu* gpu, RenderWindow* window) override {}
+    void gpu_post_context_init(RendererGpu* gpu) override;
+    RendererGpu* get_gpu(u32 index) override;
+    void vk_add_instance_layer(const char* name) override;
+    void vk_add_device_layer(const char* name, u32 gpu_mask) override;
+    void vk_add_instance_extension(const char* name) override;
+    void vk_add_device_extension(const char* name, u32 gpu_mask) override;
+    void set_max_frames_in_flight(u32 frames) override;
+    void frame_begin(RendererGpu* gpu, RenderWindow* window) override;
+    bool frame_end(RendererGpu* gpu, RenderWindow* window) override;
+    void gpu_sync(RendererGpu* gpu) override;
+    void before_init_scripts() override {}
+    void release_resources(u32 flags) override;
+    RenderTarget* get_render_target(u32 id) override;
+    // Scales the target's colour over the current ring image of the window current on this thread.
+    bool render_target_blit(RenderTarget* target) override;
+    void get_context_version(i32* major, i32* minor) override;
+    void clear_color_buffer(const f32* rgba) override;
+    void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
+    void set_viewport(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    void set_forced_buffer_object_usage(u32 a, u32 b) override;
+    bool compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) override;
+    bool gpu_program_create(GpuProgramData* data) override;
+    bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
+    bool gpu_program_bind(GpuProgramData* data) override;
+    GpuProgramData* get_current_gpu_program_data() override;
+    bool texture_upload(Texture* texture) override;
+    const char* get_api_name() const override { return "Vulkan"; }
+    void set_current_renderer_gpu(RendererGpu* gpu) override;
+    RendererGpu* get_current_renderer_gpu() override;
+    void enable_gpu_bugfixes(const char* name, bool enabled) override;
+    void after_kill_notify() override {}
+    void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    void set_two_sided_light_model(bool on) override;
+    // Geometry is not offered yet: buffer objects, vertex layouts and draws are refused with a
+    // trace, and the fixed-function state answers false (vk_geometry.cpp).
+    u32 get_context_group() override;
+    BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
+    bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
+    void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
+    bool buffer_unmap(BufferObject* buffer) override;
+    bool set_vertex_layout(const VertexLayout* layout) override;
+    bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
+    bool set_color(f32 r, f32 g, f32 b, f32 a) override;
+    bool set_lighting(bool on) override;
+    bool set_point_size(f32 size) override;
+    bool set_line_width(f32 width) override;
+    bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
+    // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
+    const char* get_renderer_model() override;
+    const char* get_api_version() override;
+    const char* get_shading_language_version() override;
+
+    // Vulkan device information.
+    u64 instance_get_num_layers(i32) override;
+    const char* instance_get_layer_name(i32, u64 index) override;
+    u64 instance_get_num_extensions(i32) override;
+    const char* instance_get_extension_name(i32, u64 index) override;
+    u64 get_num_gpus(i32) override;
+    const char* gpu_get_name(i32, u64 gpu) override;
+    u64 gpu_get_vendor_id(i32, u64 gpu) override;
+    u64 gpu_get_device_id(i32, u64 gpu) override;
+    u64 gpu_get_num_extensions(i32, u64 gpu) override;
+    const char* gpu_get_extension_name(i32, u64 gpu, u64 index) override;
+    u64 gpu_get_num_layers(i32, u64 gpu) override;
+    const char* gpu_get_layer_name(i32, u64 gpu, u64 index) override;
+    bool gpu_get_api_version(i32, u64 gpu, i32, u32* major, u32* minor, u32* patch) override;
+    bool gpu_get_nvidia_driver_version(i32, u64 gpu, u32* a, u32* b, u32* c, u32* d) override;
+    u64 gpu_get_num_memory_heaps(i32, u64 gpu) override;
+    u32 gpu_get_heap_size(i32, u64 gpu, u64 heap) override;
+    bool gpu_properties_get_device_type(RendererGpu* gpu, u32* type) override;
+    bool vk_shader_core_properties_amd_get_value(RendererGpu* gpu, const char* name, u32* value) override;
+    bool vk_driver_properties_khr_get_value(RendererGpu* gpu, const char* name, i32* value,
+                                            char* text) override;
+    bool gpu_get_num_physical_device_features(RendererGpu* gpu, u64* count) override;
+    bool gpu_get_physical_device_feature_vulkan_version(RendererGpu* gpu, u64 index, u32* major,
+                                                        u32* minor) override;
+    bool gpu_get_physical_device_feature_value(RendererGpu* gpu, u64 index, u32* value) override;
+    bool gpu_get_physical_device_feature_name(RendererGpu* gpu, u64 index, char* name) override;
+    bool gpu_get_physical_device_feature_index(RendererGpu* gpu, const char* name, u64* index) override;
+    bool gpu_get_num_physical_device_limits(RendererGpu* gpu, u64* count) override;
+    bool gpu_get_physical_device_limit_type(RendererGpu* gpu, u64 index, u32* code) override;
+    bool gpu_get_physical_device_limit_name(RendererGpu* gpu, u64 index, char* name) override;
+    bool gpu_get_physical_device_limit_index(RendererGpu* gpu, const char* name, u64* index) override;
+    bool gpu_get_physical_device_limit_3u32(RendererGpu* gpu, u64 index, u32* x, u32* y, u32* z) override;
+    bool gpu_get_physical_device_limit_3s32(RendererGpu* gpu, u64 index, i32* x, i32* y, i32* z) override;
+    bool gpu_get_physical_device_limit_3f32(RendererGpu* gpu, u64 index, f32* x, f32* y, f32* z) override;
+    bool gpu_get_physical_device_limit_3u64(RendererGpu* gpu, u64 index, u64* x, u64* y, u64* z) override;
+    bool vk_gpu_is_extension_supported(RendererGpu* gpu, const char* name) override;
+    u32 vk_get_feature_state(RendererGpu* gpu, const char* name) override;
+    u32 vk_gpu_get_limit_ui32(RendererGpu* gpu, const char* name) override;
+    f32 vk_gpu_get_limit_f32(RendererGpu* gpu, const char* name) override;
+    bool vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32* values) override;
+    bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) override;
+    bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
+                                              u32* z) override;
+
+    // What the renderer was given.
+    std::string options() const;
+    u32 max_frames_in_flight() const;
+    void forced_buffer_object_usage(u32* a, u32* b) const;
+    std::vector<std::string> gpu_bugfixes() const;
+
+    // The swapchain of a window: ring size, current ring image, reset counter and changed flag;
+    // false for a window that is not one of this renderer's created windows.
+    struct Swapchain {
+        u32 image_count = 0;
+        u32 current_image = 0;
+        i32 reset_counter = 0;
+        bool changed = false;
+    };
+    bool swapchain_state(RenderWindow* window, Swapchain* out);
+    // The frames in flight of a window: their count, the active one and its command buffer (the
+    // window's current command list while a frame is open, else null).
+    struct Frames {
+        u32 count = 0;
+        u32 active = 0;
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+    };
+    bool frames_state(RenderWindow* window, Frames* out);
+
+    // Render targets of the renderer's device. Binding one makes the clears of the window current
+    // on this thread draw into it; null draws into the window again.
+    RenderTarget* render_target_create(u32 width, u32 height);
+    bool render_target_bind(RenderTarget* target);
+    bool render_target_destroy(RenderTarget* target);
+
+    // A texture's image read back as RGBA8 rows; false when it has none.
+    bool texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
+    // A SPIR-V module from outside for a stage of a program: validated before the driver sees it.
+    bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage, const u32* words, u64 count);
+    // The SPIR-V of a program's built stage, its revision, and the modules handed to the driver.
+    std::vector<u32> gpu_program_spirv(const GpuProgramData* data, u32 stage) const;
+    u32 gpu_program_revision(const GpuProgramData* data) const;
+    u64 shader_modules_made() const;
+
+    // The device the renderer's windows and objects live on; null before its first window.
+    std::shared_ptr<VkSharedDevice> device() const;
+
+protected:
+    void buffer_free(BufferObject* buffer) override;
+
+private:
+    VkRenderWindow* as_window(RenderWindow* window, const char* operation, bool created = true);
+    // The window current on this thread, or null with a warning naming the operation.
+    VkRenderWindow* current_window(const char* operation);
+    const VkGpuInfo* gpu_info(u64 index) const;
+    const VkGpuInfo* gpu_info(RendererGpu* gpu) const;
+    std::shared_ptr<VkSharedDevice> device_for(u32 gpu_index);
+    bool build_swapchain(VkRenderWindow& w, u32 width, u32 height);
+    bool build_frames(VkRenderWindow& w, u32 count);
+    // Rebuilds the ring when the window's size or the frame count changed; not while a frame is open.
+    bool follow_window(VkRenderWindow& w);
+    // Begins the active frame's command buffer when none is open.
+    bool begin_recording(VkRenderWindow& w);
+    bool end_recording(VkRenderWindow& w);
+    // The image a window's clears draw into: its bound render target's colour, or its ring image.
+    const VkImageResource& draw_image(VkRenderWindow& w);
+    void clear_current(const f32* rgba, const char* operation);
+    VkFormat depth_format() const;
+
+    mutable std::mutex mutex_;
+    std::string options_;
+    VkRequests requests_;
+    u32 max_frames_in_flight_ = 1;
+    u32 forced_usage_[2] = {0, 0};
+    std::vector<std::string> bugfixes_;
+    std::shared_ptr<VkSharedInstance> instance_;
+    std::shared_ptr<VkSharedDevice> device_;
+    std::vector<std::unique_ptr<VkRendererGpu>> gpus_;
+    RendererGpu* current_gpu_ = nullptr;
+    std::string api_version_;
+    VkPrograms programs_;
+    VkTextures textures_;
+    VkTargets targets_;
+};
+
+}  // namespace tdc

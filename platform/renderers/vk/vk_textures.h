@@ -1,0 +1,30 @@
+#pragma once
+// Textures of the Vulkan renderer: one sampled RGBA8 image per texture id on the renderer's
+// device (a second upload replaces the first), in the shader-read layout between commands.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "vk_images.h"
+
+namespace tdc {
+
+class Texture;
+
+class VkTextures {
+public:
+    // Rows go in as decoded: the image's first row is the texture's row 0.
+    bool upload(const std::shared_ptr<VkSharedDevice>& device, Texture* texture);
+    // The texture's image read back as RGBA8 rows; false when it has none.
+    bool read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
+    // Frees every image (the GPU must be done with them).
+    void release();
+
+private:
+    mutable std::mutex mutex_;
+    std::map<u32, std::shared_ptr<VkImageResource>> images_;  // by texture id
+};
+
+}  // namespace tdc

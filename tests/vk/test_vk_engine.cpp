@@ -1,0 +1,166 @@
+// Windows of the engine on the Vulkan renderer's plugin file: frames of scripts, scene programs and
+// live coding through glslang, under the validation layer.
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/gpu/gpu_program_build.h"
+#include "engine/node_factories.h"
+#include "engine/scene_registry.h"
+#include "gpu-programs/gpu_test_support.h"
+#include "tdn/create_window3d_params.h"
+#include "tdn/script.h"
+#include "vk_renderer.h"
+#include "vk_test_support.h"
+
+namespace {
+
+using namespace vk_test;
+
+class VkEngineTest : public gpu_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        kernel().app_data->demo_dir = files.dir();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        watch_.check();
+    }
+
+    // A window on the Vulkan renderer's plugin file, with the validation layer on.
+    tdn::Window3d* add_vk_window(int width, int height) {
+        create_window3d_params params;
+        params.set_renderer_options("validation");
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false,
+            false, false, false, false, false, false, false, 0, &params);
+        EXPECT_NE(id, 0u);
+        return tdn::kernel_get_window3d(&kernel(), id);
+    }
+    void add_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
+        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
+        r->set_name(name);
+        tdn::Script* s = r->get_script();
+        s->set_name(name);
+        s->set_run_mode(mode);
+        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
+        s->set_source_code(source);
+    }
+    tdn::GpuProgramRecord* program(const char* name, const char* vertex, const char* pixel) {
+        tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
+        p->set_name(name);
+        if (vertex) p->set_shader_source(vertex, std::strlen(vertex), 0);
+        if (pixel) p->set_shader_source(pixel, std::strlen(pixel), 1);
+        return p;
+    }
+    static tdc::GpuProgram* core(tdn::GpuProgramRecord* p) {
+        return dynamic_cast<tdc::GpuProgram*>(p->core_node());
+    }
+    static tdc::VkRenderer* vk(tdn::Window3d* w) { return dynamic_cast<tdc::VkRenderer*>(w->renderer); }
+    static tdc::PresentedImage presented(tdn::Window3d* w) {
+        tdc::PresentedImage img;
+        EXPECT_TRUE(w->renderer->read_presented_image(w->render_window, &img));
+        return img;
+    }
+    static tdc::i64 lua_global(lua_State* L, const char* name) {
+        lua_getglobal(L, name);
+        const lua_Integer value = lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+    std::string gpu_program_messages() {
+        std::string out;
+        for (tdc::u32 i = 0; i < engine.log_messages_gpu_program_get_num(); ++i)
+            out += engine.log_messages_gpu_program_get(i);
+        return out;
+    }
+
+    gpu_test::ScratchDir files;
+    ValidationWatch watch_;
+};
+
+TEST_F(VkEngineTest, AnInitAndAFrameScriptRunSixtyFramesOnThePluginFile) {
+    tdn::Window3d* w = add_vk_window(16, 12);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(vk(w), nullptr);
+    EXPECT_EQ(w->renderer->get_api_type(), tdc::RENDERER_API_VULKAN);
+    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "frames = 0");
+    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME, "frames = frames + 1");
+    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w->id)));
+    ASSERT_NE(w->lua_master_state, nullptr);
+
+    w->background_color[0] = 1.0f;
+    w->background_color[1] = 0.0f;
+    w->background_color[2] = 1.0f;
+    engine.core3d_set_render_black_screen_state(true);
+    for (int frame = 0; frame < 60; ++frame)
+        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    EXPECT_EQ(lua_global(w->lua_master_state, "frames"), 60);
+    const tdc::PresentedImage img = presented(w);
+    EXPECT_EQ(img.width, 16u);
+    EXPECT_EQ(img.height, 12u);
+    EXPECT_TRUE(all(img, Rgba{255, 0, 255, 255}));
+    tdc::VkRenderer::Swapchain swapchain;
+    ASSERT_TRUE(vk(w)->swapchain_state(w->render_window, &swapchain));
+    EXPECT_EQ(swapchain.current_image, 0u);  // 60 presents went round the ring of three
+    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+}
+
+TEST_F(VkEngineTest, SceneProgramsBuildThroughGlslang) {
+    tdn::Window3d* w = add_vk_window(4, 4);
+    ASSERT_NE(w, nullptr);
+    tdn::GpuProgramRecord* good = program("good", kVertex, kPixel);
+    ASSERT_TRUE(tdn::gpu_program_build(&kernel(), good, w));
+    EXPECT_FALSE(vk(w)->gpu_program_spirv(core(good)->get_data(), 1).empty());
+
+    // A program file of the scene whose pixel stage glslang refuses.
+    files.write("broken.prog", std::string("[vertex]\n") + kVertex + "[pixel]\n" + kBrokenPixel);
+    tdn::GpuProgramRecord* broken = program("broken", nullptr, nullptr);
+    broken->file_name = "broken.prog";
+    EXPECT_FALSE(tdn::gpu_program_build(&kernel(), broken, w));
+    const char* log = core(broken)->get_data()->get_shader_info_log(1);
+    ASSERT_NE(log, nullptr);
+    EXPECT_NE(std::string(log).find("not_a_colour"), std::string::npos) << log;
+    const std::string messages = gpu_program_messages();
+    EXPECT_NE(messages.find("GPU program broken - Pixel shader error: "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("not_a_colour"), std::string::npos) << messages;
+}
+
+TEST_F(VkEngineTest, LiveCodingValidatesAnEditThroughGlslang) {
+    tdn::Window3d* w = add_vk_window(4, 4);
+    ASSERT_NE(w, nullptr);
+    files.write("ps.glsl", kPixel);
+    tdn::GpuProgramRecord* p = program("live", kVertex, nullptr);
+    p->set_shader_file("ps.glsl", false, 1);
+    p->stages[1].live_coding = true;
+    ASSERT_TRUE(tdn::gpu_program_build(&kernel(), p, w));
+    tdn::scene_registry_refresh(tdn::kernel_scene_registry(&kernel()), w->registry.get());
+    tdc::GpuProgramData* data = core(p)->get_data();
+    const std::vector<tdc::u32> first = vk(w)->gpu_program_spirv(data, 1);
+    const auto step = [&](float t) {
+        w->elapsed_time = t;
+        return engine.core3d_render_frame_live_coding_update(static_cast<int>(w->id));
+    };
+
+    const std::string green =
+        "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    files.write("ps.glsl", green);
+    ASSERT_TRUE(step(0.5f));
+    EXPECT_EQ(core(p)->get_shader_source_code(1), green);
+    const std::vector<tdc::u32> edited = vk(w)->gpu_program_spirv(data, 1);
+    EXPECT_NE(edited, first);
+
+    files.write("ps.glsl", kBrokenPixel);
+    ASSERT_TRUE(step(1.0f));
+    EXPECT_NE(traces.line("GPU program live - pixel shader error: ").find("not_a_colour"), std::string::npos)
+        << traces.all();
+    EXPECT_EQ(core(p)->get_shader_source_code(1), green);  // the old program is kept
+    EXPECT_EQ(vk(w)->gpu_program_spirv(data, 1), edited);
+}
+
+}  // namespace
