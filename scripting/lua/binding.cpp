@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/engine_state.h"
+#include "engine/window3d.h"
 #include "scripting/lua_libs.h"
+#include "tdc/node.h"
 
 namespace tdn::lua {
 
@@ -40,6 +43,20 @@ const char* arg_name(lua_State* L, int index) {
 }
 
 void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
+
+Checked<tdc::Renderer> arg_renderer(lua_State* L, int index) {
+    void* p = arg_pointer(L, index);
+    if (!p) return {};
+    tdc::Renderer* r = kernel_listed_renderer(engine_kernel(), p);
+    return {r, r == nullptr};
+}
+
+Checked<tdc::Node> arg_live_node(lua_State* L, int index, u32 type) {
+    void* p = arg_pointer(L, index);
+    if (!p) return {};
+    tdc::Node* n = tdc::LiveNodes::get().find(p, type);
+    return {n, n == nullptr};
+}
 
 int push_neutral(lua_State* L, const char* shape) {
     if (!shape) return 0;

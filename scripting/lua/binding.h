@@ -43,6 +43,11 @@
 
 #include "tdn/types.h"
 
+namespace tdc {
+class Node;
+class Renderer;
+}  // namespace tdc
+
 namespace tdn::lua {
 
 // Readers, by position.
@@ -68,6 +73,19 @@ const char* arg_string(lua_State* L, int index);
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* arg_pointer(lua_State* L, int index);
+
+// A pointer argument checked against what it must name. `value` is null for a value that is no
+// userdata or a null light userdata (`rejected` false: the script passed no pointer), and for a
+// pointer that names no such object (`rejected` true: the entry warns and does nothing).
+template <class T>
+struct Checked {
+    T* value = nullptr;
+    bool rejected = false;
+};
+// The renderer of a listed window.
+Checked<tdc::Renderer> arg_renderer(lua_State* L, int index);
+// A live core node of that type (tdc::LiveNodes).
+Checked<tdc::Node> arg_live_node(lua_State* L, int index, u32 type);
 
 // Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
 inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }
