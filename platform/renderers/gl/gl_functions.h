@@ -95,7 +95,8 @@
     X(glDispatchCompute)         \
     X(glGetIntegeri_v)           \
     X(glShaderBinary)            \
-    X(glMemoryBarrier)
+    X(glMemoryBarrier)           \
+    X(glBindBufferBase)
 
 // Entry points of extensions: null when the driver lacks them.
 #define TDC_GL_OPTIONAL_FUNCTIONS(X) \

@@ -1,0 +1,254 @@
+// The GPU program family on the OpenGL renderer: each source form draws its own colour, driver and
+// validator messages reach the stage logs, compute dispatches write a storage buffer, attribute
+// locations bound by name take effect, and the forms of other APIs are refused with their reason.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/registry_records.h"
+#include "engine/scene_registry.h"
+#include "gpu-programs/gpu_test_support.h"
+#include "tdc/gpu_program.h"
+#include "tdn/gpu_program.h"
+#include "tdn/memory_zip.h"
+
+namespace {
+
+using gpu_test::kBlue;
+using gpu_test::kGreen;
+using gpu_test::kRed;
+using gpu_test::kVertexStage;
+using gpu_test::pixel_stage;
+using gpu_test::Rgba;
+using tdn::u32;
+
+constexpr const char* kSpirvVertex =
+    "#version 450\n"
+    "void main() {\n"
+    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+    "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+std::string spirv_pixel(const char* colour) {
+    return std::string("#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(") + colour +
+           "); }\n";
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class GpuProgramApiGl : public gpu_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        kernel().app_data->demo_dir = files.dir();
+        w = add_gl_window();
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        tdn_utils_memory_zip_close_all();
+        EngineTest::TearDown();
+    }
+
+    // GL SPIR-V of a GLSL stage, made with glslangValidator; the file's path.
+    std::string spirv_file(const std::string& name, const std::string& glsl, const char* stage) {
+        files.write(name + ".glsl", glsl);
+        const std::string out = files.dir() + name + ".spv";
+        const std::string command = "glslangValidator -G -S " + std::string(stage) + " -o '" + out + "' '" +
+                                    files.dir() + name + ".glsl' > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return out;
+    }
+
+    tdc::GpuProgram* core(int id) {
+        auto* r = tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(id));
+        return r ? dynamic_cast<tdc::GpuProgram*>(r->core_node()) : nullptr;
+    }
+    std::string stage_log(int id, const char* stage) {
+        char log[4096] = {};
+        EXPECT_TRUE(tdn_gpu_program_get_shader_info_log(0, id, stage, log, sizeof(log)));
+        return log;
+    }
+
+    tdn::Window3d* w = nullptr;
+    gpu_test::ScratchDir files;
+};
+
+TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
+    const std::string red = pixel_stage("1.0, 0.0, 0.0, 1.0"), green = pixel_stage("0.0, 1.0, 0.0, 1.0");
+    files.write("prog.txt", std::string("[vertex]\n") + kVertexStage + "[pixel]\n" + pixel_stage("0.0, 0.0, 1.0, 1.0"));
+    files.write("v.glsl", kVertexStage);
+    files.write("p.glsl", green);
+    const std::string zip_dir = files.dir() + "zip/";
+    std::filesystem::create_directories(zip_dir);
+    files.write("zip/v.glsl", kVertexStage);
+    files.write("zip/p.glsl", red);
+    ASSERT_EQ(std::system(("cd '" + zip_dir + "' && zip -q -X ../a.zip v.glsl p.glsl").c_str()), 0);
+    std::string zip = read_all(files.dir() + "a.zip");
+    ASSERT_TRUE(tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
+    const std::string sv = spirv_file("sv", kSpirvVertex, "vert"), sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
+    std::string sv_bytes = read_all(sv), sp_bytes = read_all(sp);
+    auto bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
+
+    struct Form {
+        const char* label;
+        std::function<bool(int*)> create;
+        Rgba colour;
+    };
+    const std::string v = files.dir() + "v.glsl", p = files.dir() + "p.glsl";
+    const Form forms[] = {
+        {"texts",
+         [&](int* id) {
+             return TDN_C_GpuProgram_Create(0, id, "t", kVertexStage, red.c_str(), nullptr, nullptr, nullptr, nullptr);
+         },
+         kRed},
+        {"program file", [&](int* id) { return TDN_C_GpuProgram_Create_From_File(0, id, "prog.txt", false, "f"); },
+         kBlue},
+        {"stage files",
+         [&](int* id) {
+             return tdn_gpu_program_create_from_shader_files(0, id, "s", v.c_str(), p.c_str(), nullptr, nullptr,
+                                                             nullptr, nullptr);
+         },
+         kGreen},
+        {"zip",
+         [&](int* id) {
+             return tdn_gpu_program_create_from_zip_file(0, id, "shaders", "z", "v.glsl", "p.glsl", nullptr, nullptr,
+                                                         nullptr, nullptr);
+         },
+         kRed},
+        {"GL SPIR-V in memory",
+         [&](int* id) {
+             return tdn_gpu_program_create_gl_spirv(0, id, "m", bytes(sv_bytes), sv_bytes.size(), bytes(sp_bytes),
+                                                    sp_bytes.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+         },
+         kGreen},
+        {"GL SPIR-V files",
+         [&](int* id) {
+             return tdn_gpu_program_create_from_shader_files_gl_spirv(0, id, "sf", sv.c_str(), sp.c_str(), nullptr,
+                                                                      nullptr, nullptr, nullptr);
+         },
+         kGreen},
+        {"empty, then two stages",
+         [&](int* id) {
+             if (!tdn_gpu_program_create_empty(0, id, "e")) return false;
+             std::string vs = kVertexStage, ps = pixel_stage("0.0, 0.0, 1.0, 1.0");
+             return tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(ps), ps.size(), tdn::GPU_SHADER_TYPE_PIXEL) &&
+                    tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(vs), vs.size(), tdn::GPU_SHADER_TYPE_VERTEX);
+         },
+         kBlue},
+    };
+    for (const Form& f : forms) {
+        int id = 0;
+        ASSERT_TRUE(f.create(&id)) << f.label << "\n" << traces.all();
+        EXPECT_EQ(centre(draw(w, core(id))), f.colour) << f.label;
+    }
+}
+
+TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
+    int id = 0;
+    EXPECT_FALSE(TDN_C_GpuProgram_Create(0, nullptr, "bad", kVertexStage, "#version 330\nvoid main() { oops; }\n",
+                                         nullptr, nullptr, nullptr, nullptr));
+    int listed = 0;
+    unsigned long long n = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
+    ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
+    EXPECT_NE(stage_log(listed, "pixel").find("oops"), std::string::npos) << stage_log(listed, "pixel");
+
+    // The right magic number, then garbage: the validator refuses it before the driver sees it.
+    std::string garbage(64, '\x5a');
+    const u32 magic = tdc::kSpirvMagic;
+    std::memcpy(garbage.data(), &magic, 4);
+    EXPECT_FALSE(tdn_gpu_program_create_gl_spirv(0, &id, "garbage", reinterpret_cast<unsigned char*>(garbage.data()),
+                                                 garbage.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                                 nullptr, 0));
+    ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
+    ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
+    EXPECT_EQ(stage_log(listed, "vertex").rfind("SPIR-V validator: ", 0), 0u) << stage_log(listed, "vertex");
+}
+
+TEST_F(GpuProgramApiGl, FormsOfOtherApisAreRefusedWithTheirReason) {
+    files.write("m.spv", read_all(spirv_file("mv", kSpirvVertex, "vert")));
+    const std::string m = files.dir() + "m.spv";
+    int id = 0;
+    unsigned long long n = 0;
+    int listed = 0;
+    auto last = [&] {
+        EXPECT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
+        EXPECT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
+        return listed;
+    };
+    EXPECT_FALSE(tdn_gpu_program_mesh_task_create(0, &id, "mt", "#version 450\nvoid main() {}\n", nullptr,
+                                                  pixel_stage("1, 1, 1, 1").c_str()));
+    EXPECT_NE(stage_log(last(), "mesh").find("mesh and task shaders are not supported"), std::string::npos);
+    EXPECT_FALSE(tdn_gpu_program_create_from_spirv_module_file(0, &id, "vk", m.c_str(), "main", nullptr, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                               nullptr, nullptr));
+    EXPECT_NE(stage_log(last(), "vertex").find("Vulkan"), std::string::npos);
+    EXPECT_FALSE(tdn_gpu_program_d3d_create_from_memory(0, &id, "d3d", "float4 main() : SV_Position { return 0; }",
+                                                        "main", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr));
+    EXPECT_NE(stage_log(last(), "vertex").find("Direct3D 12"), std::string::npos);
+}
+
+TEST_F(GpuProgramApiGl, ComputeWritesAStorageBuffer) {
+    const char* compute =
+        "#version 430\n"
+        "layout(local_size_x = 64) in;\n"
+        "layout(std430, binding = 0) buffer Out { uint values[]; };\n"
+        "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u; }\n";
+    int id = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "cs", nullptr, nullptr, nullptr, nullptr, nullptr, compute))
+        << traces.all();
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    ASSERT_NE(gl, nullptr);
+    GLuint buffer = 0;
+    gl->glGenBuffers(1, &buffer);
+    gl->glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    gl->glBufferData(GL_SHADER_STORAGE_BUFFER, 256 * 4, nullptr, GL_DYNAMIC_READ);
+    gl->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer);
+    ASSERT_TRUE(TDN_C_GpuProgram_RunCompute(0, id, 4, 1, 1));
+    std::vector<u32> values(256);
+    gl->glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, 256 * 4, values.data());
+    for (u32 i = 0; i < 256; ++i) ASSERT_EQ(values[i], i * 3) << i;
+    gl->glDeleteBuffers(1, &buffer);
+
+    EXPECT_FALSE(TDN_C_GpuProgram_RunCompute(0, id, 0, 1, 1));
+    EXPECT_FALSE(tdn_gpu_program_run_compute_group_size(0, id, 1, 1, 1, 64, 1, 1));
+    EXPECT_TRUE(traces.contains("no variable work-group size"));
+    EXPECT_TRUE(tdn_gpu_program_set_max_compiler_threads(0, 2));
+}
+
+TEST_F(GpuProgramApiGl, AnAttributeLocationBoundByNameTakesEffect) {
+    const char* vs =
+        "#version 330\n"
+        "in vec4 extra;\n"
+        "out vec4 tint;\n"
+        "void main() {\n"
+        "    tint = extra;\n"
+        "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+        "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+        "}\n";
+    // A disabled attribute array reads (0, 0, 0, 1), so the attribute stays in use and draws red.
+    const char* ps =
+        "#version 330\nin vec4 tint;\nout vec4 colour;\n"
+        "void main() { colour = vec4(1.0, 0.0, 0.0, 1.0) * step(-1.0, tint.x); }\n";
+    int id = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "attr", vs, ps, nullptr, nullptr, nullptr, nullptr)) << traces.all();
+    ASSERT_TRUE(tdn_gpu_program_bind_vertex_attrib_location(0, id, "extra", 11));
+    int location = -1;
+    ASSERT_TRUE(tdn_gpu_program_get_vertex_attrib_location(0, id, "extra", &location));
+    EXPECT_EQ(location, 11);
+    EXPECT_EQ(centre(draw(w, core(id))), kRed);
+}
+
+}  // namespace
