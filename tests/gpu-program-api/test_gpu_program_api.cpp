@@ -325,6 +325,16 @@ TEST_F(GpuProgramApi, AnEmptyDirect3DTextIsStillLoaded) {
     EXPECT_NE(journal("renderer.gpu_program_add_d3d_shader"), -1);
 }
 
+TEST_F(GpuProgramApi, ARelativeProgramFileIsJoinedToTheDemoDirectory) {
+    window();
+    files.write("prog.txt", "[vertex]\nv\n");
+    std::string dir = files.dir();
+    dir.pop_back();  // a directory without its final separator
+    kernel().app_data->demo_dir = dir;
+    int id = 0;
+    EXPECT_TRUE(TDN_C_GpuProgram_Create_From_File(0, &id, "prog.txt", false, "joined")) << traces.all();
+}
+
 // ---- Zip forms ----
 
 TEST_F(GpuProgramApi, ZipFormsReadNamedMemoryZipsAndTheDemoArchive) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "api/gpu/gpu_program_live_coding.h"
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
@@ -198,6 +199,20 @@ TEST_F(GpuProgramApiGl, FormsOfOtherApisAreRefusedWithTheirReason) {
                                                         "main", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                         nullptr, nullptr, nullptr, nullptr));
     EXPECT_NE(stage_log(last(), "vertex").find("Direct3D 12"), std::string::npos);
+}
+
+TEST_F(GpuProgramApiGl, AValidUpdateDrawsAfterTheQueueIsAppliedAndAnInvalidOneChangesNothing) {
+    int id = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "live", kVertexStage, pixel_stage("1.0, 0.0, 0.0, 1.0").c_str(),
+                                        nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(tdn_gpu_program_update_from_memory(0, id, pixel_stage("0.0, 1.0, 0.0, 1.0").c_str(), "pixel"));
+    EXPECT_EQ(centre(draw(w, core(id))), kRed);  // queued, not applied yet
+    tdn::gpu_program_apply_queued_updates(&kernel(), w);
+    EXPECT_EQ(centre(draw(w, core(id))), kGreen);
+    EXPECT_FALSE(tdn_gpu_program_update_from_memory(0, id, "#version 330\nvoid main() { nope; }\n", "pixel"));
+    EXPECT_NE(stage_log(id, "pixel").find("nope"), std::string::npos);
+    tdn::gpu_program_apply_queued_updates(&kernel(), w);
+    EXPECT_EQ(centre(draw(w, core(id))), kGreen);
 }
 
 TEST_F(GpuProgramApiGl, ComputeWritesAStorageBuffer) {
