@@ -46,7 +46,8 @@ bool gpu_program_creation_begin(int window, const char* name, GpuProgramCreation
 
 void gpu_program_trace_info_log(const GpuProgramCreation& c) {
     const std::string log = c.program->get_shaders_info_log();
-    if (!log.empty()) Utils::tracef_warning("GPU program %s info log: %s", c.record->name.c_str(), log.c_str());
+    if (!log.empty())
+        Utils::tracef_warning("GPU program %s info log: %s", c.record->name.c_str(), log.c_str());
 }
 
 bool gpu_program_creation_end(const GpuProgramCreation& c, bool built, int* id, bool warn_info_log) {
@@ -97,14 +98,14 @@ bool gpu_program_create_from_files(int window, int* id, const char* name, const 
     tdc::Renderer* r = c.window->renderer;
     bool built = false;
     if (kind == GpuProgramFiles::text)
-        built = m.init_gpu_program_from_shader_files_v2(r, c.program, nullptr, f[0], f[1], f[2], f[3], f[4], f[5],
-                                                        f[6], f[7]);
+        built = m.init_gpu_program_from_shader_files_v2(r, c.program, nullptr, f[0], f[1], f[2], f[3], f[4],
+                                                        f[5], f[6], f[7]);
     else if (kind == GpuProgramFiles::gl_spirv)
-        built = m.init_gpu_program_from_gl_spirv_shader_files(r, c.program, nullptr, f[0], f[1], f[2], f[3], f[4],
-                                                              f[5], f[6], f[7]);
+        built = m.init_gpu_program_from_gl_spirv_shader_files(r, c.program, nullptr, f[0], f[1], f[2], f[3],
+                                                              f[4], f[5], f[6], f[7]);
     else
-        built = m.init_gpu_program_from_gl_smolv_shader_files(r, c.program, nullptr, f[0], f[1], f[2], f[3], f[4],
-                                                              f[5], f[6], f[7]);
+        built = m.init_gpu_program_from_gl_smolv_shader_files(r, c.program, nullptr, f[0], f[1], f[2], f[3],
+                                                              f[4], f[5], f[6], f[7]);
     if (built && kind == GpuProgramFiles::text) copy_stage_texts(c, 0, kGpuShaderStageCount - 1, f);
     return gpu_program_creation_end(c, built, id, warn_info_log);
 }
@@ -156,8 +157,8 @@ ZipTexts read_zip(const char* zip, const char* const (&files)[tdc::kGpuShaderSta
 
 bool finish_zip(const GpuProgramCreation& c, bool built, int* id, const char* zip) {
     if (!built) {
-        tdn::Utils::tracef_error("unable to create GPU program (%s) from zip archive (%s)", c.record->name.c_str(),
-                                 zip);
+        tdn::Utils::tracef_error("unable to create GPU program (%s) from zip archive (%s)",
+                                 c.record->name.c_str(), zip);
         tdn::gpu_program_trace_info_log(c);
         return false;
     }
@@ -173,14 +174,14 @@ bool create_from_zip(int window, int* id, const char* zip, const char* name,
     tdc::Renderer* r = c.window->renderer;
     bool built = false;
     if (spirv)
-        built = mgr().init_gpu_program_from_gl_spirv_shaders(r, c.program, z.data(0), z.size(0), z.data(1),
-                                                             z.size(1), z.data(2), z.size(2), z.data(3),
-                                                             z.size(3), z.data(4), z.size(4), z.data(5),
-                                                             z.size(5), z.data(6), z.size(6), z.data(7),
-                                                             z.size(7), nullptr);
+        built = mgr().init_gpu_program_from_gl_spirv_shaders(
+            r, c.program, z.data(0), z.size(0), z.data(1), z.size(1), z.data(2), z.size(2), z.data(3),
+            z.size(3), z.data(4), z.size(4), z.data(5), z.size(5), z.data(6), z.size(6), z.data(7), z.size(7),
+            nullptr);
     else
-        built = mgr().init_gpu_program_from_shaders_v2(r, c.program, z.text(0), z.text(1), z.text(2), z.text(3),
-                                                       z.text(4), z.text(5), z.text(6), z.text(7), nullptr);
+        built =
+            mgr().init_gpu_program_from_shaders_v2(r, c.program, z.text(0), z.text(1), z.text(2), z.text(3),
+                                                   z.text(4), z.text(5), z.text(6), z.text(7), nullptr);
     return finish_zip(c, built, id, zip);
 }
 
@@ -221,8 +222,8 @@ bool TDN_C_GpuProgram_GetSourceCodeByShaderType(int program, tdn::GPU_SHADER_TYP
                                                 unsigned long long* length) {
     tdn::SceneRegistry* scene = tdn::kernel_scene_registry(tdn::engine_kernel());
     if (!scene) return TDN_FAIL("no engine");
-    auto* record = tdn::record_cast<tdn::GpuProgramRecord>(
-        tdn::scene_registry_find_in_list_by_id(scene, tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(program)));
+    auto* record = tdn::record_cast<tdn::GpuProgramRecord>(tdn::scene_registry_find_in_list_by_id(
+        scene, tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(program)));
     if (!record) return TDN_FAIL("no GPU program %d", program);
     if (stage >= tdn::kGpuShaderStageCount) return TDN_FAIL("no stage %u", static_cast<u32>(stage));
     if (buffer && (!length || *length == 0)) return TDN_FAIL("a buffer without its capacity");
@@ -235,27 +236,30 @@ bool TDN_C_GpuProgram_GetSourceCodeByShaderType(int program, tdn::GPU_SHADER_TYP
 
 // ---- Creation from texts and binaries ----
 
-bool TDN_C_GpuProgram_Create(int window, int* id, const char* name, const char* vs, const char* ps, const char* gs,
-                             const char* tcs, const char* tes, const char* cs) {
-    return tdn::gpu_program_create_from_texts(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, true);
+bool TDN_C_GpuProgram_Create(int window, int* id, const char* name, const char* vs, const char* ps,
+                             const char* gs, const char* tcs, const char* tes, const char* cs) {
+    return tdn::gpu_program_create_from_texts(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr},
+                                              true);
 }
 
 bool tdn_gpu_program_mesh_task_create(int window, int* id, const char* name, const char* ms, const char* ts,
                                       const char* ps) {
-    return tdn::gpu_program_create_from_texts(window, id, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
-                                              true);
+    return tdn::gpu_program_create_from_texts(
+        window, id, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, true);
 }
 
 bool tdn_gpu_program_create_gl_spirv(int window, int* id, const char* name, unsigned char* vs,
-                                     unsigned long long vs_size, unsigned char* ps, unsigned long long ps_size,
-                                     unsigned char* gs, unsigned long long gs_size, unsigned char* tcs,
-                                     unsigned long long tcs_size, unsigned char* tes, unsigned long long tes_size,
-                                     unsigned char* cs, unsigned long long cs_size) {
+                                     unsigned long long vs_size, unsigned char* ps,
+                                     unsigned long long ps_size, unsigned char* gs,
+                                     unsigned long long gs_size, unsigned char* tcs,
+                                     unsigned long long tcs_size, unsigned char* tes,
+                                     unsigned long long tes_size, unsigned char* cs,
+                                     unsigned long long cs_size) {
     GpuProgramCreation c;
     if (!tdn::gpu_program_creation_begin(window, name, &c)) return false;
     const bool built = mgr().init_gpu_program_from_gl_spirv_shaders(
-        c.window->renderer, c.program, vs, vs_size, ps, ps_size, gs, gs_size, tcs, tcs_size, tes, tes_size, cs,
-        cs_size, nullptr, 0, nullptr, 0, nullptr);
+        c.window->renderer, c.program, vs, vs_size, ps, ps_size, gs, gs_size, tcs, tcs_size, tes, tes_size,
+        cs, cs_size, nullptr, 0, nullptr, 0, nullptr);
     return tdn::gpu_program_creation_end(c, built, id, true);
 }
 
@@ -266,34 +270,36 @@ bool tdn_gpu_program_mesh_task_create_gl_spirv(int window, int* id, const char* 
     GpuProgramCreation c;
     if (!tdn::gpu_program_creation_begin(window, name, &c)) return false;
     const bool built = mgr().init_gpu_program_from_gl_spirv_shaders(
-        c.window->renderer, c.program, nullptr, 0, ps, ps_size, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, ms,
-        ms_size, ts, ts_size, nullptr);
+        c.window->renderer, c.program, nullptr, 0, ps, ps_size, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+        0, ms, ms_size, ts, ts_size, nullptr);
     return tdn::gpu_program_creation_end(c, built, id, true);
 }
 
 // ---- Zip forms ----
 
-bool tdn_gpu_program_create_from_zip_file(int window, int* id, const char* zip, const char* name, const char* vs,
-                                          const char* ps, const char* gs, const char* tcs, const char* tes,
-                                          const char* cs) {
+bool tdn_gpu_program_create_from_zip_file(int window, int* id, const char* zip, const char* name,
+                                          const char* vs, const char* ps, const char* gs, const char* tcs,
+                                          const char* tes, const char* cs) {
     return create_from_zip(window, id, zip, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, false);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_zip_file(int window, int* id, const char* zip, const char* name,
                                                     const char* ms, const char* ts, const char* ps) {
-    return create_from_zip(window, id, zip, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, false);
+    return create_from_zip(window, id, zip, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
+                           false);
 }
 
 bool tdn_gpu_program_create_from_zip_file_gl_spirv(int window, int* id, const char* zip, const char* name,
-                                                   const char* vs, const char* ps, const char* gs, const char* tcs,
-                                                   const char* tes, const char* cs) {
+                                                   const char* vs, const char* ps, const char* gs,
+                                                   const char* tcs, const char* tes, const char* cs) {
     return create_from_zip(window, id, zip, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, true);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_zip_file_gl_spirv(int window, int* id, const char* zip,
                                                              const char* name, const char* ms, const char* ts,
                                                              const char* ps) {
-    return create_from_zip(window, id, zip, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, true);
+    return create_from_zip(window, id, zip, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
+                           true);
 }
 
 // ---- Empty programs ----
@@ -331,34 +337,46 @@ bool TDN_C_GpuProgram_Create_From_File_v2(int window, int* id, const char* name,
     return tdn::gpu_program_creation_end(c, built, id, true);
 }
 
-bool tdn_gpu_program_create_from_shader_files(int window, int* id, const char* name, const char* vs, const char* ps,
-                                              const char* gs, const char* tcs, const char* tes, const char* cs) {
-    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, tdn::GpuProgramFiles::text, true);
+bool tdn_gpu_program_create_from_shader_files(int window, int* id, const char* name, const char* vs,
+                                              const char* ps, const char* gs, const char* tcs,
+                                              const char* tes, const char* cs) {
+    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr},
+                                              tdn::GpuProgramFiles::text, true);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_shader_files(int window, int* id, const char* name, const char* ms,
                                                         const char* ts, const char* ps) {
-    return tdn::gpu_program_create_from_files(window, id, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, tdn::GpuProgramFiles::text, true);
+    return tdn::gpu_program_create_from_files(window, id, name,
+                                              {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
+                                              tdn::GpuProgramFiles::text, true);
 }
 
 bool tdn_gpu_program_create_from_shader_files_gl_spirv(int window, int* id, const char* name, const char* vs,
                                                        const char* ps, const char* gs, const char* tcs,
                                                        const char* tes, const char* cs) {
-    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, tdn::GpuProgramFiles::gl_spirv, true);
+    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr},
+                                              tdn::GpuProgramFiles::gl_spirv, true);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(int window, int* id, const char* name,
-                                                                 const char* ms, const char* ts, const char* ps) {
-    return tdn::gpu_program_create_from_files(window, id, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, tdn::GpuProgramFiles::gl_spirv, true);
+                                                                 const char* ms, const char* ts,
+                                                                 const char* ps) {
+    return tdn::gpu_program_create_from_files(window, id, name,
+                                              {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
+                                              tdn::GpuProgramFiles::gl_spirv, true);
 }
 
 bool tdn_gpu_program_create_from_shader_files_gl_smolv(int window, int* id, const char* name, const char* vs,
                                                        const char* ps, const char* gs, const char* tcs,
                                                        const char* tes, const char* cs) {
-    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr}, tdn::GpuProgramFiles::gl_smolv, true);
+    return tdn::gpu_program_create_from_files(window, id, name, {vs, ps, gs, tcs, tes, cs, nullptr, nullptr},
+                                              tdn::GpuProgramFiles::gl_smolv, true);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(int window, int* id, const char* name,
-                                                                 const char* ms, const char* ts, const char* ps) {
-    return tdn::gpu_program_create_from_files(window, id, name, {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts}, tdn::GpuProgramFiles::gl_smolv, true);
+                                                                 const char* ms, const char* ts,
+                                                                 const char* ps) {
+    return tdn::gpu_program_create_from_files(window, id, name,
+                                              {nullptr, ps, nullptr, nullptr, nullptr, nullptr, ms, ts},
+                                              tdn::GpuProgramFiles::gl_smolv, true);
 }

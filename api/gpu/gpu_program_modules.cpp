@@ -77,10 +77,16 @@ bool create_per_stage(int window, int* id, const char* name, const char* zip, Mo
 }
 
 // The six classic stages with their entry points.
-#define TDN_SIX_STAGES                                                                                   \
-    {{0, vs, vs_entry}, {1, ps, ps_entry}, {2, gs, gs_entry}, {3, tcs, tcs_entry}, {4, tes, tes_entry}, \
-     {5, cs, cs_entry}}
-#define TDN_MESH_STAGES {{6, ms, ms_entry}, {7, ts, ts_entry}, {1, ps, ps_entry}}
+#define TDN_SIX_STAGES                                                                                       \
+    {                                                                                                        \
+        {0, vs, vs_entry}, {1, ps, ps_entry}, {2, gs, gs_entry}, {3, tcs, tcs_entry}, {4, tes, tes_entry}, { \
+            5, cs, cs_entry                                                                                  \
+        }                                                                                                    \
+    }
+#define TDN_MESH_STAGES                                           \
+    {                                                             \
+        {6, ms, ms_entry}, {7, ts, ts_entry}, { 1, ps, ps_entry } \
+    }
 
 }  // namespace
 
@@ -105,33 +111,33 @@ bool tdn_gpu_program_d3d_create_from_memory(int window, int* id, const char* nam
 bool tdn_gpu_program_create_from_spirv_module_file(int window, int* id, const char* name, const char* vs,
                                                    const char* vs_entry, const char* ps, const char* ps_entry,
                                                    const char* gs, const char* gs_entry, const char* tcs,
-                                                   const char* tcs_entry, const char* tes, const char* tes_entry,
-                                                   const char* cs, const char* cs_entry) {
+                                                   const char* tcs_entry, const char* tes,
+                                                   const char* tes_entry, const char* cs,
+                                                   const char* cs_entry) {
     const StageLoad stages[] = TDN_SIX_STAGES;
     return create_per_stage(window, id, name, nullptr, ModuleSource::spirv_file, stages);
 }
 
-bool tdn_gpu_program_create_from_spirv_module_file_zip(int window, int* id, const char* name, const char* zip,
-                                                       const char* vs, const char* vs_entry, const char* ps,
-                                                       const char* ps_entry, const char* gs, const char* gs_entry,
-                                                       const char* tcs, const char* tcs_entry, const char* tes,
-                                                       const char* tes_entry, const char* cs,
-                                                       const char* cs_entry) {
+bool tdn_gpu_program_create_from_spirv_module_file_zip(
+    int window, int* id, const char* name, const char* zip, const char* vs, const char* vs_entry,
+    const char* ps, const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs,
+    const char* tcs_entry, const char* tes, const char* tes_entry, const char* cs, const char* cs_entry) {
     const StageLoad stages[] = TDN_SIX_STAGES;
     return create_per_stage(window, id, name, zip, ModuleSource::spirv_zip, stages);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_spirv_module_file(int window, int* id, const char* name,
-                                                             const char* ms, const char* ms_entry, const char* ts,
-                                                             const char* ts_entry, const char* ps,
-                                                             const char* ps_entry) {
+                                                             const char* ms, const char* ms_entry,
+                                                             const char* ts, const char* ts_entry,
+                                                             const char* ps, const char* ps_entry) {
     const StageLoad stages[] = TDN_MESH_STAGES;
     return create_per_stage(window, id, name, nullptr, ModuleSource::spirv_file, stages);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_spirv_module_zip(int window, int* id, const char* name,
-                                                            const char* zip, const char* ms, const char* ms_entry,
-                                                            const char* ts, const char* ts_entry, const char* ps,
+                                                            const char* zip, const char* ms,
+                                                            const char* ms_entry, const char* ts,
+                                                            const char* ts_entry, const char* ps,
                                                             const char* ps_entry) {
     const StageLoad stages[] = TDN_MESH_STAGES;
     return create_per_stage(window, id, name, zip, ModuleSource::spirv_zip, stages);
@@ -143,24 +149,28 @@ bool tdn_gpu_program_raytracing_create_from_spirv_module_file(int window, int* i
                                                               const char* file2, const char* entry2,
                                                               const char* file3, const char* entry3,
                                                               const char* file4, const char* entry4) {
-    const StageLoad stages[] = {
-        {8, file0, entry0}, {9, file1, entry1}, {10, file2, entry2}, {11, file3, entry3}, {12, file4, entry4}};
+    const StageLoad stages[] = {{8, file0, entry0},
+                                {9, file1, entry1},
+                                {10, file2, entry2},
+                                {11, file3, entry3},
+                                {12, file4, entry4}};
     return create_per_stage(window, id, name, nullptr, ModuleSource::spirv_file, stages);
 }
 
 bool tdn_gpu_program_create_from_smolv_module_file(int window, int* id, const char* name, const char* vs,
                                                    const char* vs_entry, const char* ps, const char* ps_entry,
                                                    const char* gs, const char* gs_entry, const char* tcs,
-                                                   const char* tcs_entry, const char* tes, const char* tes_entry,
-                                                   const char* cs, const char* cs_entry) {
+                                                   const char* tcs_entry, const char* tes,
+                                                   const char* tes_entry, const char* cs,
+                                                   const char* cs_entry) {
     const StageLoad stages[] = TDN_SIX_STAGES;
     return create_per_stage(window, id, name, nullptr, ModuleSource::smolv_file, stages);
 }
 
 bool tdn_gpu_program_mesh_task_create_from_smolv_module_file(int window, int* id, const char* name,
-                                                             const char* ms, const char* ms_entry, const char* ts,
-                                                             const char* ts_entry, const char* ps,
-                                                             const char* ps_entry) {
+                                                             const char* ms, const char* ms_entry,
+                                                             const char* ts, const char* ts_entry,
+                                                             const char* ps, const char* ps_entry) {
     const StageLoad stages[] = TDN_MESH_STAGES;
     return create_per_stage(window, id, name, nullptr, ModuleSource::smolv_file, stages);
 }
@@ -173,14 +183,14 @@ bool tdn_gpu_program_mesh_task_create_from_smolv_module_file(int window, int* id
 namespace {
 
 tdc::GpuProgram* program_node(int window, int program, const tdn::CallSite& site = tdn::CallSite::current()) {
-    return static_cast<tdc::GpuProgram*>(tdn::window3d_node(static_cast<u32>(window), static_cast<u32>(program),
-                                                            tdc::NODE_TYPE_GPU_PROGRAM, site));
+    return static_cast<tdc::GpuProgram*>(tdn::window3d_node(
+        static_cast<u32>(window), static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
 }
 
 }  // namespace
 
-bool tdn_gpu_program_add_shader_from_buffer(int window, int program, unsigned char* bytes, unsigned long long size,
-                                            tdn::GPU_SHADER_TYPE stage) {
+bool tdn_gpu_program_add_shader_from_buffer(int window, int program, unsigned char* bytes,
+                                            unsigned long long size, tdn::GPU_SHADER_TYPE stage) {
     if (!bytes) return TDN_FAIL("no stage bytes");
     if (size == 0) return TDN_FAIL("a stage of 0 bytes");
     if (size > tdc::kGpuStageMaxBytes)
@@ -195,8 +205,8 @@ bool tdn_gpu_program_add_shader_from_buffer(int window, int program, unsigned ch
     return w->renderer->gpu_program_add_shader_from_buffer(p->get_data(), stage, copy.data(), size);
 }
 
-bool tdn_gpu_program_vk_add_spirv_module_file(int window, int program, const char* file, const char* entry_point,
-                                              int stage) {
+bool tdn_gpu_program_vk_add_spirv_module_file(int window, int program, const char* file,
+                                              const char* entry_point, int stage) {
     if (!file || !*file) return TDN_FAIL("no module file");
     tdc::GpuProgram* p = program_node(window, program);
     if (!p) return false;
@@ -214,6 +224,6 @@ bool tdn_gpu_program_vk_add_spirv_module_zip(int window, const char* zip, int pr
     const std::vector<u8> bytes = tdn::gpu_program_zip_entry(zip, file, &found);
     if (!found) return TDN_FAIL("no module %s in the zip archive %s", file, zip ? zip : "(none)");
     tdn::Window3d* w = tdn::window3d_get_by_id(static_cast<u32>(window));
-    return p->spirv_shader_module_load_from_memory(w ? w->renderer : nullptr, static_cast<u32>(stage), bytes.data(),
-                                                   bytes.size(), entry_point);
+    return p->spirv_shader_module_load_from_memory(w ? w->renderer : nullptr, static_cast<u32>(stage),
+                                                   bytes.data(), bytes.size(), entry_point);
 }

@@ -31,7 +31,8 @@ struct Found {
 bool find(int window, int program, Found* out, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window), site);
     if (!w) return false;
-    auto* p = static_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
+    auto* p =
+        static_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
     if (!p) return false;
     *out = {w, p};
     return true;
@@ -60,8 +61,8 @@ tdn::GpuProgramRecord* scene_program(int program, const tdn::CallSite& site = td
         tdn::fail_at(site, "no scene");
         return nullptr;
     }
-    auto* r = tdn::record_cast<tdn::GpuProgramRecord>(
-        tdn::scene_registry_find_in_list_by_id(scene, tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(program)));
+    auto* r = tdn::record_cast<tdn::GpuProgramRecord>(tdn::scene_registry_find_in_list_by_id(
+        scene, tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(program)));
     if (!r) tdn::fail_at(site, "no GPU program %d", program);
     return r;
 }
@@ -90,8 +91,8 @@ bool tdn_gpu_program_update_from_memory(int window, int program, const char* tex
     tdn::GpuProgramRecord* r = find_record(window, program, &w);
     if (!r) return false;
     if (!stage) return TDN_FAIL("no stage keyword");
-    return tdn::gpu_program_compile_stage_from_memory(tdn::engine_kernel(), r, tdn::gpu_shader_stage_from_keyword(stage),
-                                                      text);
+    return tdn::gpu_program_compile_stage_from_memory(tdn::engine_kernel(), r,
+                                                      tdn::gpu_shader_stage_from_keyword(stage), text);
 }
 
 bool tdn_gpu_program_get_shader_info_log(int window, int program, const char* stage, char* buffer,
@@ -181,7 +182,8 @@ bool tdn_gpu_program_run_compute_group_size(int window, int program, unsigned in
 bool TDN_C_GpuProgram_RunCompute_ptr(void* renderer, void* program, unsigned int x, unsigned int y,
                                      unsigned int z) {
     if (!renderer || !program) return false;
-    return static_cast<tdc::GpuProgram*>(program)->run_compute(static_cast<tdc::Renderer*>(renderer), x, y, z);
+    return static_cast<tdc::GpuProgram*>(program)->run_compute(static_cast<tdc::Renderer*>(renderer), x, y,
+                                                               z);
 }
 
 // ---- Vertex attributes ----
@@ -206,7 +208,8 @@ bool tdn_gpu_program_get_vertex_attrib_name(int window, int program, char* buffe
     return true;
 }
 
-bool tdn_gpu_program_set_vertex_attrib_name(int window, int program, unsigned long long index, const char* name) {
+bool tdn_gpu_program_set_vertex_attrib_name(int window, int program, unsigned long long index,
+                                            const char* name) {
     Found f;
     if (!find(window, program, &f)) return false;
     f.program->set_vertex_attrib_name(index, name);

@@ -38,15 +38,15 @@ TDN_API bool tdn_gpu_program_create_gl_spirv(int window, int* id, const char* na
                                              unsigned long long tcs_size, unsigned char* tes,
                                              unsigned long long tes_size, unsigned char* cs,
                                              unsigned long long cs_size);
-TDN_API bool tdn_gpu_program_mesh_task_create_gl_spirv(int window, int* id, const char* name, unsigned char* ms,
-                                                       unsigned long long ms_size, unsigned char* ts,
-                                                       unsigned long long ts_size, unsigned char* ps,
-                                                       unsigned long long ps_size);
+TDN_API bool tdn_gpu_program_mesh_task_create_gl_spirv(int window, int* id, const char* name,
+                                                       unsigned char* ms, unsigned long long ms_size,
+                                                       unsigned char* ts, unsigned long long ts_size,
+                                                       unsigned char* ps, unsigned long long ps_size);
 // Entries of the zip (a memory zip of that name, the zip file, the demo's archives; "::zip::" the
 // demo's own); a missing entry is an absent stage. A null or empty zip name gives false.
 TDN_API bool tdn_gpu_program_create_from_zip_file(int window, int* id, const char* zip, const char* name,
-                                                  const char* vs, const char* ps, const char* gs, const char* tcs,
-                                                  const char* tes, const char* cs);
+                                                  const char* vs, const char* ps, const char* gs,
+                                                  const char* tcs, const char* tes, const char* cs);
 TDN_API bool tdn_gpu_program_mesh_task_create_from_zip_file(int window, int* id, const char* zip,
                                                             const char* name, const char* ms, const char* ts,
                                                             const char* ps);
@@ -67,47 +67,43 @@ TDN_API bool tdn_gpu_program_create_from_shader_files(int window, int* id, const
                                                       const char* ps, const char* gs, const char* tcs,
                                                       const char* tes, const char* cs);
 TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files(int window, int* id, const char* name,
-                                                                const char* ms, const char* ts, const char* ps);
+                                                                const char* ms, const char* ts,
+                                                                const char* ps);
 TDN_API bool tdn_gpu_program_create_from_shader_files_gl_spirv(int window, int* id, const char* name,
                                                                const char* vs, const char* ps, const char* gs,
-                                                               const char* tcs, const char* tes, const char* cs);
-TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(int window, int* id, const char* name,
-                                                                         const char* ms, const char* ts,
-                                                                         const char* ps);
+                                                               const char* tcs, const char* tes,
+                                                               const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(int window, int* id,
+                                                                         const char* name, const char* ms,
+                                                                         const char* ts, const char* ps);
 TDN_API bool tdn_gpu_program_create_from_shader_files_gl_smolv(int window, int* id, const char* name,
                                                                const char* vs, const char* ps, const char* gs,
-                                                               const char* tcs, const char* tes, const char* cs);
-TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(int window, int* id, const char* name,
-                                                                         const char* ms, const char* ts,
-                                                                         const char* ps);
+                                                               const char* tcs, const char* tes,
+                                                               const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(int window, int* id,
+                                                                         const char* name, const char* ms,
+                                                                         const char* ts, const char* ps);
 // Per-stage module forms: a stage without file (or text) is skipped, every other one is tried, and
 // the result is false when any load failed.
 TDN_API bool tdn_gpu_program_d3d_create_from_file(int window, int* id, const char* name, const char* vs,
                                                   const char* vs_entry, const char* ps, const char* ps_entry,
                                                   const char* gs, const char* gs_entry, const char* tcs,
-                                                  const char* tcs_entry, const char* tes, const char* tes_entry,
-                                                  const char* cs, const char* cs_entry);
-TDN_API bool tdn_gpu_program_d3d_create_from_memory(int window, int* id, const char* name, const char* vs,
-                                                    const char* vs_entry, const char* ps, const char* ps_entry,
-                                                    const char* gs, const char* gs_entry, const char* tcs,
-                                                    const char* tcs_entry, const char* tes, const char* tes_entry,
-                                                    const char* cs, const char* cs_entry);
-TDN_API bool tdn_gpu_program_create_from_spirv_module_file(int window, int* id, const char* name, const char* vs,
-                                                           const char* vs_entry, const char* ps,
-                                                           const char* ps_entry, const char* gs,
-                                                           const char* gs_entry, const char* tcs,
-                                                           const char* tcs_entry, const char* tes,
-                                                           const char* tes_entry, const char* cs,
-                                                           const char* cs_entry);
+                                                  const char* tcs_entry, const char* tes,
+                                                  const char* tes_entry, const char* cs,
+                                                  const char* cs_entry);
+TDN_API bool tdn_gpu_program_d3d_create_from_memory(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
+TDN_API bool tdn_gpu_program_create_from_spirv_module_file(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
 // A module file the zips do not hold is skipped.
-TDN_API bool tdn_gpu_program_create_from_spirv_module_file_zip(int window, int* id, const char* name,
-                                                               const char* zip, const char* vs,
-                                                               const char* vs_entry, const char* ps,
-                                                               const char* ps_entry, const char* gs,
-                                                               const char* gs_entry, const char* tcs,
-                                                               const char* tcs_entry, const char* tes,
-                                                               const char* tes_entry, const char* cs,
-                                                               const char* cs_entry);
+TDN_API bool tdn_gpu_program_create_from_spirv_module_file_zip(
+    int window, int* id, const char* name, const char* zip, const char* vs, const char* vs_entry,
+    const char* ps, const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs,
+    const char* tcs_entry, const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
 TDN_API bool tdn_gpu_program_mesh_task_create_from_spirv_module_file(int window, int* id, const char* name,
                                                                      const char* ms, const char* ms_entry,
                                                                      const char* ts, const char* ts_entry,
@@ -117,18 +113,17 @@ TDN_API bool tdn_gpu_program_mesh_task_create_from_spirv_module_zip(int window, 
                                                                     const char* ms_entry, const char* ts,
                                                                     const char* ts_entry, const char* ps,
                                                                     const char* ps_entry);
-TDN_API bool tdn_gpu_program_raytracing_create_from_spirv_module_file(
-    int window, int* id, const char* name, const char* file0, const char* entry0, const char* file1,
-    const char* entry1, const char* file2, const char* entry2, const char* file3, const char* entry3,
-    const char* file4, const char* entry4);
+TDN_API bool tdn_gpu_program_raytracing_create_from_spirv_module_file(int window, int* id, const char* name,
+                                                                      const char* file0, const char* entry0,
+                                                                      const char* file1, const char* entry1,
+                                                                      const char* file2, const char* entry2,
+                                                                      const char* file3, const char* entry3,
+                                                                      const char* file4, const char* entry4);
 // A file that does not convert to SPIR-V is skipped.
-TDN_API bool tdn_gpu_program_create_from_smolv_module_file(int window, int* id, const char* name, const char* vs,
-                                                           const char* vs_entry, const char* ps,
-                                                           const char* ps_entry, const char* gs,
-                                                           const char* gs_entry, const char* tcs,
-                                                           const char* tcs_entry, const char* tes,
-                                                           const char* tes_entry, const char* cs,
-                                                           const char* cs_entry);
+TDN_API bool tdn_gpu_program_create_from_smolv_module_file(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
 TDN_API bool tdn_gpu_program_mesh_task_create_from_smolv_module_file(int window, int* id, const char* name,
                                                                      const char* ms, const char* ms_entry,
                                                                      const char* ts, const char* ts_entry,
@@ -140,12 +135,12 @@ TDN_API bool tdn_gpu_program_add_shader_from_buffer(int window, int program, uns
                                                     unsigned long long size, tdn::GPU_SHADER_TYPE stage);
 TDN_API bool tdn_gpu_program_vk_add_spirv_module_file(int window, int program, const char* file,
                                                       const char* entry_point, int stage);
-TDN_API bool tdn_gpu_program_vk_add_spirv_module_zip(int window, const char* zip, int program, const char* file,
-                                                     const char* entry_point, int stage);
+TDN_API bool tdn_gpu_program_vk_add_spirv_module_zip(int window, const char* zip, int program,
+                                                     const char* file, const char* entry_point, int stage);
 
 // ---- Stage updates and logs ----
-TDN_API bool tdn_gpu_program_update_from_file(int window, int program, const char* file_name, bool absolute_path,
-                                              const char* stage);
+TDN_API bool tdn_gpu_program_update_from_file(int window, int program, const char* file_name,
+                                              bool absolute_path, const char* stage);
 TDN_API bool tdn_gpu_program_update_from_memory(int window, int program, const char* text, const char* stage);
 // At most `length` - 1 characters of the log and a zero byte (a `length` of 0 writes nothing); a
 // stage or program without log leaves the buffer untouched and answers true.
@@ -163,7 +158,8 @@ TDN_API bool TDN_C_GpuProgram_Deactivate(int window, int program);
 // A tdc::Renderer* and a tdc::GpuProgram*, used as given (no check).
 TDN_API bool TDN_C_GpuProgram_Activate_ptr(void* renderer, void* program);
 TDN_API bool TDN_C_GpuProgram_Deactivate_ptr(void* renderer, void* program);
-TDN_API bool TDN_C_GpuProgram_RunCompute(int window, int program, unsigned int x, unsigned int y, unsigned int z);
+TDN_API bool TDN_C_GpuProgram_RunCompute(int window, int program, unsigned int x, unsigned int y,
+                                         unsigned int z);
 TDN_API bool tdn_gpu_program_run_compute_group_size(int window, int program, unsigned int x, unsigned int y,
                                                     unsigned int z, unsigned int size_x, unsigned int size_y,
                                                     unsigned int size_z);
@@ -180,8 +176,10 @@ TDN_API bool tdn_gpu_program_set_vertex_attrib_name(int window, int program, uns
 // The core program's names: at most 126 characters and a zero byte into a 128-byte buffer.
 TDN_API bool tdn_gpu_program_get_vertex_attrib_name(int window, int program, unsigned long long index,
                                                     char* buffer);
-TDN_API bool tdn_gpu_program_bind_vertex_attrib_location(int window, int program, const char* name, int location);
-TDN_API bool tdn_gpu_program_get_vertex_attrib_location(int window, int program, const char* name, int* location);
+TDN_API bool tdn_gpu_program_bind_vertex_attrib_location(int window, int program, const char* name,
+                                                         int location);
+TDN_API bool tdn_gpu_program_get_vertex_attrib_location(int window, int program, const char* name,
+                                                        int* location);
 TDN_API bool tdn_gpu_program_set_generic_vertex_attribs_state(int window, int program, int state);
 TDN_API bool tdn_gpu_program_get_generic_vertex_attribs_state(int window, int program, int* state);
 

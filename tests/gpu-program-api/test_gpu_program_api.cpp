@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +44,7 @@ std::string fake_module() {
 }
 
 class GpuProgramApi : public gpu_test::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();
@@ -72,8 +72,8 @@ class GpuProgramApi : public gpu_test::EngineTest {
     }
 
     GpuProgramRecord* record(int id) {
-        return tdn::record_cast<GpuProgramRecord>(
-            tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(id)));
+        return tdn::record_cast<GpuProgramRecord>(tdn::scene_registry_find_in_list_by_id(
+            scene(), tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(id)));
     }
     tdc::GpuProgram* core(int id) {
         GpuProgramRecord* r = record(id);
@@ -141,7 +141,8 @@ TEST_P(CreationForms, ReachTheRendererWithTheirStagesAndRegisterTheNamedProgram)
     EXPECT_EQ(r->name, "named") << c.label;
     ASSERT_NE(core(id)->get_name(), nullptr);
     EXPECT_STREQ(core(id)->get_name(), "named");
-    EXPECT_EQ(tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, r->id), r);
+    EXPECT_EQ(tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, r->id),
+              r);
     EXPECT_EQ(r->owner_key, w->id);
     EXPECT_TRUE(r->compiled);
     EXPECT_EQ(traces.contains("GPU program named info log: "), c.builds) << c.label;
@@ -159,20 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "renderer.gpu_program_create 0 1 5", true},
         FormCase{"mesh-task texts", tdc::RENDERER_API_OPENGL,
-                 [](const std::string&, int* id) { return tdn_gpu_program_mesh_task_create(0, id, "named", "m", "t", "p"); },
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_mesh_task_create(0, id, "named", "m", "t", "p");
+                 },
                  "renderer.gpu_program_create 1 6 7", true},
         FormCase{"GL SPIR-V", tdc::RENDERER_API_OPENGL,
                  [](const std::string&, int* id) {
                      return tdn_gpu_program_create_gl_spirv(0, id, "named", module_bytes(), kModule.size(),
-                                                            module_bytes(), kModule.size(), nullptr, 0, nullptr, 0,
-                                                            nullptr, 0, nullptr, 0);
+                                                            module_bytes(), kModule.size(), nullptr, 0,
+                                                            nullptr, 0, nullptr, 0, nullptr, 0);
                  },
                  "renderer.gpu_program_create 0s 1s", true},
         FormCase{"mesh-task GL SPIR-V", tdc::RENDERER_API_OPENGL,
                  [](const std::string&, int* id) {
-                     return tdn_gpu_program_mesh_task_create_gl_spirv(0, id, "named", module_bytes(), kModule.size(),
-                                                                      module_bytes(), kModule.size(), module_bytes(),
-                                                                      kModule.size());
+                     return tdn_gpu_program_mesh_task_create_gl_spirv(
+                         0, id, "named", module_bytes(), kModule.size(), module_bytes(), kModule.size(),
+                         module_bytes(), kModule.size());
                  },
                  "renderer.gpu_program_create 1s 6s 7s", true},
         FormCase{"program file", tdc::RENDERER_API_OPENGL,
@@ -183,54 +186,52 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"stage files", tdc::RENDERER_API_OPENGL,
                  [](const std::string& dir, int* id) {
                      const std::string vs = dir + "a.vs", ps = dir + "a.ps";
-                     return tdn_gpu_program_create_from_shader_files(0, id, "named", vs.c_str(), ps.c_str(), nullptr,
-                                                                     nullptr, nullptr, nullptr);
+                     return tdn_gpu_program_create_from_shader_files(0, id, "named", vs.c_str(), ps.c_str(),
+                                                                     nullptr, nullptr, nullptr, nullptr);
                  },
                  "renderer.gpu_program_create 0 1", true},
         FormCase{"mesh-task stage files", tdc::RENDERER_API_OPENGL,
                  [](const std::string& dir, int* id) {
                      const std::string ms = dir + "a.vs", ps = dir + "a.ps";
-                     return tdn_gpu_program_mesh_task_create_from_shader_files(0, id, "named", ms.c_str(), nullptr,
-                                                                               ps.c_str());
+                     return tdn_gpu_program_mesh_task_create_from_shader_files(0, id, "named", ms.c_str(),
+                                                                               nullptr, ps.c_str());
                  },
                  "renderer.gpu_program_create 1 6", true},
         FormCase{"GL SPIR-V files", tdc::RENDERER_API_OPENGL,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.spv";
-                     return tdn_gpu_program_create_from_shader_files_gl_spirv(0, id, "named", m.c_str(), m.c_str(),
-                                                                              nullptr, nullptr, nullptr, nullptr);
+                     return tdn_gpu_program_create_from_shader_files_gl_spirv(
+                         0, id, "named", m.c_str(), m.c_str(), nullptr, nullptr, nullptr, nullptr);
                  },
                  "renderer.gpu_program_create 0s 1s", true},
         FormCase{"Direct3D texts", tdc::RENDERER_API_D3D12,
                  [](const std::string&, int* id) {
-                     return tdn_gpu_program_d3d_create_from_memory(0, id, "named", "v", "VSMain", "p", "PSMain",
-                                                                   nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                   nullptr, nullptr, nullptr);
+                     return tdn_gpu_program_d3d_create_from_memory(
+                         0, id, "named", "v", "VSMain", "p", "PSMain", nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr);
                  },
                  "renderer.gpu_program_add_d3d_shader", false},
         FormCase{"Vulkan modules", tdc::RENDERER_API_VULKAN,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.spv";
-                     return tdn_gpu_program_create_from_spirv_module_file(0, id, "named", m.c_str(), "main",
-                                                                          m.c_str(), "main", nullptr, nullptr,
-                                                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                          nullptr);
+                     return tdn_gpu_program_create_from_spirv_module_file(
+                         0, id, "named", m.c_str(), "main", m.c_str(), "main", nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr);
                  },
                  "renderer.gpu_program_add_spirv_module", false},
         FormCase{"mesh-task modules", tdc::RENDERER_API_VULKAN,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.spv";
-                     return tdn_gpu_program_mesh_task_create_from_spirv_module_file(0, id, "named", m.c_str(), "main",
-                                                                                    m.c_str(), "main", m.c_str(),
-                                                                                    "main");
+                     return tdn_gpu_program_mesh_task_create_from_spirv_module_file(
+                         0, id, "named", m.c_str(), "main", m.c_str(), "main", m.c_str(), "main");
                  },
                  "renderer.gpu_program_add_spirv_module", false},
         FormCase{"ray-tracing modules", tdc::RENDERER_API_VULKAN,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.spv";
                      const char* f = m.c_str();
-                     return tdn_gpu_program_raytracing_create_from_spirv_module_file(0, id, "named", f, "a", f, "b",
-                                                                                     f, "c", f, "d", f, "e");
+                     return tdn_gpu_program_raytracing_create_from_spirv_module_file(
+                         0, id, "named", f, "a", f, "b", f, "c", f, "d", f, "e");
                  },
                  "renderer.gpu_program_add_spirv_module", false}),
     [](const auto& info) {
@@ -246,17 +247,22 @@ TEST_F(GpuProgramApi, ModuleFormsMapTheirStages) {
     const std::string m = files.dir() + "m.spv";
     const char* f = m.c_str();
     int id = 0;
-    ASSERT_TRUE(tdn_gpu_program_raytracing_create_from_spirv_module_file(0, &id, "rt", f, "a", f, "b", f, "c", f,
-                                                                         "d", f, "e"));
+    ASSERT_TRUE(tdn_gpu_program_raytracing_create_from_spirv_module_file(0, &id, "rt", f, "a", f, "b", f, "c",
+                                                                         f, "d", f, "e"));
     const u32 rt = core(id)->get_data()->get_id();
     for (u32 s = 8; s <= 12; ++s)
-        EXPECT_NE(journal("renderer.gpu_program_add_spirv_module " + std::to_string(rt) + " " + std::to_string(s)), -1)
+        EXPECT_NE(
+            journal("renderer.gpu_program_add_spirv_module " + std::to_string(rt) + " " + std::to_string(s)),
+            -1)
             << s;
     EXPECT_STREQ(core(id)->get_data()->get_module(8)->entry_point.c_str(), "a");
-    ASSERT_TRUE(tdn_gpu_program_mesh_task_create_from_spirv_module_file(0, &id, "mt", f, "m", f, "t", f, "p"));
+    ASSERT_TRUE(
+        tdn_gpu_program_mesh_task_create_from_spirv_module_file(0, &id, "mt", f, "m", f, "t", f, "p"));
     const u32 data = core(id)->get_data()->get_id();
     for (u32 s : {6u, 7u, 1u})
-        EXPECT_NE(journal("renderer.gpu_program_add_spirv_module " + std::to_string(data) + " " + std::to_string(s)), -1);
+        EXPECT_NE(journal("renderer.gpu_program_add_spirv_module " + std::to_string(data) + " " +
+                          std::to_string(s)),
+                  -1);
 }
 
 // ---- Failed creations ----
@@ -281,10 +287,11 @@ TEST_F(GpuProgramApi, BadArgumentsCreateNothingAndSaySo) {
     EXPECT_FALSE(TDN_C_GpuProgram_Create_From_File(0, &id, nullptr, false, "x"));
     tdn::failure_traces_reset();
     EXPECT_FALSE(TDN_C_GpuProgram_Create_From_File_v2(0, &id, "x", nullptr));
-    EXPECT_FALSE(tdn_gpu_program_create_from_zip_file(0, &id, "", "x", "a", "b", nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        tdn_gpu_program_create_from_zip_file(0, &id, "", "x", "a", "b", nullptr, nullptr, nullptr, nullptr));
     tdn::failure_traces_reset();  // a second failure of one call site within a second is only counted
-    EXPECT_FALSE(tdn_gpu_program_create_from_zip_file(0, &id, nullptr, "x", "a", "b", nullptr, nullptr, nullptr,
-                                                      nullptr));
+    EXPECT_FALSE(tdn_gpu_program_create_from_zip_file(0, &id, nullptr, "x", "a", "b", nullptr, nullptr,
+                                                      nullptr, nullptr));
     EXPECT_EQ(count(), before);
     EXPECT_GE(traces.count("no program file"), 2);
     EXPECT_GE(traces.count("no zip archive named"), 2);
@@ -295,31 +302,33 @@ TEST_F(GpuProgramApi, PerStageFormsTryEveryStage) {
     files.write("bad.spv", "not a module");
     files.write("good.spv", fake_module());
     files.write("not.smolv", "no SMOL-V");
-    const std::string bad = files.dir() + "bad.spv", good = files.dir() + "good.spv", smolv = files.dir() + "not.smolv";
+    const std::string bad = files.dir() + "bad.spv", good = files.dir() + "good.spv",
+                      smolv = files.dir() + "not.smolv";
     int id = 0;
     // A failing vertex module still loads the pixel module, and the form answers false.
-    EXPECT_FALSE(tdn_gpu_program_create_from_spirv_module_file(0, &id, "p", bad.c_str(), "main", good.c_str(), "main",
-                                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                               nullptr, nullptr));
+    EXPECT_FALSE(tdn_gpu_program_create_from_spirv_module_file(0, &id, "p", bad.c_str(), "main", good.c_str(),
+                                                               "main", nullptr, nullptr, nullptr, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr));
     EXPECT_NE(journal("renderer.gpu_program_add_spirv_module"), -1);
     EXPECT_TRUE(traces.contains("spirv_shader_module_load (stage 0): a SPIR-V module holds at least"));
     // A SMOL-V file that does not convert is skipped.
-    EXPECT_TRUE(tdn_gpu_program_create_from_smolv_module_file(0, &id, "s", smolv.c_str(), "main", nullptr, nullptr,
-                                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                              nullptr, nullptr));
+    EXPECT_TRUE(tdn_gpu_program_create_from_smolv_module_file(0, &id, "s", smolv.c_str(), "main", nullptr,
+                                                              nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                              nullptr, nullptr, nullptr, nullptr));
     // A zip module that is missing is skipped.
     tdc::Journal::get().clear();
-    EXPECT_TRUE(tdn_gpu_program_create_from_spirv_module_file_zip(0, &id, "z", "nothing.zip", "missing.spv", "main",
-                                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                  nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(tdn_gpu_program_create_from_spirv_module_file_zip(
+        0, &id, "z", "nothing.zip", "missing.spv", "main", nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(journal("renderer.gpu_program_add_spirv_module"), -1);
 }
 
 TEST_F(GpuProgramApi, AnEmptyDirect3DTextIsStillLoaded) {
     window(tdc::RENDERER_API_D3D12);
     int id = 0;
-    ASSERT_TRUE(tdn_gpu_program_d3d_create_from_memory(0, &id, "d", "", "VSMain", nullptr, nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(tdn_gpu_program_d3d_create_from_memory(0, &id, "d", "", "VSMain", nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr));
     ASSERT_NE(core(id)->get_data()->get_d3d_source(0), nullptr);
     EXPECT_STREQ(core(id)->get_data()->get_d3d_source(0), "");
     EXPECT_NE(journal("renderer.gpu_program_add_d3d_shader"), -1);
@@ -347,25 +356,26 @@ TEST_F(GpuProgramApi, ZipFormsReadNamedMemoryZipsAndTheDemoArchive) {
     ASSERT_EQ(std::system(("cd '" + dir + "' && zip -q -X ../a.zip v.glsl p.glsl m.spv").c_str()), 0);
     std::ifstream in(files.dir() + "a.zip", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(tdn_utils_memory_zip_open("mem", reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(
+        tdn_utils_memory_zip_open("mem", reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
     kernel().main_zip_file = files.dir() + "a.zip";  // the demo's own archive
 
     int id = 0;
-    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file(0, &id, "mem", "z", "v.glsl", "p.glsl", "missing.glsl", nullptr,
-                                                     nullptr, nullptr));
+    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file(0, &id, "mem", "z", "v.glsl", "p.glsl", "missing.glsl",
+                                                     nullptr, nullptr, nullptr));
     EXPECT_STREQ(core(id)->get_shader_source_code(0), "vertex text");
     EXPECT_EQ(core(id)->get_shader_source_code(2), nullptr);
-    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file(0, &id, tdn::kDemoMemoryZipName, "z2", "v.glsl", "p.glsl",
-                                                     nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file_gl_spirv(0, &id, "mem", "zs", "m.spv", "m.spv", nullptr, nullptr,
-                                                              nullptr, nullptr));
+    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file(0, &id, tdn::kDemoMemoryZipName, "z2", "v.glsl",
+                                                     "p.glsl", nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(tdn_gpu_program_create_from_zip_file_gl_spirv(0, &id, "mem", "zs", "m.spv", "m.spv", nullptr,
+                                                              nullptr, nullptr, nullptr));
     u64 size = 0;
     ASSERT_NE(core(id)->get_data()->get_gl_spirv_binary(0, &size), nullptr);
     EXPECT_EQ(size, kModule.size());
 
     renderer()->fail("gpu_program_create");
-    EXPECT_FALSE(tdn_gpu_program_create_from_zip_file(0, &id, "mem", "zf", "v.glsl", "p.glsl", nullptr, nullptr,
-                                                      nullptr, nullptr));
+    EXPECT_FALSE(tdn_gpu_program_create_from_zip_file(0, &id, "mem", "zf", "v.glsl", "p.glsl", nullptr,
+                                                      nullptr, nullptr, nullptr));
     EXPECT_TRUE(traces.contains("unable to create GPU program (zf) from zip archive (mem)"));
     EXPECT_TRUE(traces.contains("GPU program zf info log: "));
 }
@@ -376,15 +386,17 @@ TEST_F(GpuProgramApi, SourceTextsAreCopiedSafely) {
     window();
     const int plain = make();
     unsigned long long length = 99;
-    ASSERT_TRUE(TDN_C_GpuProgram_GetSourceCodeByShaderType(plain, tdn::GPU_SHADER_TYPE_VERTEX, nullptr, &length));
+    ASSERT_TRUE(
+        TDN_C_GpuProgram_GetSourceCodeByShaderType(plain, tdn::GPU_SHADER_TYPE_VERTEX, nullptr, &length));
     EXPECT_EQ(length, 0u);
 
     files.write("v.glsl", "void main() {}");
     const std::string vs = files.dir() + "v.glsl";
     int id = 0;
-    ASSERT_TRUE(tdn_gpu_program_create_from_shader_files(0, &id, "f", vs.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                                         nullptr));
-    ASSERT_TRUE(TDN_C_GpuProgram_GetSourceCodeByShaderType(id, tdn::GPU_SHADER_TYPE_VERTEX, nullptr, &length));
+    ASSERT_TRUE(tdn_gpu_program_create_from_shader_files(0, &id, "f", vs.c_str(), nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr));
+    ASSERT_TRUE(
+        TDN_C_GpuProgram_GetSourceCodeByShaderType(id, tdn::GPU_SHADER_TYPE_VERTEX, nullptr, &length));
     EXPECT_EQ(length, 14u);
     char small[6];
     std::memset(small, '#', sizeof(small));
@@ -427,7 +439,8 @@ TEST_F(GpuProgramApi, TextGettersAlwaysTerminateInsideTheirField) {
         {"name by index", 127, [&](char* b) { return TDN_C_GpuProgram_GetName_ByIndex(index, b); }},
         {"program log", 50, [&](char* b) { return tdn_gpu_program_get_info_log(0, id, b, 50); }},
         {"data attribute", 63, [&](char* b) { return tdn_gpu_program_get_vertex_attrib_name(0, id, b, 0); }},
-        {"core attribute", 127, [&](char* b) { return tdn_gpu_program_get_vertex_attrib_name(0, id, 3ull, b); }},
+        {"core attribute", 127,
+         [&](char* b) { return tdn_gpu_program_get_vertex_attrib_name(0, id, 3ull, b); }},
     };
     for (const Case& c : cases) {
         std::vector<char> buffer(c.field + 8, '#');
@@ -599,7 +612,8 @@ TEST_F(GpuProgramApi, EntriesPassTheirArgumentsAsTheFunctionsTakeThem) {
     EXPECT_NE(eval("return td_gpu_program.create('v', 'p')"), "0");
 
     tdc::Journal::get().clear();
-    EXPECT_EQ(tdn::test::run(lua(), "td_gpu_program.bind(0) td_gpu_program.bind2(0) td_gpu_program.unbind(0)"), "");
+    EXPECT_EQ(
+        tdn::test::run(lua(), "td_gpu_program.bind(0) td_gpu_program.bind2(0) td_gpu_program.unbind(0)"), "");
     EXPECT_NE(journal("renderer.set_current_gpu_program none"), -1);
     EXPECT_NE(journal("renderer.gpu_program_unbind none"), -1);
     EXPECT_EQ(tdc::Journal::get().entries().size(), 3u);
@@ -622,7 +636,8 @@ TEST_F(GpuProgramApi, PointerEntriesUseOnlyLiveProgramsAndListedRenderers) {
     lua_setglobal(L, "T");
 
     tdc::Journal::get().clear();
-    EXPECT_EQ(tdn::test::run(L, "td_gpu_program.bind_ptr(R, P) td_gpu_program.run_compute_ptr(R, P, 2, 1, 1)"), "");
+    EXPECT_EQ(
+        tdn::test::run(L, "td_gpu_program.bind_ptr(R, P) td_gpu_program.run_compute_ptr(R, P, 2, 1, 1)"), "");
     EXPECT_NE(journal("renderer.set_current_gpu_program " + std::to_string(p->get_data()->get_id())), -1);
     EXPECT_NE(journal("renderer.gpu_program_run_compute"), -1);
 
@@ -634,7 +649,8 @@ TEST_F(GpuProgramApi, PointerEntriesUseOnlyLiveProgramsAndListedRenderers) {
 
     tdc::Journal::get().clear();
     const char* bad[] = {"td_gpu_program.bind_ptr(R, io.stdout)", "td_gpu_program.unbind_ptr(R, T)",
-                         "td_gpu_program.activate_ptr(R, K)", "td_gpu_program.run_compute_ptr(io.stdout, P, 1, 1, 1)"};
+                         "td_gpu_program.activate_ptr(R, K)",
+                         "td_gpu_program.run_compute_ptr(io.stdout, P, 1, 1, 1)"};
     for (const char* code : bad) {
         tdn::failure_traces_reset();
         const int warnings = traces.count("td_gpu_program.");
@@ -645,8 +661,9 @@ TEST_F(GpuProgramApi, PointerEntriesUseOnlyLiveProgramsAndListedRenderers) {
     EXPECT_EQ(journal("renderer.gpu_program_run_compute"), -1);
 
     const int quiet = traces.count("td_gpu_program.");
-    EXPECT_EQ(tdn::test::run(L, "td_gpu_program.bind_ptr(nil, nil) td_gpu_program.unbind_ptr(R, nil) "
-                                "td_gpu_program.run_compute_ptr(R, nil, 1, 1, 1)"),
+    EXPECT_EQ(tdn::test::run(L,
+                             "td_gpu_program.bind_ptr(nil, nil) td_gpu_program.unbind_ptr(R, nil) "
+                             "td_gpu_program.run_compute_ptr(R, nil, 1, 1, 1)"),
               "");
     EXPECT_EQ(traces.count("td_gpu_program."), quiet);
     EXPECT_EQ(journal("renderer.gpu_program_run_compute"), -1);

@@ -21,8 +21,8 @@ u32 GlPrograms::usable_build(const GlRenderWindow& w, GpuProgramData* data, cons
     std::lock_guard lock(mutex_);
     const u32 name = data ? programs_.name_for(data->get_id(), &w) : 0;
     if (!name)
-        LogMgr::get().tracef_error("GL renderer: %s: program %u has no build of this context group", operation,
-                                   data ? data->get_id() : 0);
+        LogMgr::get().tracef_error("GL renderer: %s: program %u has no build of this context group",
+                                   operation, data ? data->get_id() : 0);
     return name;
 }
 
@@ -101,8 +101,9 @@ bool GlPrograms::run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) {
         GLint limit = 0;
         gl.glGetIntegeri_v(GL_MAX_COMPUTE_WORK_GROUP_COUNT, axis, &limit);
         if (counts[axis] == 0 || counts[axis] > static_cast<u32>(limit)) {
-            LogMgr::get().tracef_error("GL renderer: gpu_program_run_compute: %u work groups on axis %u (1 to %d)",
-                                       counts[axis], axis, limit);
+            LogMgr::get().tracef_error(
+                "GL renderer: gpu_program_run_compute: %u work groups on axis %u (1 to %d)", counts[axis],
+                axis, limit);
             return false;
         }
     }

@@ -19,10 +19,11 @@ bool gl_spirv_validate(const u8* bytes, u64 size, std::string* log) {
     std::memcpy(words.data(), bytes, size);
     spvtools::SpirvTools tools(SPV_ENV_OPENGL_4_5);
     std::string message;
-    tools.SetMessageConsumer([&message](spv_message_level_t, const char*, const spv_position_t&, const char* text) {
-        if (!message.empty()) message += "\n";
-        message += text ? text : "";
-    });
+    tools.SetMessageConsumer(
+        [&message](spv_message_level_t, const char*, const spv_position_t&, const char* text) {
+            if (!message.empty()) message += "\n";
+            message += text ? text : "";
+        });
     if (tools.Validate(words.data(), words.size())) return true;
     *log = message.empty() ? "the SPIR-V validator refused the module" : "SPIR-V validator: " + message;
     return false;

@@ -16,8 +16,8 @@ namespace tdc {
 namespace {
 
 constexpr const char* kStageNames[kGpuModuleStageCount] = {
-    "vertex", "pixel",   "geometry", "tess_control", "tess_eval", "compute",     "mesh",
-    "task",   "raygen",  "any_hit",  "closest_hit",  "miss",      "intersection"};
+    "vertex", "pixel",  "geometry", "tess_control", "tess_eval", "compute",     "mesh",
+    "task",   "raygen", "any_hit",  "closest_hit",  "miss",      "intersection"};
 
 bool read_stage_file(const char* path, std::string* bytes, const char* operation) {
     if (os::read_file(path, bytes) && bytes->size() <= kGpuStageMaxBytes) return true;
@@ -78,11 +78,10 @@ bool GpuProgram::deactivate(Renderer* renderer) {
     return renderer && renderer->set_current_gpu_program(nullptr);
 }
 
-void GpuProgram::set_valid_state(bool on) {
-    data_->set_valid(on);
-}
+void GpuProgram::set_valid_state(bool on) { data_->set_valid(on); }
 
-bool GpuProgram::d3d_load_from_file(Renderer* renderer, u32 stage, const char* file, const char* entry_point) {
+bool GpuProgram::d3d_load_from_file(Renderer* renderer, u32 stage, const char* file,
+                                    const char* entry_point) {
     std::string text;
     if (!file || !read_stage_file(file, &text, "d3d_load_from_file")) return false;
     return d3d_shader_load_from_memory(renderer, stage, text.c_str(), text.size(), entry_point);
@@ -91,7 +90,8 @@ bool GpuProgram::d3d_load_from_file(Renderer* renderer, u32 stage, const char* f
 bool GpuProgram::d3d_shader_load_from_memory(Renderer* renderer, u32 stage, const char* text, u64 length,
                                              const char* entry_point) {
     if (!text || stage >= kGpuShaderStageCount || length > kGpuStageMaxBytes) {
-        LogMgr::get().tracef_error("tdc::GpuProgram: d3d_shader_load_from_memory: no text or stage %u", stage);
+        LogMgr::get().tracef_error("tdc::GpuProgram: d3d_shader_load_from_memory: no text or stage %u",
+                                   stage);
         return false;
     }
     data_->set_d3d_source(stage, text, length, entry_point);
@@ -106,8 +106,8 @@ bool GpuProgram::spirv_shader_module_load_from_file(Renderer* renderer, u32 stag
                                                 bytes.size(), entry_point);
 }
 
-bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, u32 stage, const u8* bytes, u64 size,
-                                                      const char* entry_point) {
+bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, u32 stage, const u8* bytes,
+                                                      u64 size, const char* entry_point) {
     const char* why = nullptr;
     if (stage >= kGpuModuleStageCount) why = "no such module stage";
     if (!why) spirv_module_shape_ok(bytes, size, &why);
@@ -132,7 +132,8 @@ bool GpuProgram::run_compute(Renderer* renderer, u32 x, u32 y, u32 z) {
 
 bool GpuProgram::run_compute_group_size(Renderer* renderer, u32 x, u32 y, u32 z, u32 size_x, u32 size_y,
                                         u32 size_z) {
-    return renderer && renderer->gpu_program_run_compute_group_size(data_.get(), x, y, z, size_x, size_y, size_z);
+    return renderer &&
+           renderer->gpu_program_run_compute_group_size(data_.get(), x, y, z, size_x, size_y, size_z);
 }
 
 std::string GpuProgram::get_shaders_info_log() const {
@@ -176,7 +177,7 @@ bool GpuProgramMgr::init_gpu_program_from_gl_spirv_shaders(
     if (!program) return false;
     if (name) program->set_name(name);
     const u8* bytes[kGpuShaderStageCount] = {vs, ps, gs, tcs, tes, cs, ms, ts};
-    const u64 sizes[kGpuShaderStageCount] = {vs_size, ps_size, gs_size, tcs_size,
+    const u64 sizes[kGpuShaderStageCount] = {vs_size,  ps_size, gs_size, tcs_size,
                                              tes_size, cs_size, ms_size, ts_size};
     GpuProgramData* data = program->get_data();
     for (u32 s = 0; s < kGpuShaderStageCount; ++s) {
@@ -194,8 +195,8 @@ bool GpuProgramMgr::init_gpu_program_from_shader_files(Renderer* renderer, Node*
                                                        const char* vertex, const char* pixel,
                                                        const char* geometry, const char* tess_control,
                                                        const char* tess_evaluation, const char* compute) {
-    return init_gpu_program_from_shader_files_v2(renderer, node, leading, vertex, pixel, geometry, tess_control,
-                                                 tess_evaluation, compute, nullptr, nullptr);
+    return init_gpu_program_from_shader_files_v2(renderer, node, leading, vertex, pixel, geometry,
+                                                 tess_control, tess_evaluation, compute, nullptr, nullptr);
 }
 
 bool GpuProgramMgr::init_gpu_program_from_shader_files_v2(Renderer* renderer, Node* node, const char*,

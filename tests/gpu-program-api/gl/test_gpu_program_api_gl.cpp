@@ -39,8 +39,8 @@ constexpr const char* kSpirvVertex =
     "}\n";
 
 std::string spirv_pixel(const char* colour) {
-    return std::string("#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(") + colour +
-           "); }\n";
+    return std::string("#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(") +
+           colour + "); }\n";
 }
 
 std::string read_all(const std::string& path) {
@@ -49,7 +49,7 @@ std::string read_all(const std::string& path) {
 }
 
 class GpuProgramApiGl : public gpu_test::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();
@@ -72,7 +72,8 @@ class GpuProgramApiGl : public gpu_test::EngineTest {
     }
 
     tdc::GpuProgram* core(int id) {
-        auto* r = tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(id));
+        auto* r = tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM,
+                                                         static_cast<u32>(id));
         return r ? dynamic_cast<tdc::GpuProgram*>(r->core_node()) : nullptr;
     }
     std::string stage_log(int id, const char* stage) {
@@ -87,7 +88,8 @@ class GpuProgramApiGl : public gpu_test::EngineTest {
 
 TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
     const std::string red = pixel_stage("1.0, 0.0, 0.0, 1.0"), green = pixel_stage("0.0, 1.0, 0.0, 1.0");
-    files.write("prog.txt", std::string("[vertex]\n") + kVertexStage + "[pixel]\n" + pixel_stage("0.0, 0.0, 1.0, 1.0"));
+    files.write("prog.txt",
+                std::string("[vertex]\n") + kVertexStage + "[pixel]\n" + pixel_stage("0.0, 0.0, 1.0, 1.0"));
     files.write("v.glsl", kVertexStage);
     files.write("p.glsl", green);
     const std::string zip_dir = files.dir() + "zip/";
@@ -96,8 +98,10 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
     files.write("zip/p.glsl", red);
     ASSERT_EQ(std::system(("cd '" + zip_dir + "' && zip -q -X ../a.zip v.glsl p.glsl").c_str()), 0);
     std::string zip = read_all(files.dir() + "a.zip");
-    ASSERT_TRUE(tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
-    const std::string sv = spirv_file("sv", kSpirvVertex, "vert"), sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
+    ASSERT_TRUE(
+        tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
+    const std::string sv = spirv_file("sv", kSpirvVertex, "vert"),
+                      sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
     std::string sv_bytes = read_all(sv), sp_bytes = read_all(sp);
     auto bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
 
@@ -110,41 +114,45 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
     const Form forms[] = {
         {"texts",
          [&](int* id) {
-             return TDN_C_GpuProgram_Create(0, id, "t", kVertexStage, red.c_str(), nullptr, nullptr, nullptr, nullptr);
+             return TDN_C_GpuProgram_Create(0, id, "t", kVertexStage, red.c_str(), nullptr, nullptr, nullptr,
+                                            nullptr);
          },
          kRed},
-        {"program file", [&](int* id) { return TDN_C_GpuProgram_Create_From_File(0, id, "prog.txt", false, "f"); },
-         kBlue},
+        {"program file",
+         [&](int* id) { return TDN_C_GpuProgram_Create_From_File(0, id, "prog.txt", false, "f"); }, kBlue},
         {"stage files",
          [&](int* id) {
-             return tdn_gpu_program_create_from_shader_files(0, id, "s", v.c_str(), p.c_str(), nullptr, nullptr,
-                                                             nullptr, nullptr);
+             return tdn_gpu_program_create_from_shader_files(0, id, "s", v.c_str(), p.c_str(), nullptr,
+                                                             nullptr, nullptr, nullptr);
          },
          kGreen},
         {"zip",
          [&](int* id) {
-             return tdn_gpu_program_create_from_zip_file(0, id, "shaders", "z", "v.glsl", "p.glsl", nullptr, nullptr,
-                                                         nullptr, nullptr);
+             return tdn_gpu_program_create_from_zip_file(0, id, "shaders", "z", "v.glsl", "p.glsl", nullptr,
+                                                         nullptr, nullptr, nullptr);
          },
          kRed},
         {"GL SPIR-V in memory",
          [&](int* id) {
-             return tdn_gpu_program_create_gl_spirv(0, id, "m", bytes(sv_bytes), sv_bytes.size(), bytes(sp_bytes),
-                                                    sp_bytes.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+             return tdn_gpu_program_create_gl_spirv(0, id, "m", bytes(sv_bytes), sv_bytes.size(),
+                                                    bytes(sp_bytes), sp_bytes.size(), nullptr, 0, nullptr, 0,
+                                                    nullptr, 0, nullptr, 0);
          },
          kGreen},
         {"GL SPIR-V files",
          [&](int* id) {
-             return tdn_gpu_program_create_from_shader_files_gl_spirv(0, id, "sf", sv.c_str(), sp.c_str(), nullptr,
-                                                                      nullptr, nullptr, nullptr);
+             return tdn_gpu_program_create_from_shader_files_gl_spirv(0, id, "sf", sv.c_str(), sp.c_str(),
+                                                                      nullptr, nullptr, nullptr, nullptr);
          },
          kGreen},
         {"empty, then two stages",
          [&](int* id) {
              if (!tdn_gpu_program_create_empty(0, id, "e")) return false;
              std::string vs = kVertexStage, ps = pixel_stage("0.0, 0.0, 1.0, 1.0");
-             return tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(ps), ps.size(), tdn::GPU_SHADER_TYPE_PIXEL) &&
-                    tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(vs), vs.size(), tdn::GPU_SHADER_TYPE_VERTEX);
+             return tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(ps), ps.size(),
+                                                           tdn::GPU_SHADER_TYPE_PIXEL) &&
+                    tdn_gpu_program_add_shader_from_buffer(0, *id, bytes(vs), vs.size(),
+                                                           tdn::GPU_SHADER_TYPE_VERTEX);
          },
          kBlue},
     };
@@ -157,8 +165,9 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
 
 TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
     int id = 0;
-    EXPECT_FALSE(TDN_C_GpuProgram_Create(0, nullptr, "bad", kVertexStage, "#version 330\nvoid main() { oops; }\n",
-                                         nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(TDN_C_GpuProgram_Create(0, nullptr, "bad", kVertexStage,
+                                         "#version 330\nvoid main() { oops; }\n", nullptr, nullptr, nullptr,
+                                         nullptr));
     int listed = 0;
     unsigned long long n = 0;
     ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
@@ -169,9 +178,9 @@ TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
     std::string garbage(64, '\x5a');
     const u32 magic = tdc::kSpirvMagic;
     std::memcpy(garbage.data(), &magic, 4);
-    EXPECT_FALSE(tdn_gpu_program_create_gl_spirv(0, &id, "garbage", reinterpret_cast<unsigned char*>(garbage.data()),
-                                                 garbage.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                                 nullptr, 0));
+    EXPECT_FALSE(tdn_gpu_program_create_gl_spirv(
+        0, &id, "garbage", reinterpret_cast<unsigned char*>(garbage.data()), garbage.size(), nullptr, 0,
+        nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
     ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
     ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
     EXPECT_EQ(stage_log(listed, "vertex").rfind("SPIR-V validator: ", 0), 0u) << stage_log(listed, "vertex");
@@ -191,21 +200,23 @@ TEST_F(GpuProgramApiGl, FormsOfOtherApisAreRefusedWithTheirReason) {
     EXPECT_FALSE(tdn_gpu_program_mesh_task_create(0, &id, "mt", "#version 450\nvoid main() {}\n", nullptr,
                                                   pixel_stage("1, 1, 1, 1").c_str()));
     EXPECT_NE(stage_log(last(), "mesh").find("mesh and task shaders are not supported"), std::string::npos);
-    EXPECT_FALSE(tdn_gpu_program_create_from_spirv_module_file(0, &id, "vk", m.c_str(), "main", nullptr, nullptr,
-                                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                               nullptr, nullptr));
+    EXPECT_FALSE(tdn_gpu_program_create_from_spirv_module_file(0, &id, "vk", m.c_str(), "main", nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr));
     EXPECT_NE(stage_log(last(), "vertex").find("Vulkan"), std::string::npos);
-    EXPECT_FALSE(tdn_gpu_program_d3d_create_from_memory(0, &id, "d3d", "float4 main() : SV_Position { return 0; }",
-                                                        "main", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(tdn_gpu_program_d3d_create_from_memory(
+        0, &id, "d3d", "float4 main() : SV_Position { return 0; }", "main", nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_NE(stage_log(last(), "vertex").find("Direct3D 12"), std::string::npos);
 }
 
 TEST_F(GpuProgramApiGl, AValidUpdateDrawsAfterTheQueueIsAppliedAndAnInvalidOneChangesNothing) {
     int id = 0;
-    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "live", kVertexStage, pixel_stage("1.0, 0.0, 0.0, 1.0").c_str(),
-                                        nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(tdn_gpu_program_update_from_memory(0, id, pixel_stage("0.0, 1.0, 0.0, 1.0").c_str(), "pixel"));
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "live", kVertexStage,
+                                        pixel_stage("1.0, 0.0, 0.0, 1.0").c_str(), nullptr, nullptr, nullptr,
+                                        nullptr));
+    ASSERT_TRUE(
+        tdn_gpu_program_update_from_memory(0, id, pixel_stage("0.0, 1.0, 0.0, 1.0").c_str(), "pixel"));
     EXPECT_EQ(centre(draw(w, core(id))), kRed);  // queued, not applied yet
     tdn::gpu_program_apply_queued_updates(&kernel(), w);
     EXPECT_EQ(centre(draw(w, core(id))), kGreen);
@@ -258,7 +269,8 @@ TEST_F(GpuProgramApiGl, AnAttributeLocationBoundByNameTakesEffect) {
         "#version 330\nin vec4 tint;\nout vec4 colour;\n"
         "void main() { colour = vec4(1.0, 0.0, 0.0, 1.0) * step(-1.0, tint.x); }\n";
     int id = 0;
-    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "attr", vs, ps, nullptr, nullptr, nullptr, nullptr)) << traces.all();
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "attr", vs, ps, nullptr, nullptr, nullptr, nullptr))
+        << traces.all();
     ASSERT_TRUE(tdn_gpu_program_bind_vertex_attrib_location(0, id, "extra", 11));
     int location = -1;
     ASSERT_TRUE(tdn_gpu_program_get_vertex_attrib_location(0, id, "extra", &location));
