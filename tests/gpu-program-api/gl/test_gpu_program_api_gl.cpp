@@ -10,16 +10,19 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 
 #include "api/gpu/gpu_program_live_coding.h"
+#include "engine/node_factories.h"
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "tdc/gpu_program.h"
 #include "tdn/gpu_program.h"
 #include "tdn/memory_zip.h"
+#include "tdn/script.h"
 
 namespace {
 
@@ -160,6 +163,96 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
         int id = 0;
         ASSERT_TRUE(f.create(&id)) << f.label << "\n" << traces.all();
         EXPECT_EQ(centre(draw(w, core(id))), f.colour) << f.label;
+    }
+}
+
+// A FRAME script creates the programs through td_gpu_program on its first frame, then binds the one
+// that `which` names and draws a full-window quad with LuaGL.
+constexpr const char* kFrameScript = R"(
+local p = td_gpu_program
+if not progs then
+  progs = {
+    p.create(vs, red),
+    p.create_from_file_v2('prog.txt', 'file', 0),
+    p.create_from_shader_files('files', dir .. 'v.glsl', dir .. 'p.glsl'),
+    p.create_from_zip_file('shaders', 'zip', 'v.glsl', 'p.glsl'),
+    p.create_gl_spirv('spirv', spirv_vs, spirv_ps),
+    p.create_from_shader_files_gl_spirv('spirv files', dir .. 'sv.spv', dir .. 'sp.spv'),
+  }
+  local e = p.create_empty('empty')
+  local ps, vsb = blue_block, vs_block
+  p.add_shader_from_buffer(e, ps, #blue, 1)
+  p.add_shader_from_buffer(e, vsb, #vs, 0)
+  progs[#progs + 1] = e
+end
+gl.ClearColor(0, 0, 0, 1)
+gl.Clear('COLOR_BUFFER_BIT')
+p.bind(progs[which])
+gl.Begin('QUADS')
+gl.Vertex(-1, -1) gl.Vertex(1, -1) gl.Vertex(1, 1) gl.Vertex(-1, 1)
+gl.End()
+p.unbind(progs[which])
+)";
+
+TEST_F(GpuProgramApiGl, AFrameScriptDrawsEachFormWithLuaGl) {
+    // The stand-in binds tdn_Vertex where the compatibility context's gl_Vertex goes.
+    const std::string vs = "#version 330\nin vec4 tdn_Vertex;\nvoid main() { gl_Position = tdn_Vertex; }\n";
+    const std::string red = pixel_stage("1.0, 0.0, 0.0, 1.0"), green = pixel_stage("0.0, 1.0, 0.0, 1.0"),
+                      blue = pixel_stage("0.0, 0.0, 1.0, 1.0");
+    files.write("prog.txt", "[vertex]\n" + vs + "[pixel]\n" + blue);
+    files.write("v.glsl", vs);
+    files.write("p.glsl", green);
+    const std::string zip_dir = files.dir() + "zip/";
+    std::filesystem::create_directories(zip_dir);
+    files.write("zip/v.glsl", vs);
+    files.write("zip/p.glsl", red);
+    ASSERT_EQ(std::system(("cd '" + zip_dir + "' && zip -q -X ../a.zip v.glsl p.glsl").c_str()), 0);
+    std::string zip = read_all(files.dir() + "a.zip");
+    ASSERT_TRUE(
+        tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
+    const std::string sv = spirv_file("sv",
+                                      "#version 450\nlayout(location = 0) in vec4 tdn_Vertex;\n"
+                                      "void main() { gl_Position = tdn_Vertex; }\n",
+                                      "vert");
+    const std::string sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
+
+    tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
+    ASSERT_NE(r, nullptr);
+    r->set_name("frame");
+    r->get_script()->set_name("frame");
+    r->get_script()->set_run_mode(tdn::SCRIPT_RUN_MODE_FRAME);
+    r->get_script()->set_language(tdn::SCRIPT_LANGUAGE_LUA);
+    r->get_script()->set_source_code(kFrameScript);
+    const int wid = static_cast<int>(w->id);
+    ASSERT_TRUE(engine.core3d_compile_scene_window(wid));
+    lua_State* L = w->lua_master_state;
+    ASSERT_NE(L, nullptr);
+    auto set = [&](const char* name, const std::string& value) {
+        lua_pushlstring(L, value.data(), value.size());
+        lua_setglobal(L, name);
+    };
+    auto block = [&](const char* name, const std::string& value) {
+        void* b = lua_newuserdatauv(L, value.size(), 0);
+        std::memcpy(b, value.data(), value.size());
+        lua_setglobal(L, name);
+    };
+    set("vs", vs);
+    set("red", red);
+    set("blue", blue);
+    set("dir", files.dir());
+    set("spirv_vs", read_all(sv));
+    set("spirv_ps", read_all(sp));
+    block("vs_block", vs);
+    block("blue_block", blue);
+
+    const Rgba expected[] = {kRed, kBlue, kGreen, kRed, kGreen, kGreen, kBlue};
+    for (int i = 0; i < 7; ++i) {
+        lua_pushinteger(L, i + 1);
+        lua_setglobal(L, "which");
+        ASSERT_TRUE(engine.core3d_render_frame(wid, 1.0f / 60.0f));
+        tdc::PresentedImage image;
+        ASSERT_TRUE(w->renderer->read_presented_image(w->render_window, &image));
+        EXPECT_EQ(centre(image), expected[i]) << "form " << i + 1 << "\n" << traces.all();
     }
 }
 
