@@ -618,6 +618,14 @@ TEST_F(GpuProgramApi, EntriesPassTheirArgumentsAsTheFunctionsTakeThem) {
     EXPECT_NE(journal("renderer.gpu_program_unbind none"), -1);
     EXPECT_EQ(tdc::Journal::get().entries().size(), 3u);
 
+    // A full userdata's block bounds the size that is read from it.
+    tdc::Journal::get().clear();
+    EXPECT_EQ(eval("local e = td_gpu_program.create_empty('e') "
+                   "return td_gpu_program.add_shader_from_buffer(e, io.stdout, 100000, 0)"),
+              "0");
+    EXPECT_TRUE(traces.contains("td_gpu_program.add_shader_from_buffer: 100000 bytes from a block of"));
+    EXPECT_EQ(journal("renderer.gpu_program_add_shader_from_buffer"), -1);
+
     EXPECT_EQ(eval("return td_gpu_program.bind_ptr == td_gpu_program.activate_ptr and "
                    "td_gpu_program.unbind_ptr == td_gpu_program.deactivate_ptr"),
               "true");
