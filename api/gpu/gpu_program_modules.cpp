@@ -28,7 +28,8 @@ struct StageLoad {
 
 enum class ModuleSource { d3d_file, d3d_memory, spirv_file, spirv_zip, smolv_file };
 
-// One stage; `skipped` for a stage the form passes over without failing.
+// Loads one stage. A zip module that is not found and a SMOL-V file that does not convert are
+// passed over without failing.
 bool load_stage(const GpuProgramCreation& c, ModuleSource kind, const char* zip, const StageLoad& s) {
     tdc::Renderer* r = c.window->renderer;
     tdc::GpuProgram* p = c.program;
