@@ -468,22 +468,26 @@ bool explicit_api(u32 api) {
 }  // namespace
 
 bool NullRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
+    if (!call("gpu_program_add_spirv_module", id_of(data), stage)) return false;
     if (!data || stage >= kGpuModuleStageCount) return false;
     if (!explicit_api(api_type_)) {
         if (stage < kGpuShaderStageCount)
             data->set_shader_info_log(stage, "SPIR-V modules need a Vulkan or Direct3D 12 renderer", 128);
         return false;
     }
-    return call("gpu_program_add_spirv_module", id_of(data), stage);
+    return true;
 }
 
 bool NullRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
+    const char* text = data ? data->get_d3d_source(stage) : nullptr;
+    if (!call("gpu_program_add_d3d_shader", id_of(data), stage, static_cast<u64>(text ? std::strlen(text) : 0)))
+        return false;
     if (!data || stage >= kGpuShaderStageCount) return false;
     if (!explicit_api(api_type_)) {
         data->set_shader_info_log(stage, "Direct3D shaders need a Vulkan or Direct3D 12 renderer", 128);
         return false;
     }
-    return call("gpu_program_add_d3d_shader", id_of(data), stage);
+    return true;
 }
 
 bool NullRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {

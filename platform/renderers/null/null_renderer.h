@@ -106,7 +106,7 @@ public:
     bool gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32 size_x, u32 size_y,
                                             u32 size_z) override;
     // Taken only when the renderer is set to Vulkan (5) or Direct3D 12 (12); otherwise false with
-    // the reason in the stage's log.
+    // the reason in the stage's log. The Direct3D call shows the length of the stage's text.
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
     // Journals "renderer.texture_upload <width>x<height>".
