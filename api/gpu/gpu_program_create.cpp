@@ -40,6 +40,8 @@ bool gpu_program_creation_begin(int window, const char* name, GpuProgramCreation
         record->owner_key = w->id;
     }
     if (name) record->set_name(name);
+    // Built by its creation, never by a scene compile.
+    record->compiled = true;
     *out = {w, record, program};
     return true;
 }
@@ -51,9 +53,9 @@ void gpu_program_trace_info_log(const GpuProgramCreation& c) {
 }
 
 bool gpu_program_creation_end(const GpuProgramCreation& c, bool built, int* id, bool warn_info_log) {
+    c.record->built = built;
     if (!built) return false;
     if (warn_info_log) gpu_program_trace_info_log(c);
-    c.record->compiled = true;
     if (id) *id = static_cast<int>(c.record->id);
     return true;
 }

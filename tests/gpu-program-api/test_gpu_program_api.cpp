@@ -144,7 +144,7 @@ TEST_P(CreationForms, ReachTheRendererWithTheirStagesAndRegisterTheNamedProgram)
     EXPECT_EQ(tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, r->id),
               r);
     EXPECT_EQ(r->owner_key, w->id);
-    EXPECT_TRUE(r->compiled);
+    EXPECT_TRUE(r->built);
     EXPECT_EQ(traces.contains("GPU program named info log: "), c.builds) << c.label;
 }
 
@@ -277,7 +277,8 @@ TEST_F(GpuProgramApi, AFailedBuildStaysRegisteredWithoutItsId) {
     EXPECT_EQ(count(), before + 1);
     int listed = 0;
     ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(before, &listed));
-    EXPECT_FALSE(record(listed)->compiled);
+    EXPECT_FALSE(record(listed)->built);
+    EXPECT_TRUE(record(listed)->compiled);  // passed over by scene compiles
 }
 
 TEST_F(GpuProgramApi, BadArgumentsCreateNothingAndSaySo) {
@@ -463,7 +464,7 @@ TEST_F(GpuProgramApi, StageAddersRefuseBadInput) {
     int empty = 0;
     ASSERT_TRUE(tdn_gpu_program_create_empty(0, &empty, "e"));
     EXPECT_TRUE(core(empty)->get_data()->is_valid());
-    EXPECT_FALSE(record(empty)->compiled);
+    EXPECT_FALSE(record(empty)->built);
     unsigned char text[] = "void main() {}";
     EXPECT_FALSE(tdn_gpu_program_add_shader_from_buffer(0, tex, text, 14, tdn::GPU_SHADER_TYPE_VERTEX));
     EXPECT_FALSE(tdn_gpu_program_add_shader_from_buffer(0, empty, nullptr, 14, tdn::GPU_SHADER_TYPE_VERTEX));
