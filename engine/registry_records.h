@@ -178,6 +178,7 @@ class GpuProgramRecord : public RegistryRecord {
     std::string zip_file_name;
     std::atomic<bool> live{false};  // set by the scene build when some stage has live coding on
     std::string last_error;         // of the last failed validation of a stage
+    bool built = false;             // a creation at run time built the program
     std::array<GpuShaderStage, kGpuShaderStageCount> stages{};
 };
 

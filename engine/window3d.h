@@ -191,6 +191,9 @@ tdc::Node* kernel_window3d_node(Kernel* kernel, u32 window_id, u32 node_id, u32 
                                 const CallSite& site = CallSite::current());
 tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& site = CallSite::current());
 tdc::Renderer* window3d_get_renderer_by_id(u32 id);
+// The renderer at that address when a listed window has it; null otherwise (checked before a
+// script's pointer is used as a renderer).
+tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address);
 tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
 
 // The window list. A window it lists is its own: a kill or the kernel's cleanup frees it.

@@ -103,6 +103,14 @@ tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& s
     return kernel_window3d_node(engine_kernel(), window_id, node_id, type, site);
 }
 
+tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address) {
+    if (!kernel || !kernel->app_data || !address) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    for (Window3d* w : kernel->app_data->windows)
+        if (w && w->renderer == address) return w->renderer;
+    return nullptr;
+}
+
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {
     Window3d* w = window3d_get_by_id(id);
     return w ? w->renderer : nullptr;

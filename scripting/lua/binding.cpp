@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/failure_trace.h"
+#include "engine/engine_state.h"
+#include "engine/window3d.h"
 #include "scripting/lua_libs.h"
 #include "tdc/node.h"
 
@@ -70,6 +72,14 @@ int push_zeros(lua_State* L, int n) {
     luaL_checkstack(L, n, nullptr);
     for (int i = 0; i < n; ++i) lua_pushnumber(L, 0.0);
     return n;
+}
+
+tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry) {
+    const void* address = arg_pointer(L, index);
+    if (!address) return nullptr;
+    if (tdc::Renderer* r = kernel_listed_renderer(engine_kernel(), address)) return r;
+    fail_as(CallSite::current(), entry, "argument %d is no renderer of a window", index);
+    return nullptr;
 }
 
 int push_neutral(lua_State* L, const char* shape) {

@@ -45,7 +45,8 @@
 
 namespace tdc {
 class Node;
-}
+class Renderer;
+}  // namespace tdc
 
 namespace tdn::lua {
 
@@ -87,6 +88,11 @@ tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry);
 // answers the number of records taken.
 template <class Take>
 u64 walk_xyzw_table(lua_State* L, int index, u64 count, Take&& take);
+
+// The renderer argument of a `_ptr` entry, read over arg_pointer: the renderer of a listed window.
+// Any other userdata answers null with a warning under the entry's name; a value that is no
+// userdata, or a null light userdata, is plain none: null without a trace.
+tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry);
 
 // Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
 inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }

@@ -91,7 +91,17 @@
     X(glGetProgramInfoLog)       \
     X(glUseProgram)              \
     X(glDeleteProgram)           \
-    X(glDrawArrays)
+    X(glDrawArrays)              \
+    X(glDispatchCompute)         \
+    X(glGetIntegeri_v)           \
+    X(glShaderBinary)            \
+    X(glMemoryBarrier)           \
+    X(glBindBufferBase)
+
+// Entry points of extensions: null when the driver lacks them.
+#define TDC_GL_OPTIONAL_FUNCTIONS(X) \
+    X(glSpecializeShaderARB)         \
+    X(glMaxShaderCompilerThreadsARB)
 
 namespace tdc {
 
@@ -103,6 +113,7 @@ struct GlFunctions {
 // A member named as the function it holds: `name` cannot take parentheses.
 #define TDC_GL_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
     TDC_GL_FUNCTIONS(TDC_GL_MEMBER)
+    TDC_GL_OPTIONAL_FUNCTIONS(TDC_GL_MEMBER)
 #undef TDC_GL_MEMBER
 
     // Fills every entry; false names the first one the driver lacks in `missing`.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "gl_spirv.h"
 #include "tdc/log.h"
 #include "tdc/text.h"
 
@@ -61,6 +62,43 @@ GLuint compile_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const c
     return 0;
 }
 
+// A GL SPIR-V stage: validated first (outside input never reaches the driver unchecked), then
+// handed over as a binary and specialised with entry "main".
+GLuint compile_spirv_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const u8* bytes, u64 size,
+                           std::string* log) {
+    const GLenum stage = stage_of(type);
+    if (!stage) {
+        *log = "unknown shader stage";
+        return 0;
+    }
+    if ((type == 6 || type == 7) && !mesh_shaders) {
+        *log = "mesh and task shaders are not supported by this driver";
+        return 0;
+    }
+    if (!gl.glSpecializeShaderARB) {
+        *log = "this driver takes no SPIR-V stages";
+        return 0;
+    }
+    if (!gl_spirv_validate(bytes, size, log)) return 0;
+    const GLuint shader = gl.glCreateShader(stage);
+    if (!shader) {
+        *log = "no shader object";
+        return 0;
+    }
+    gl.glShaderBinary(1, &shader, GL_SHADER_BINARY_FORMAT_SPIR_V_ARB, bytes, static_cast<GLsizei>(size));
+    gl.glSpecializeShaderARB(shader, "main", 0, nullptr, nullptr);
+    GLint compiled = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    *log = text[0] ? text.c_str() : "the SPIR-V stage did not specialise";
+    gl.glDeleteShader(shader);
+    return 0;
+}
+
 }  // namespace
 
 bool GlPrograms::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
@@ -93,11 +131,16 @@ bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgr
     bool ok = true;
     bool any = false;
     for (u32 s = 0; s < kGpuShaderStageCount; ++s) {
-        if (!texts[s] || !*texts[s]) continue;
+        u64 binary_size = 0;
+        const u8* binary = data->get_gl_spirv_binary(s, &binary_size);
+        if ((!texts[s] || !*texts[s]) && !binary) continue;
         any = true;
         std::string log;
         bool refused = false;
-        shaders[s] = compile_stage(gl, w.mesh_shaders_, s, texts[s], &log, &refused);
+        if (texts[s] && *texts[s])
+            shaders[s] = compile_stage(gl, w.mesh_shaders_, s, texts[s], &log, &refused);
+        else
+            shaders[s] = compile_spirv_stage(gl, w.mesh_shaders_, s, binary, binary_size, &log);
         if (!shaders[s]) {
             data->set_shader_info_log(s, log.c_str(), log.size());
             ok = false;
@@ -115,6 +158,7 @@ bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgr
         // A program that declares the default attributes by name reads them where drawables put them.
         for (const DefaultVertexAttrib& a : kDefaultVertexAttribs)
             gl.glBindAttribLocation(linked, a.location, a.name);
+        bind_attribs(gl, linked, data->get_id());
         gl.glLinkProgram(linked);
         GLint status = GL_FALSE;
         gl.glGetProgramiv(linked, GL_LINK_STATUS, &status);
@@ -192,8 +236,10 @@ bool GlPrograms::bind(GpuProgramData* data) {
     }
     const GroupObject* build = programs_.find(data->get_id());
     if (!build || !build->name) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_bind: program %u has no build of this renderer",
-                                   data->get_id());
+        // The failed build was reported; a script that binds it every frame is told once.
+        if (unbuilt_told_.insert(data->get_id()).second)
+            LogMgr::get().tracef_warning("GL renderer: gpu_program_bind: program %u has no build of this renderer",
+                                         data->get_id());
         return false;
     }
     if (build->share_group != w->share_group_) {

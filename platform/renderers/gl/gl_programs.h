@@ -2,7 +2,10 @@
 // GPU programs of the OpenGL renderer: stages compiled and linked on the current window's context,
 // one build per program data id, usable by the windows of that build's context group.
 
+#include <set>
 #include <array>
+#include <map>
+#include <string>
 #include <mutex>
 
 #include "gl_binding.h"
@@ -23,7 +26,22 @@ public:
     // Forgets every build; those of the context group of `w` (the current window) are deleted.
     void release(const GlRenderWindow* w);
 
+    // The operations of gl_program_ops.cpp, as the renderer interface describes them.
+    bool create_empty(GpuProgramData* data);
+    // The stage joins the data's texts; the program is built again from all of them once it holds
+    // a vertex or a compute stage (a stage alone cannot link before).
+    bool add_shader(GpuProgramData* data, u32 stage, const u8* bytes, u64 size);
+    bool set_max_compiler_threads(u32 count);
+    bool bind_attrib_location(GpuProgramData* data, const char* name, i32 location);
+    i32 attrib_location(GpuProgramData* data, const char* name);
+    bool run_compute(GpuProgramData* data, u32 x, u32 y, u32 z);
+
 private:
+    // The locations bound by name for a program, applied at every link after the default table.
+    void bind_attribs(const GlFunctions& gl, u32 program, u32 data_id);
+    // The build of `data` that the window can use; 0 with a trace naming the operation.
+    u32 usable_build(const GlRenderWindow& w, GpuProgramData* data, const char* operation);
+
     using StageTexts = std::array<const char*, 8>;
 
     // Compiles and links the stages on the current window's context; the logs go to `data`.
@@ -33,8 +51,10 @@ private:
 
     mutable std::mutex mutex_;
     GroupObjects programs_;  // by program data id
+    std::map<u32, std::map<std::string, i32>> attrib_bindings_;  // by program data id
     GpuProgramData* current_ = nullptr;
     u32 current_id_ = 0;
+    std::set<u32> unbuilt_told_;  // programs bound without a build, warned about once
 };
 
 }  // namespace tdc

@@ -177,6 +177,44 @@ bool GlRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, cons
 }
 bool GlRenderer::gpu_program_bind(GpuProgramData* data) { return programs_.bind(data); }
 GpuProgramData* GlRenderer::get_current_gpu_program_data() { return programs_.current(); }
+bool GlRenderer::gpu_program_create_empty(GpuProgramData* data) { return programs_.create_empty(data); }
+bool GlRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) {
+    return programs_.add_shader(data, stage, bytes, size);
+}
+bool GlRenderer::gpu_program_unbind(GpuProgramData*) { return programs_.bind(nullptr); }
+bool GlRenderer::set_current_gpu_program(GpuProgramData* data) { return programs_.bind(data); }
+bool GlRenderer::gpu_program_set_max_compiler_threads(u32 count) {
+    return programs_.set_max_compiler_threads(count);
+}
+const char* GlRenderer::gpu_program_get_info_log(GpuProgramData* data) {
+    const char* log = data ? data->get_info_log() : nullptr;
+    return log && *log ? log : nullptr;
+}
+bool GlRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) {
+    return programs_.bind_attrib_location(data, name, location);
+}
+i32 GlRenderer::gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) {
+    return programs_.attrib_location(data, name);
+}
+bool GlRenderer::gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) {
+    return programs_.run_compute(data, x, y, z);
+}
+bool GlRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32, u32, u32, u32, u32, u32) {
+    LogMgr::get().tracef_warning("GL renderer: gpu_program_run_compute_group_size (program %u): this driver has "
+                                 "no variable work-group size",
+                                 data ? data->get_id() : 0);
+    return false;
+}
+bool GlRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
+    if (data && stage < kGpuShaderStageCount)
+        data->set_shader_info_log(stage, "SPIR-V modules need a Vulkan renderer", 64);
+    return false;
+}
+bool GlRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
+    if (data && stage < kGpuShaderStageCount)
+        data->set_shader_info_log(stage, "Direct3D shaders need a Direct3D 12 renderer", 64);
+    return false;
+}
 
 bool GlRenderer::texture_upload(Texture* texture) { return textures_.upload(texture); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }

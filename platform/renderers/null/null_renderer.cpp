@@ -371,11 +371,123 @@ void NullRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
 }
 bool NullRenderer::gpu_program_create(GpuProgramData* data) {
     programs_created_.fetch_add(1);
-    const bool ok = call("gpu_program_create") && data;
+    std::string stages;
+    for (u32 s = 0; data && s < kGpuShaderStageCount; ++s) {
+        if (data->get_shader_source(s)) stages += (stages.empty() ? "" : " ") + std::to_string(s);
+        if (data->get_gl_spirv_binary(s, nullptr))
+            stages += (stages.empty() ? "" : " ") + std::to_string(s) + "s";
+    }
+    const bool ok = call("gpu_program_create", Tag{stages.empty() ? nullptr : stages.c_str()}) && data;
     if (data && !ok)
         for (u32 s = 0; s < kGpuShaderStageCount; ++s)
-            if (data->get_shader_source(s)) data->set_shader_info_log(s, "null renderer: stage refused", 64);
+            if (data->get_shader_source(s) || data->get_gl_spirv_binary(s, nullptr))
+                data->set_shader_info_log(s, "null renderer: stage refused", 64);
+    if (data && ok) {
+        std::lock_guard lock(mutex_);
+        if (!build_log_.empty()) data->set_info_log(build_log_.c_str());
+    }
     return ok;
+}
+
+void NullRenderer::set_build_log(const std::string& log) {
+    std::lock_guard lock(mutex_);
+    build_log_ = log;
+}
+
+namespace {
+std::optional<u32> id_of(const GpuProgramData* data) {
+    return data ? std::optional<u32>(data->get_id()) : std::nullopt;
+}
+}  // namespace
+
+bool NullRenderer::gpu_program_create_empty(GpuProgramData* data) {
+    return call("gpu_program_create_empty", id_of(data)) && data;
+}
+
+bool NullRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) {
+    const bool ok = call("gpu_program_add_shader_from_buffer", id_of(data), stage, size) && data && bytes &&
+                    stage < kGpuShaderStageCount;
+    if (ok) data->set_shader_source(stage, reinterpret_cast<const char*>(bytes), size);
+    return ok;
+}
+
+bool NullRenderer::gpu_program_unbind(GpuProgramData* data) {
+    if (!call("gpu_program_unbind", id_of(data))) return false;
+    std::lock_guard lock(mutex_);
+    current_program_ = nullptr;
+    current_program_id_ = 0;
+    return true;
+}
+
+bool NullRenderer::set_current_gpu_program(GpuProgramData* data) {
+    if (!call("set_current_gpu_program", id_of(data))) return false;
+    std::lock_guard lock(mutex_);
+    current_program_ = data;
+    current_program_id_ = data ? data->get_id() : 0;
+    return true;
+}
+
+bool NullRenderer::gpu_program_set_max_compiler_threads(u32 count) {
+    return call("gpu_program_set_max_compiler_threads", count);
+}
+
+const char* NullRenderer::gpu_program_get_info_log(GpuProgramData* data) {
+    if (!call("gpu_program_get_info_log", id_of(data)) || !data) return nullptr;
+    const char* log = data->get_info_log();
+    return log && *log ? log : nullptr;
+}
+
+bool NullRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) {
+    if (!call("gpu_program_bind_vertex_attrib_location", id_of(data), name, location) || !data || !name)
+        return false;
+    std::lock_guard lock(mutex_);
+    attrib_locations_[{data->get_id(), name}] = location;
+    return true;
+}
+
+i32 NullRenderer::gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) {
+    if (!call("gpu_program_get_vertex_attrib_location", id_of(data), name) || !data || !name) return -1;
+    std::lock_guard lock(mutex_);
+    auto it = attrib_locations_.find({data->get_id(), name});
+    return it == attrib_locations_.end() ? -1 : it->second;
+}
+
+bool NullRenderer::gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) {
+    return call("gpu_program_run_compute", id_of(data), x, y, z) && data;
+}
+
+bool NullRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32 size_x,
+                                                      u32 size_y, u32 size_z) {
+    return call("gpu_program_run_compute_group_size", id_of(data), x, y, z, size_x, size_y, size_z) && data;
+}
+
+namespace {
+bool explicit_api(u32 api) {
+    return api == RENDERER_API_VULKAN || api == RENDERER_API_D3D12;
+}
+}  // namespace
+
+bool NullRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
+    if (!call("gpu_program_add_spirv_module", id_of(data), stage)) return false;
+    if (!data || stage >= kGpuModuleStageCount) return false;
+    if (!explicit_api(api_type_)) {
+        if (stage < kGpuShaderStageCount)
+            data->set_shader_info_log(stage, "SPIR-V modules need a Vulkan or Direct3D 12 renderer", 128);
+        return false;
+    }
+    return true;
+}
+
+bool NullRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
+    const char* text = data ? data->get_d3d_source(stage) : nullptr;
+    if (!call("gpu_program_add_d3d_shader", id_of(data), stage, static_cast<u64>(text ? std::strlen(text) : 0)))
+        return false;
+    if (!data || stage >= kGpuShaderStageCount) return false;
+    if (!explicit_api(api_type_)) {
+        data->set_shader_info_log(stage, "Direct3D shaders need a Vulkan or Direct3D 12 renderer", 128);
+        return false;
+    }
+    return true;
 }
 
 bool NullRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {

@@ -88,6 +88,27 @@ public:
     bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
+    // The program operations below are journalled with their arguments: the data's id (or
+    // "none"), then stage numbers, names and counts. gpu_program_create shows the stages it was
+    // given ("<stage>" for a text, "<stage>s" for a GL SPIR-V binary); a build log set here is
+    // left as the link log of every build that succeeds.
+    void set_build_log(const std::string& log);
+    bool gpu_program_create_empty(GpuProgramData* data) override;
+    bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) override;
+    bool gpu_program_unbind(GpuProgramData* data) override;
+    bool set_current_gpu_program(GpuProgramData* data) override;
+    bool gpu_program_set_max_compiler_threads(u32 count) override;
+    const char* gpu_program_get_info_log(GpuProgramData* data) override;
+    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) override;
+    // The location bound last for the name; -1 for none.
+    i32 gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) override;
+    bool gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) override;
+    bool gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32 size_x, u32 size_y,
+                                            u32 size_z) override;
+    // Taken only when the renderer is set to Vulkan (5) or Direct3D 12 (12); otherwise false with
+    // the reason in the stage's log. The Direct3D call shows the length of the stage's text.
+    bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
+    bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override;
@@ -202,6 +223,8 @@ private:
     bool call(const char* operation, const Args&... args);
 
     u32 api_type_;
+    std::string build_log_;
+    std::map<std::pair<u32, std::string>, i32> attrib_locations_;  // by data id and name
     std::string options_;
     std::string api_name_ = "Null";
     bool has_api_name_ = true;

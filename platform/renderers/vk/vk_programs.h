@@ -3,6 +3,7 @@
 // Vulkan 1.3; every module, compiled or given, passes the SPIR-V validator before the driver sees
 // it. One shader module per stage is kept under the program data's id, on the renderer's device.
 
+#include <set>
 #include <array>
 #include <map>
 #include <memory>
@@ -74,6 +75,7 @@ private:
     std::map<u32, Program> programs_;  // by program data id
     GpuProgramData* current_ = nullptr;
     u32 current_id_ = 0;
+    std::set<u32> unbuilt_told_;  // programs bound without a build, warned about once
     u64 modules_made_ = 0;
 };
 

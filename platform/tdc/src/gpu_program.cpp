@@ -1,5 +1,7 @@
 #include "tdc/gpu_program.h"
 
+#include "gpu_program_internal.h"
+
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -52,7 +54,11 @@ std::optional<std::string> header_keyword(std::string_view line) {
     return std::string(word);
 }
 
-GpuProgram* as_program(Node* node, const char* operation) {
+}  // namespace
+
+namespace detail {
+
+GpuProgram* as_gpu_program(Node* node, const char* operation) {
     auto* program =
         node && node->get_type() == NODE_TYPE_GPU_PROGRAM ? dynamic_cast<GpuProgram*>(node) : nullptr;
     if (!program)
@@ -61,10 +67,9 @@ GpuProgram* as_program(Node* node, const char* operation) {
     return program;
 }
 
-bool build(Renderer* renderer, GpuProgram* program, const char* name) {
+bool build_gpu_program(Renderer* renderer, GpuProgram* program, const char* name) {
     GpuProgramData* data = program->get_data();
-    bool any = false;
-    for (u32 s = 0; s < kGpuShaderStageCount; ++s) any = any || data->get_shader_source(s) != nullptr;
+    const bool any = data->has_any_stage();
     const char* shown = name ? name : (program->get_name() ? program->get_name() : "");
     if (!any) {
         LogMgr::get().tracef_error("tdc::GpuProgramMgr: GPU program %s has no stage", shown);
@@ -81,7 +86,7 @@ bool build(Renderer* renderer, GpuProgram* program, const char* name) {
     return false;
 }
 
-}  // namespace
+}  // namespace detail
 
 // ---- Data objects ----
 
@@ -143,6 +148,114 @@ const char* GpuProgramData::get_info_log() const {
 void GpuProgramData::set_info_log(const char* text) {
     std::lock_guard lock(mutex_);
     info_log_ = text ? text : "";
+}
+
+void GpuProgramData::set_gl_spirv_binary(u32 stage, const u8* bytes, u64 size) {
+    if (stage >= kGpuShaderStageCount) return;
+    std::lock_guard lock(mutex_);
+    if (!bytes || size == 0)
+        gl_spirv_[stage].clear();
+    else
+        gl_spirv_[stage].assign(bytes, bytes + size);
+}
+
+const u8* GpuProgramData::get_gl_spirv_binary(u32 stage, u64* size) const {
+    if (stage >= kGpuShaderStageCount) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (size) *size = gl_spirv_[stage].size();
+    return gl_spirv_[stage].empty() ? nullptr : gl_spirv_[stage].data();
+}
+
+bool GpuProgramData::has_any_stage() const {
+    std::lock_guard lock(mutex_);
+    for (u32 s = 0; s < kGpuShaderStageCount; ++s)
+        if (sources_[s] || !gl_spirv_[s].empty()) return true;
+    return false;
+}
+
+void GpuProgramData::set_module(u32 stage, const u8* bytes, u64 size, const char* entry_point) {
+    if (stage >= kGpuModuleStageCount) return;
+    std::lock_guard lock(mutex_);
+    Module m;
+    if (bytes && size) m.code.assign(bytes, bytes + size);
+    m.entry_point = entry_point ? entry_point : "main";
+    modules_[stage] = std::move(m);
+}
+
+const GpuProgramData::Module* GpuProgramData::get_module(u32 stage) const {
+    if (stage >= kGpuModuleStageCount) return nullptr;
+    std::lock_guard lock(mutex_);
+    return modules_[stage] ? &*modules_[stage] : nullptr;
+}
+
+void GpuProgramData::set_d3d_source(u32 stage, const char* text, u64 length, const char* entry_point) {
+    if (stage >= kGpuShaderStageCount) return;
+    std::lock_guard lock(mutex_);
+    d3d_[stage] = std::make_pair(std::string(text ? text : "", text ? ::strnlen(text, length) : 0),
+                                 std::string(entry_point ? entry_point : "main"));
+}
+
+const char* GpuProgramData::get_d3d_source(u32 stage) const {
+    if (stage >= kGpuShaderStageCount) return nullptr;
+    std::lock_guard lock(mutex_);
+    return d3d_[stage] ? d3d_[stage]->first.c_str() : nullptr;
+}
+
+const char* GpuProgramData::get_d3d_entry_point(u32 stage) const {
+    if (stage >= kGpuShaderStageCount) return nullptr;
+    std::lock_guard lock(mutex_);
+    return d3d_[stage] ? d3d_[stage]->second.c_str() : nullptr;
+}
+
+bool GpuProgramData::init_default_vertex_attribs(bool defaults) {
+    std::lock_guard lock(mutex_);
+    attribs_.clear();
+    if (defaults)
+        for (const DefaultVertexAttrib& a : kDefaultVertexAttribs)
+            attribs_.emplace_back(a.name, static_cast<i32>(a.location));
+    return true;
+}
+
+bool GpuProgramData::set_vertex_attrib(const char* name, i32 location) {
+    if (!name || !*name || location < 0) return false;
+    std::lock_guard lock(mutex_);
+    for (auto& [n, l] : attribs_)
+        if (n == name) {
+            l = location;
+            return true;
+        }
+    attribs_.emplace_back(name, location);
+    return true;
+}
+
+const char* GpuProgramData::get_vertex_attrib_name(i32 index) const {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || static_cast<size_t>(index) >= attribs_.size()) return nullptr;
+    return attribs_[static_cast<size_t>(index)].first.c_str();
+}
+
+std::vector<std::pair<std::string, i32>> GpuProgramData::vertex_attribs() const {
+    std::lock_guard lock(mutex_);
+    return attribs_;
+}
+
+bool spirv_module_shape_ok(const u8* bytes, u64 size, const char** why) {
+    const char* reason = nullptr;
+    if (!bytes || size == 0)
+        reason = "no module bytes";
+    else if (size % 4 != 0)
+        reason = "a SPIR-V module is a whole number of 32-bit words";
+    else if (size < 20)
+        reason = "a SPIR-V module holds at least its five header words";
+    else if (size > kGpuStageMaxBytes)
+        reason = "the module is larger than a stage may be";
+    else {
+        u32 magic = 0;
+        std::memcpy(&magic, bytes, 4);
+        if (magic != kSpirvMagic) reason = "the module does not start with the SPIR-V magic number";
+    }
+    if (why) *why = reason;
+    return reason == nullptr;
 }
 
 // ---- Program files ----
@@ -217,7 +330,7 @@ bool GpuProgram::unbind(Renderer* renderer) {
 
 bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, const char* path,
                                                const char* name) {
-    GpuProgram* program = as_program(node, "init_gpu_program_from_file");
+    GpuProgram* program = detail::as_gpu_program(node, "init_gpu_program_from_file");
     if (!program) return false;
     if (name) program->set_name(name);
     std::string text;
@@ -241,7 +354,7 @@ bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, Node* node, c
     for (u32 s = 0; s < kGpuShaderStageCount; ++s)
         data->set_shader_source(s, stages[s] ? stages[s]->c_str() : nullptr,
                                 stages[s] ? stages[s]->size() : 0);
-    return build(renderer, program, name);
+    return detail::build_gpu_program(renderer, program, name);
 }
 
 bool GpuProgramMgr::init_gpu_program_from_shaders_v2(Renderer* renderer, Node* node, const char* vertex,
@@ -249,7 +362,7 @@ bool GpuProgramMgr::init_gpu_program_from_shaders_v2(Renderer* renderer, Node* n
                                                      const char* tess_control, const char* tess_evaluation,
                                                      const char* compute, const char* mesh, const char* task,
                                                      const char* name) {
-    GpuProgram* program = as_program(node, "init_gpu_program_from_shaders_v2");
+    GpuProgram* program = detail::as_gpu_program(node, "init_gpu_program_from_shaders_v2");
     if (!program) return false;
     if (name) program->set_name(name);
     const char* texts[kGpuShaderStageCount] = {vertex,          pixel,   geometry, tess_control,
@@ -257,7 +370,7 @@ bool GpuProgramMgr::init_gpu_program_from_shaders_v2(Renderer* renderer, Node* n
     GpuProgramData* data = program->get_data();
     for (u32 s = 0; s < kGpuShaderStageCount; ++s)
         data->set_shader_source(s, texts[s], texts[s] ? std::strlen(texts[s]) : 0);
-    return build(renderer, program, name);
+    return detail::build_gpu_program(renderer, program, name);
 }
 
 void GpuProgramMgr::add_gpu_program(Node* program) {

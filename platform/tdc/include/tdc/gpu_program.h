@@ -49,9 +49,12 @@
 //     tdn_CameraPosition             vec4  yes
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tdc/types.h"
 
@@ -69,6 +72,13 @@ enum GPU_SHADER_TYPE : u32 {
     GPU_SHADER_TYPE_TASK = 7,
 };
 inline constexpr u32 kGpuShaderStageCount = 8;
+// Module stages of the explicit APIs: the eight above, then the ray-tracing stages (ray
+// generation, any hit, closest hit, miss, intersection).
+inline constexpr u32 kGpuModuleStageCount = 13;
+// The largest stage text or binary a program takes, in bytes.
+inline constexpr u64 kGpuStageMaxBytes = 64ull << 20;
+// The first word of every SPIR-V module.
+inline constexpr u32 kSpirvMagic = 0x07230203;
 
 // The attribute table above.
 enum VERTEX_ATTRIB_LOCATION : u32 {
@@ -134,13 +144,58 @@ class GpuProgramData {
     const char* get_info_log() const;
     void set_info_log(const char* text);
 
+    // GL SPIR-V binaries of stages 0..7, taken in place of the stage's text when present; null
+    // bytes or a size of 0 clear the stage's binary.
+    void set_gl_spirv_binary(u32 stage, const u8* bytes, u64 size);
+    // Null for a stage without binary; `size` gets its byte count.
+    const u8* get_gl_spirv_binary(u32 stage, u64* size) const;
+    bool has_any_stage() const;
+
+    // Modules of the explicit APIs for stages 0..12 (Vulkan SPIR-V, ray tracing) with their entry
+    // points; a later module of a stage replaces the earlier one.
+    struct Module {
+        std::vector<u8> code;
+        std::string entry_point;
+    };
+    void set_module(u32 stage, const u8* bytes, u64 size, const char* entry_point);
+    // Null for a stage without module.
+    const Module* get_module(u32 stage) const;
+
+    // Direct3D stage texts (0..7) with their entry points.
+    void set_d3d_source(u32 stage, const char* text, u64 length, const char* entry_point);
+    const char* get_d3d_source(u32 stage) const;
+    const char* get_d3d_entry_point(u32 stage) const;
+
+    // Whether the program may be used though it was not built by a creation (an empty program).
+    void set_valid(bool on) { valid_ = on; }
+    bool is_valid() const { return valid_; }
+
+    // The attribute list of name and location pairs that renderers bind before linking. With the
+    // flag the list becomes the default attribute table above; without it the list is emptied.
+    bool init_default_vertex_attribs(bool defaults);
+    // Sets the location of a name in the list, appending a new name; false for a null or empty
+    // name or a negative location.
+    bool set_vertex_attrib(const char* name, i32 location);
+    // The name at that position of the list; null outside it.
+    const char* get_vertex_attrib_name(i32 index) const;
+    std::vector<std::pair<std::string, i32>> vertex_attribs() const;
+
   private:
     const u32 id_;
     mutable std::mutex mutex_;
     std::array<std::optional<std::string>, kGpuShaderStageCount> sources_;
     std::array<std::optional<std::string>, kGpuShaderStageCount> logs_;
     std::string info_log_;
+    std::array<std::vector<u8>, kGpuShaderStageCount> gl_spirv_;
+    std::array<std::optional<Module>, kGpuModuleStageCount> modules_;
+    std::array<std::optional<std::pair<std::string, std::string>>, kGpuShaderStageCount> d3d_;
+    std::atomic<bool> valid_{false};
+    std::vector<std::pair<std::string, i32>> attribs_;
 };
+
+// Whether the bytes can be a SPIR-V module: a whole number of 32-bit words, at least the five of
+// the header, starting with the magic number. `why` gets the reason when not.
+bool spirv_module_shape_ok(const u8* bytes, u64 size, const char** why);
 
 // Whether `data` is a live data object with that id (renderers keep ids, not lifetimes).
 bool gpu_program_data_is_live(const GpuProgramData* data, u32 id);

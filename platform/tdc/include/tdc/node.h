@@ -4,6 +4,7 @@
 // engine allocated) when none is left.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -337,9 +338,50 @@ public:
     bool bind(Renderer* renderer);
     // Leaves the renderer without a current program.
     bool unbind(Renderer* renderer);
+    // Makes the program current, or none, without the checks of bind (the renderer's
+    // set_current_gpu_program).
+    bool activate(Renderer* renderer);
+    bool deactivate(Renderer* renderer);
+    void set_valid_state(bool on);
+
+    // Direct3D stages (0..7): the text and its entry point are kept, then handed to the renderer;
+    // the renderer's answer. A file that does not open, or no text, gives false with a trace.
+    bool d3d_load_from_file(Renderer* renderer, u32 stage, const char* file, const char* entry_point);
+    bool d3d_shader_load_from_memory(Renderer* renderer, u32 stage, const char* text, u64 length,
+                                     const char* entry_point);
+    // Modules of the explicit APIs (stages 0..12). A module must be a whole number of 32-bit words
+    // that starts with the SPIR-V magic number, else false with a trace; a module that passes is
+    // kept and handed to the renderer, whose answer this is.
+    bool spirv_shader_module_load_from_file(Renderer* renderer, u32 stage, const char* file,
+                                            const char* entry_point);
+    bool spirv_shader_module_load_from_memory(Renderer* renderer, u32 stage, const u8* bytes, u64 size,
+                                              const char* entry_point);
+    // The SPIR-V of a SMOL-V file, allocated with malloc (the caller frees it), its size in `size`;
+    // null for a file that does not open or is not SMOL-V (no decoder yet: always null).
+    static u8* smolv_file_to_spirv_memory(const char* file, u64* size);
+
+    // Compute dispatches with the renderer's answer; false without a renderer.
+    bool run_compute(Renderer* renderer, u32 x, u32 y, u32 z);
+    bool run_compute_group_size(Renderer* renderer, u32 x, u32 y, u32 z, u32 size_x, u32 size_y, u32 size_z);
+
+    // Every stage's log under its stage name ("vertex: ...", one stage a line), then the link log;
+    // empty when there is none.
+    std::string get_shaders_info_log() const;
+
+    // Attribute names by index and the generic-vertex-attributes switch, kept per program and
+    // answered back. Drawing does not read them: drawables use the default attribute table
+    // (tdc/gpu_program.h). A null name clears an index.
+    void set_vertex_attrib_name(u64 index, const char* name);
+    // Null for an index without name.
+    const char* get_vertex_attrib_name(u64 index) const;
+    void set_use_generic_vertex_attribs_state(bool on) { generic_attribs_ = on; }
+    bool get_use_generic_vertex_attribs_state() const { return generic_attribs_; }
 
 private:
     std::unique_ptr<GpuProgramData> data_;
+    mutable std::mutex attrib_mutex_;
+    std::map<u64, std::string> attrib_names_;
+    std::atomic<bool> generic_attribs_{false};
 };
 class Font : public Node {
 public:

@@ -149,6 +149,32 @@ public:
     virtual bool gpu_program_bind(GpuProgramData* data) = 0;
     // The program made current last, while it lives; null for none.
     virtual GpuProgramData* get_current_gpu_program_data() = 0;
+    // A program without stages yet, to which stages are added one by one.
+    virtual bool gpu_program_create_empty(GpuProgramData* data) = 0;
+    // Compiles one stage of `size` bytes (a zero byte follows them) and attaches it; the program
+    // is linked again as soon as it holds a vertex or a compute stage.
+    virtual bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes,
+                                                    u64 size) = 0;
+    // Leaves no program current (the data, when given, is the one bound).
+    virtual bool gpu_program_unbind(GpuProgramData* data) = 0;
+    // Makes a program current, or none, as the core program's activate does.
+    virtual bool set_current_gpu_program(GpuProgramData* data) = 0;
+    virtual bool gpu_program_set_max_compiler_threads(u32 count) = 0;
+    // The link log of the program; null when there is none.
+    virtual const char* gpu_program_get_info_log(GpuProgramData* data) = 0;
+    // Binds the name to the location and links again at once; recorded uniform values stay.
+    virtual bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                         i32 location) = 0;
+    // -1 for a name the program does not have.
+    virtual i32 gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) = 0;
+    // Dispatches the compute program; the program current before is current again afterwards.
+    virtual bool gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) = 0;
+    virtual bool gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32 size_x,
+                                                    u32 size_y, u32 size_z) = 0;
+    // Hands the data's module (stages 0..12) or Direct3D text of the stage to the renderer; only
+    // the explicit APIs take them.
+    virtual bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) = 0;
+    virtual bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) = 0;
 
     // Textures. Copies the texture's RGBA8 pixels into a 2D texture of the current window's
     // context group, kept under the texture's id (a second upload replaces the first) and freed

@@ -87,6 +87,37 @@ public:
                                           const char* pixel, const char* geometry, const char* tess_control,
                                           const char* tess_evaluation, const char* compute, const char* mesh,
                                           const char* task, const char* name);
+    // From stage texts, vertex to compute; mesh and task stay out.
+    bool init_gpu_program_from_shaders(Renderer* renderer, Node* program, const char* vertex, const char* pixel,
+                                       const char* geometry, const char* tess_control,
+                                       const char* tess_evaluation, const char* compute, const char* name);
+    // From GL SPIR-V binaries (bytes and count per stage, in the engine's stage order); null bytes
+    // or a size of 0 leave a stage out.
+    bool init_gpu_program_from_gl_spirv_shaders(Renderer* renderer, Node* program, const u8* vs, u64 vs_size,
+                                                const u8* ps, u64 ps_size, const u8* gs, u64 gs_size,
+                                                const u8* tcs, u64 tcs_size, const u8* tes, u64 tes_size,
+                                                const u8* cs, u64 cs_size, const u8* ms, u64 ms_size,
+                                                const u8* ts, u64 ts_size, const char* name);
+    // From stage files (paths used as given); a null or empty path leaves a stage out, a file that
+    // does not open fails the build with a trace. The leading text is unused.
+    bool init_gpu_program_from_shader_files(Renderer* renderer, Node* program, const char* leading,
+                                            const char* vertex, const char* pixel, const char* geometry,
+                                            const char* tess_control, const char* tess_evaluation,
+                                            const char* compute);
+    bool init_gpu_program_from_shader_files_v2(Renderer* renderer, Node* program, const char* leading,
+                                               const char* vertex, const char* pixel, const char* geometry,
+                                               const char* tess_control, const char* tess_evaluation,
+                                               const char* compute, const char* mesh, const char* task);
+    // The same with GL SPIR-V files, and with GL SMOL-V files converted to SPIR-V (a file that does
+    // not convert fails the build with a trace).
+    bool init_gpu_program_from_gl_spirv_shader_files(Renderer* renderer, Node* program, const char* leading,
+                                                     const char* vertex, const char* pixel, const char* geometry,
+                                                     const char* tess_control, const char* tess_evaluation,
+                                                     const char* compute, const char* mesh, const char* task);
+    bool init_gpu_program_from_gl_smolv_shader_files(Renderer* renderer, Node* program, const char* leading,
+                                                     const char* vertex, const char* pixel, const char* geometry,
+                                                     const char* tess_control, const char* tess_evaluation,
+                                                     const char* compute, const char* mesh, const char* task);
     // Hands the program to the manager (once; a second call changes nothing).
     void add_gpu_program(Node* program);
 

@@ -1,0 +1,188 @@
+#pragma once
+// The exported GPU program family: lookups over the scene's programs, creation from every source
+// form, stages added to a program, stage updates, logs, binding, compute, vertex attributes and
+// the live-coding switches.
+//
+// A window id names the window by the window-id rule (0: the only window, else the calling
+// thread's window). A created program is registered in the scene and in the window's registry
+// copy, owned by that window; a failed build leaves it registered with its built flag 0. The id
+// pointer of a creation is written only on success and may be null. Stage groups vs, ps, gs, tcs,
+// tes, cs are stages 0 to 5; mesh-task forms take mesh (6), task (7), pixel (1); the ray-tracing
+// form takes its five pairs as stages 8 to 12. Every false for bad input leaves a trace.
+
+#include "tdn/export.h"
+#include "tdn/types.h"
+
+// ---- Lookups over the scene's programs ----
+TDN_API bool TDN_C_GpuProgram_GetNumOf(unsigned long long* count);
+TDN_API bool TDN_C_GpuProgram_GetId_ByIndex(unsigned long long index, int* id);
+// At most 126 characters of the name and a zero byte, the rest of the first 127 bytes zero; byte
+// 127 is never written.
+TDN_API bool TDN_C_GpuProgram_GetName_ByIndex(unsigned long long index, char* name);
+// With a null buffer, the stored text's length goes to `*length` (when given). With a buffer,
+// `*length` is its capacity: at most capacity - 1 bytes are copied and terminated, and the stored
+// length is written back (a cut text shows as a length not below the capacity). A buffer without
+// a length or with a capacity of 0 gives false.
+TDN_API bool TDN_C_GpuProgram_GetSourceCodeByShaderType(int program, tdn::GPU_SHADER_TYPE stage, char* buffer,
+                                                        unsigned long long* length);
+
+// ---- Creation ----
+TDN_API bool TDN_C_GpuProgram_Create(int window, int* id, const char* name, const char* vs, const char* ps,
+                                     const char* gs, const char* tcs, const char* tes, const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create(int window, int* id, const char* name, const char* ms,
+                                              const char* ts, const char* ps);
+TDN_API bool tdn_gpu_program_create_gl_spirv(int window, int* id, const char* name, unsigned char* vs,
+                                             unsigned long long vs_size, unsigned char* ps,
+                                             unsigned long long ps_size, unsigned char* gs,
+                                             unsigned long long gs_size, unsigned char* tcs,
+                                             unsigned long long tcs_size, unsigned char* tes,
+                                             unsigned long long tes_size, unsigned char* cs,
+                                             unsigned long long cs_size);
+TDN_API bool tdn_gpu_program_mesh_task_create_gl_spirv(int window, int* id, const char* name,
+                                                       unsigned char* ms, unsigned long long ms_size,
+                                                       unsigned char* ts, unsigned long long ts_size,
+                                                       unsigned char* ps, unsigned long long ps_size);
+// Entries of the zip (a memory zip of that name, the zip file, the demo's archives; "::zip::" the
+// demo's own); a missing entry is an absent stage. A null or empty zip name gives false.
+TDN_API bool tdn_gpu_program_create_from_zip_file(int window, int* id, const char* zip, const char* name,
+                                                  const char* vs, const char* ps, const char* gs,
+                                                  const char* tcs, const char* tes, const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_zip_file(int window, int* id, const char* zip,
+                                                            const char* name, const char* ms, const char* ts,
+                                                            const char* ps);
+TDN_API bool tdn_gpu_program_create_from_zip_file_gl_spirv(int window, int* id, const char* zip,
+                                                           const char* name, const char* vs, const char* ps,
+                                                           const char* gs, const char* tcs, const char* tes,
+                                                           const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_zip_file_gl_spirv(int window, int* id, const char* zip,
+                                                                     const char* name, const char* ms,
+                                                                     const char* ts, const char* ps);
+// A program without stages, valid for use; stages come with the adders below.
+TDN_API bool tdn_gpu_program_create_empty(int window, int* id, const char* name);
+// A relative path is joined to the demo directory.
+TDN_API bool TDN_C_GpuProgram_Create_From_File(int window, int* id, const char* path, bool absolute_path,
+                                               const char* name);
+TDN_API bool TDN_C_GpuProgram_Create_From_File_v2(int window, int* id, const char* name, const char* path);
+TDN_API bool tdn_gpu_program_create_from_shader_files(int window, int* id, const char* name, const char* vs,
+                                                      const char* ps, const char* gs, const char* tcs,
+                                                      const char* tes, const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files(int window, int* id, const char* name,
+                                                                const char* ms, const char* ts,
+                                                                const char* ps);
+TDN_API bool tdn_gpu_program_create_from_shader_files_gl_spirv(int window, int* id, const char* name,
+                                                               const char* vs, const char* ps, const char* gs,
+                                                               const char* tcs, const char* tes,
+                                                               const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(int window, int* id,
+                                                                         const char* name, const char* ms,
+                                                                         const char* ts, const char* ps);
+TDN_API bool tdn_gpu_program_create_from_shader_files_gl_smolv(int window, int* id, const char* name,
+                                                               const char* vs, const char* ps, const char* gs,
+                                                               const char* tcs, const char* tes,
+                                                               const char* cs);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(int window, int* id,
+                                                                         const char* name, const char* ms,
+                                                                         const char* ts, const char* ps);
+// Per-stage module forms: a stage without file (or text) is skipped, every other one is tried, and
+// the result is false when any load failed.
+TDN_API bool tdn_gpu_program_d3d_create_from_file(int window, int* id, const char* name, const char* vs,
+                                                  const char* vs_entry, const char* ps, const char* ps_entry,
+                                                  const char* gs, const char* gs_entry, const char* tcs,
+                                                  const char* tcs_entry, const char* tes,
+                                                  const char* tes_entry, const char* cs,
+                                                  const char* cs_entry);
+TDN_API bool tdn_gpu_program_d3d_create_from_memory(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
+TDN_API bool tdn_gpu_program_create_from_spirv_module_file(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
+// A module file the zips do not hold is skipped.
+TDN_API bool tdn_gpu_program_create_from_spirv_module_file_zip(
+    int window, int* id, const char* name, const char* zip, const char* vs, const char* vs_entry,
+    const char* ps, const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs,
+    const char* tcs_entry, const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_spirv_module_file(int window, int* id, const char* name,
+                                                                     const char* ms, const char* ms_entry,
+                                                                     const char* ts, const char* ts_entry,
+                                                                     const char* ps, const char* ps_entry);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_spirv_module_zip(int window, int* id, const char* name,
+                                                                    const char* zip, const char* ms,
+                                                                    const char* ms_entry, const char* ts,
+                                                                    const char* ts_entry, const char* ps,
+                                                                    const char* ps_entry);
+TDN_API bool tdn_gpu_program_raytracing_create_from_spirv_module_file(int window, int* id, const char* name,
+                                                                      const char* file0, const char* entry0,
+                                                                      const char* file1, const char* entry1,
+                                                                      const char* file2, const char* entry2,
+                                                                      const char* file3, const char* entry3,
+                                                                      const char* file4, const char* entry4);
+// A file that does not convert to SPIR-V is skipped.
+TDN_API bool tdn_gpu_program_create_from_smolv_module_file(
+    int window, int* id, const char* name, const char* vs, const char* vs_entry, const char* ps,
+    const char* ps_entry, const char* gs, const char* gs_entry, const char* tcs, const char* tcs_entry,
+    const char* tes, const char* tes_entry, const char* cs, const char* cs_entry);
+TDN_API bool tdn_gpu_program_mesh_task_create_from_smolv_module_file(int window, int* id, const char* name,
+                                                                     const char* ms, const char* ms_entry,
+                                                                     const char* ts, const char* ts_entry,
+                                                                     const char* ps, const char* ps_entry);
+
+// ---- Stages added to a program ----
+// `size` bytes (1 to the largest stage a program takes) of a stage text.
+TDN_API bool tdn_gpu_program_add_shader_from_buffer(int window, int program, unsigned char* bytes,
+                                                    unsigned long long size, tdn::GPU_SHADER_TYPE stage);
+TDN_API bool tdn_gpu_program_vk_add_spirv_module_file(int window, int program, const char* file,
+                                                      const char* entry_point, int stage);
+TDN_API bool tdn_gpu_program_vk_add_spirv_module_zip(int window, const char* zip, int program,
+                                                     const char* file, const char* entry_point, int stage);
+
+// ---- Stage updates and logs ----
+TDN_API bool tdn_gpu_program_update_from_file(int window, int program, const char* file_name,
+                                              bool absolute_path, const char* stage);
+TDN_API bool tdn_gpu_program_update_from_memory(int window, int program, const char* text, const char* stage);
+// At most `length` - 1 characters of the log and a zero byte (a `length` of 0 writes nothing); a
+// stage or program without log leaves the buffer untouched and answers true.
+TDN_API bool tdn_gpu_program_get_shader_info_log(int window, int program, const char* stage, char* buffer,
+                                                 unsigned long long length);
+TDN_API bool tdn_gpu_program_get_info_log(int window, int program, char* buffer, unsigned long long length);
+TDN_API bool tdn_gpu_program_set_max_compiler_threads(int window, unsigned int count);
+
+// ---- Binding and compute ----
+// A program id of 0 means no program and is not looked up.
+TDN_API bool tdn_gpu_program_bind(int window, int program);
+// The core's answer; with no program, the renderer's set_current_gpu_program answer.
+TDN_API bool TDN_C_GpuProgram_Activate(int window, int program);
+TDN_API bool TDN_C_GpuProgram_Deactivate(int window, int program);
+// A tdc::Renderer* and a tdc::GpuProgram*, used as given (no check).
+TDN_API bool TDN_C_GpuProgram_Activate_ptr(void* renderer, void* program);
+TDN_API bool TDN_C_GpuProgram_Deactivate_ptr(void* renderer, void* program);
+TDN_API bool TDN_C_GpuProgram_RunCompute(int window, int program, unsigned int x, unsigned int y,
+                                         unsigned int z);
+TDN_API bool tdn_gpu_program_run_compute_group_size(int window, int program, unsigned int x, unsigned int y,
+                                                    unsigned int z, unsigned int size_x, unsigned int size_y,
+                                                    unsigned int size_z);
+TDN_API bool TDN_C_GpuProgram_RunCompute_ptr(void* renderer, void* program, unsigned int x, unsigned int y,
+                                             unsigned int z);
+
+// ---- Vertex attributes ----
+TDN_API bool tdn_gpu_program_init_vertex_attribs_name_and_loc(int window, int program, int flag);
+TDN_API bool tdn_gpu_program_set_vertex_attrib(int window, int program, const char* name, int location);
+// The program data's list: at most 62 characters and a zero byte into a 64-byte buffer.
+TDN_API bool tdn_gpu_program_get_vertex_attrib_name(int window, int program, char* buffer, int index);
+TDN_API bool tdn_gpu_program_set_vertex_attrib_name(int window, int program, unsigned long long index,
+                                                    const char* name);
+// The core program's names: at most 126 characters and a zero byte into a 128-byte buffer.
+TDN_API bool tdn_gpu_program_get_vertex_attrib_name(int window, int program, unsigned long long index,
+                                                    char* buffer);
+TDN_API bool tdn_gpu_program_bind_vertex_attrib_location(int window, int program, const char* name,
+                                                         int location);
+TDN_API bool tdn_gpu_program_get_vertex_attrib_location(int window, int program, const char* name,
+                                                        int* location);
+TDN_API bool tdn_gpu_program_set_generic_vertex_attribs_state(int window, int program, int state);
+TDN_API bool tdn_gpu_program_get_generic_vertex_attribs_state(int window, int program, int* state);
+
+// ---- Live-coding switches (the scene's programs; no window) ----
+TDN_API bool tdn_gpu_program_set_livecoding_state(int program, int stage, int state);
+TDN_API bool tdn_gpu_program_enable_livecoding(int program, bool enable);
