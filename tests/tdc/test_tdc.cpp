@@ -146,7 +146,9 @@ struct FileReadCase {
 class FileRead : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(TDN_TEST_BINARY_DIR) / "file_read";
+        // A folder per test: ctest runs the tests of this program side by side.
+        dir_ = std::filesystem::path(TDN_TEST_BINARY_DIR) /
+               (std::string("file_read_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
