@@ -191,6 +191,8 @@ tdc::Node* kernel_window3d_node(Kernel* kernel, u32 window_id, u32 node_id, u32 
                                 const CallSite& site = CallSite::current());
 tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& site = CallSite::current());
 tdc::Renderer* window3d_get_renderer_by_id(u32 id);
+// The renderer at that address when a listed window of the engine's kernel has it; null otherwise.
+tdc::Renderer* window3d_find_listed_renderer(const void* address);
 tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
 
 // The window list. A window it lists is its own: a kill or the kernel's cleanup frees it.

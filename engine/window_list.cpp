@@ -103,6 +103,16 @@ tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& s
     return kernel_window3d_node(engine_kernel(), window_id, node_id, type, site);
 }
 
+tdc::Renderer* window3d_find_listed_renderer(const void* address) {
+    Kernel* kernel = engine_kernel();
+    if (!address || !kernel || !kernel->app_data) return nullptr;
+    KernelAppData& app = *kernel->app_data;
+    tdc::ThreadLockGuard guard(app.window_list_lock);
+    for (Window3d* w : app.windows)
+        if (w && w->renderer && static_cast<const void*>(w->renderer) == address) return w->renderer;
+    return nullptr;
+}
+
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {
     Window3d* w = window3d_get_by_id(id);
     return w ? w->renderer : nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/failure_trace.h"
+#include "engine/window3d.h"
 #include "scripting/lua_libs.h"
 #include "tdc/node.h"
 
@@ -51,6 +52,14 @@ tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry) {
         fail_as(CallSite::current(), entry, "argument %d is no live node", index);
     else
         fail_as(CallSite::current(), entry, "argument %d is no live node of type %u", index, type);
+    return nullptr;
+}
+
+void* arg_listed_renderer(lua_State* L, int index, const char* entry) {
+    const void* address = arg_pointer(L, index);
+    if (!address) return nullptr;
+    if (tdc::Renderer* renderer = window3d_find_listed_renderer(address)) return renderer;
+    fail_as(CallSite::current(), entry, "argument %d is no renderer of a listed window", index);
     return nullptr;
 }
 

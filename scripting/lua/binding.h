@@ -78,6 +78,10 @@ void* arg_pointer(lua_State* L, int index);
 // with a warning under the entry's name; a value that is no userdata, or a null light userdata, is
 // plain none: null without a trace.
 tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry);
+// The renderer argument of a `_ptr` drawing entry, read over arg_pointer: the renderer of a listed
+// window at that address. Any other userdata answers null with a warning under the entry's name;
+// no userdata, or a null one, is plain none.
+void* arg_listed_renderer(lua_State* L, int index, const char* entry);
 
 // The records of a table-walking entry. The argument must be a table, else the standard argument
 // error is raised (as luaL_checktype raises it); its values are walked in Lua's traversal order,
@@ -196,6 +200,15 @@ struct in_live_node : kind {
     tdc::Node* value;
     in_live_node(lua_State* L, int index) : value(arg_live_node(L, index, Type, Entry.text)) {}
     tdc::Node* arg() const { return value; }
+};
+
+// The renderer of a `_ptr` drawing entry (arg_listed_renderer).
+template <Literal Entry>
+struct in_listed_renderer : kind {
+    static constexpr int reads = 1;
+    void* value;
+    in_listed_renderer(lua_State* L, int index) : value(arg_listed_renderer(L, index, Entry.text)) {}
+    void* arg() const { return value; }
 };
 
 template <auto V>

@@ -177,6 +177,9 @@ bool GlRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, cons
 }
 bool GlRenderer::gpu_program_bind(GpuProgramData* data) { return programs_.bind(data); }
 GpuProgramData* GlRenderer::get_current_gpu_program_data() { return programs_.current(); }
+bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
+    return programs_.set_uniform(data, name, floats, values);
+}
 
 bool GlRenderer::texture_upload(Texture* texture) { return textures_.upload(texture); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }

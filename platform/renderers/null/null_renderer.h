@@ -88,6 +88,7 @@ public:
     bool update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) override;
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override;
