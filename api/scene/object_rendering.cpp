@@ -40,7 +40,9 @@ bool render(const Drawing& d) {
 }
 
 // One core step with the drawing's renderer.
-bool step(const Drawing& d, bool (tdc::Object::*op)(tdc::Renderer*)) { return d && (d.object->*op)(d.renderer); }
+bool step(const Drawing& d, bool (tdc::Object::*op)(tdc::Renderer*)) {
+    return d && (d.object->*op)(d.renderer);
+}
 
 bool display_tripod(const Drawing& d, float x, float y, float z) {
     if (!d) return false;
@@ -107,7 +109,8 @@ bool tdn_object_update_automatic_uniforms(int window, int id) {
     const Drawing d = drawing(window, id);
     if (!d) return false;
     tdc::GpuProgramData* program = d.renderer->get_current_gpu_program_data();
-    return d.object->bind_gpu_program_uniforms(d.renderer, program, d.object->get_use_fixed_mvp_matrices_state());
+    return d.object->bind_gpu_program_uniforms(d.renderer, program,
+                                               d.object->get_use_fixed_mvp_matrices_state());
 }
 
 bool tdn_object_display_tripod(int window, int id, float x, float y, float z) {

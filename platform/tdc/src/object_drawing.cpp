@@ -30,13 +30,14 @@ bool draw_lines(Renderer* renderer, const std::vector<LineVertex>& vertices) {
     if (!renderer) return false;
     if (vertices.empty()) return true;
     const u64 bytes = vertices.size() * sizeof(LineVertex);
-    BufferObjectPtr buffer =
-        renderer->buffer_create(BUFFER_OBJECT_TARGET_VERTEX, BUFFER_OBJECT_USAGE_STREAM_DRAW, bytes, vertices.data());
+    BufferObjectPtr buffer = renderer->buffer_create(BUFFER_OBJECT_TARGET_VERTEX,
+                                                     BUFFER_OBJECT_USAGE_STREAM_DRAW, bytes, vertices.data());
     if (!buffer) return false;
     VertexLayout layout;
-    layout.add({VERTEX_ATTRIB_POSITION, 4, VERTEX_COMPONENT_F32, false, buffer.get(), 0, sizeof(LineVertex), 0});
-    layout.add({VERTEX_ATTRIB_COLOR, 4, VERTEX_COMPONENT_F32, false, buffer.get(), offsetof(LineVertex, colour),
-                sizeof(LineVertex), 0});
+    layout.add(
+        {VERTEX_ATTRIB_POSITION, 4, VERTEX_COMPONENT_F32, false, buffer.get(), 0, sizeof(LineVertex), 0});
+    layout.add({VERTEX_ATTRIB_COLOR, 4, VERTEX_COMPONENT_F32, false, buffer.get(),
+                offsetof(LineVertex, colour), sizeof(LineVertex), 0});
     bool ok = renderer->set_vertex_layout(&layout) &&
               renderer->draw_arrays(PRIMITIVE_LINES, 0, static_cast<u32>(vertices.size()), 1);
     ok = renderer->set_vertex_layout(nullptr) && ok;
@@ -76,12 +77,14 @@ vec4 BoundingVolume::get_world_center(const mat4& world) const { return transfor
 
 float BoundingVolume::get_world_sphere_radius(const mat4& world) const {
     float scale = 0.0f;
-    for (u32 c = 0; c < 3; ++c) scale = std::max(scale, vec3(world[4 * c], world[4 * c + 1], world[4 * c + 2]).length());
+    for (u32 c = 0; c < 3; ++c)
+        scale = std::max(scale, vec3(world[4 * c], world[4 * c + 1], world[4 * c + 2]).length());
     return radius_ * scale;
 }
 
 bool Object::render_geometry(Renderer* renderer) {
-    return render_geometry_prepare(renderer) && render_geometry_draw(renderer) && render_geometry_finish(renderer);
+    return render_geometry_prepare(renderer) && render_geometry_draw(renderer) &&
+           render_geometry_finish(renderer);
 }
 bool Object::render_geometry_prepare(Renderer* renderer) { return renderer != nullptr; }
 bool Object::render_geometry_draw(Renderer* renderer) { return renderer != nullptr; }
@@ -105,9 +108,9 @@ bool Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* progr
     for (const BuiltInUniform& u : kBuiltInUniforms) {
         if (u.camera ? !send_camera_matrices_ : fixed_mvp) continue;
         const std::string_view name = u.name;
-        const f32* values = u.floats == 4                       ? camera_position
+        const f32* values = u.floats == 4 ? camera_position
                             : name == "tdn_ModelMatrix" || name == "tdn_ModelViewMatrix" ||
-                                      name == "tdn_ModelViewProjectionMatrix"
+                                    name == "tdn_ModelViewProjectionMatrix"
                                 ? model.data()
                                 : identity.data();
         ok = renderer->gpu_program_set_uniform(program, u.name, u.floats, values) && ok;
@@ -144,20 +147,24 @@ bool Object::display_grid(Renderer* renderer, Node*) {
     if (grid_.lines_x)
         for (i32 i = 0; i <= grid_.cells_z; ++i) {
             const float z = -hz + grid_.depth * static_cast<float>(i) / static_cast<float>(grid_.cells_z);
-            add_line(&lines, transform_point(world, {-hx, 0.0f, z, 1.0f}), transform_point(world, {hx, 0.0f, z, 1.0f}),
-                     kGrey);
+            add_line(&lines, transform_point(world, {-hx, 0.0f, z, 1.0f}),
+                     transform_point(world, {hx, 0.0f, z, 1.0f}), kGrey);
         }
     if (grid_.lines_z)
         for (i32 i = 0; i <= grid_.cells_x; ++i) {
             const float x = -hx + grid_.width * static_cast<float>(i) / static_cast<float>(grid_.cells_x);
-            add_line(&lines, transform_point(world, {x, 0.0f, -hz, 1.0f}), transform_point(world, {x, 0.0f, hz, 1.0f}),
-                     kGrey);
+            add_line(&lines, transform_point(world, {x, 0.0f, -hz, 1.0f}),
+                     transform_point(world, {x, 0.0f, hz, 1.0f}), kGrey);
         }
     return renderer && draw_lines(renderer, lines);
 }
 
-vec4 Object::get_absolute_bounding_box_size() { return bounding_volume_.get_world_box_size(get_absolute_transform()); }
-vec4 Object::get_absolute_bounding_volume_center() { return bounding_volume_.get_world_center(get_absolute_transform()); }
+vec4 Object::get_absolute_bounding_box_size() {
+    return bounding_volume_.get_world_box_size(get_absolute_transform());
+}
+vec4 Object::get_absolute_bounding_volume_center() {
+    return bounding_volume_.get_world_center(get_absolute_transform());
+}
 float Object::get_absolute_bounding_sphere_radius() {
     return bounding_volume_.get_world_sphere_radius(get_absolute_transform());
 }
