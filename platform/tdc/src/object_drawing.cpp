@@ -2,6 +2,8 @@
 // the bounding volume and the plane.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "tdc/buffer_object.h"
