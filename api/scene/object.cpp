@@ -1,6 +1,7 @@
 // The exported object family: lookup, creation and transforms.
 #include "tdn/object.h"
 
+#include "api/scene/object_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
@@ -10,17 +11,8 @@
 
 namespace {
 
-using tdn::CallSite;
-
-// The object of that id in the current window's copy; null (traced as the caller's failure) for a
-// missing window or node and for a node that is no 3D object.
-tdc::Object* find_object(int id, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_object_node_by_id(k, 0, static_cast<u32>(id), site) : nullptr;
-}
-
-// A `_ptr` argument: callers hand over the node pointer that tdn_node_getptr gave them.
-tdc::Object* object_at(void* object) { return static_cast<tdc::Object*>(static_cast<tdc::Node*>(object)); }
+using tdn::object_lookup::find_object;
+using tdn::object_lookup::object_at;
 
 void write_xyz(const tdc::vec4& v, float* x, float* y, float* z) {
     if (x) *x = v.x;

@@ -65,3 +65,66 @@ TDN_API bool TDN_C_Object_Set_Scale_ptr(void* object, float x, float y, float z)
 TDN_API bool tdn_object_transform_update_scale(int id, float sx, float sy, float sz);
 // The distance between the two objects' absolute positions; d is required.
 TDN_API bool tdn_c_object_get_distance(int a, int b, float* d);
+
+// Drawing. The object is looked up in the named window's copy (0: the current window) and drawn
+// with that window's renderer; false without such a window, renderer or object, and when the core
+// object's step fails. The `_ptr` forms take the renderer and the object; false when either is null.
+TDN_API bool tdn_object_render(int window, int id);
+TDN_API bool tdn_object_render_geometry(int window, int id);
+TDN_API bool tdn_object_render_geometry_prepare(int window, int id);
+TDN_API bool tdn_object_render_geometry_draw(int window, int id);
+TDN_API bool tdn_object_render_geometry_finish(int window, int id);
+TDN_API bool tdn_object_render_ptr(void* renderer, void* object);
+TDN_API bool tdn_object_render_geometry_ptr(void* renderer, void* object);
+TDN_API bool tdn_object_render_geometry_prepare_ptr(void* renderer, void* object);
+// Feeds the object's built-in uniforms (tdc/gpu_program.h) to the renderer's current program,
+// none when there is no current program.
+TDN_API bool tdn_object_update_automatic_uniforms(int window, int id);
+// Sets the tripod's size, then draws the tripod: x red, y green, z blue from the object's position.
+TDN_API bool tdn_object_display_tripod(int window, int id, float x, float y, float z);
+TDN_API bool tdn_object_display_tripod_ptr(void* renderer, void* object, float x, float y, float z);
+TDN_API bool tdn_object_display_grid(int window, int id);
+TDN_API bool tdn_object_display_grid_ptr(void* renderer, void* object);
+
+// Render states and visual aids of the object.
+TDN_API bool tdn_object_set_use_fixed_mvp_matrices_state(int id, bool state);
+TDN_API bool tdn_object_set_use_fixed_mvp_matrices_state_ptr(void* object, bool state);
+TDN_API bool tdn_object_use_gl2_vertex_array(int id, bool state);
+TDN_API bool tdn_object_use_gl2_vertex_array_ptr(void* object, bool state);
+TDN_API bool tdn_object_use_old_opengl(int id, bool state);
+TDN_API bool tdn_object_use_generic_vertex_attribs(int id, bool state);
+TDN_API bool tdn_object_set_tessellation_state(int id, bool state);
+TDN_API bool tdn_object_set_tessellation_state_ptr(void* object, bool state);
+// A name holding "camera" (case-sensitive) switches sending the camera matrices; any other name
+// changes nothing and answers true. False for a null name.
+TDN_API bool tdn_object_set_automatic_uniform_state(int id, int state, const char* name);
+TDN_API bool tdn_object_set_display_tripod_state(int id, bool state);
+TDN_API bool tdn_object_set_display_tripod_state_ptr(void* object, bool state);
+TDN_API bool tdn_object_set_tripod_size(int id, float x, float y, float z);
+TDN_API bool tdn_object_set_tripod_size_ptr(void* object, float x, float y, float z);
+TDN_API bool tdn_object_set_display_grid_state(int id, bool state);
+TDN_API bool tdn_object_set_display_grid_state_ptr(void* object, bool state);
+// Width and depth of the grid (positive), its cells along x and z (1 .. 1024), and whether lines
+// along x and along z are drawn. False for parameters the core object refuses, which change nothing.
+TDN_API bool tdn_object_set_grid_params(int id, float fa, float fb, int ia, int ib, bool ba, bool bb);
+TDN_API bool tdn_object_set_grid_params_ptr(void* object, float fa, float fb, int ia, int ib, bool ba, bool bb);
+
+// Bounding volume: a box (corners with w = 1) and a sphere around its centre, in object space;
+// the world-space values through the object's absolute transform. An update takes the centre from
+// the box, and with a flag other than 0 also the sphere through the box's corners.
+TDN_API bool tdn_object_bounding_volume_update(int id, int flag);
+TDN_API bool tdn_c_object_update_bounding_volume(int id);
+TDN_API bool tdn_object_bounding_volume_set_radius(int id, float r);
+TDN_API bool tdn_object_bounding_volume_set_aabb_min(int id, float x, float y, float z);
+TDN_API bool tdn_object_bounding_volume_set_aabb_max(int id, float x, float y, float z);
+// World-space centre x, y, z and sphere radius; out (four floats) is required.
+TDN_API bool tdn_object_bounding_volume_get_center_radius(int id, float* out);
+// World-space box size x, y, z; out (three floats) is required.
+TDN_API bool tdn_object_bounding_volume_get_size(int id, float* out);
+// Box size (three floats), centre (three floats) and sphere radius, each pointer optional: in
+// object space, and in world space.
+TDN_API bool tdn_c_object_get_bounding_volume(int id, float* size, float* center, float* radius);
+TDN_API bool tdn_c_object_get_global_bounding_volume(int id, float* size, float* center, float* radius);
+// The world-space plane of the object's xz-plane: a x + b y + c z + d = 0 with (a, b, c) its unit
+// y axis; null pointers are skipped.
+TDN_API bool tdn_object_get_plane_equation(int id, float* a, float* b, float* c, float* d);

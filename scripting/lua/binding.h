@@ -204,6 +204,15 @@ struct in_live_node : kind {
     tdc::Node* arg() const { return value; }
 };
 
+// The renderer of a `_ptr` entry (arg_renderer), handed on as the exported functions take it.
+template <Literal Entry>
+struct in_listed_renderer : kind {
+    static constexpr int reads = 1;
+    void* value;
+    in_listed_renderer(lua_State* L, int index) : value(arg_renderer(L, index, Entry.text)) {}
+    void* arg() const { return value; }
+};
+
 template <auto V>
 struct fixed : kind {
     static constexpr auto arg() { return V; }

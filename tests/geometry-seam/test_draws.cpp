@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "seam_fixture.h"
 #include "tdc/gpu_program.h"
@@ -636,6 +637,34 @@ TEST_F(GlSeamTest, BuiltInArraysFeedGlsl120Programs) {
         const tdc::PresentedImage img = draw();
         EXPECT_EQ(pixel(img, 8, 8), k.expected);
     }
+}
+
+// An object's built-in uniforms reach the bound program by name: its model matrix's translation
+// becomes the colour here.
+TEST_F(GlSeamTest, AnObjectsBuiltInUniformsReachTheBoundProgram) {
+    constexpr const char* kVertexShader =
+        "#version 120\n"
+        "uniform mat4 tdn_ModelMatrix;\n"
+        "varying vec4 colour;\n"
+        "void main() { gl_Position = gl_Vertex; colour = tdn_ModelMatrix[3]; }\n";
+    tdc::Renderer* r = backend_->add_renderer();
+    tdc::RenderWindow* w = backend_->open(r);
+    const std::vector<float> positions{-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    auto p = make_buffer(*r, kVertex, positions);
+    tdc::VertexLayout l;
+    l.add({.location = tdc::VERTEX_ATTRIB_POSITION, .components = 2, .buffer = p.get()});
+    auto* object = new tdc::Object;
+    BoundProgram program(*r, kVertexShader, kColourPixelShader);
+    for (const auto& [x, y, expected] : {std::tuple{1.0f, 0.0f, kRed}, {0.0f, 1.0f, kGreen}}) {
+        object->set_position(x, y, 0);
+        r->clear_color_buffer_4f(0, 0, 0, 1);
+        EXPECT_TRUE(object->bind_gpu_program_uniforms(r, r->get_current_gpu_program_data(), false));
+        EXPECT_TRUE(r->set_vertex_layout(&l));
+        EXPECT_TRUE(r->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 6, 1));
+        EXPECT_EQ(pixel(present(*r, w), 8, 8), expected);
+    }
+    EXPECT_TRUE(r->set_vertex_layout(nullptr));
+    object->release();
 }
 
 }  // namespace

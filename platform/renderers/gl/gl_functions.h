@@ -90,6 +90,9 @@
     X(glGetProgramiv)            \
     X(glGetProgramInfoLog)       \
     X(glUseProgram)              \
+    X(glGetUniformLocation)      \
+    X(glUniform4fv)              \
+    X(glUniformMatrix4fv)        \
     X(glDeleteProgram)           \
     X(glDrawArrays)              \
     X(glDispatchCompute)         \

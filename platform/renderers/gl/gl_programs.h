@@ -23,6 +23,7 @@ public:
     // Null unbinds the program.
     bool bind(GpuProgramData* data);
     GpuProgramData* current();
+    bool set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values);
     // Forgets every build; those of the context group of `w` (the current window) are deleted.
     void release(const GlRenderWindow* w);
 

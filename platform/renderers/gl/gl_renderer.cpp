@@ -215,6 +215,9 @@ bool GlRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
         data->set_shader_info_log(stage, "Direct3D shaders need a Direct3D 12 renderer", 64);
     return false;
 }
+bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
+    return programs_.set_uniform(data, name, floats, values);
+}
 
 bool GlRenderer::texture_upload(Texture* texture) { return textures_.upload(texture); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }

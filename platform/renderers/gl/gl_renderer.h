@@ -93,6 +93,7 @@ public:
     // Modules and Direct3D texts belong to the explicit APIs: false, the reason in the stage's log.
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
     // Rows go up as decoded: the image's first row at texture coordinate t = 0.
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override { return "OpenGL"; }

@@ -505,6 +505,13 @@ bool NullRenderer::gpu_program_bind(GpuProgramData* data) {
     return true;
 }
 
+bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
+    if (!call("gpu_program_set_uniform", data ? data->get_id() : 0u, name ? name : "(null)", floats)) return false;
+    if (!data || !name || !values || (floats != 4 && floats != 16)) return false;
+    std::lock_guard lock(mutex_);
+    return data == current_program_ && gpu_program_data_is_live(current_program_, current_program_id_);
+}
+
 GpuProgramData* NullRenderer::get_current_gpu_program_data() {
     call("get_current_gpu_program_data");
     std::lock_guard lock(mutex_);

@@ -109,6 +109,7 @@ public:
     // the reason in the stage's log. The Direct3D call shows the length of the stage's text.
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override;

@@ -75,4 +75,11 @@ bool VkRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
     return false;
 }
 
+// Uniforms reach Vulkan programs through descriptor sets and push constants, not by name.
+bool VkRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32*) {
+    tracef_debug("Vulkan renderer: gpu_program_set_uniform (program %u, %s, %u floats): no uniforms by name",
+                 data ? data->get_id() : 0, name ? name : "(null)", floats);
+    return false;
+}
+
 }  // namespace tdc

@@ -129,6 +129,7 @@ public:
                                             u32 size_z) override;
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override { return "Vulkan"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tdc/bounding_volume.h"
 #include "tdc/math.h"
 #include "tdc/tripod.h"
 #include "tdc/types.h"
@@ -234,16 +235,99 @@ public:
     Tripod* get_tripod() { return &tripod_; }
     const Tripod* get_tripod() const { return &tripod_; }
 
+    // Drawing (object_drawing.cpp). render draws the geometry, then the tripod and the grid while
+    // they are shown; render_geometry is prepare, draw and finish, which a plain object has nothing
+    // for. Each answers false when the renderer refuses a step.
+    virtual bool render_geometry(Renderer* renderer);
+    virtual bool render_geometry_prepare(Renderer* renderer);
+    virtual bool render_geometry_draw(Renderer* renderer);
+    virtual bool render_geometry_finish(Renderer* renderer);
+
+    // Render states. With a node given only this object's state changes (objects have no
+    // subtree of their own to pass it to).
+    void set_use_fixed_mvp_matrices_state(bool state, Node* node) { use_fixed_mvp_ = state; }
+    bool get_use_fixed_mvp_matrices_state() const { return use_fixed_mvp_; }
+    void set_use_gl2_vertex_array_state(bool state, Node* node) { use_gl2_vertex_array_ = state; }
+    bool get_use_gl2_vertex_array_state() const { return use_gl2_vertex_array_; }
+    void set_opengl_2_3_rendering_states(bool state, Node* node) { opengl_2_3_ = state; }
+    bool get_opengl_2_3_rendering_states() const { return opengl_2_3_; }
+    void set_use_generic_vertex_attribs_state(bool state, Node* node) { generic_vertex_attribs_ = state; }
+    bool get_use_generic_vertex_attribs_state() const { return generic_vertex_attribs_; }
+    void set_tessellation_state(bool state, Node* node) { tessellation_ = state; }
+    bool get_tessellation_state() const { return tessellation_; }
+
+    // Feeds the built-in uniforms of tdc/gpu_program.h to the program: none without a program;
+    // with `fixed_mvp` the program reads the compatibility context's matrices, so the object's
+    // matrices are not sent. The camera's uniforms go only while camera matrices are sent. False
+    // when the renderer refuses one.
+    bool bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* program, bool fixed_mvp);
+    void automatic_uniform_send_camera_matrices(bool state) { send_camera_matrices_ = state; }
+    bool get_automatic_uniform_send_camera_matrices() const { return send_camera_matrices_; }
+
+    // The tripod: three lines from the object's position along its axes, scaled by the size
+    // (x red, y green, z blue).
+    void set_display_tripod_state(bool state, Node* node) { display_tripod_ = state; }
+    bool get_display_tripod_state() const { return display_tripod_; }
+    void set_tripod_size(float x, float y, float z, Node* node) { tripod_size_ = {x, y, z}; }
+    const vec3& get_tripod_size() const { return tripod_size_; }
+    bool display_tripod(Renderer* renderer, Node* node);
+
+    // The grid in the object's xz-plane: `width` along x and `depth` along z (both positive),
+    // `cells_x` and `cells_z` cells across them (1 .. kMaxGridCells), lines along x and along z
+    // drawn by the two flags. False for parameters it refuses, which change nothing.
+    static constexpr i32 kMaxGridCells = 1024;
+    void set_display_grid_state(bool state, Node* node) { display_grid_ = state; }
+    bool get_display_grid_state() const { return display_grid_; }
+    bool set_grid_params(float width, float depth, i32 cells_x, i32 cells_z, bool lines_x, bool lines_z);
+    bool display_grid(Renderer* renderer, Node* node);
+
+    BoundingVolume* get_bounding_volume() { return &bounding_volume_; }
+    void bounding_volume_update(bool radius_from_box) { bounding_volume_.update(radius_from_box); }
+    void bounding_volume_set_sphere_radius(float r) { bounding_volume_.set_sphere_radius(r); }
+    void bounding_volume_set_aabb_min(const vec4& v) { bounding_volume_.set_aabb_min(v); }
+    void bounding_volume_set_aabb_max(const vec4& v) { bounding_volume_.set_aabb_max(v); }
+    vec4 get_bounding_box_size() const { return bounding_volume_.get_box_size(); }
+    const vec4& get_bounding_volume_center() const { return bounding_volume_.get_center(); }
+    float get_bounding_sphere_radius() const { return bounding_volume_.get_sphere_radius(); }
+    vec4 get_absolute_bounding_box_size();
+    vec4 get_absolute_bounding_volume_center();
+    float get_absolute_bounding_sphere_radius();
+
+    // The plane of the object's xz-plane in world space, a x + b y + c z + d = 0 with (a, b, c)
+    // its unit y axis; null pointers are skipped.
+    void get_plane_equation(float* a, float* b, float* c, float* d);
+
 protected:
     Object(u32 type, u32 families) : Node(type, families | FAMILY_OBJECT) {}
+    void _render(Renderer* renderer) override;
 
 private:
+    struct GridParams {
+        float width = 10.0f;
+        float depth = 10.0f;
+        i32 cells_x = 10;
+        i32 cells_z = 10;
+        bool lines_x = true;
+        bool lines_z = true;
+    };
+
     // The nearest object above this one whose transform this one follows; null for none.
     Object* transform_parent() const;
 
     Tripod tripod_;
     mat4 absolute_;
     i32 update_mode_ = ABSOLUTE_TRANSFORM_UPDATE_FROM_PARENTS;
+    BoundingVolume bounding_volume_;
+    vec3 tripod_size_{1.0f, 1.0f, 1.0f};
+    GridParams grid_;
+    bool use_fixed_mvp_ = false;
+    bool use_gl2_vertex_array_ = false;
+    bool opengl_2_3_ = false;
+    bool generic_vertex_attribs_ = false;
+    bool tessellation_ = false;
+    bool send_camera_matrices_ = false;
+    bool display_tripod_ = false;
+    bool display_grid_ = false;
 };
 
 // The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
