@@ -3,20 +3,29 @@
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/mesh.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
 
+// The 32-bit-faces switch comes last here, fifth in the exported function.
+int set_vertex_alloc_params_v2(lua_State* L) {
+    tdn_mesh_set_vertex_alloc_params(0, arg_i32(L, 1), arg_count(L, 2), arg_i32(L, 3), arg_i32(L, 6),
+                                     arg_i32(L, 4), arg_i32(L, 5));
+    return 0;
+}
 
 const tdn::lua::LibEntry entries[] = {
-    {"set_vertex_alloc_params_separate_vertex_arrays", nothing},
-    {"set_vertex_alloc_params_force_face_u32", nothing},
-    {"set_vertex_alloc_params", nothing},
-    {"set_vertex_alloc_params_v2", nothing},
-    {"create_v2", neutral<"i">},
-    {"alloc_mesh_data", neutral<"i">},
+    {"set_vertex_alloc_params_separate_vertex_arrays",
+     entry<tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays, fixed<0>, in_i32>},
+    {"set_vertex_alloc_params_force_face_u32", entry<tdn_mesh_set_vertex_alloc_params_force_face_u32, fixed<0>, in_i32>},
+    // Five arguments: 32-bit faces go off.
+    {"set_vertex_alloc_params",
+     entry<tdn_mesh_set_vertex_alloc_params, fixed<0>, in_i32, in_count, in_i32, fixed<0>, in_i32, in_i32>},
+    {"set_vertex_alloc_params_v2", set_vertex_alloc_params_v2},
+    {"create_v2", entry<tdn_mesh_create_v2, fixed<0>, out_i32>},
+    {"alloc_mesh_data", answer<tdn_mesh_alloc_mesh_data, in_i32, in_count, in_count>},
     {"copy_vertex_data", nothing},
     {"copy_face_data", nothing},
     {"create_plane", neutral<"i">},
@@ -147,8 +156,8 @@ const tdn::lua::LibEntry entries[] = {
     {"vertices_position_from_gpu_buffer", neutral<"i">},
     {"set_vertex_source", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"alloc_params_set_vertex_attrib_dim", nothing},
-    {"create", neutral<"i">},
+    {"alloc_params_set_vertex_attrib_dim", entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},
+    {"create", entry<TDN_C_Mesh_Create, fixed<0>, out_i32, in_i32, in_i32, in_i32>},
     {"create_from_dynlib", neutral<"i">},
     {"create_from_dynlib_v2", neutral<"i">},
     {"create_plane_v2", neutral<"i">},

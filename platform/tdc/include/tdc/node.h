@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tdc/geometry.h"
 #include "tdc/math.h"
 #include "tdc/tripod.h"
 #include "tdc/types.h"
@@ -246,9 +247,29 @@ private:
 };
 
 // The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
+class MeshData;
+// A mesh: an object with vertex and face storage (tdc/mesh.h) laid out from its own copy of the
+// allocation record.
 class Mesh : public Object {
 public:
-    explicit Mesh(u32 type = NODE_TYPE_MESH) : Object(type, FAMILY_MESH) {}
+    explicit Mesh(u32 type = NODE_TYPE_MESH, u32 vertex_format = 0);
+    ~Mesh() override;
+
+    // Applies to the storage allocated from here on.
+    bool set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params);
+    const MeshDataVertexAttribsAllocParams& get_vertex_alloc_params() const;
+    void set_vertex_alloc_params_num_vertices(u64 count);
+    // Storage for the record's vertex count, and for `count` faces; false (and no storage of that
+    // kind) for a count past the storage cap or when memory runs out. `keep` keeps the faces that
+    // fit into the new storage.
+    bool alloc_vertex_data();
+    bool alloc_face_data(u64 count, bool keep);
+    u64 get_num_vertices() const;
+    u64 get_num_faces() const;
+    MeshData* get_mesh_data() const { return data_.get(); }
+
+private:
+    std::unique_ptr<MeshData> data_;
 };
 
 class MeshPlane : public Mesh {
