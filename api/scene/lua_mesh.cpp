@@ -3,7 +3,9 @@
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdc/node.h"
 #include "tdn/mesh.h"
+#include "tdn/utils.h"
 
 namespace {
 
@@ -15,6 +17,30 @@ int set_vertex_alloc_params_v2(lua_State* L) {
                                      arg_i32(L, 4), arg_i32(L, 5));
     return 0;
 }
+
+// The old spelling of a creator: a warning on every call, then the creator itself.
+template <Literal Shape, lua_CFunction Creator>
+int deprecated(lua_State* L) {
+    tdn::Utils::tracef_warning("td_mesh.create_%s_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + "
+                               "td_mesh.create_%s().",
+                               Shape.text, Shape.text);
+    return Creator(L);
+}
+
+// Creators and updates listed under two names.
+constexpr lua_CFunction create_plane =
+    entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, fixed<0.0f>, fixed<0.0f>,
+          fixed<0.0f>>;
+constexpr lua_CFunction create_torus = entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_sphere = entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_i32, in_i32>;
+constexpr lua_CFunction create_cylinder =
+    entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, fixed<2>, in_f32, in_f32, in_i32, in_i32>;
+constexpr lua_CFunction create_disc = entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_box =
+    entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
+constexpr lua_CFunction resize_plane = entry<tdn_mesh_update_plane_size, in_i32, in_f32, in_f32>;
+constexpr lua_CFunction resize_quad = entry<TDN_C_Mesh_Update_Quad_Size, in_i32, in_f32, in_f32>;
+constexpr lua_CFunction resize_box = entry<tdn_mesh_update_box_size, in_i32, in_f32, in_f32, in_f32>;
 
 const tdn::lua::LibEntry entries[] = {
     {"set_vertex_alloc_params_separate_vertex_arrays",
@@ -28,13 +54,14 @@ const tdn::lua::LibEntry entries[] = {
     {"alloc_mesh_data", answer<tdn_mesh_alloc_mesh_data, in_i32, in_count, in_count>},
     {"copy_vertex_data", nothing},
     {"copy_face_data", nothing},
-    {"create_plane", neutral<"i">},
-    {"create_plane_v3", neutral<"i">},
-    {"resize_plane", nothing},
-    {"create_quad", neutral<"i">},
-    {"resize_quad", nothing},
-    {"create_triangle", neutral<"i">},
-    {"create_torus", neutral<"i">},
+    {"create_plane", create_plane},
+    {"create_plane_v3",
+     entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, in_f32, in_f32, in_f32>},
+    {"resize_plane", resize_plane},
+    {"create_quad", entry<TDN_C_Mesh_Create_Quad, fixed<0>, out_i32, in_f32, in_f32>},
+    {"resize_quad", resize_quad},
+    {"create_triangle", entry<TDN_C_Mesh_Create_Triangle, fixed<0>, out_i32>},
+    {"create_torus", create_torus},
     {"create_pqtorus", neutral<"i">},
     {"create_platonic_solid", neutral<"i">},
     {"create_platonic_solid_v2", neutral<"i">},
@@ -44,15 +71,16 @@ const tdn::lua::LibEntry entries[] = {
     {"create_rock", neutral<"i">},
     {"create_subdivided_sphere", neutral<"i">},
     {"create_lsystem", neutral<"i">},
-    {"create_icosphere", neutral<"i">},
-    {"create_sphere", neutral<"i">},
-    {"create_cylinder", neutral<"i">},
-    {"create_cylinder_xyz", neutral<"i">},
+    {"create_icosphere", entry<tdn_mesh_create_icosphere, fixed<0>, out_i32, in_f32, in_i32>},
+    {"create_sphere", create_sphere},
+    {"create_cylinder", create_cylinder},
+    {"create_cylinder_xyz",
+     entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, in_i32, in_f32, in_f32, in_i32, in_i32>},
     {"create_ellipse", neutral<"i">},
-    {"create_disc", neutral<"i">},
-    {"create_box", neutral<"i">},
-    {"create_box_8v", neutral<"i">},
-    {"resize_box", nothing},
+    {"create_disc", create_disc},
+    {"create_box", create_box},
+    {"create_box_8v", entry<tdn_mesh_create_box_8v, fixed<0>, out_i32, in_f32, in_f32, in_f32>},
+    {"resize_box", resize_box},
     {"create_gear", neutral<"i">},
     {"create_terrain", neutral<"i">},
     {"ribbon_create", neutral<"i">},
@@ -160,19 +188,21 @@ const tdn::lua::LibEntry entries[] = {
     {"create", entry<TDN_C_Mesh_Create, fixed<0>, out_i32, in_i32, in_i32, in_i32>},
     {"create_from_dynlib", neutral<"i">},
     {"create_from_dynlib_v2", neutral<"i">},
-    {"create_plane_v2", neutral<"i">},
-    {"update_plane_size", nothing},
-    {"update_quad_size", nothing},
-    {"update_quad_size_ptr", nothing},
-    {"create_torus_v2", neutral<"i">},
+    {"create_plane_v2", deprecated<"plane", create_plane>},
+    {"update_plane_size", resize_plane},
+    {"update_quad_size", resize_quad},
+    {"update_quad_size_ptr",
+     entry<TDN_C_Mesh_Update_Quad_Size_ptr, in_live_node<tdc::NODE_TYPE_MESH_QUAD, "td_mesh.update_quad_size_ptr">,
+           in_f32, in_f32>},
+    {"create_torus_v2", deprecated<"torus", create_torus>},
     {"create_pqtorus_v2", neutral<"i">},
-    {"create_sphere_v2", neutral<"i">},
-    {"create_cylinder_v2", neutral<"i">},
+    {"create_sphere_v2", deprecated<"sphere", create_sphere>},
+    {"create_cylinder_v2", deprecated<"cylinder", create_cylinder>},
     {"create_ellipse_v2", neutral<"i">},
-    {"create_disc_v2", neutral<"i">},
-    {"create_box_v2", neutral<"i">},
-    {"update_box_size", nothing},
-    {"update_box_face_uv_tiling", nothing},
+    {"create_disc_v2", deprecated<"disc", create_disc>},
+    {"create_box_v2", deprecated<"box", create_box>},
+    {"update_box_size", resize_box},
+    {"update_box_face_uv_tiling", entry<tdn_mesh_update_box_face_uv_tiling, in_i32, in_count, in_f32, in_f32>},
     {"create_terrain_v2", neutral<"i">},
     {"clear_cpu_gpu_data", nothing},
     {"init_instancing", neutral<"i">},

@@ -24,3 +24,32 @@ TDN_API bool tdn_mesh_create_v2(int window, int* id);
 // vertices and faces; false for an id that names no mesh (without a trace) and for a failed
 // allocation (traced). The vertex storage stays when the face allocation fails.
 TDN_API bool tdn_mesh_alloc_mesh_data(int mesh, u64 vertices, u64 faces);
+
+// Shape creators. The window is searched by id (0: the only window, else the calling thread's);
+// without one nothing is created. The mesh goes into the scene registry and the window's copy,
+// takes a copy of the kernel's record, gets its build parameters and is built; a failed build is
+// traced and answers false (the record stays registered, the id is not returned). The id pointer
+// may be null. Shapes and their parameters: tdc/mesh_shapes.h.
+TDN_API bool TDN_C_Mesh_Create_Plane(int window, int* id, float width, float height, int a, int b, float c,
+                                     float d, float e);
+TDN_API bool TDN_C_Mesh_Create_Quad(int window, int* id, float width, float height);
+TDN_API bool TDN_C_Mesh_Create_Triangle(int window, int* id);
+TDN_API bool TDN_C_Mesh_Create_Torus(int window, int* id, float radius, float tube_radius, int segments);
+TDN_API bool tdn_mesh_create_icosphere(int window, int* id, float radius, int subdivisions);
+TDN_API bool TDN_C_Mesh_Create_Sphere(int window, int* id, float radius, int slices, int stacks);
+TDN_API bool TDN_C_Mesh_Create_Cylinder(int window, int* id, int axis, float radius, float height, int slices,
+                                        int stacks);
+TDN_API bool TDN_C_Mesh_Create_Disc(int window, int* id, float inner_radius, float outer_radius, int slices);
+TDN_API bool tdn_mesh_create_box_8v(int window, int* id, float width, float height, float depth);
+TDN_API bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float depth, int seg_x,
+                                   int seg_y, int seg_z);
+
+// Updates of a mesh of the current window; false for an id that names no mesh of that shape.
+TDN_API bool tdn_mesh_update_plane_size(int mesh, float width, float height);
+TDN_API bool TDN_C_Mesh_Update_Quad_Size(int mesh, float width, float height);
+// The core quad itself; false for anything that is not one.
+TDN_API bool TDN_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height);
+// Both box kinds.
+TDN_API bool tdn_mesh_update_box_size(int mesh, float width, float height, float depth);
+// Face 0 to 5 of a box (not an eight-vertex one) gets its texture coordinates tiled (u, v) times.
+TDN_API bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, float v);

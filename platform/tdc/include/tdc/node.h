@@ -272,22 +272,7 @@ private:
     std::unique_ptr<MeshData> data_;
 };
 
-class MeshPlane : public Mesh {
-public:
-    MeshPlane() : Mesh(NODE_TYPE_MESH_PLANE) {}
-};
-class MeshQuad : public Mesh {
-public:
-    MeshQuad() : Mesh(NODE_TYPE_MESH_QUAD) {}
-};
-class MeshBox : public Mesh {
-public:
-    MeshBox() : Mesh(NODE_TYPE_MESH_BOX) {}
-};
-class MeshBox8 : public Mesh {
-public:
-    MeshBox8() : Mesh(NODE_TYPE_MESH_BOX8) {}
-};
+// The shape meshes are in tdc/mesh_shapes.h.
 class Model : public Object {
 public:
     Model() : Object(NODE_TYPE_MODEL) {}
@@ -396,3 +381,6 @@ private:
 };
 
 }  // namespace tdc
+
+// The shape meshes, for every user of the mesh shells.
+#include "tdc/mesh_shapes.h"  // IWYU pragma: export

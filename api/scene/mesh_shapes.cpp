@@ -1,0 +1,151 @@
+// The exported shape creators and their updates.
+#include "api/scene/window_rules.h"
+#include "engine/engine_state.h"
+#include "engine/kernel.h"
+#include "engine/node_factories.h"
+#include "engine/scene3d.h"
+#include "engine/window3d.h"
+#include "tdc/mesh_shapes.h"
+#include "tdn/mesh.h"
+#include "tdn/utils.h"
+
+namespace {
+
+enum class Build { used, ignored };
+
+// The shape-mesh record, its build parameters (`setup` on the core shape), and the build.
+template <class Shape, class Setup>
+bool create_shape(int window, int* id, Setup&& setup, Build use = Build::used,
+                  const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k) return false;
+    tdn::Window3d* w = tdn::scene_shape_window(k, static_cast<u32>(window), site);
+    if (!w) return false;
+    const tdc::MeshDataVertexAttribsAllocParams params = k->current_vertex_alloc_params.copy();
+    tdn::RegistryRecord* record = tdn::create_shape_mesh_record<Shape>(k, w->renderer, params.vertex_format);
+    if (!record) return false;
+    auto* shape = static_cast<Shape*>(record->core_node());
+    shape->set_vertex_alloc_params(params);
+    setup(*shape);
+    const u32 mesh_id = record->id;
+    const bool built = shape->build(nullptr);  // before other threads reach it through the window
+    tdn::scene_plain_register(k, w->id, record);
+    if (!built && use == Build::used) {
+        tdn::Utils::tracef_error(
+            "*** mesh (id=%d): build failed (probably due to a bad_alloc error: the number of vertices or faces "
+            "is too large)",
+            static_cast<int>(mesh_id));
+        return false;
+    }
+    if (id) *id = static_cast<int>(mesh_id);
+    return true;
+}
+
+// A mesh of the current window whose own type is exactly `type`, without a trace for a miss.
+template <class Shape>
+Shape* shape_of(int mesh, u32 type) {
+    tdn::Kernel* k = tdn::engine_kernel();
+    tdn::Window3d* w = k ? tdn::kernel_get_window3d(k, 0) : nullptr;
+    tdc::Node* node = w && w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(mesh))
+                                       : nullptr;
+    return node && node->is_type_of(tdc::NODE_TYPE_MESH) && node->get_type() == type ? static_cast<Shape*>(node)
+                                                                                      : nullptr;
+}
+
+}  // namespace
+
+bool TDN_C_Mesh_Create_Plane(int window, int* id, float width, float height, int a, int b, float c, float d,
+                             float e) {
+    return create_shape<tdc::MeshPlane>(
+        window, id, [&](tdc::MeshPlane& s) { s.set_build_params_v2(width, height, a, b, c, d, e); });
+}
+
+bool TDN_C_Mesh_Create_Quad(int window, int* id, float width, float height) {
+    return create_shape<tdc::MeshQuad>(window, id, [&](tdc::MeshQuad& s) { s.set_build_params(width, height); });
+}
+
+bool TDN_C_Mesh_Create_Triangle(int window, int* id) {
+    return create_shape<tdc::MeshTriangle>(window, id, [](tdc::MeshTriangle&) {});
+}
+
+bool TDN_C_Mesh_Create_Torus(int window, int* id, float radius, float tube_radius, int segments) {
+    return create_shape<tdc::MeshTorus>(
+        window, id, [&](tdc::MeshTorus& s) { s.set_build_params(radius, tube_radius, segments); });
+}
+
+bool tdn_mesh_create_icosphere(int window, int* id, float radius, int subdivisions) {
+    return create_shape<tdc::MeshIcoSphere>(
+        window, id, [&](tdc::MeshIcoSphere& s) { s.set_build_params(radius, subdivisions); });
+}
+
+bool TDN_C_Mesh_Create_Sphere(int window, int* id, float radius, int slices, int stacks) {
+    return create_shape<tdc::MeshSphere>(
+        window, id, [&](tdc::MeshSphere& s) { s.set_build_params(radius, slices, stacks); });
+}
+
+bool TDN_C_Mesh_Create_Cylinder(int window, int* id, int axis, float radius, float height, int slices, int stacks) {
+    return create_shape<tdc::MeshCylinder>(
+        window, id, [&](tdc::MeshCylinder& s) { s.set_build_params(axis, radius, height, slices, stacks); });
+}
+
+bool TDN_C_Mesh_Create_Disc(int window, int* id, float inner_radius, float outer_radius, int slices) {
+    return create_shape<tdc::MeshDisc>(
+        window, id, [&](tdc::MeshDisc& s) { s.set_build_params(inner_radius, outer_radius, slices); });
+}
+
+// The build result counts here as for every other shape: a failed build is no success.
+bool tdn_mesh_create_box_8v(int window, int* id, float width, float height, float depth) {
+    return create_shape<tdc::MeshBox8v>(
+        window, id, [&](tdc::MeshBox8v& s) { s.set_build_params(width, height, depth); });
+}
+
+bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float depth, int seg_x, int seg_y,
+                           int seg_z) {
+    return create_shape<tdc::MeshBox>(
+        window, id, [&](tdc::MeshBox& s) { s.set_build_params(width, height, depth, seg_x, seg_y, seg_z); });
+}
+
+bool tdn_mesh_update_plane_size(int mesh, float width, float height) {
+    auto* s = shape_of<tdc::MeshPlane>(mesh, tdc::NODE_TYPE_MESH_PLANE);
+    if (!s) return false;
+    s->update_size(width, height);
+    return true;
+}
+
+bool TDN_C_Mesh_Update_Quad_Size(int mesh, float width, float height) {
+    auto* s = shape_of<tdc::MeshQuad>(mesh, tdc::NODE_TYPE_MESH_QUAD);
+    if (!s) return false;
+    s->update_params(width, height);
+    return true;
+}
+
+bool TDN_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height) {
+    auto* node = static_cast<tdc::Node*>(mesh);
+    if (!node || node->get_type() != tdc::NODE_TYPE_MESH_QUAD) return false;
+    static_cast<tdc::MeshQuad*>(node)->update_params(width, height);
+    return true;
+}
+
+bool tdn_mesh_update_box_size(int mesh, float width, float height, float depth) {
+    if (auto* box = shape_of<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX)) {
+        box->update_size(width, height, depth);
+        return true;
+    }
+    auto* box8 = shape_of<tdc::MeshBox8v>(mesh, tdc::NODE_TYPE_MESH_BOX8);
+    if (!box8) return false;
+    box8->update_params(width, height, depth);
+    return true;
+}
+
+bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, float v) {
+    if (face > 5) return false;
+    auto* box = shape_of<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX);
+    if (!box) return false;
+    tdc::i32 flags[6] = {};
+    tdc::f32 pairs[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    flags[face] = 1;
+    pairs[face * 2] = u;
+    pairs[face * 2 + 1] = v;
+    box->update_vertices_uv_tiling(flags, pairs);
+    return true;
+}
