@@ -27,6 +27,13 @@ int deprecated(lua_State* L) {
     return Creator(L);
 }
 
+// The channel comes last here, third in the exported function.
+int set_vertex_uv(lua_State* L) {
+    tdn_mesh_set_vertex_uv(arg_i32(L, 1), arg_count(L, 2), arg_count(L, 7), arg_float(L, 3), arg_float(L, 4),
+                           arg_float(L, 5), arg_float(L, 6));
+    return 0;
+}
+
 // Creators and updates listed under two names.
 constexpr lua_CFunction create_plane =
     entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, fixed<0.0f>, fixed<0.0f>,
@@ -38,6 +45,10 @@ constexpr lua_CFunction create_cylinder =
 constexpr lua_CFunction create_disc = entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
 constexpr lua_CFunction create_box =
     entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
+// The mesh of a `_ptr` entry: a live mesh, or none.
+template <Literal Entry>
+using in_mesh = in_live_node<tdc::NODE_TYPE_MESH, Entry>;
+
 constexpr lua_CFunction resize_plane = entry<tdn_mesh_update_plane_size, in_i32, in_f32, in_f32>;
 constexpr lua_CFunction resize_quad = entry<TDN_C_Mesh_Update_Quad_Size, in_i32, in_f32, in_f32>;
 constexpr lua_CFunction resize_box = entry<tdn_mesh_update_box_size, in_i32, in_f32, in_f32, in_f32>;
@@ -107,41 +118,49 @@ const tdn::lua::LibEntry entries[] = {
     {"instancing_set_rotation_update_range", nothing},
     {"instancing_set_color_update_range", nothing},
     {"instancing_set_scale_update_range", nothing},
-    {"user_geometry_add_vertex", neutral<"i">},
-    {"user_geometry_add_vertex_ptr", neutral<"i">},
-    {"user_geometry_set_vertex_position", nothing},
-    {"user_geometry_set_vertex_color", nothing},
-    {"user_geometry_set_vertex_normal", nothing},
-    {"user_geometry_set_vertex_uv0", nothing},
-    {"user_geometry_set_vertex_position_ptr", nothing},
-    {"user_geometry_set_vertex_color_ptr", nothing},
-    {"user_geometry_set_vertex_normal_ptr", nothing},
-    {"user_geometry_set_vertex_uv0_ptr", nothing},
-    {"user_geometry_add_face", nothing},
-    {"user_geometry_add_face_ptr", nothing},
-    {"build", nothing},
-    {"build_ptr", nothing},
-    {"set_vertex_position", nothing},
-    {"set_vertex_position_w", nothing},
-    {"set_vertices_color", nothing},
-    {"set_vertex_color", nothing},
-    {"set_vertex_normal", nothing},
+    {"user_geometry_add_vertex", entry<tdn_mesh_user_geometry_add_vertex, in_i32, out<u64>, in_f32, in_f32, in_f32>},
+    {"user_geometry_add_vertex_ptr",
+     entry<tdn_mesh_user_geometry_add_vertex_ptr, in_mesh<"td_mesh.user_geometry_add_vertex_ptr">, out<u64>, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_position", entry<tdn_mesh_user_geometry_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_color", entry<tdn_mesh_user_geometry_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_normal", entry<tdn_mesh_user_geometry_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_uv0", entry<tdn_mesh_user_geometry_set_vertex_uv0, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_position_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_position_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_position_ptr">, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_color_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_color_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_color_ptr">, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_normal_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_normal_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_normal_ptr">, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_uv0_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_uv0_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_uv0_ptr">, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_add_face", entry<tdn_mesh_user_geometry_add_face32, in_i32, in_u32, in_u32, in_u32>},
+    {"user_geometry_add_face_ptr",
+     entry<tdn_mesh_user_geometry_add_face32_ptr, in_mesh<"td_mesh.user_geometry_add_face_ptr">, in_u32, in_u32, in_u32>},
+    {"build", entry<tdn_mesh_build, in_i32>},
+    {"build_ptr", entry<tdn_mesh_build_ptr, in_mesh<"td_mesh.build_ptr">>},
+    {"set_vertex_position", entry<tdn_mesh_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_position_w", entry<tdn_mesh_set_vertex_position_w, in_i32, in_count, in_f32>},
+    {"set_vertices_color", entry<tdn_mesh_set_vertices_color, in_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_color", entry<tdn_mesh_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_normal", entry<tdn_mesh_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
     {"set_vertex_tangent", nothing},
     {"set_vertex_attrib_element", nothing},
-    {"set_vertex_uv", nothing},
-    {"get_vertex_position", neutral<"nnnn">},
-    {"get_vertex_color", neutral<"nnnn">},
+    {"set_vertex_uv", set_vertex_uv},
+    {"get_vertex_position", entry<tdn_mesh_get_vertex_position, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
+    {"get_vertex_color", entry<tdn_mesh_get_vertex_color, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_tangent", neutral<"nnnn">},
-    {"get_vertex_position_ptr", neutral<"nnnn">},
-    {"get_vertex_uv", neutral<"nnnn">},
+    {"get_vertex_position_ptr",
+     entry<tdn_mesh_get_vertex_position_ptr, in_mesh<"td_mesh.get_vertex_position_ptr">, in_count, out_f32, out_f32, out_f32, out_f32>},
+    {"get_vertex_uv", entry<tdn_mesh_get_vertex_uv, in_i32, in_count, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_attrib_element", neutral<"nnnn">},
-    {"get_vertex_normal", neutral<"nnn">},
-    {"get_face_normal", neutral<"nnn">},
+    {"get_vertex_normal", entry<tdn_mesh_get_vertex_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
+    {"get_face_normal", entry<tdn_mesh_get_face_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
     {"get_vertex_absolute_position", neutral<"nnn">},
     {"get_vertex_absolute_normal", neutral<"nnn">},
     {"get_vertex_absolute_position_ptr", neutral<"nnn">},
-    {"set_face_vertex_indices", nothing},
-    {"get_face_vertex_indices", neutral<"iii">},
+    // The indices are numbers truncated toward zero.
+    {"set_face_vertex_indices", entry<tdn_mesh_set_face_indexes, in_i32, in_count, in_count, in_count, in_count>},
+    {"get_face_vertex_indices", entry<tdn_mesh_get_face_indexes, in_i32, in_count, out_u32, out_u32, out_u32>},
     {"set_vertex_particle", nothing},
     {"set_vertex_particle_w", nothing},
     {"set_vertices_particle_w", nothing},

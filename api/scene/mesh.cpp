@@ -1,6 +1,7 @@
 // The exported mesh family: the allocation record, plain meshes and their storage.
 #include "tdn/mesh.h"
 
+#include "api/scene/mesh_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -77,12 +78,9 @@ bool tdn_mesh_create_v2(int window, int* id) {
 }
 
 bool tdn_mesh_alloc_mesh_data(int mesh, u64 vertices, u64 faces) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    if (!m) return false;
     tdn::Kernel* k = tdn::engine_kernel();
-    tdn::Window3d* w = k ? tdn::kernel_get_window3d(k, 0) : nullptr;
-    tdc::Node* node = w && w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(mesh))
-                                       : nullptr;
-    if (!node || !node->is_type_of(tdc::NODE_TYPE_MESH)) return false;
-    auto* m = static_cast<tdc::Mesh*>(node);
     m->set_vertex_alloc_params(k->current_vertex_alloc_params.copy());
     m->set_vertex_alloc_params_num_vertices(vertices);
     if (!m->alloc_vertex_data()) {

@@ -1,4 +1,5 @@
 // The exported shape creators and their updates.
+#include "api/scene/mesh_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -39,17 +40,6 @@ bool create_shape(int window, int* id, Setup&& setup, Build use = Build::used,
     }
     if (id) *id = static_cast<int>(mesh_id);
     return true;
-}
-
-// A mesh of the current window whose own type is exactly `type`, without a trace for a miss.
-template <class Shape>
-Shape* shape_of(int mesh, u32 type) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    tdn::Window3d* w = k ? tdn::kernel_get_window3d(k, 0) : nullptr;
-    tdc::Node* node = w && w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(mesh))
-                                       : nullptr;
-    return node && node->is_type_of(tdc::NODE_TYPE_MESH) && node->get_type() == type ? static_cast<Shape*>(node)
-                                                                                      : nullptr;
 }
 
 }  // namespace
@@ -106,14 +96,14 @@ bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float
 }
 
 bool tdn_mesh_update_plane_size(int mesh, float width, float height) {
-    auto* s = shape_of<tdc::MeshPlane>(mesh, tdc::NODE_TYPE_MESH_PLANE);
+    auto* s = tdn::current_shape<tdc::MeshPlane>(mesh, tdc::NODE_TYPE_MESH_PLANE);
     if (!s) return false;
     s->update_size(width, height);
     return true;
 }
 
 bool TDN_C_Mesh_Update_Quad_Size(int mesh, float width, float height) {
-    auto* s = shape_of<tdc::MeshQuad>(mesh, tdc::NODE_TYPE_MESH_QUAD);
+    auto* s = tdn::current_shape<tdc::MeshQuad>(mesh, tdc::NODE_TYPE_MESH_QUAD);
     if (!s) return false;
     s->update_params(width, height);
     return true;
@@ -127,11 +117,11 @@ bool TDN_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height) {
 }
 
 bool tdn_mesh_update_box_size(int mesh, float width, float height, float depth) {
-    if (auto* box = shape_of<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX)) {
+    if (auto* box = tdn::current_shape<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX)) {
         box->update_size(width, height, depth);
         return true;
     }
-    auto* box8 = shape_of<tdc::MeshBox8v>(mesh, tdc::NODE_TYPE_MESH_BOX8);
+    auto* box8 = tdn::current_shape<tdc::MeshBox8v>(mesh, tdc::NODE_TYPE_MESH_BOX8);
     if (!box8) return false;
     box8->update_params(width, height, depth);
     return true;
@@ -139,7 +129,7 @@ bool tdn_mesh_update_box_size(int mesh, float width, float height, float depth) 
 
 bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, float v) {
     if (face > 5) return false;
-    auto* box = shape_of<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX);
+    auto* box = tdn::current_shape<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX);
     if (!box) return false;
     tdc::i32 flags[6] = {};
     tdc::f32 pairs[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -127,6 +127,46 @@ bool MeshData::faces_in_range() const {
     return true;
 }
 
+u64 MeshData::user_add_vertex(const vec4& position) {
+    user_.positions.push_back(position);
+    user_.normals.emplace_back();
+    user_.colors.emplace_back(1.0f, 1.0f, 1.0f, 1.0f);
+    user_.uvs.emplace_back();
+    return user_.positions.size() - 1;
+}
+
+bool MeshData::user_set_vertex(u64 index, u32 attrib, const vec4& v) {
+    std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&user_.positions, &user_.normals, &user_.colors, &user_.uvs};
+    if (attrib >= MESH_ATTRIB_COUNT || index >= user_.positions.size()) return false;
+    (*lists[attrib])[index] = v;
+    return true;
+}
+
+void MeshData::user_add_face(u32 a, u32 b, u32 c) { user_.faces.insert(user_.faces.end(), {a, b, c}); }
+
+bool MeshData::build_from_user_geometry() {
+    UserGeometry g;
+    std::swap(g, user_);
+    free_faces();
+    free_vertices();
+    const u64 n = g.positions.size();
+    for (u32 i : g.faces)
+        if (i >= n) return false;
+    if (!alloc_vertices(n) || !alloc_faces(g.faces.size() / 3, false)) {
+        free_vertices();
+        return false;
+    }
+    const std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&g.positions, &g.normals, &g.colors, &g.uvs};
+    for (u64 i = 0; i < n; ++i)
+        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+            const vec4& v = (*lists[a])[i];
+            const f32 values[4] = {v.x, v.y, v.z, v.w};
+            set_vertex(i, a, values);
+        }
+    for (u64 f = 0; f * 3 + 2 < g.faces.size(); ++f) set_face(f, &g.faces[f * 3]);
+    return true;
+}
+
 Mesh::Mesh(u32 type, u32 vertex_format) : Object(type, FAMILY_MESH), data_(std::make_unique<MeshData>()) {
     data_->params.vertex_format = vertex_format;
 }
@@ -145,6 +185,8 @@ void Mesh::set_vertex_alloc_params_num_vertices(u64 count) { data_->params.verte
 bool Mesh::alloc_vertex_data() { return data_->alloc_vertices(data_->params.vertex_count); }
 
 bool Mesh::alloc_face_data(u64 count, bool keep) { return data_->alloc_faces(count, keep); }
+
+bool Mesh::build(Node*) { return !data_->has_user_geometry() || data_->build_from_user_geometry(); }
 
 u64 Mesh::get_num_vertices() const { return data_->num_vertices(); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tdc/geometry.h"
+#include "tdc/math.h"
 #include "tdc/types.h"
 
 namespace tdc {
@@ -49,10 +50,26 @@ public:
     // True when every face names vertices below the vertex count.
     bool faces_in_range() const;
 
+    // Geometry given vertex by vertex, kept apart from the storage until the mesh is built from it.
+    // A new vertex is white with a zero normal and texture coordinate; setters refuse an index
+    // past the last vertex added.
+    u64 user_add_vertex(const vec4& position);
+    bool user_set_vertex(u64 index, u32 attrib, const vec4& v);
+    void user_add_face(u32 a, u32 b, u32 c);
+    bool has_user_geometry() const { return !user_.positions.empty() || !user_.faces.empty(); }
+    // Makes the user geometry the storage and drops it; false, with the storage left empty, for
+    // a face naming a vertex past the last or for counts past the caps.
+    bool build_from_user_geometry();
+
 private:
     f32* slot(u64 index, u32 attrib);
     const f32* slot(u64 index, u32 attrib) const { return const_cast<MeshData*>(this)->slot(index, attrib); }
 
+    struct UserGeometry {
+        std::vector<vec4> positions, normals, colors, uvs;
+        std::vector<u32> faces;
+    };
+    UserGeometry user_;
     u64 num_vertices_ = 0;
     u64 num_faces_ = 0;
     bool separate_ = false;

@@ -267,6 +267,8 @@ public:
     u64 get_num_vertices() const;
     u64 get_num_faces() const;
     MeshData* get_mesh_data() const { return data_.get(); }
+    // A plain mesh builds its storage from the user geometry, when it was given some.
+    bool build(Node* node) override;
 
 private:
     std::unique_ptr<MeshData> data_;
