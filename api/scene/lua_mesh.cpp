@@ -34,6 +34,13 @@ int set_vertex_uv(lua_State* L) {
     return 0;
 }
 
+// The flag is true for exactly 1.
+template <bool (*Copy)(int, int, bool)>
+int copy_data(lua_State* L) {
+    Copy(arg_i32(L, 1), arg_i32(L, 2), arg_int(L, 3) == 1);
+    return 0;
+}
+
 // Creators and updates listed under two names.
 constexpr lua_CFunction create_plane =
     entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, fixed<0.0f>, fixed<0.0f>,
@@ -63,8 +70,8 @@ const tdn::lua::LibEntry entries[] = {
     {"set_vertex_alloc_params_v2", set_vertex_alloc_params_v2},
     {"create_v2", entry<tdn_mesh_create_v2, fixed<0>, out_i32>},
     {"alloc_mesh_data", answer<tdn_mesh_alloc_mesh_data, in_i32, in_count, in_count>},
-    {"copy_vertex_data", nothing},
-    {"copy_face_data", nothing},
+    {"copy_vertex_data", copy_data<tdn_mesh_copy_vertex_data>},
+    {"copy_face_data", copy_data<tdn_mesh_copy_face_data>},
     {"create_plane", create_plane},
     {"create_plane_v3",
      entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, in_f32, in_f32, in_f32>},

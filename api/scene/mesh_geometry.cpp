@@ -164,3 +164,15 @@ bool tdn_mesh_get_face_indexes(int mesh, u64 face, u32* i0, u32* i1, u32* i2) {
     if (i2) *i2 = f[2];
     return true;
 }
+
+bool tdn_mesh_copy_vertex_data(int a, int b, bool flag) {
+    tdc::Mesh* from = tdn::current_mesh(a);
+    tdc::Mesh* to = from ? tdn::current_mesh(b) : nullptr;
+    return to && to->get_mesh_data()->copy_vertices_from(*from->get_mesh_data(), flag);
+}
+
+bool tdn_mesh_copy_face_data(int a, int b, bool flag) {
+    tdc::Mesh* from = tdn::current_mesh(a);
+    tdc::Mesh* to = from ? tdn::current_mesh(b) : nullptr;
+    return to && to->get_mesh_data()->copy_faces_from(*from->get_mesh_data(), flag);
+}

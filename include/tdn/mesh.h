@@ -93,3 +93,9 @@ TDN_API bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, 
 // A face naming a vertex at or past the vertex count is refused.
 TDN_API bool tdn_mesh_set_face_indexes(int mesh, u64 face, u32 i0, u32 i1, u32 i2);
 TDN_API bool tdn_mesh_get_face_indexes(int mesh, u64 face, u32* i0, u32* i1, u32* i2);
+
+// Mesh b takes a copy of mesh a's vertices (or faces); with `flag` the storage layout comes along.
+// False when either id names no mesh or the copy cannot be allocated. Faces copied onto a mesh
+// with fewer vertices stay as they are, and such a mesh is not drawn.
+TDN_API bool tdn_mesh_copy_vertex_data(int a, int b, bool flag);
+TDN_API bool tdn_mesh_copy_face_data(int a, int b, bool flag);

@@ -118,3 +118,28 @@ TEST_F(MeshGeometry, PointerEntriesReachLiveMeshesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshGeometry, CopiesNeedTwoMeshesAndKeepFacesPastTheVertexCountOutOfUse) {
+    triangle();
+    int quad = 0, small = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Quad(0, &quad, 2, 2));
+    ASSERT_TRUE(tdn_mesh_create_v2(0, &small));
+    const int camera = id_of(in_window(tdn::create_camera_record(kernel()), kernel()->main_window));
+    EXPECT_FALSE(tdn_mesh_copy_vertex_data(camera, mesh, true));
+    EXPECT_FALSE(tdn_mesh_copy_vertex_data(quad, 0x7FFFFFF0, true));
+    EXPECT_EQ(eval("return select(2, td_mesh.get_vertex_position(" + m + ", 2))"), "1.0");  // untouched
+
+    EXPECT_EQ(run("td_mesh.copy_vertex_data(" + std::to_string(quad) + ", " + m + ", 1)"), "");
+    EXPECT_EQ(eval("return td_mesh.get_vertex_position(" + m + ", 3)"), "1.0");  // the quad's fourth corner
+
+    // Faces of four vertices onto a mesh of three.
+    ASSERT_TRUE(tdn_mesh_alloc_mesh_data(small, 3, 1));
+    ASSERT_TRUE(tdn_mesh_copy_face_data(quad, small, false));
+    auto* node = static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(small)));
+    EXPECT_EQ(node->get_num_faces(), 2u);
+    EXPECT_FALSE(node->get_mesh_data()->faces_in_range());
+}
+
+}  // namespace

@@ -127,6 +127,35 @@ bool MeshData::faces_in_range() const {
     return true;
 }
 
+bool MeshData::copy_vertices_from(const MeshData& source, bool layout) {
+    if (&source == this) return true;
+    if (layout) params = source.params;
+    if (!alloc_vertices(source.num_vertices())) return false;
+    for (u64 i = 0; i < num_vertices_; ++i)
+        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+            f32 v[4];
+            source.get_vertex(i, a, v);
+            set_vertex(i, a, v);
+        }
+    return true;
+}
+
+bool MeshData::copy_faces_from(const MeshData& source, bool layout) {
+    if (&source == this) return true;
+    // A 32-bit source may hold indices that 16 bits cannot.
+    if (layout || source.faces_32bit()) params.force_face_u32 = source.faces_32bit() ? 1 : 0;
+    if (!alloc_faces(source.num_faces(), false)) return false;
+    for (u64 i = 0; i < num_faces_ * 3; ++i) {
+        const u32 index = source.faces_32bit() ? source.faces32_[i] : source.faces16_[i];
+        if (faces_32bit_) {
+            faces32_[i] = index;
+        } else {
+            faces16_[i] = static_cast<u16>(index);
+        }
+    }
+    return true;
+}
+
 u64 MeshData::user_add_vertex(const vec4& position) {
     user_.positions.push_back(position);
     user_.normals.emplace_back();

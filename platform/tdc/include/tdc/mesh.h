@@ -50,6 +50,13 @@ public:
     // True when every face names vertices below the vertex count.
     bool faces_in_range() const;
 
+    // Copies of another mesh's vertices or faces, replacing this mesh's. With `layout` the source's
+    // layout (its record) comes along; without it the values go into this mesh's own layout.
+    // Faces are copied as they are, also when they name vertices this mesh does not have: such a
+    // mesh fails faces_in_range, and nothing may draw it.
+    bool copy_vertices_from(const MeshData& source, bool layout);
+    bool copy_faces_from(const MeshData& source, bool layout);
+
     // Geometry given vertex by vertex, kept apart from the storage until the mesh is built from it.
     // A new vertex is white with a zero normal and texture coordinate; setters refuse an index
     // past the last vertex added.
