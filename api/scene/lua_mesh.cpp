@@ -21,9 +21,10 @@ int set_vertex_alloc_params_v2(lua_State* L) {
 // The old spelling of a creator: a warning on every call, then the creator itself.
 template <Literal Shape, lua_CFunction Creator>
 int deprecated(lua_State* L) {
-    tdn::Utils::tracef_warning("td_mesh.create_%s_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + "
-                               "td_mesh.create_%s().",
-                               Shape.text, Shape.text);
+    tdn::Utils::tracef_warning(
+        "td_mesh.create_%s_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + "
+        "td_mesh.create_%s().",
+        Shape.text, Shape.text);
     return Creator(L);
 }
 
@@ -42,14 +43,16 @@ int copy_data(lua_State* L) {
 }
 
 // Creators and updates listed under two names.
-constexpr lua_CFunction create_plane =
-    entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, fixed<0.0f>, fixed<0.0f>,
-          fixed<0.0f>>;
-constexpr lua_CFunction create_torus = entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
-constexpr lua_CFunction create_sphere = entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_i32, in_i32>;
+constexpr lua_CFunction create_plane = entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32,
+                                             in_i32, in_i32, fixed<0.0f>, fixed<0.0f>, fixed<0.0f>>;
+constexpr lua_CFunction create_torus =
+    entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_sphere =
+    entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_i32, in_i32>;
 constexpr lua_CFunction create_cylinder =
     entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, fixed<2>, in_f32, in_f32, in_i32, in_i32>;
-constexpr lua_CFunction create_disc = entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_disc =
+    entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
 constexpr lua_CFunction create_box =
     entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
 // The mesh of a `_ptr` entry: a live mesh, or none.
@@ -63,7 +66,8 @@ constexpr lua_CFunction resize_box = entry<tdn_mesh_update_box_size, in_i32, in_
 const tdn::lua::LibEntry entries[] = {
     {"set_vertex_alloc_params_separate_vertex_arrays",
      entry<tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays, fixed<0>, in_i32>},
-    {"set_vertex_alloc_params_force_face_u32", entry<tdn_mesh_set_vertex_alloc_params_force_face_u32, fixed<0>, in_i32>},
+    {"set_vertex_alloc_params_force_face_u32",
+     entry<tdn_mesh_set_vertex_alloc_params_force_face_u32, fixed<0>, in_i32>},
     // Five arguments: 32-bit faces go off.
     {"set_vertex_alloc_params",
      entry<tdn_mesh_set_vertex_alloc_params, fixed<0>, in_i32, in_count, in_i32, fixed<0>, in_i32, in_i32>},
@@ -73,8 +77,8 @@ const tdn::lua::LibEntry entries[] = {
     {"copy_vertex_data", copy_data<tdn_mesh_copy_vertex_data>},
     {"copy_face_data", copy_data<tdn_mesh_copy_face_data>},
     {"create_plane", create_plane},
-    {"create_plane_v3",
-     entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, in_f32, in_f32, in_f32>},
+    {"create_plane_v3", entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32,
+                              in_f32, in_f32, in_f32>},
     {"resize_plane", resize_plane},
     {"create_quad", entry<TDN_C_Mesh_Create_Quad, fixed<0>, out_i32, in_f32, in_f32>},
     {"resize_quad", resize_quad},
@@ -125,27 +129,39 @@ const tdn::lua::LibEntry entries[] = {
     {"instancing_set_rotation_update_range", nothing},
     {"instancing_set_color_update_range", nothing},
     {"instancing_set_scale_update_range", nothing},
-    {"user_geometry_add_vertex", entry<tdn_mesh_user_geometry_add_vertex, in_i32, out<u64>, in_f32, in_f32, in_f32>},
+    {"user_geometry_add_vertex",
+     entry<tdn_mesh_user_geometry_add_vertex, in_i32, out<u64>, in_f32, in_f32, in_f32>},
     {"user_geometry_add_vertex_ptr",
-     entry<tdn_mesh_user_geometry_add_vertex_ptr, in_mesh<"td_mesh.user_geometry_add_vertex_ptr">, out<u64>, in_f32, in_f32, in_f32>},
-    {"user_geometry_set_vertex_position", entry<tdn_mesh_user_geometry_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32>},
-    {"user_geometry_set_vertex_color", entry<tdn_mesh_user_geometry_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
-    {"user_geometry_set_vertex_normal", entry<tdn_mesh_user_geometry_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
-    {"user_geometry_set_vertex_uv0", entry<tdn_mesh_user_geometry_set_vertex_uv0, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+     entry<tdn_mesh_user_geometry_add_vertex_ptr, in_mesh<"td_mesh.user_geometry_add_vertex_ptr">, out<u64>,
+           in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_position",
+     entry<tdn_mesh_user_geometry_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_color",
+     entry<tdn_mesh_user_geometry_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_normal",
+     entry<tdn_mesh_user_geometry_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_uv0",
+     entry<tdn_mesh_user_geometry_set_vertex_uv0, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
     {"user_geometry_set_vertex_position_ptr",
-     entry<tdn_mesh_user_geometry_set_vertex_position_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_position_ptr">, in_count, in_f32, in_f32, in_f32>},
+     entry<tdn_mesh_user_geometry_set_vertex_position_ptr,
+           in_mesh<"td_mesh.user_geometry_set_vertex_position_ptr">, in_count, in_f32, in_f32, in_f32>},
     {"user_geometry_set_vertex_color_ptr",
-     entry<tdn_mesh_user_geometry_set_vertex_color_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_color_ptr">, in_count, in_f32, in_f32, in_f32, in_f32>},
+     entry<tdn_mesh_user_geometry_set_vertex_color_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_color_ptr">,
+           in_count, in_f32, in_f32, in_f32, in_f32>},
     {"user_geometry_set_vertex_normal_ptr",
-     entry<tdn_mesh_user_geometry_set_vertex_normal_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_normal_ptr">, in_count, in_f32, in_f32, in_f32>},
+     entry<tdn_mesh_user_geometry_set_vertex_normal_ptr,
+           in_mesh<"td_mesh.user_geometry_set_vertex_normal_ptr">, in_count, in_f32, in_f32, in_f32>},
     {"user_geometry_set_vertex_uv0_ptr",
-     entry<tdn_mesh_user_geometry_set_vertex_uv0_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_uv0_ptr">, in_count, in_f32, in_f32, in_f32, in_f32>},
+     entry<tdn_mesh_user_geometry_set_vertex_uv0_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_uv0_ptr">,
+           in_count, in_f32, in_f32, in_f32, in_f32>},
     {"user_geometry_add_face", entry<tdn_mesh_user_geometry_add_face32, in_i32, in_u32, in_u32, in_u32>},
     {"user_geometry_add_face_ptr",
-     entry<tdn_mesh_user_geometry_add_face32_ptr, in_mesh<"td_mesh.user_geometry_add_face_ptr">, in_u32, in_u32, in_u32>},
+     entry<tdn_mesh_user_geometry_add_face32_ptr, in_mesh<"td_mesh.user_geometry_add_face_ptr">, in_u32,
+           in_u32, in_u32>},
     {"build", entry<tdn_mesh_build, in_i32>},
     {"build_ptr", entry<tdn_mesh_build_ptr, in_mesh<"td_mesh.build_ptr">>},
-    {"set_vertex_position", entry<tdn_mesh_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_position",
+     entry<tdn_mesh_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
     {"set_vertex_position_w", entry<tdn_mesh_set_vertex_position_w, in_i32, in_count, in_f32>},
     {"set_vertices_color", entry<tdn_mesh_set_vertices_color, in_i32, in_f32, in_f32, in_f32, in_f32>},
     {"set_vertex_color", entry<tdn_mesh_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
@@ -153,12 +169,16 @@ const tdn::lua::LibEntry entries[] = {
     {"set_vertex_tangent", nothing},
     {"set_vertex_attrib_element", nothing},
     {"set_vertex_uv", set_vertex_uv},
-    {"get_vertex_position", entry<tdn_mesh_get_vertex_position, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
-    {"get_vertex_color", entry<tdn_mesh_get_vertex_color, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
+    {"get_vertex_position",
+     entry<tdn_mesh_get_vertex_position, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
+    {"get_vertex_color",
+     entry<tdn_mesh_get_vertex_color, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_tangent", neutral<"nnnn">},
     {"get_vertex_position_ptr",
-     entry<tdn_mesh_get_vertex_position_ptr, in_mesh<"td_mesh.get_vertex_position_ptr">, in_count, out_f32, out_f32, out_f32, out_f32>},
-    {"get_vertex_uv", entry<tdn_mesh_get_vertex_uv, in_i32, in_count, in_count, out_f32, out_f32, out_f32, out_f32>},
+     entry<tdn_mesh_get_vertex_position_ptr, in_mesh<"td_mesh.get_vertex_position_ptr">, in_count, out_f32,
+           out_f32, out_f32, out_f32>},
+    {"get_vertex_uv",
+     entry<tdn_mesh_get_vertex_uv, in_i32, in_count, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_attrib_element", neutral<"nnnn">},
     {"get_vertex_normal", entry<tdn_mesh_get_vertex_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
     {"get_face_normal", entry<tdn_mesh_get_face_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
@@ -166,8 +186,10 @@ const tdn::lua::LibEntry entries[] = {
     {"get_vertex_absolute_normal", neutral<"nnn">},
     {"get_vertex_absolute_position_ptr", neutral<"nnn">},
     // The indices are numbers truncated toward zero.
-    {"set_face_vertex_indices", entry<tdn_mesh_set_face_indexes, in_i32, in_count, in_count, in_count, in_count>},
-    {"get_face_vertex_indices", entry<tdn_mesh_get_face_indexes, in_i32, in_count, out_u32, out_u32, out_u32>},
+    {"set_face_vertex_indices",
+     entry<tdn_mesh_set_face_indexes, in_i32, in_count, in_count, in_count, in_count>},
+    {"get_face_vertex_indices",
+     entry<tdn_mesh_get_face_indexes, in_i32, in_count, out_u32, out_u32, out_u32>},
     {"set_vertex_particle", nothing},
     {"set_vertex_particle_w", nothing},
     {"set_vertices_particle_w", nothing},
@@ -210,7 +232,8 @@ const tdn::lua::LibEntry entries[] = {
     {"vertices_position_from_gpu_buffer", neutral<"i">},
     {"set_vertex_source", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"alloc_params_set_vertex_attrib_dim", entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},
+    {"alloc_params_set_vertex_attrib_dim",
+     entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},
     {"create", entry<TDN_C_Mesh_Create, fixed<0>, out_i32, in_i32, in_i32, in_i32>},
     {"create_from_dynlib", neutral<"i">},
     {"create_from_dynlib_v2", neutral<"i">},
@@ -218,8 +241,8 @@ const tdn::lua::LibEntry entries[] = {
     {"update_plane_size", resize_plane},
     {"update_quad_size", resize_quad},
     {"update_quad_size_ptr",
-     entry<TDN_C_Mesh_Update_Quad_Size_ptr, in_live_node<tdc::NODE_TYPE_MESH_QUAD, "td_mesh.update_quad_size_ptr">,
-           in_f32, in_f32>},
+     entry<TDN_C_Mesh_Update_Quad_Size_ptr,
+           in_live_node<tdc::NODE_TYPE_MESH_QUAD, "td_mesh.update_quad_size_ptr">, in_f32, in_f32>},
     {"create_torus_v2", deprecated<"torus", create_torus>},
     {"create_pqtorus_v2", neutral<"i">},
     {"create_sphere_v2", deprecated<"sphere", create_sphere>},
@@ -228,7 +251,8 @@ const tdn::lua::LibEntry entries[] = {
     {"create_disc_v2", deprecated<"disc", create_disc>},
     {"create_box_v2", deprecated<"box", create_box>},
     {"update_box_size", resize_box},
-    {"update_box_face_uv_tiling", entry<tdn_mesh_update_box_face_uv_tiling, in_i32, in_count, in_f32, in_f32>},
+    {"update_box_face_uv_tiling",
+     entry<tdn_mesh_update_box_face_uv_tiling, in_i32, in_count, in_f32, in_f32>},
     {"create_terrain_v2", neutral<"i">},
     {"clear_cpu_gpu_data", nothing},
     {"init_instancing", neutral<"i">},

@@ -14,7 +14,8 @@ namespace tdn {
 inline tdc::Mesh* current_mesh(int id) {
     Kernel* k = engine_kernel();
     Window3d* w = k ? kernel_get_window3d(k, 0) : nullptr;
-    tdc::Node* node = w && w->registry ? scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)) : nullptr;
+    tdc::Node* node =
+        w && w->registry ? scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)) : nullptr;
     return node && node->is_type_of(tdc::NODE_TYPE_MESH) ? static_cast<tdc::Mesh*>(node) : nullptr;
 }
 

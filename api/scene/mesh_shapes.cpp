@@ -1,4 +1,5 @@
 // The exported shape creators and their updates.
+#include "tdc/mesh_shapes.h"
 #include "api/scene/mesh_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
@@ -6,7 +7,6 @@
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
-#include "tdc/mesh_shapes.h"
 #include "tdn/mesh.h"
 #include "tdn/utils.h"
 
@@ -33,7 +33,8 @@ bool create_shape(int window, int* id, Setup&& setup, Build use = Build::used,
     tdn::scene_plain_register(k, w->id, record);
     if (!built && use == Build::used) {
         tdn::Utils::tracef_error(
-            "*** mesh (id=%d): build failed (probably due to a bad_alloc error: the number of vertices or faces "
+            "*** mesh (id=%d): build failed (probably due to a bad_alloc error: the number of vertices or "
+            "faces "
             "is too large)",
             static_cast<int>(mesh_id));
         return false;
@@ -51,7 +52,8 @@ bool TDN_C_Mesh_Create_Plane(int window, int* id, float width, float height, int
 }
 
 bool TDN_C_Mesh_Create_Quad(int window, int* id, float width, float height) {
-    return create_shape<tdc::MeshQuad>(window, id, [&](tdc::MeshQuad& s) { s.set_build_params(width, height); });
+    return create_shape<tdc::MeshQuad>(window, id,
+                                       [&](tdc::MeshQuad& s) { s.set_build_params(width, height); });
 }
 
 bool TDN_C_Mesh_Create_Triangle(int window, int* id) {
@@ -73,7 +75,8 @@ bool TDN_C_Mesh_Create_Sphere(int window, int* id, float radius, int slices, int
         window, id, [&](tdc::MeshSphere& s) { s.set_build_params(radius, slices, stacks); });
 }
 
-bool TDN_C_Mesh_Create_Cylinder(int window, int* id, int axis, float radius, float height, int slices, int stacks) {
+bool TDN_C_Mesh_Create_Cylinder(int window, int* id, int axis, float radius, float height, int slices,
+                                int stacks) {
     return create_shape<tdc::MeshCylinder>(
         window, id, [&](tdc::MeshCylinder& s) { s.set_build_params(axis, radius, height, slices, stacks); });
 }
@@ -85,8 +88,8 @@ bool TDN_C_Mesh_Create_Disc(int window, int* id, float inner_radius, float outer
 
 // The build result counts here as for every other shape: a failed build is no success.
 bool tdn_mesh_create_box_8v(int window, int* id, float width, float height, float depth) {
-    return create_shape<tdc::MeshBox8v>(
-        window, id, [&](tdc::MeshBox8v& s) { s.set_build_params(width, height, depth); });
+    return create_shape<tdc::MeshBox8v>(window, id,
+                                        [&](tdc::MeshBox8v& s) { s.set_build_params(width, height, depth); });
 }
 
 bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float depth, int seg_x, int seg_y,

@@ -61,14 +61,17 @@ TDN_API bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, flo
 TDN_API bool tdn_mesh_user_geometry_add_vertex(int mesh, u64* index, float x, float y, float z);
 TDN_API bool tdn_mesh_user_geometry_add_vertex_ptr(void* mesh, u64* index, float x, float y, float z);
 TDN_API bool tdn_mesh_user_geometry_set_vertex_position(int mesh, u64 vertex, float x, float y, float z);
-TDN_API bool tdn_mesh_user_geometry_set_vertex_position_ptr(void* mesh, u64 vertex, float x, float y, float z);
-TDN_API bool tdn_mesh_user_geometry_set_vertex_color(int mesh, u64 vertex, float r, float g, float b, float a);
+TDN_API bool tdn_mesh_user_geometry_set_vertex_position_ptr(void* mesh, u64 vertex, float x, float y,
+                                                            float z);
+TDN_API bool tdn_mesh_user_geometry_set_vertex_color(int mesh, u64 vertex, float r, float g, float b,
+                                                     float a);
 TDN_API bool tdn_mesh_user_geometry_set_vertex_color_ptr(void* mesh, u64 vertex, float r, float g, float b,
                                                          float a);
 TDN_API bool tdn_mesh_user_geometry_set_vertex_normal(int mesh, u64 vertex, float x, float y, float z);
 TDN_API bool tdn_mesh_user_geometry_set_vertex_normal_ptr(void* mesh, u64 vertex, float x, float y, float z);
 TDN_API bool tdn_mesh_user_geometry_set_vertex_uv0(int mesh, u64 vertex, float u, float v, float s, float t);
-TDN_API bool tdn_mesh_user_geometry_set_vertex_uv0_ptr(void* mesh, u64 vertex, float u, float v, float s, float t);
+TDN_API bool tdn_mesh_user_geometry_set_vertex_uv0_ptr(void* mesh, u64 vertex, float u, float v, float s,
+                                                       float t);
 TDN_API bool tdn_mesh_user_geometry_add_face32(int mesh, u32 i0, u32 i1, u32 i2);
 TDN_API bool tdn_mesh_user_geometry_add_face32_ptr(void* mesh, u32 i0, u32 i1, u32 i2);
 // Builds the mesh (a plain mesh from its user geometry); false when the build fails, as for a
@@ -88,7 +91,8 @@ TDN_API bool tdn_mesh_set_vertex_normal(int mesh, u64 vertex, float x, float y, 
 // The unit normal of the face's triangle.
 TDN_API bool tdn_mesh_get_face_normal(int mesh, u64 face, float* x, float* y, float* z);
 // Channel 0 is the only texture-coordinate channel.
-TDN_API bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* v, float* s, float* t);
+TDN_API bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* v, float* s,
+                                    float* t);
 TDN_API bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, float v, float s, float t);
 // A face naming a vertex at or past the vertex count is refused.
 TDN_API bool tdn_mesh_set_face_indexes(int mesh, u64 face, u32 i0, u32 i1, u32 i2);

@@ -147,8 +147,10 @@ TEST_F(MeshCreation, StorageAllocationTracesItsFailures) {
         u64 kept_vertices;
     };
     const Case cases[] = {
-        {~u64{0}, 1, "*** mesh (id=" + mesh + "): vertex memory allocation failed - # vertices=18446744073709551615", 0},
-        {5, u64{1} << 40, "*** mesh (id=" + mesh + "): face memory allocation failed - # faces=1099511627776", 5},
+        {~u64{0}, 1,
+         "*** mesh (id=" + mesh + "): vertex memory allocation failed - # vertices=18446744073709551615", 0},
+        {5, u64{1} << 40, "*** mesh (id=" + mesh + "): face memory allocation failed - # faces=1099511627776",
+         5},
     };
     for (const Case& c : cases) {
         tdn::test::TraceCapture capture;

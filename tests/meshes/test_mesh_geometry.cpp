@@ -24,7 +24,8 @@ protected:
     }
     // A triangle of user geometry, built.
     void triangle() {
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, float(i), 0, 0));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, float(i), 0, 0));
         ASSERT_TRUE(tdn_mesh_user_geometry_set_vertex_position(mesh, 2, 0, 1, 0));
         ASSERT_TRUE(tdn_mesh_user_geometry_add_face32(mesh, 0, 1, 2));
         ASSERT_TRUE(tdn_mesh_build(mesh));
@@ -46,7 +47,8 @@ TEST_F(MeshGeometry, UserGeometryBuildsWithItsFourthComponents) {
     ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, 0, 1, 0));
     ASSERT_TRUE(tdn_mesh_user_geometry_add_face32(mesh, 0, 1, 2));
     ASSERT_TRUE(tdn_mesh_build(mesh));
-    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_position(" + m + ", 0)}, ' ')"), "1.0 2.0 3.0 1.0");
+    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_position(" + m + ", 0)}, ' ')"),
+              "1.0 2.0 3.0 1.0");
     float x = 9, y = 9, z = 9, w = 9;
     ASSERT_TRUE(tdn_mesh_get_vertex_uv(mesh, 1, 0, &x, &y, &z, &w));
     EXPECT_EQ(w, 4.0f);
@@ -137,7 +139,8 @@ TEST_F(MeshGeometry, CopiesNeedTwoMeshesAndKeepFacesPastTheVertexCountOutOfUse) 
     // Faces of four vertices onto a mesh of three.
     ASSERT_TRUE(tdn_mesh_alloc_mesh_data(small, 3, 1));
     ASSERT_TRUE(tdn_mesh_copy_face_data(quad, small, false));
-    auto* node = static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(small)));
+    auto* node =
+        static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(small)));
     EXPECT_EQ(node->get_num_faces(), 2u);
     EXPECT_FALSE(node->get_mesh_data()->faces_in_range());
 }

@@ -49,7 +49,7 @@ TEST(MeshShapes, EveryShapeBuildsSoundGeometry) {
         const char* what;
         std::function<std::unique_ptr<tdc::Mesh>()> make;
         u64 vertices, faces;
-        bool convex;          // closed and convex around the origin
+        bool convex;  // closed and convex around the origin
     };
     auto sphere = [](int s, int t) {
         auto m = std::make_unique<tdc::MeshSphere>();
@@ -257,9 +257,10 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
         const auto errors = at(capture, tdc::LogLevel::error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("*** mesh (id="), std::string::npos);
-        EXPECT_NE(errors[0].find("): build failed (probably due to a bad_alloc error: the number of vertices or "
-                                 "faces is too large)"),
-                  std::string::npos);
+        EXPECT_NE(
+            errors[0].find("): build failed (probably due to a bad_alloc error: the number of vertices or "
+                           "faces is too large)"),
+            std::string::npos);
     }
     // Counts below the minimum are raised to it; past the cap the build fails.
     EXPECT_EQ(eval("return td_mesh.create_sphere(-1, -1, -1) ~= 0"), "true");
@@ -280,11 +281,14 @@ TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
         bool plane, quad, box, box8, sphere;
     };
     const Case cases[] = {
-        {"plane size", [](int m) { return tdn_mesh_update_plane_size(m, 2, 2); }, true, false, false, false, false},
-        {"quad size", [](int m) { return TDN_C_Mesh_Update_Quad_Size(m, 2, 2); }, false, true, false, false, false},
-        {"box size", [](int m) { return tdn_mesh_update_box_size(m, 2, 2, 2); }, false, false, true, true, false},
-        {"box tiling", [](int m) { return tdn_mesh_update_box_face_uv_tiling(m, 5, 2, 3); }, false, false, true,
-         false, false},
+        {"plane size", [](int m) { return tdn_mesh_update_plane_size(m, 2, 2); }, true, false, false, false,
+         false},
+        {"quad size", [](int m) { return TDN_C_Mesh_Update_Quad_Size(m, 2, 2); }, false, true, false, false,
+         false},
+        {"box size", [](int m) { return tdn_mesh_update_box_size(m, 2, 2, 2); }, false, false, true, true,
+         false},
+        {"box tiling", [](int m) { return tdn_mesh_update_box_face_uv_tiling(m, 5, 2, 3); }, false, false,
+         true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.update);
@@ -298,30 +302,32 @@ TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
     EXPECT_FALSE(tdn_mesh_update_box_face_uv_tiling(box, 6, 1, 1));
     auto* node = static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(box)));
     EXPECT_EQ(read(*node).p[0].x, 1.0f);  // resized to 2
-    EXPECT_TRUE(TDN_C_Mesh_Update_Quad_Size_ptr(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(quad)), 3, 3));
+    EXPECT_TRUE(TDN_C_Mesh_Update_Quad_Size_ptr(
+        tdn::scene_registry_get_core_node(scene(), static_cast<u32>(quad)), 3, 3));
     EXPECT_FALSE(TDN_C_Mesh_Update_Quad_Size_ptr(node, 3, 3));
     EXPECT_FALSE(TDN_C_Mesh_Update_Quad_Size_ptr(nullptr, 3, 3));
 }
 
 TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
     add_window();
-    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"},     {"sphere", "1, 8, 8"},
-                               {"disc", "0, 1, 8, 0, 0, 0"},        {"cylinder", "1, 1, 8, 1"},
-                               {"box", "1, 1, 1, 1, 1, 1"},          {"torus", "1, 0.2, 8, 0, 0, 0"}};
+    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"}, {"sphere", "1, 8, 8"},
+                               {"disc", "0, 1, 8, 0, 0, 0"},     {"cylinder", "1, 1, 8, 1"},
+                               {"box", "1, 1, 1, 1, 1, 1"},      {"torus", "1, 0.2, 8, 0, 0, 0"}};
     for (const auto& [shape, args] : shapes) {
         SCOPED_TRACE(shape);
         tdn::test::TraceCapture capture;
         const std::string call = std::string("td_mesh.create_") + shape + "_v2(" + args + ")";
         EXPECT_EQ(eval("return (" + call + " ~= 0) and (" + call + " ~= 0)"), "true");
-        const std::string text = std::string("td_mesh.create_") + shape +
-                                 "_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + td_mesh.create_" +
-                                 shape + "().";
+        const std::string text =
+            std::string("td_mesh.create_") + shape +
+            "_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + td_mesh.create_" + shape + "().";
         const auto warnings = at(capture, tdc::LogLevel::warning);
         ASSERT_EQ(warnings.size(), 2u);
         EXPECT_NE(warnings[0].find(text), std::string::npos) << warnings[0];
     }
     tdn::test::TraceCapture plain;
-    EXPECT_EQ(eval("local m = td_mesh.create_plane(2, 2, 1, 1) td_mesh.resize_plane(m, 1, 1) return m ~= 0"), "true");
+    EXPECT_EQ(eval("local m = td_mesh.create_plane(2, 2, 1, 1) td_mesh.resize_plane(m, 1, 1) return m ~= 0"),
+              "true");
     EXPECT_TRUE(at(plain, tdc::LogLevel::warning).empty());
 }
 

@@ -44,7 +44,7 @@ TEST(MeshStorage, LayoutsAndIndexWidthsFollowTheRecord) {
         bool wide;
     };
     const Case cases[] = {
-        {false, true, 3, true},  {true, true, 3, true},       {false, false, 3, false},
+        {false, true, 3, true},      {true, true, 3, true},       {false, false, 3, false},
         {true, false, 65535, false}, {false, false, 65536, true},
     };
     for (const Case& c : cases) {

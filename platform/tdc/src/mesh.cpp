@@ -165,7 +165,8 @@ u64 MeshData::user_add_vertex(const vec4& position) {
 }
 
 bool MeshData::user_set_vertex(u64 index, u32 attrib, const vec4& v) {
-    std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&user_.positions, &user_.normals, &user_.colors, &user_.uvs};
+    std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&user_.positions, &user_.normals, &user_.colors,
+                                                   &user_.uvs};
     if (attrib >= MESH_ATTRIB_COUNT || index >= user_.positions.size()) return false;
     (*lists[attrib])[index] = v;
     return true;

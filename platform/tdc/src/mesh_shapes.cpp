@@ -70,7 +70,8 @@ bool ShapeMesh::build(Node*) {
     for (u64 i = 0; i < g.positions.size(); ++i) {
         const vec3& p = g.positions[i];
         const vec3& n = g.normals[i];
-        const f32 pos[4] = {p.x, p.y, p.z, 1}, nrm[4] = {n.x, n.y, n.z, 0}, uv[4] = {g.uvs[i].u, g.uvs[i].v, 0, 0};
+        const f32 pos[4] = {p.x, p.y, p.z, 1}, nrm[4] = {n.x, n.y, n.z, 0},
+                  uv[4] = {g.uvs[i].u, g.uvs[i].v, 0, 0};
         d->set_vertex(i, MESH_ATTRIB_POSITION, pos);
         d->set_vertex(i, MESH_ATTRIB_NORMAL, nrm);
         d->set_vertex(i, MESH_ATTRIB_UV0, uv);
@@ -81,12 +82,13 @@ bool ShapeMesh::build(Node*) {
 }
 
 // A grid of (a + 1) * (b + 1) vertices at origin + u * s + v * t (s, t in 0..1), facing `n`.
-static void grid(ShapeGeometry* g, const vec3& origin, const vec3& u, const vec3& v, const vec3& n, u64 a, u64 b,
-                 f32 tile_u, f32 tile_v) {
+static void grid(ShapeGeometry* g, const vec3& origin, const vec3& u, const vec3& v, const vec3& n, u64 a,
+                 u64 b, f32 tile_u, f32 tile_v) {
     const u32 first = static_cast<u32>(g->positions.size());
     for (u64 j = 0; j <= b; ++j)
         for (u64 i = 0; i <= a; ++i) {
-            const f32 s = static_cast<f32>(i) / static_cast<f32>(a), t = static_cast<f32>(j) / static_cast<f32>(b);
+            const f32 s = static_cast<f32>(i) / static_cast<f32>(a),
+                      t = static_cast<f32>(j) / static_cast<f32>(b);
             g->add(origin + u * s + v * t, n, {s * tile_u, t * tile_v});
         }
     const u32 row = static_cast<u32>(a + 1);
@@ -98,7 +100,9 @@ static void grid(ShapeGeometry* g, const vec3& origin, const vec3& u, const vec3
         }
 }
 
-static bool reserve_grid(ShapeGeometry* g, u64 a, u64 b) { return g->reserve(times(a + 1, b + 1), times(a, b) * 2); }
+static bool reserve_grid(ShapeGeometry* g, u64 a, u64 b) {
+    return g->reserve(times(a + 1, b + 1), times(a, b) * 2);
+}
 
 void MeshPlane::set_build_params_v2(f32 width, f32 height, i32 a, i32 b, f32 c, f32 d, f32) {
     width_ = width;
@@ -119,7 +123,8 @@ bool MeshPlane::generate(ShapeGeometry* g) const {
     const u64 a = at_least(seg_x_, 1), b = at_least(seg_z_, 1);
     if (!reserve_grid(g, a, b)) return false;
     // u along +x, v along -z: counter-clockwise seen from +y.
-    grid(g, {-width_ / 2, 0, height_ / 2}, {width_, 0, 0}, {0, 0, -height_}, {0, 1, 0}, a, b, tile_u_, tile_v_);
+    grid(g, {-width_ / 2, 0, height_ / 2}, {width_, 0, 0}, {0, 0, -height_}, {0, 1, 0}, a, b, tile_u_,
+         tile_v_);
     return true;
 }
 
@@ -205,7 +210,8 @@ bool MeshSphere::generate(ShapeGeometry* g) const {
         const f32 v = static_cast<f32>(j) / static_cast<f32>(t), polar = v * kPi;
         for (u64 i = 0; i <= s; ++i) {
             const f32 u = static_cast<f32>(i) / static_cast<f32>(s), azimuth = u * 2 * kPi;
-            const vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), -std::sin(polar) * std::sin(azimuth)};
+            const vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                         -std::sin(polar) * std::sin(azimuth)};
             g->add(n * radius_, n, {u, 1 - v});
         }
     }
@@ -230,13 +236,13 @@ bool MeshIcoSphere::generate(ShapeGeometry* g) const {
     const u64 split = u64{1} << (2 * n);
     if (!g->reserve(10 * split + 2, 20 * split)) return false;
     const f32 p = (1 + std::sqrt(5.0f)) / 2;
-    const vec3 corners[12] = {{-1, p, 0}, {1, p, 0}, {-1, -p, 0}, {1, -p, 0}, {0, -1, p}, {0, 1, p},
-                              {0, -1, -p}, {0, 1, -p}, {p, 0, -1}, {p, 0, 1}, {-p, 0, -1}, {-p, 0, 1}};
+    const vec3 corners[12] = {{-1, p, 0},  {1, p, 0},  {-1, -p, 0}, {1, -p, 0}, {0, -1, p},  {0, 1, p},
+                              {0, -1, -p}, {0, 1, -p}, {p, 0, -1},  {p, 0, 1},  {-p, 0, -1}, {-p, 0, 1}};
     std::vector<vec3> points;
     for (const vec3& c : corners) points.push_back(unit(c));
-    std::vector<u32> faces = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-                              4, 11, 10, 2, 10, 7, 6, 7, 1,  8, 3, 9,  4, 3,  4,  2, 3, 2, 6, 3,
-                              6, 8, 3, 8,  9, 4,  9, 5, 2, 4,  11, 6, 2,  10, 8, 6, 7, 9, 8, 1};
+    std::vector<u32> faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                              4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                              6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (u64 step = 0; step < n; ++step) {
         std::map<std::pair<u32, u32>, u32> middle;
         auto mid = [&](u32 a, u32 b) {

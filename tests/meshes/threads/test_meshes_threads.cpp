@@ -41,7 +41,8 @@ TEST_F(ObjectsTest, CreatorsCopyWholeRecordsWhileTheHostSetsThem) {
     for (const auto& mine : ids) {
         ASSERT_EQ(mine.size(), static_cast<size_t>(kPerThread));
         for (int id : mine) {
-            auto* m = static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)));
+            auto* m =
+                static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)));
             ASSERT_NE(m, nullptr);
             const tdc::MeshDataVertexAttribsAllocParams& p = m->get_vertex_alloc_params();
             const u32 on = p.param_flag_a;

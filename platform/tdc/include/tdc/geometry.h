@@ -26,7 +26,9 @@ struct MeshDataVertexAttribsAllocParams {
 
 struct GeometryCoreAllocParams {
     // Interleaved arrays, 32-bit faces, four components per attribute, everything else 0.
-    static void reset(MeshDataVertexAttribsAllocParams* params) { *params = MeshDataVertexAttribsAllocParams{}; }
+    static void reset(MeshDataVertexAttribsAllocParams* params) {
+        *params = MeshDataVertexAttribsAllocParams{};
+    }
 };
 
 class VertexBuffer {
