@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Build { used, ignored };
+enum class Build { used, none };
 
 // The shape-mesh record, its build parameters (`setup` on the core shape), and the build.
 template <class Shape, class Setup>
@@ -29,9 +29,10 @@ bool create_shape(int window, int* id, Setup&& setup, Build use = Build::used,
     shape->set_vertex_alloc_params(params);
     setup(*shape);
     const u32 mesh_id = record->id;
-    const bool built = shape->build(nullptr);  // before other threads reach it through the window
+    // Built before other threads reach it through the window.
+    const bool built = use == Build::none || shape->build(nullptr);
     tdn::scene_plain_register(k, w->id, record);
-    if (!built && use == Build::used) {
+    if (!built) {
         tdn::Utils::tracef_error(
             "*** mesh (id=%d): build failed (probably due to a bad_alloc error: the number of vertices or "
             "faces "
@@ -140,5 +141,30 @@ bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, float v) {
     pairs[face * 2] = u;
     pairs[face * 2 + 1] = v;
     box->update_vertices_uv_tiling(flags, pairs);
+    return true;
+}
+
+bool tdn_mesh_create_ribbon(int window, int* id, float thickness) {
+    return create_shape<tdc::MeshRibbon>(
+        window, id, [&](tdc::MeshRibbon& s) { s.set_thickness(thickness); }, Build::none);
+}
+
+bool tdn_mesh_ribbon_add_point(int window, int mesh, float x, float y, float z, float w, float r, float g,
+                               float b, float a, u64* index) {
+    if (!index) return TDN_FAIL("no place for the point index");
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k || !tdn::scene_argument_window(k, static_cast<u32>(window))) return false;
+    auto* ribbon = tdn::current_shape<tdc::MeshRibbon>(mesh, tdc::NODE_TYPE_MESH_RIBBON);
+    if (!ribbon) return false;
+    *index = ribbon->add_point({x, y, z, w}, {r, g, b, a});
+    return true;
+}
+
+bool tdn_mesh_ribbon_set_cross_vector(int window, int mesh, float x, float y, float z) {
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k || !tdn::scene_argument_window(k, static_cast<u32>(window))) return false;
+    auto* ribbon = tdn::current_shape<tdc::MeshRibbon>(mesh, tdc::NODE_TYPE_MESH_RIBBON);
+    if (!ribbon) return false;
+    ribbon->set_cross_vector({x, y, z, 0});
     return true;
 }

@@ -103,3 +103,10 @@ TDN_API bool tdn_mesh_get_face_indexes(int mesh, u64 face, u32* i0, u32* i1, u32
 // with fewer vertices stay as they are, and such a mesh is not drawn.
 TDN_API bool tdn_mesh_copy_vertex_data(int a, int b, bool flag);
 TDN_API bool tdn_mesh_copy_face_data(int a, int b, bool flag);
+
+// A ribbon: empty until points are added (tdc::MeshRibbon).
+TDN_API bool tdn_mesh_create_ribbon(int window, int* id, float thickness);
+// The new point's index goes to `index`, which is required; false for a mesh that is no ribbon.
+TDN_API bool tdn_mesh_ribbon_add_point(int window, int mesh, float x, float y, float z, float w, float r,
+                                       float g, float b, float a, u64* index);
+TDN_API bool tdn_mesh_ribbon_set_cross_vector(int window, int mesh, float x, float y, float z);

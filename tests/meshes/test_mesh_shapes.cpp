@@ -331,4 +331,28 @@ TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
     EXPECT_TRUE(at(plain, tdc::LogLevel::warning).empty());
 }
 
+TEST_F(MeshShapeCreation, RibbonsGrowPointByPoint) {
+    add_window();
+    int sphere = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
+    const std::string ribbon = eval("return td_mesh.ribbon_create(0.5)");
+    ASSERT_NE(ribbon, "0");
+    EXPECT_EQ(
+        eval("return td_mesh.ribbon_add_point(" + ribbon + ", 0, 0, 0, 1) + 10 * td_mesh.ribbon_add_point(" +
+             ribbon + ", 0, 1, 0, 1) + 100 * td_mesh.ribbon_add_point_v2(" + ribbon +
+             ", 0, 2, 0, 1, 1, 0, 0, 1)"),
+        "210");
+    EXPECT_EQ(eval("return td_mesh.ribbon_add_point(" + std::to_string(sphere) + ", 0, 0, 0, 1)"), "0");
+    auto* node = static_cast<tdc::Mesh*>(
+        tdn::scene_registry_get_core_node(scene(), static_cast<u32>(std::stoi(ribbon))));
+    EXPECT_EQ(node->get_num_vertices(), 6u);
+    EXPECT_EQ(node->get_num_faces(), 4u);
+    EXPECT_TRUE(node->get_mesh_data()->faces_in_range());
+    EXPECT_EQ(eval("return select(1, td_mesh.get_vertex_position(" + ribbon + ", 1))"), "0.25");
+    EXPECT_EQ(eval("return select(2, td_mesh.get_vertex_color(" + ribbon + ", 5))"), "0.0");
+    EXPECT_FALSE(tdn_mesh_ribbon_add_point(0, std::stoi(ribbon), 0, 0, 0, 1, 1, 1, 1, 1, nullptr));
+    EXPECT_FALSE(tdn_mesh_ribbon_set_cross_vector(0, sphere, 0, 1, 0));
+    EXPECT_TRUE(tdn_mesh_ribbon_set_cross_vector(0, std::stoi(ribbon), 0, 0, 1));
+}
+
 }  // namespace

@@ -408,4 +408,37 @@ bool MeshBox8v::generate(ShapeGeometry* g) const {
     return true;
 }
 
+u64 MeshRibbon::add_point(const vec4& position, const vec4& color) {
+    points_.push_back(position);
+    colors_.push_back(color);
+    build(nullptr);
+    return points_.size() - 1;
+}
+
+bool MeshRibbon::build(Node*) {
+    const u64 n = points_.size();
+    if (n * 2 > MeshData::kMaxVertices) return false;
+    set_vertex_alloc_params_num_vertices(n * 2);
+    if (!alloc_vertex_data() || !alloc_face_data(n > 1 ? (n - 1) * 2 : 0, false)) return false;
+    MeshData* d = get_mesh_data();
+    const f32 h = thickness_ / 2;
+    for (u64 i = 0; i < n; ++i) {
+        const vec4& p = points_[i];
+        const vec4& c = colors_[i];
+        const f32 color[4] = {c.x, c.y, c.z, c.w};
+        for (u64 side = 0; side < 2; ++side) {
+            const f32 s = side ? h : -h;
+            const f32 pos[4] = {p.x + cross_.x * s, p.y + cross_.y * s, p.z + cross_.z * s, 1};
+            d->set_vertex(i * 2 + side, MESH_ATTRIB_POSITION, pos);
+            d->set_vertex(i * 2 + side, MESH_ATTRIB_COLOR, color);
+        }
+    }
+    for (u32 i = 0; i + 1 < n; ++i) {
+        const u32 a[3] = {i * 2, i * 2 + 1, i * 2 + 3}, b[3] = {i * 2, i * 2 + 3, i * 2 + 2};
+        d->set_face(i * 2, a);
+        d->set_face(i * 2 + 1, b);
+    }
+    return true;
+}
+
 }  // namespace tdc

@@ -23,6 +23,7 @@ enum : u32 {
     NODE_TYPE_MESH_SPHERE = 14,
     NODE_TYPE_MESH_CYLINDER = 15,
     NODE_TYPE_MESH_DISC = 19,
+    NODE_TYPE_MESH_RIBBON = 24,
 };
 
 struct ShapeUv {
@@ -191,6 +192,24 @@ protected:
 
 private:
     f32 size_[3] = {1, 1, 1};
+};
+
+// A strip grown point by point: each point gives two vertices `thickness` apart along the cross
+// vector (x by default), with the point's colour; from the second point on, two faces join it to
+// the one before. Empty until the first point.
+class MeshRibbon : public Mesh {
+public:
+    explicit MeshRibbon(u32 vertex_format = 0) : Mesh(NODE_TYPE_MESH_RIBBON, vertex_format) {}
+    void set_thickness(f32 thickness) { thickness_ = thickness; }
+    void set_cross_vector(const vec4& v) { cross_ = v; }
+    // The new point's index, counted from 0; the storage is rebuilt around it.
+    u64 add_point(const vec4& position, const vec4& color);
+    bool build(Node* node) override;
+
+private:
+    f32 thickness_ = 1;
+    vec4 cross_{1, 0, 0, 0};
+    std::vector<vec4> points_, colors_;
 };
 
 }  // namespace tdc
