@@ -48,7 +48,7 @@ bool engine_state_core3d_start(EngineState* engine) {
 
     if (!k.started) {
         k.scene = std::make_unique<Scene3d>();
-        k.alloc_params.reset();
+        k.current_vertex_alloc_params.reset();
         k.started = true;
     }
     kernel_set_app_name(&k, engine->naming->app_name.c_str());

@@ -23,7 +23,11 @@ KernelAppData::~KernelAppData() = default;
 
 Kernel::Kernel() : app_data(std::make_unique<KernelAppData>()) {
     key_enabled.fill(1);
-    alloc_params.reset();
+    current_vertex_alloc_params.change([](tdc::MeshDataVertexAttribsAllocParams& p) {
+        tdc::GeometryCoreAllocParams::reset(&p);
+        p.separate_vertex_arrays = 0;
+        p.force_face_u32 = 1;
+    });
 }
 
 Kernel::~Kernel() {

@@ -16,7 +16,8 @@
 //                                     (see engine/script_plugins.h), and every rewrite of the
 //                                     engine object's plugin cache (see engine/plugins.h)
 //   These guard themselves, each with a lock of its own that is held for nothing but the list:
-//   the webcam slots (engine/webcams.h), the vertex buffers and mega geometries
+//   the webcam slots (engine/webcams.h), the current vertex-allocation record
+//   (engine/vertex_alloc_record.h), the vertex buffers and mega geometries
 //   (engine/geometry_lists.h), the script thread locks (engine/script_thread_list.h), the data
 //   buffers (engine/data_buffers.h), the shared variables (engine/shared_variables.h), the network
 //   messages and KernelAppData::core_messages (engine/guarded_queue.h), KernelAppData::signals,
@@ -38,6 +39,7 @@
 #include "engine/message_lists.h"
 #include "engine/script_thread_list.h"
 #include "engine/shared_variables.h"
+#include "engine/vertex_alloc_record.h"
 #include "engine/webcams.h"
 #include "engine/window_slots.h"
 #include "tdc/devices.h"
@@ -194,7 +196,8 @@ public:
     i32 required_version[4] = {-1, -1, -1, -1};
 
     bool started = false;
-    tdc::GeometryCoreAllocParams alloc_params;
+    // Reset here and at the first core3d start; the setters change it, every mesh creator copies it.
+    VertexAllocRecord current_vertex_alloc_params;
 
     std::array<u32, 256> key_enabled{};
     std::atomic<bool> black_screen{false};  // set by the host, read by frame ends

@@ -77,6 +77,18 @@ RegistryRecord* create_mesh_record(Kernel* kernel) {
     return create_base_with_node<tdc::Mesh>(kernel, RECORD_KIND_MESH);
 }
 
+RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node) {
+    SceneRegistry* registry = kernel_scene_registry(kernel);
+    if (!registry) {
+        node->release();
+        return nullptr;
+    }
+    auto record = std::make_unique<RegistryRecord>(RECORD_KIND_MESH);
+    record->set_core_node(renderer, node);
+    node->release();
+    return register_record(registry, std::move(record));
+}
+
 RegistryRecord* create_polyline_record(Kernel* kernel) {
     return create_base_with_node<tdc::Polyline>(kernel, RECORD_KIND_POLYLINE);
 }

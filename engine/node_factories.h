@@ -21,6 +21,19 @@ CameraRecord* create_camera_record(Kernel* kernel);
 RegistryRecord* create_light_record(Kernel* kernel);
 RegistryRecord* create_gpu_buffer_record(Kernel* kernel);
 RegistryRecord* create_mesh_record(Kernel* kernel);
+
+// A mesh record around a core mesh node the caller initialised (an OwnedNode, whose reference
+// the record takes), attached with the renderer and registered in the kernel's scene registry.
+// Without a registry the node is released and nothing is created.
+RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node);
+
+// The shape meshes: the core class built with the record's vertex format.
+template <class Shape>
+RegistryRecord* create_shape_mesh_record(Kernel* kernel, tdc::Renderer* renderer, u32 vertex_format) {
+    auto* node = new OwnedNode<Shape>(vertex_format);
+    node->init(nullptr, nullptr);
+    return adopt_mesh_record(kernel, renderer, node);
+}
 RegistryRecord* create_polyline_record(Kernel* kernel);
 RegistryRecord* create_font_record(Kernel* kernel);
 RegistryRecord* create_particle_system_record(Kernel* kernel);

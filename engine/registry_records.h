@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tdc/node.h"
@@ -289,7 +290,9 @@ class WindowRecord : public RegistryRecord {
 template <class Core>
 class OwnedNode final : public Core {
   public:
-    OwnedNode() = default;
+    // The core class's constructor arguments (a shape's vertex format) pass through.
+    template <class... Args>
+    explicit OwnedNode(Args&&... args) : Core(std::forward<Args>(args)...) {}
     ~OwnedNode() override = default;
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* block) { ::operator delete(block); }

@@ -3,29 +3,87 @@
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdc/node.h"
+#include "tdn/mesh.h"
+#include "tdn/utils.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
 
+// The 32-bit-faces switch comes last here, fifth in the exported function.
+int set_vertex_alloc_params_v2(lua_State* L) {
+    tdn_mesh_set_vertex_alloc_params(0, arg_i32(L, 1), arg_count(L, 2), arg_i32(L, 3), arg_i32(L, 6),
+                                     arg_i32(L, 4), arg_i32(L, 5));
+    return 0;
+}
+
+// The old spelling of a creator: a warning on every call, then the creator itself.
+template <Literal Shape, lua_CFunction Creator>
+int deprecated(lua_State* L) {
+    tdn::Utils::tracef_warning(
+        "td_mesh.create_%s_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + "
+        "td_mesh.create_%s().",
+        Shape.text, Shape.text);
+    return Creator(L);
+}
+
+// The channel comes last here, third in the exported function.
+int set_vertex_uv(lua_State* L) {
+    tdn_mesh_set_vertex_uv(arg_i32(L, 1), arg_count(L, 2), arg_count(L, 7), arg_float(L, 3), arg_float(L, 4),
+                           arg_float(L, 5), arg_float(L, 6));
+    return 0;
+}
+
+// The flag is true for exactly 1.
+template <bool (*Copy)(int, int, bool)>
+int copy_data(lua_State* L) {
+    Copy(arg_i32(L, 1), arg_i32(L, 2), arg_int(L, 3) == 1);
+    return 0;
+}
+
+// Creators and updates listed under two names.
+constexpr lua_CFunction create_plane = entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32,
+                                             in_i32, in_i32, fixed<0.0f>, fixed<0.0f>, fixed<0.0f>>;
+constexpr lua_CFunction create_torus =
+    entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_sphere =
+    entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_i32, in_i32>;
+constexpr lua_CFunction create_cylinder =
+    entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, fixed<2>, in_f32, in_f32, in_i32, in_i32>;
+constexpr lua_CFunction create_disc =
+    entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+constexpr lua_CFunction create_box =
+    entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
+// The mesh of a `_ptr` entry: a live mesh, or none.
+template <Literal Entry>
+using in_mesh = in_live_node<tdc::NODE_TYPE_MESH, Entry>;
+
+constexpr lua_CFunction resize_plane = entry<tdn_mesh_update_plane_size, in_i32, in_f32, in_f32>;
+constexpr lua_CFunction resize_quad = entry<TDN_C_Mesh_Update_Quad_Size, in_i32, in_f32, in_f32>;
+constexpr lua_CFunction resize_box = entry<tdn_mesh_update_box_size, in_i32, in_f32, in_f32, in_f32>;
 
 const tdn::lua::LibEntry entries[] = {
-    {"set_vertex_alloc_params_separate_vertex_arrays", nothing},
-    {"set_vertex_alloc_params_force_face_u32", nothing},
-    {"set_vertex_alloc_params", nothing},
-    {"set_vertex_alloc_params_v2", nothing},
-    {"create_v2", neutral<"i">},
-    {"alloc_mesh_data", neutral<"i">},
-    {"copy_vertex_data", nothing},
-    {"copy_face_data", nothing},
-    {"create_plane", neutral<"i">},
-    {"create_plane_v3", neutral<"i">},
-    {"resize_plane", nothing},
-    {"create_quad", neutral<"i">},
-    {"resize_quad", nothing},
-    {"create_triangle", neutral<"i">},
-    {"create_torus", neutral<"i">},
+    {"set_vertex_alloc_params_separate_vertex_arrays",
+     entry<tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays, fixed<0>, in_i32>},
+    {"set_vertex_alloc_params_force_face_u32",
+     entry<tdn_mesh_set_vertex_alloc_params_force_face_u32, fixed<0>, in_i32>},
+    // Five arguments: 32-bit faces go off.
+    {"set_vertex_alloc_params",
+     entry<tdn_mesh_set_vertex_alloc_params, fixed<0>, in_i32, in_count, in_i32, fixed<0>, in_i32, in_i32>},
+    {"set_vertex_alloc_params_v2", set_vertex_alloc_params_v2},
+    {"create_v2", entry<tdn_mesh_create_v2, fixed<0>, out_i32>},
+    {"alloc_mesh_data", answer<tdn_mesh_alloc_mesh_data, in_i32, in_count, in_count>},
+    {"copy_vertex_data", copy_data<tdn_mesh_copy_vertex_data>},
+    {"copy_face_data", copy_data<tdn_mesh_copy_face_data>},
+    {"create_plane", create_plane},
+    {"create_plane_v3", entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32,
+                              in_f32, in_f32, in_f32>},
+    {"resize_plane", resize_plane},
+    {"create_quad", entry<TDN_C_Mesh_Create_Quad, fixed<0>, out_i32, in_f32, in_f32>},
+    {"resize_quad", resize_quad},
+    {"create_triangle", entry<TDN_C_Mesh_Create_Triangle, fixed<0>, out_i32>},
+    {"create_torus", create_torus},
     {"create_pqtorus", neutral<"i">},
     {"create_platonic_solid", neutral<"i">},
     {"create_platonic_solid_v2", neutral<"i">},
@@ -35,21 +93,25 @@ const tdn::lua::LibEntry entries[] = {
     {"create_rock", neutral<"i">},
     {"create_subdivided_sphere", neutral<"i">},
     {"create_lsystem", neutral<"i">},
-    {"create_icosphere", neutral<"i">},
-    {"create_sphere", neutral<"i">},
-    {"create_cylinder", neutral<"i">},
-    {"create_cylinder_xyz", neutral<"i">},
+    {"create_icosphere", entry<tdn_mesh_create_icosphere, fixed<0>, out_i32, in_f32, in_i32>},
+    {"create_sphere", create_sphere},
+    {"create_cylinder", create_cylinder},
+    {"create_cylinder_xyz",
+     entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, in_i32, in_f32, in_f32, in_i32, in_i32>},
     {"create_ellipse", neutral<"i">},
-    {"create_disc", neutral<"i">},
-    {"create_box", neutral<"i">},
-    {"create_box_8v", neutral<"i">},
-    {"resize_box", nothing},
+    {"create_disc", create_disc},
+    {"create_box", create_box},
+    {"create_box_8v", entry<tdn_mesh_create_box_8v, fixed<0>, out_i32, in_f32, in_f32, in_f32>},
+    {"resize_box", resize_box},
     {"create_gear", neutral<"i">},
     {"create_terrain", neutral<"i">},
-    {"ribbon_create", neutral<"i">},
-    {"ribbon_add_point", neutral<"i">},
-    {"ribbon_add_point_v2", neutral<"i">},
-    {"ribbon_set_cross_vector", nothing},
+    {"ribbon_create", entry<tdn_mesh_create_ribbon, fixed<0>, out_i32, in_f32>},
+    {"ribbon_add_point", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,
+                               fixed<1.0f>, fixed<1.0f>, fixed<1.0f>, fixed<1.0f>, out<u64>>},
+    {"ribbon_add_point_v2", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,
+                                  in_f32, in_f32, in_f32, in_f32, out<u64>>},
+    {"ribbon_set_cross_vector",
+     entry<tdn_mesh_ribbon_set_cross_vector, fixed<0>, in_i32, in_f32, in_f32, in_f32>},
     {"instancing_attrib_buffer_get", neutral<"pi">},
     {"instancing_attrib_buffer_update_needed", nothing},
     {"instancing_set_num_instances_to_render", nothing},
@@ -70,41 +132,67 @@ const tdn::lua::LibEntry entries[] = {
     {"instancing_set_rotation_update_range", nothing},
     {"instancing_set_color_update_range", nothing},
     {"instancing_set_scale_update_range", nothing},
-    {"user_geometry_add_vertex", neutral<"i">},
-    {"user_geometry_add_vertex_ptr", neutral<"i">},
-    {"user_geometry_set_vertex_position", nothing},
-    {"user_geometry_set_vertex_color", nothing},
-    {"user_geometry_set_vertex_normal", nothing},
-    {"user_geometry_set_vertex_uv0", nothing},
-    {"user_geometry_set_vertex_position_ptr", nothing},
-    {"user_geometry_set_vertex_color_ptr", nothing},
-    {"user_geometry_set_vertex_normal_ptr", nothing},
-    {"user_geometry_set_vertex_uv0_ptr", nothing},
-    {"user_geometry_add_face", nothing},
-    {"user_geometry_add_face_ptr", nothing},
-    {"build", nothing},
-    {"build_ptr", nothing},
-    {"set_vertex_position", nothing},
-    {"set_vertex_position_w", nothing},
-    {"set_vertices_color", nothing},
-    {"set_vertex_color", nothing},
-    {"set_vertex_normal", nothing},
+    {"user_geometry_add_vertex",
+     entry<tdn_mesh_user_geometry_add_vertex, in_i32, out<u64>, in_f32, in_f32, in_f32>},
+    {"user_geometry_add_vertex_ptr",
+     entry<tdn_mesh_user_geometry_add_vertex_ptr, in_mesh<"td_mesh.user_geometry_add_vertex_ptr">, out<u64>,
+           in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_position",
+     entry<tdn_mesh_user_geometry_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_color",
+     entry<tdn_mesh_user_geometry_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_normal",
+     entry<tdn_mesh_user_geometry_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_uv0",
+     entry<tdn_mesh_user_geometry_set_vertex_uv0, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_position_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_position_ptr,
+           in_mesh<"td_mesh.user_geometry_set_vertex_position_ptr">, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_color_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_color_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_color_ptr">,
+           in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_normal_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_normal_ptr,
+           in_mesh<"td_mesh.user_geometry_set_vertex_normal_ptr">, in_count, in_f32, in_f32, in_f32>},
+    {"user_geometry_set_vertex_uv0_ptr",
+     entry<tdn_mesh_user_geometry_set_vertex_uv0_ptr, in_mesh<"td_mesh.user_geometry_set_vertex_uv0_ptr">,
+           in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"user_geometry_add_face", entry<tdn_mesh_user_geometry_add_face32, in_i32, in_u32, in_u32, in_u32>},
+    {"user_geometry_add_face_ptr",
+     entry<tdn_mesh_user_geometry_add_face32_ptr, in_mesh<"td_mesh.user_geometry_add_face_ptr">, in_u32,
+           in_u32, in_u32>},
+    {"build", entry<tdn_mesh_build, in_i32>},
+    {"build_ptr", entry<tdn_mesh_build_ptr, in_mesh<"td_mesh.build_ptr">>},
+    {"set_vertex_position",
+     entry<tdn_mesh_set_vertex_position, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_position_w", entry<tdn_mesh_set_vertex_position_w, in_i32, in_count, in_f32>},
+    {"set_vertices_color", entry<tdn_mesh_set_vertices_color, in_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_color", entry<tdn_mesh_set_vertex_color, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"set_vertex_normal", entry<tdn_mesh_set_vertex_normal, in_i32, in_count, in_f32, in_f32, in_f32>},
     {"set_vertex_tangent", nothing},
     {"set_vertex_attrib_element", nothing},
-    {"set_vertex_uv", nothing},
-    {"get_vertex_position", neutral<"nnnn">},
-    {"get_vertex_color", neutral<"nnnn">},
+    {"set_vertex_uv", set_vertex_uv},
+    {"get_vertex_position",
+     entry<tdn_mesh_get_vertex_position, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
+    {"get_vertex_color",
+     entry<tdn_mesh_get_vertex_color, in_i32, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_tangent", neutral<"nnnn">},
-    {"get_vertex_position_ptr", neutral<"nnnn">},
-    {"get_vertex_uv", neutral<"nnnn">},
+    {"get_vertex_position_ptr",
+     entry<tdn_mesh_get_vertex_position_ptr, in_mesh<"td_mesh.get_vertex_position_ptr">, in_count, out_f32,
+           out_f32, out_f32, out_f32>},
+    {"get_vertex_uv",
+     entry<tdn_mesh_get_vertex_uv, in_i32, in_count, in_count, out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_attrib_element", neutral<"nnnn">},
-    {"get_vertex_normal", neutral<"nnn">},
-    {"get_face_normal", neutral<"nnn">},
+    {"get_vertex_normal", entry<tdn_mesh_get_vertex_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
+    {"get_face_normal", entry<tdn_mesh_get_face_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
     {"get_vertex_absolute_position", neutral<"nnn">},
     {"get_vertex_absolute_normal", neutral<"nnn">},
     {"get_vertex_absolute_position_ptr", neutral<"nnn">},
-    {"set_face_vertex_indices", nothing},
-    {"get_face_vertex_indices", neutral<"iii">},
+    // The indices are numbers truncated toward zero.
+    {"set_face_vertex_indices",
+     entry<tdn_mesh_set_face_indexes, in_i32, in_count, in_count, in_count, in_count>},
+    {"get_face_vertex_indices",
+     entry<tdn_mesh_get_face_indexes, in_i32, in_count, out_u32, out_u32, out_u32>},
     {"set_vertex_particle", nothing},
     {"set_vertex_particle_w", nothing},
     {"set_vertices_particle_w", nothing},
@@ -147,23 +235,27 @@ const tdn::lua::LibEntry entries[] = {
     {"vertices_position_from_gpu_buffer", neutral<"i">},
     {"set_vertex_source", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"alloc_params_set_vertex_attrib_dim", nothing},
-    {"create", neutral<"i">},
+    {"alloc_params_set_vertex_attrib_dim",
+     entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},
+    {"create", entry<TDN_C_Mesh_Create, fixed<0>, out_i32, in_i32, in_i32, in_i32>},
     {"create_from_dynlib", neutral<"i">},
     {"create_from_dynlib_v2", neutral<"i">},
-    {"create_plane_v2", neutral<"i">},
-    {"update_plane_size", nothing},
-    {"update_quad_size", nothing},
-    {"update_quad_size_ptr", nothing},
-    {"create_torus_v2", neutral<"i">},
+    {"create_plane_v2", deprecated<"plane", create_plane>},
+    {"update_plane_size", resize_plane},
+    {"update_quad_size", resize_quad},
+    {"update_quad_size_ptr",
+     entry<TDN_C_Mesh_Update_Quad_Size_ptr,
+           in_live_node<tdc::NODE_TYPE_MESH_QUAD, "td_mesh.update_quad_size_ptr">, in_f32, in_f32>},
+    {"create_torus_v2", deprecated<"torus", create_torus>},
     {"create_pqtorus_v2", neutral<"i">},
-    {"create_sphere_v2", neutral<"i">},
-    {"create_cylinder_v2", neutral<"i">},
+    {"create_sphere_v2", deprecated<"sphere", create_sphere>},
+    {"create_cylinder_v2", deprecated<"cylinder", create_cylinder>},
     {"create_ellipse_v2", neutral<"i">},
-    {"create_disc_v2", neutral<"i">},
-    {"create_box_v2", neutral<"i">},
-    {"update_box_size", nothing},
-    {"update_box_face_uv_tiling", nothing},
+    {"create_disc_v2", deprecated<"disc", create_disc>},
+    {"create_box_v2", deprecated<"box", create_box>},
+    {"update_box_size", resize_box},
+    {"update_box_face_uv_tiling",
+     entry<tdn_mesh_update_box_face_uv_tiling, in_i32, in_count, in_f32, in_f32>},
     {"create_terrain_v2", neutral<"i">},
     {"clear_cpu_gpu_data", nothing},
     {"init_instancing", neutral<"i">},

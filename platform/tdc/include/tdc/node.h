@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tdc/bounding_volume.h"
+#include "tdc/geometry.h"
 #include "tdc/math.h"
 #include "tdc/tripod.h"
 #include "tdc/types.h"
@@ -331,27 +332,34 @@ private:
 };
 
 // The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
+class MeshData;
+// A mesh: an object with vertex and face storage (tdc/mesh.h) laid out from its own copy of the
+// allocation record.
 class Mesh : public Object {
 public:
-    explicit Mesh(u32 type = NODE_TYPE_MESH) : Object(type, FAMILY_MESH) {}
+    explicit Mesh(u32 type = NODE_TYPE_MESH, u32 vertex_format = 0);
+    ~Mesh() override;
+
+    // Applies to the storage allocated from here on.
+    bool set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params);
+    const MeshDataVertexAttribsAllocParams& get_vertex_alloc_params() const;
+    void set_vertex_alloc_params_num_vertices(u64 count);
+    // Storage for the record's vertex count, and for `count` faces; false (and no storage of that
+    // kind) for a count past the storage cap or when memory runs out. `keep` keeps the faces that
+    // fit into the new storage.
+    bool alloc_vertex_data();
+    bool alloc_face_data(u64 count, bool keep);
+    u64 get_num_vertices() const;
+    u64 get_num_faces() const;
+    MeshData* get_mesh_data() const { return data_.get(); }
+    // A plain mesh builds its storage from the user geometry, when it was given some.
+    bool build(Node* node) override;
+
+private:
+    std::unique_ptr<MeshData> data_;
 };
 
-class MeshPlane : public Mesh {
-public:
-    MeshPlane() : Mesh(NODE_TYPE_MESH_PLANE) {}
-};
-class MeshQuad : public Mesh {
-public:
-    MeshQuad() : Mesh(NODE_TYPE_MESH_QUAD) {}
-};
-class MeshBox : public Mesh {
-public:
-    MeshBox() : Mesh(NODE_TYPE_MESH_BOX) {}
-};
-class MeshBox8 : public Mesh {
-public:
-    MeshBox8() : Mesh(NODE_TYPE_MESH_BOX8) {}
-};
+// The shape meshes are in tdc/mesh_shapes.h.
 class Model : public Object {
 public:
     Model() : Object(NODE_TYPE_MODEL) {}
@@ -501,3 +509,6 @@ private:
 };
 
 }  // namespace tdc
+
+// The shape meshes, for every user of the mesh shells.
+#include "tdc/mesh_shapes.h"  // IWYU pragma: export

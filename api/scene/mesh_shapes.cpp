@@ -1,0 +1,170 @@
+// The exported shape creators and their updates.
+#include "tdc/mesh_shapes.h"
+#include "api/scene/mesh_lookup.h"
+#include "api/scene/window_rules.h"
+#include "engine/engine_state.h"
+#include "engine/kernel.h"
+#include "engine/node_factories.h"
+#include "engine/scene3d.h"
+#include "engine/window3d.h"
+#include "tdn/mesh.h"
+#include "tdn/utils.h"
+
+namespace {
+
+enum class Build { used, none };
+
+// The shape-mesh record, its build parameters (`setup` on the core shape), and the build.
+template <class Shape, class Setup>
+bool create_shape(int window, int* id, Setup&& setup, Build use = Build::used,
+                  const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k) return false;
+    tdn::Window3d* w = tdn::scene_shape_window(k, static_cast<u32>(window), site);
+    if (!w) return false;
+    const tdc::MeshDataVertexAttribsAllocParams params = k->current_vertex_alloc_params.copy();
+    tdn::RegistryRecord* record = tdn::create_shape_mesh_record<Shape>(k, w->renderer, params.vertex_format);
+    if (!record) return false;
+    auto* shape = static_cast<Shape*>(record->core_node());
+    shape->set_vertex_alloc_params(params);
+    setup(*shape);
+    const u32 mesh_id = record->id;
+    // Built before other threads reach it through the window.
+    const bool built = use == Build::none || shape->build(nullptr);
+    tdn::scene_plain_register(k, w->id, record);
+    if (!built) {
+        tdn::Utils::tracef_error(
+            "*** mesh (id=%d): build failed (probably due to a bad_alloc error: the number of vertices or "
+            "faces "
+            "is too large)",
+            static_cast<int>(mesh_id));
+        return false;
+    }
+    if (id) *id = static_cast<int>(mesh_id);
+    return true;
+}
+
+}  // namespace
+
+bool TDN_C_Mesh_Create_Plane(int window, int* id, float width, float height, int a, int b, float c, float d,
+                             float e) {
+    return create_shape<tdc::MeshPlane>(
+        window, id, [&](tdc::MeshPlane& s) { s.set_build_params_v2(width, height, a, b, c, d, e); });
+}
+
+bool TDN_C_Mesh_Create_Quad(int window, int* id, float width, float height) {
+    return create_shape<tdc::MeshQuad>(window, id,
+                                       [&](tdc::MeshQuad& s) { s.set_build_params(width, height); });
+}
+
+bool TDN_C_Mesh_Create_Triangle(int window, int* id) {
+    return create_shape<tdc::MeshTriangle>(window, id, [](tdc::MeshTriangle&) {});
+}
+
+bool TDN_C_Mesh_Create_Torus(int window, int* id, float radius, float tube_radius, int segments) {
+    return create_shape<tdc::MeshTorus>(
+        window, id, [&](tdc::MeshTorus& s) { s.set_build_params(radius, tube_radius, segments); });
+}
+
+bool tdn_mesh_create_icosphere(int window, int* id, float radius, int subdivisions) {
+    return create_shape<tdc::MeshIcoSphere>(
+        window, id, [&](tdc::MeshIcoSphere& s) { s.set_build_params(radius, subdivisions); });
+}
+
+bool TDN_C_Mesh_Create_Sphere(int window, int* id, float radius, int slices, int stacks) {
+    return create_shape<tdc::MeshSphere>(
+        window, id, [&](tdc::MeshSphere& s) { s.set_build_params(radius, slices, stacks); });
+}
+
+bool TDN_C_Mesh_Create_Cylinder(int window, int* id, int axis, float radius, float height, int slices,
+                                int stacks) {
+    return create_shape<tdc::MeshCylinder>(
+        window, id, [&](tdc::MeshCylinder& s) { s.set_build_params(axis, radius, height, slices, stacks); });
+}
+
+bool TDN_C_Mesh_Create_Disc(int window, int* id, float inner_radius, float outer_radius, int slices) {
+    return create_shape<tdc::MeshDisc>(
+        window, id, [&](tdc::MeshDisc& s) { s.set_build_params(inner_radius, outer_radius, slices); });
+}
+
+// The build result counts here as for every other shape: a failed build is no success.
+bool tdn_mesh_create_box_8v(int window, int* id, float width, float height, float depth) {
+    return create_shape<tdc::MeshBox8v>(window, id,
+                                        [&](tdc::MeshBox8v& s) { s.set_build_params(width, height, depth); });
+}
+
+bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float depth, int seg_x, int seg_y,
+                           int seg_z) {
+    return create_shape<tdc::MeshBox>(
+        window, id, [&](tdc::MeshBox& s) { s.set_build_params(width, height, depth, seg_x, seg_y, seg_z); });
+}
+
+bool tdn_mesh_update_plane_size(int mesh, float width, float height) {
+    auto* s = tdn::current_shape<tdc::MeshPlane>(mesh, tdc::NODE_TYPE_MESH_PLANE);
+    if (!s) return false;
+    s->update_size(width, height);
+    return true;
+}
+
+bool TDN_C_Mesh_Update_Quad_Size(int mesh, float width, float height) {
+    auto* s = tdn::current_shape<tdc::MeshQuad>(mesh, tdc::NODE_TYPE_MESH_QUAD);
+    if (!s) return false;
+    s->update_params(width, height);
+    return true;
+}
+
+bool TDN_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height) {
+    auto* node = static_cast<tdc::Node*>(mesh);
+    if (!node || node->get_type() != tdc::NODE_TYPE_MESH_QUAD) return false;
+    static_cast<tdc::MeshQuad*>(node)->update_params(width, height);
+    return true;
+}
+
+bool tdn_mesh_update_box_size(int mesh, float width, float height, float depth) {
+    if (auto* box = tdn::current_shape<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX)) {
+        box->update_size(width, height, depth);
+        return true;
+    }
+    auto* box8 = tdn::current_shape<tdc::MeshBox8v>(mesh, tdc::NODE_TYPE_MESH_BOX8);
+    if (!box8) return false;
+    box8->update_params(width, height, depth);
+    return true;
+}
+
+bool tdn_mesh_update_box_face_uv_tiling(int mesh, u64 face, float u, float v) {
+    if (face > 5) return false;
+    auto* box = tdn::current_shape<tdc::MeshBox>(mesh, tdc::NODE_TYPE_MESH_BOX);
+    if (!box) return false;
+    tdc::i32 flags[6] = {};
+    tdc::f32 pairs[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    flags[face] = 1;
+    pairs[face * 2] = u;
+    pairs[face * 2 + 1] = v;
+    box->update_vertices_uv_tiling(flags, pairs);
+    return true;
+}
+
+bool tdn_mesh_create_ribbon(int window, int* id, float thickness) {
+    return create_shape<tdc::MeshRibbon>(
+        window, id, [&](tdc::MeshRibbon& s) { s.set_thickness(thickness); }, Build::none);
+}
+
+bool tdn_mesh_ribbon_add_point(int window, int mesh, float x, float y, float z, float w, float r, float g,
+                               float b, float a, u64* index) {
+    if (!index) return TDN_FAIL("no place for the point index");
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k || !tdn::scene_argument_window(k, static_cast<u32>(window))) return false;
+    auto* ribbon = tdn::current_shape<tdc::MeshRibbon>(mesh, tdc::NODE_TYPE_MESH_RIBBON);
+    if (!ribbon) return false;
+    *index = ribbon->add_point({x, y, z, w}, {r, g, b, a});
+    return true;
+}
+
+bool tdn_mesh_ribbon_set_cross_vector(int window, int mesh, float x, float y, float z) {
+    tdn::Kernel* k = tdn::engine_kernel();
+    if (!k || !tdn::scene_argument_window(k, static_cast<u32>(window))) return false;
+    auto* ribbon = tdn::current_shape<tdc::MeshRibbon>(mesh, tdc::NODE_TYPE_MESH_RIBBON);
+    if (!ribbon) return false;
+    ribbon->set_cross_vector({x, y, z, 0});
+    return true;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The ready-made meshes: each keeps its build parameters and generates positions, normals,
+// texture coordinates and faces when built. Counts are worked out in 64 bits and checked against
+// the storage caps (tdc::MeshData) before anything is generated, so an oversized subdivision
+// makes `build` answer false. Counts below a shape's minimum are raised to it.
+//
+// Placement: centred on the origin; the plane and the disc lie in the xz-plane facing +y, the
+// quad and the triangle in the xy-plane facing +z. Closed solids have outward normals and faces
+// wound counter-clockwise seen from outside.
+
+#include <vector>
+
+#include "tdc/math.h"
+#include "tdc/node.h"
+
+namespace tdc {
+
+// Node types of the shapes without a number of their own elsewhere.
+enum : u32 {
+    NODE_TYPE_MESH_TRIANGLE = 9,
+    NODE_TYPE_MESH_TORUS = 10,
+    NODE_TYPE_MESH_ICOSPHERE = 13,
+    NODE_TYPE_MESH_SPHERE = 14,
+    NODE_TYPE_MESH_CYLINDER = 15,
+    NODE_TYPE_MESH_DISC = 19,
+    NODE_TYPE_MESH_RIBBON = 24,
+};
+
+struct ShapeUv {
+    f32 u = 0, v = 0;
+};
+
+// What a shape generates, before it goes into the mesh's storage.
+struct ShapeGeometry {
+    std::vector<vec3> positions;
+    std::vector<vec3> normals;
+    std::vector<ShapeUv> uvs;
+    std::vector<u32> faces;  // three per face
+    // False when the counts pass the storage caps; otherwise room is made for them.
+    bool reserve(u64 vertices, u64 faces);
+    u32 add(const vec3& p, const vec3& n, ShapeUv uv);
+    void face(u32 a, u32 b, u32 c);
+};
+
+// A shape mesh: build generates its geometry and stores it in the mesh.
+class ShapeMesh : public Mesh {
+public:
+    bool build(Node* node) override;
+
+protected:
+    ShapeMesh(u32 type, u32 vertex_format) : Mesh(type, vertex_format) {}
+    virtual bool generate(ShapeGeometry* g) const = 0;
+};
+
+// a, b: the segments along x and z; c, d: the texture tiling along them (0 reads 1); e unused.
+class MeshPlane : public ShapeMesh {
+public:
+    explicit MeshPlane(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PLANE, vertex_format) {}
+    void set_build_params_v2(f32 width, f32 height, i32 a, i32 b, f32 c, f32 d, f32 e);
+    bool update_size(f32 width, f32 height);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 width_ = 1, height_ = 1, tile_u_ = 1, tile_v_ = 1;
+    i32 seg_x_ = 1, seg_z_ = 1;
+};
+
+// Vertices 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+class MeshQuad : public ShapeMesh {
+public:
+    explicit MeshQuad(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_QUAD, vertex_format) {}
+    void set_build_params(f32 width, f32 height);
+    // Moves the four vertices; false before the quad is built.
+    bool update_params(f32 width, f32 height);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 width_ = 1, height_ = 1;
+};
+
+// A unit triangle: (-0.5, -0.5), (0.5, -0.5), (0, 0.5).
+class MeshTriangle : public ShapeMesh {
+public:
+    explicit MeshTriangle(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_TRIANGLE, vertex_format) {}
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+};
+
+// Radius to the tube's centre, the tube's radius, and the segments around both (at least 3).
+class MeshTorus : public ShapeMesh {
+public:
+    explicit MeshTorus(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_TORUS, vertex_format) {}
+    void set_build_params(f32 radius, f32 tube_radius, i32 segments);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 radius_ = 1, tube_ = 0.25f;
+    i32 segments_ = 16;
+};
+
+// (slices + 1) * (stacks + 1) vertices and 2 * slices * (stacks - 1) faces; slices at least 3,
+// stacks at least 2.
+class MeshSphere : public ShapeMesh {
+public:
+    explicit MeshSphere(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_SPHERE, vertex_format) {}
+    void set_build_params(f32 radius, i32 slices, i32 stacks);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 radius_ = 1;
+    i32 slices_ = 16, stacks_ = 16;
+};
+
+// An icosahedron split `subdivisions` times: 10 * 4^n + 2 vertices and 20 * 4^n faces.
+class MeshIcoSphere : public ShapeMesh {
+public:
+    explicit MeshIcoSphere(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_ICOSPHERE, vertex_format) {}
+    void set_build_params(f32 radius, i32 subdivisions);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 radius_ = 1;
+    i32 subdivisions_ = 0;
+};
+
+// The axis selector: 0 x, 1 y, 2 z; any other value fails the build. Side and two caps.
+class MeshCylinder : public ShapeMesh {
+public:
+    explicit MeshCylinder(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_CYLINDER, vertex_format) {}
+    void set_build_params(i32 axis, f32 radius, f32 height, i32 slices, i32 stacks);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    i32 axis_ = 1, slices_ = 16, stacks_ = 1;
+    f32 radius_ = 0.5f, height_ = 1;
+};
+
+// A ring between the two radii (a full disc for inner radius 0), slices at least 3.
+class MeshDisc : public ShapeMesh {
+public:
+    explicit MeshDisc(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_DISC, vertex_format) {}
+    void set_build_params(f32 inner_radius, f32 outer_radius, i32 slices);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 inner_ = 0, outer_ = 1;
+    i32 slices_ = 16;
+};
+
+// Faces in the order +x, -x, +y, -y, +z, -z, each a grid of the segments along its two axes.
+class MeshBox : public ShapeMesh {
+public:
+    explicit MeshBox(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_BOX, vertex_format) {}
+    void set_build_params(f32 width, f32 height, f32 depth, i32 seg_x, i32 seg_y, i32 seg_z);
+    bool update_size(f32 width, f32 height, f32 depth);
+    // Each flagged face's texture coordinates span its (u, v) pair; unflagged faces keep theirs.
+    bool update_vertices_uv_tiling(const i32 flags[6], const f32 uv[12]);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 size_[3] = {1, 1, 1};
+    i32 seg_[3] = {1, 1, 1};
+    f32 tiling_[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+// Eight shared corners, twelve faces; each corner's normal points away from the centre.
+class MeshBox8v : public ShapeMesh {
+public:
+    explicit MeshBox8v(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_BOX8, vertex_format) {}
+    void set_build_params(f32 width, f32 height, f32 depth);
+    bool update_params(f32 width, f32 height, f32 depth);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 size_[3] = {1, 1, 1};
+};
+
+// A strip grown point by point: each point gives two vertices `thickness` apart along the cross
+// vector (x by default), with the point's colour; from the second point on, two faces join it to
+// the one before. Empty until the first point.
+class MeshRibbon : public Mesh {
+public:
+    explicit MeshRibbon(u32 vertex_format = 0) : Mesh(NODE_TYPE_MESH_RIBBON, vertex_format) {}
+    void set_thickness(f32 thickness) { thickness_ = thickness; }
+    void set_cross_vector(const vec4& v) { cross_ = v; }
+    // The new point's index, counted from 0; the storage is rebuilt around it.
+    u64 add_point(const vec4& position, const vec4& color);
+    bool build(Node* node) override;
+
+private:
+    f32 thickness_ = 1;
+    vec4 cross_{1, 0, 0, 0};
+    std::vector<vec4> points_, colors_;
+};
+
+}  // namespace tdc

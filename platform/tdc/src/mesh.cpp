@@ -1,0 +1,225 @@
+#include "tdc/mesh.h"
+
+#include <algorithm>
+#include <new>
+
+#include "tdc/node.h"
+
+namespace tdc {
+
+bool MeshData::alloc_vertices(u64 count) {
+    free_vertices();
+    if (count > kMaxVertices) return false;
+    separate_ = params.separate_vertex_arrays != 0;
+    stride_ = 0;
+    for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+        dims_[a] = std::clamp<u32>(params.vertex_attrib_dim[a], 1, 4);
+        stride_ += dims_[a];
+    }
+    try {
+        if (separate_) {
+            for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) arrays_[a].assign(count * dims_[a], 0.0f);
+        } else {
+            arrays_[0].assign(count * stride_, 0.0f);
+        }
+    } catch (const std::bad_alloc&) {
+        free_vertices();
+        return false;
+    }
+    num_vertices_ = count;
+    const f32 w1[4] = {0, 0, 0, 1};
+    const f32 white[4] = {1, 1, 1, 1};
+    for (u64 i = 0; i < count; ++i) {
+        set_vertex(i, MESH_ATTRIB_POSITION, w1);
+        set_vertex(i, MESH_ATTRIB_COLOR, white);
+    }
+    return true;
+}
+
+bool MeshData::alloc_faces(u64 count, bool keep) {
+    if (count > kMaxFaces) {
+        free_faces();
+        return false;
+    }
+    const bool wide = params.force_face_u32 != 0 || num_vertices_ > 65535;
+    std::vector<u32> kept;
+    if (keep) {
+        kept.resize(std::min(count, num_faces_) * 3);
+        for (u64 i = 0; i < kept.size() / 3; ++i) get_face(i, &kept[i * 3]);
+    }
+    free_faces();
+    try {
+        if (wide) {
+            faces32_.assign(count * 3, 0);
+        } else {
+            faces16_.assign(count * 3, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        free_faces();
+        return false;
+    }
+    faces_32bit_ = wide;
+    num_faces_ = count;
+    for (u64 i = 0; i < kept.size() / 3; ++i) set_face(i, &kept[i * 3]);
+    return true;
+}
+
+void MeshData::free_vertices() {
+    for (auto& a : arrays_) std::vector<f32>().swap(a);
+    num_vertices_ = 0;
+}
+
+void MeshData::free_faces() {
+    std::vector<u16>().swap(faces16_);
+    std::vector<u32>().swap(faces32_);
+    num_faces_ = 0;
+}
+
+f32* MeshData::slot(u64 index, u32 attrib) {
+    if (index >= num_vertices_ || attrib >= MESH_ATTRIB_COUNT) return nullptr;
+    if (separate_) return arrays_[attrib].data() + index * dims_[attrib];
+    u32 offset = 0;
+    for (u32 a = 0; a < attrib; ++a) offset += dims_[a];
+    return arrays_[0].data() + index * stride_ + offset;
+}
+
+bool MeshData::set_vertex(u64 index, u32 attrib, const f32 v[4]) {
+    f32* s = slot(index, attrib);
+    if (!s || !v) return false;
+    std::copy(v, v + dims_[attrib], s);
+    return true;
+}
+
+bool MeshData::get_vertex(u64 index, u32 attrib, f32 v[4]) const {
+    const f32* s = slot(index, attrib);
+    if (!s || !v) return false;
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = attrib == MESH_ATTRIB_POSITION ? 1.0f : 0.0f;
+    std::copy(s, s + dims_[attrib], v);
+    return true;
+}
+
+bool MeshData::set_face(u64 index, const u32 v[3]) {
+    if (!v || index >= num_faces_) return false;
+    if (v[0] >= num_vertices_ || v[1] >= num_vertices_ || v[2] >= num_vertices_) return false;
+    for (u64 k = 0; k < 3; ++k) {
+        if (faces_32bit_) {
+            faces32_[index * 3 + k] = v[k];
+        } else {
+            faces16_[index * 3 + k] = static_cast<u16>(v[k]);
+        }
+    }
+    return true;
+}
+
+bool MeshData::get_face(u64 index, u32 v[3]) const {
+    if (!v || index >= num_faces_) return false;
+    for (u64 k = 0; k < 3; ++k) v[k] = faces_32bit_ ? faces32_[index * 3 + k] : faces16_[index * 3 + k];
+    return true;
+}
+
+bool MeshData::faces_in_range() const {
+    u32 f[3];
+    for (u64 i = 0; i < num_faces_; ++i) {
+        get_face(i, f);
+        if (f[0] >= num_vertices_ || f[1] >= num_vertices_ || f[2] >= num_vertices_) return false;
+    }
+    return true;
+}
+
+bool MeshData::copy_vertices_from(const MeshData& source, bool layout) {
+    if (&source == this) return true;
+    if (layout) params = source.params;
+    if (!alloc_vertices(source.num_vertices())) return false;
+    for (u64 i = 0; i < num_vertices_; ++i)
+        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+            f32 v[4];
+            source.get_vertex(i, a, v);
+            set_vertex(i, a, v);
+        }
+    return true;
+}
+
+bool MeshData::copy_faces_from(const MeshData& source, bool layout) {
+    if (&source == this) return true;
+    // A 32-bit source may hold indices that 16 bits cannot.
+    if (layout || source.faces_32bit()) params.force_face_u32 = source.faces_32bit() ? 1 : 0;
+    if (!alloc_faces(source.num_faces(), false)) return false;
+    for (u64 i = 0; i < num_faces_ * 3; ++i) {
+        const u32 index = source.faces_32bit() ? source.faces32_[i] : source.faces16_[i];
+        if (faces_32bit_) {
+            faces32_[i] = index;
+        } else {
+            faces16_[i] = static_cast<u16>(index);
+        }
+    }
+    return true;
+}
+
+u64 MeshData::user_add_vertex(const vec4& position) {
+    user_.positions.push_back(position);
+    user_.normals.emplace_back();
+    user_.colors.emplace_back(1.0f, 1.0f, 1.0f, 1.0f);
+    user_.uvs.emplace_back();
+    return user_.positions.size() - 1;
+}
+
+bool MeshData::user_set_vertex(u64 index, u32 attrib, const vec4& v) {
+    std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&user_.positions, &user_.normals, &user_.colors,
+                                                   &user_.uvs};
+    if (attrib >= MESH_ATTRIB_COUNT || index >= user_.positions.size()) return false;
+    (*lists[attrib])[index] = v;
+    return true;
+}
+
+void MeshData::user_add_face(u32 a, u32 b, u32 c) { user_.faces.insert(user_.faces.end(), {a, b, c}); }
+
+bool MeshData::build_from_user_geometry() {
+    UserGeometry g;
+    std::swap(g, user_);
+    free_faces();
+    free_vertices();
+    const u64 n = g.positions.size();
+    for (u32 i : g.faces)
+        if (i >= n) return false;
+    if (!alloc_vertices(n) || !alloc_faces(g.faces.size() / 3, false)) {
+        free_vertices();
+        return false;
+    }
+    const std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&g.positions, &g.normals, &g.colors, &g.uvs};
+    for (u64 i = 0; i < n; ++i)
+        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+            const vec4& v = (*lists[a])[i];
+            const f32 values[4] = {v.x, v.y, v.z, v.w};
+            set_vertex(i, a, values);
+        }
+    for (u64 f = 0; f * 3 + 2 < g.faces.size(); ++f) set_face(f, &g.faces[f * 3]);
+    return true;
+}
+
+Mesh::Mesh(u32 type, u32 vertex_format) : Object(type, FAMILY_MESH), data_(std::make_unique<MeshData>()) {
+    data_->params.vertex_format = vertex_format;
+}
+
+Mesh::~Mesh() = default;
+
+bool Mesh::set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params) {
+    data_->params = params;
+    return true;
+}
+
+const MeshDataVertexAttribsAllocParams& Mesh::get_vertex_alloc_params() const { return data_->params; }
+
+void Mesh::set_vertex_alloc_params_num_vertices(u64 count) { data_->params.vertex_count = count; }
+
+bool Mesh::alloc_vertex_data() { return data_->alloc_vertices(data_->params.vertex_count); }
+
+bool Mesh::alloc_face_data(u64 count, bool keep) { return data_->alloc_faces(count, keep); }
+
+bool Mesh::build(Node*) { return !data_->has_user_geometry() || data_->build_from_user_geometry(); }
+
+u64 Mesh::get_num_vertices() const { return data_->num_vertices(); }
+
+u64 Mesh::get_num_faces() const { return data_->num_faces(); }
+
+}  // namespace tdc

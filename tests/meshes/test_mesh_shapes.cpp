@@ -1,0 +1,358 @@
+// The shape generators (counts, indices, normals and winding, caps) and their creators, updates
+// and script entries.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/scene_registry.h"
+#include "objects/objects_fixture.h"
+#include "tdc/mesh.h"
+#include "tdc/mesh_shapes.h"
+#include "tdn/mesh.h"
+
+namespace {
+
+using tdc::f32;
+using tdc::u32;
+using tdc::u64;
+
+struct Geometry {
+    std::vector<tdc::vec3> p, n;
+    std::vector<u32> f;
+};
+
+Geometry read(tdc::Mesh& m) {
+    Geometry g;
+    tdc::MeshData* d = m.get_mesh_data();
+    for (u64 i = 0; i < d->num_vertices(); ++i) {
+        f32 v[4];
+        d->get_vertex(i, tdc::MESH_ATTRIB_POSITION, v);
+        g.p.push_back({v[0], v[1], v[2]});
+        d->get_vertex(i, tdc::MESH_ATTRIB_NORMAL, v);
+        g.n.push_back({v[0], v[1], v[2]});
+    }
+    for (u64 i = 0; i < d->num_faces(); ++i) {
+        u32 v[3];
+        d->get_face(i, v);
+        g.f.insert(g.f.end(), v, v + 3);
+    }
+    return g;
+}
+
+TEST(MeshShapes, EveryShapeBuildsSoundGeometry) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<tdc::Mesh>()> make;
+        u64 vertices, faces;
+        bool convex;  // closed and convex around the origin
+    };
+    auto sphere = [](int s, int t) {
+        auto m = std::make_unique<tdc::MeshSphere>();
+        m->set_build_params(0.5f, s, t);
+        return m;
+    };
+    auto cylinder = [](int axis) {
+        auto m = std::make_unique<tdc::MeshCylinder>();
+        m->set_build_params(axis, 0.5f, 2, 8, 2);
+        return m;
+    };
+    const Case cases[] = {
+        {"quad", [] { return std::make_unique<tdc::MeshQuad>(); }, 4, 2, false},
+        {"triangle", [] { return std::make_unique<tdc::MeshTriangle>(); }, 3, 1, false},
+        {"plane 3x2",
+         [] {
+             auto m = std::make_unique<tdc::MeshPlane>();
+             m->set_build_params_v2(2, 1, 3, 2, 0, 0, 0);
+             return m;
+         },
+         12, 12, false},
+        {"plane with negative segments",
+         [] {
+             auto m = std::make_unique<tdc::MeshPlane>();
+             m->set_build_params_v2(2, 1, -5, 0, 0, 0, 0);
+             return m;
+         },
+         4, 2, false},
+        {"sphere 8x6", [&] { return sphere(8, 6); }, 63, 80, true},
+        {"sphere at its minimum", [&] { return sphere(0, -1); }, 12, 6, true},
+        {"torus 8",
+         [] {
+             auto m = std::make_unique<tdc::MeshTorus>();
+             m->set_build_params(1, 0.25f, 8);
+             return m;
+         },
+         81, 128, false},
+        {"icosphere 0",
+         [] {
+             auto m = std::make_unique<tdc::MeshIcoSphere>();
+             m->set_build_params(1, 0);
+             return m;
+         },
+         12, 20, true},
+        {"icosphere 2",
+         [] {
+             auto m = std::make_unique<tdc::MeshIcoSphere>();
+             m->set_build_params(1, 2);
+             return m;
+         },
+         162, 320, true},
+        {"box 1x2x3",
+         [] {
+             auto m = std::make_unique<tdc::MeshBox>();
+             m->set_build_params(1, 2, 3, 1, 2, 3);
+             return m;
+         },
+         2 * (3 * 4 + 2 * 4 + 2 * 3), 4 * (2 * 3 + 1 * 3 + 1 * 2), true},
+        {"eight-vertex box",
+         [] {
+             auto m = std::make_unique<tdc::MeshBox8v>();
+             m->set_build_params(1, 2, 3);
+             return m;
+         },
+         8, 12, true},
+        {"cylinder along x", [&] { return cylinder(0); }, 27 + 2 * 10, 32 + 16, true},
+        {"cylinder along y", [&] { return cylinder(1); }, 27 + 2 * 10, 32 + 16, true},
+        {"cylinder along z", [&] { return cylinder(2); }, 27 + 2 * 10, 32 + 16, true},
+        {"disc",
+         [] {
+             auto m = std::make_unique<tdc::MeshDisc>();
+             m->set_build_params(0.25f, 1, 6);
+             return m;
+         },
+         14, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<tdc::Mesh> mesh = c.make();
+        ASSERT_TRUE(mesh->build(nullptr));
+        EXPECT_TRUE(mesh->is_type_of(tdc::NODE_TYPE_MESH));
+        const Geometry g = read(*mesh);
+        EXPECT_EQ(g.p.size(), c.vertices);
+        EXPECT_EQ(g.f.size() / 3, c.faces);
+        for (u32 i : g.f) ASSERT_LT(i, g.p.size());
+        for (size_t i = 0; i < g.n.size(); ++i) {
+            EXPECT_NEAR(g.n[i].length(), 1.0f, 1e-4f);
+            if (c.convex) {
+                EXPECT_GT(g.n[i].dot(g.p[i]), 0.0f) << i;
+            }
+        }
+        for (size_t f = 0; f < g.f.size(); f += 3) {
+            const tdc::vec3 a = g.p[g.f[f]], b = g.p[g.f[f + 1]], d = g.p[g.f[f + 2]];
+            const tdc::vec3 face = (b - a).cross(d - a);
+            if (face.length() < 1e-6f) continue;
+            // Wound counter-clockwise seen from the side the normals face.
+            EXPECT_GT(face.dot(g.n[g.f[f]] + g.n[g.f[f + 1]] + g.n[g.f[f + 2]]), 0.0f) << f / 3;
+            if (c.convex) {
+                EXPECT_GT(face.dot(a + b + d), 0.0f) << f / 3;
+            }
+        }
+    }
+}
+
+TEST(MeshShapes, TheQuadsCornersAreInTheOrderTheDemosColourThem) {
+    tdc::MeshQuad quad;
+    quad.set_build_params(2, 4);
+    ASSERT_TRUE(quad.build(nullptr));
+    const Geometry g = read(quad);
+    const tdc::vec3 corners[4] = {{-1, -2, 0}, {-1, 2, 0}, {1, 2, 0}, {1, -2, 0}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(g.p[i], corners[i]) << i;
+    EXPECT_EQ(g.n[0], (tdc::vec3{0, 0, 1}));
+    ASSERT_TRUE(quad.update_params(4, 2));
+    EXPECT_EQ(read(quad).p[2], (tdc::vec3{2, 1, 0}));
+    tdc::MeshQuad unbuilt;
+    EXPECT_FALSE(unbuilt.update_params(1, 1));
+}
+
+TEST(MeshShapes, OversizedSubdivisionsFailTheBuildWithoutAllocating) {
+    tdc::MeshSphere sphere;
+    sphere.set_build_params(1, 0x7FFFFFFF, 0x7FFFFFFF);
+    EXPECT_FALSE(sphere.build(nullptr));
+    EXPECT_EQ(sphere.get_num_vertices(), 0u);
+    tdc::MeshIcoSphere ico;
+    for (int n : {12, 16, 0x7FFFFFFF}) {
+        ico.set_build_params(1, n);
+        EXPECT_FALSE(ico.build(nullptr)) << n;
+    }
+    tdc::MeshBox box;
+    box.set_build_params(1, 1, 1, 100000, 100000, 1);
+    EXPECT_FALSE(box.build(nullptr));
+    tdc::MeshCylinder cylinder;
+    cylinder.set_build_params(3, 1, 1, 8, 1);  // no such axis
+    EXPECT_FALSE(cylinder.build(nullptr));
+}
+
+class MeshShapeCreation : public objects_test::ObjectsTest {
+protected:
+    std::vector<std::string> at(const tdn::test::TraceCapture& c, tdc::LogLevel level) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            if (c.levels[i] == level) out.push_back(c.lines[i]);
+        return out;
+    }
+};
+
+// Every creator, for the window cases: one window, an unknown id, and two windows seen from a
+// thread that owns neither.
+TEST_F(MeshShapeCreation, CreatorsNeedTheirWindowAndRegisterInBoth) {
+    using Creator = std::function<bool(int window, int* id)>;
+    const std::pair<const char*, Creator> creators[] = {
+        {"plane", [](int w, int* id) { return TDN_C_Mesh_Create_Plane(w, id, 1, 1, 1, 1, 0, 0, 0); }},
+        {"quad", [](int w, int* id) { return TDN_C_Mesh_Create_Quad(w, id, 1, 1); }},
+        {"triangle", [](int w, int* id) { return TDN_C_Mesh_Create_Triangle(w, id); }},
+        {"torus", [](int w, int* id) { return TDN_C_Mesh_Create_Torus(w, id, 1, 0.2f, 8); }},
+        {"icosphere", [](int w, int* id) { return tdn_mesh_create_icosphere(w, id, 1, 1); }},
+        {"sphere", [](int w, int* id) { return TDN_C_Mesh_Create_Sphere(w, id, 10, 20, 20); }},
+        {"cylinder", [](int w, int* id) { return TDN_C_Mesh_Create_Cylinder(w, id, 2, 1, 1, 8, 1); }},
+        {"disc", [](int w, int* id) { return TDN_C_Mesh_Create_Disc(w, id, 0, 1, 8); }},
+        {"box", [](int w, int* id) { return TDN_C_Mesh_Create_Box(w, id, 1, 1, 1, 1, 1, 1); }},
+        {"box 8v", [](int w, int* id) { return tdn_mesh_create_box_8v(w, id, 1, 1, 1); }},
+    };
+    tdn::Window3d* first = add_window();
+    for (const auto& [what, create] : creators) {
+        SCOPED_TRACE(what);
+        int id = 0;
+        ASSERT_TRUE(create(0, &id));
+        ASSERT_NE(id, 0);
+        tdn::RegistryRecord* r = tdn::scene_registry_find_by_id(scene(), static_cast<u32>(id));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->owner_key, first->id);
+        EXPECT_EQ(tdn::scene_registry_find_by_id(first->registry.get(), static_cast<u32>(id)), r);
+        EXPECT_TRUE(create(static_cast<int>(first->id), nullptr));
+        const size_t before = scene()->list(tdn::RECORD_KIND_MESH).size();
+        int none = 0;
+        EXPECT_FALSE(create(0x7FFFFFF0, &none));
+        EXPECT_EQ(scene()->list(tdn::RECORD_KIND_MESH).size(), before);
+        EXPECT_EQ(none, 0);
+    }
+    add_window();
+    for (const auto& [what, create] : creators) {
+        SCOPED_TRACE(what);
+        const size_t before = scene()->list(tdn::RECORD_KIND_MESH).size();
+        bool made = true;
+        std::thread([&, create = create] { made = create(0, nullptr); }).join();
+        EXPECT_FALSE(made);
+        EXPECT_EQ(scene()->list(tdn::RECORD_KIND_MESH).size(), before);
+    }
+    engine.cleanup();
+    for (const auto& [what, create] : creators) EXPECT_FALSE(create(0, nullptr)) << what;
+}
+
+TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
+    add_window();
+    const std::function<bool(int*)> oversized[] = {
+        [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 1, 1 << 30, 1 << 30); },
+        [](int* id) { return tdn_mesh_create_icosphere(0, id, 1, 14); },
+        [](int* id) { return TDN_C_Mesh_Create_Box(0, id, 1, 1, 1, 1 << 20, 1 << 20, 1); },
+    };
+    for (const auto& create : oversized) {
+        tdn::test::TraceCapture capture;
+        int id = -1;
+        EXPECT_FALSE(create(&id));
+        EXPECT_EQ(id, -1);
+        const auto errors = at(capture, tdc::LogLevel::error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("*** mesh (id="), std::string::npos);
+        EXPECT_NE(
+            errors[0].find("): build failed (probably due to a bad_alloc error: the number of vertices or "
+                           "faces is too large)"),
+            std::string::npos);
+    }
+    // Counts below the minimum are raised to it; past the cap the build fails.
+    EXPECT_EQ(eval("return td_mesh.create_sphere(-1, -1, -1) ~= 0"), "true");
+    EXPECT_EQ(eval("return td_mesh.create_sphere(1, 0x7FFFFFFF, 0x7FFFFFFF)"), "0");
+}
+
+TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
+    add_window();
+    int plane = 0, quad = 0, box = 0, box8 = 0, sphere = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Plane(0, &plane, 1, 1, 1, 1, 0, 0, 0));
+    ASSERT_TRUE(TDN_C_Mesh_Create_Quad(0, &quad, 1, 1));
+    ASSERT_TRUE(TDN_C_Mesh_Create_Box(0, &box, 1, 1, 1, 1, 1, 1));
+    ASSERT_TRUE(tdn_mesh_create_box_8v(0, &box8, 1, 1, 1));
+    ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
+    struct Case {
+        const char* update;
+        std::function<bool(int)> call;
+        bool plane, quad, box, box8, sphere;
+    };
+    const Case cases[] = {
+        {"plane size", [](int m) { return tdn_mesh_update_plane_size(m, 2, 2); }, true, false, false, false,
+         false},
+        {"quad size", [](int m) { return TDN_C_Mesh_Update_Quad_Size(m, 2, 2); }, false, true, false, false,
+         false},
+        {"box size", [](int m) { return tdn_mesh_update_box_size(m, 2, 2, 2); }, false, false, true, true,
+         false},
+        {"box tiling", [](int m) { return tdn_mesh_update_box_face_uv_tiling(m, 5, 2, 3); }, false, false,
+         true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.update);
+        EXPECT_EQ(c.call(plane), c.plane);
+        EXPECT_EQ(c.call(quad), c.quad);
+        EXPECT_EQ(c.call(box), c.box);
+        EXPECT_EQ(c.call(box8), c.box8);
+        EXPECT_EQ(c.call(sphere), c.sphere);
+        EXPECT_FALSE(c.call(0x7FFFFFF0));
+    }
+    EXPECT_FALSE(tdn_mesh_update_box_face_uv_tiling(box, 6, 1, 1));
+    auto* node = static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(box)));
+    EXPECT_EQ(read(*node).p[0].x, 1.0f);  // resized to 2
+    EXPECT_TRUE(TDN_C_Mesh_Update_Quad_Size_ptr(
+        tdn::scene_registry_get_core_node(scene(), static_cast<u32>(quad)), 3, 3));
+    EXPECT_FALSE(TDN_C_Mesh_Update_Quad_Size_ptr(node, 3, 3));
+    EXPECT_FALSE(TDN_C_Mesh_Update_Quad_Size_ptr(nullptr, 3, 3));
+}
+
+TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
+    add_window();
+    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"}, {"sphere", "1, 8, 8"},
+                               {"disc", "0, 1, 8, 0, 0, 0"},     {"cylinder", "1, 1, 8, 1"},
+                               {"box", "1, 1, 1, 1, 1, 1"},      {"torus", "1, 0.2, 8, 0, 0, 0"}};
+    for (const auto& [shape, args] : shapes) {
+        SCOPED_TRACE(shape);
+        tdn::test::TraceCapture capture;
+        const std::string call = std::string("td_mesh.create_") + shape + "_v2(" + args + ")";
+        EXPECT_EQ(eval("return (" + call + " ~= 0) and (" + call + " ~= 0)"), "true");
+        const std::string text =
+            std::string("td_mesh.create_") + shape +
+            "_v2() is DEPRECATED - use td_mesh.set_vertex_alloc_params() + td_mesh.create_" + shape + "().";
+        const auto warnings = at(capture, tdc::LogLevel::warning);
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_NE(warnings[0].find(text), std::string::npos) << warnings[0];
+    }
+    tdn::test::TraceCapture plain;
+    EXPECT_EQ(eval("local m = td_mesh.create_plane(2, 2, 1, 1) td_mesh.resize_plane(m, 1, 1) return m ~= 0"),
+              "true");
+    EXPECT_TRUE(at(plain, tdc::LogLevel::warning).empty());
+}
+
+TEST_F(MeshShapeCreation, RibbonsGrowPointByPoint) {
+    add_window();
+    int sphere = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
+    const std::string ribbon = eval("return td_mesh.ribbon_create(0.5)");
+    ASSERT_NE(ribbon, "0");
+    EXPECT_EQ(
+        eval("return td_mesh.ribbon_add_point(" + ribbon + ", 0, 0, 0, 1) + 10 * td_mesh.ribbon_add_point(" +
+             ribbon + ", 0, 1, 0, 1) + 100 * td_mesh.ribbon_add_point_v2(" + ribbon +
+             ", 0, 2, 0, 1, 1, 0, 0, 1)"),
+        "210");
+    EXPECT_EQ(eval("return td_mesh.ribbon_add_point(" + std::to_string(sphere) + ", 0, 0, 0, 1)"), "0");
+    auto* node = static_cast<tdc::Mesh*>(
+        tdn::scene_registry_get_core_node(scene(), static_cast<u32>(std::stoi(ribbon))));
+    EXPECT_EQ(node->get_num_vertices(), 6u);
+    EXPECT_EQ(node->get_num_faces(), 4u);
+    EXPECT_TRUE(node->get_mesh_data()->faces_in_range());
+    EXPECT_EQ(eval("return select(1, td_mesh.get_vertex_position(" + ribbon + ", 1))"), "0.25");
+    EXPECT_EQ(eval("return select(2, td_mesh.get_vertex_color(" + ribbon + ", 5))"), "0.0");
+    EXPECT_FALSE(tdn_mesh_ribbon_add_point(0, std::stoi(ribbon), 0, 0, 0, 1, 1, 1, 1, 1, nullptr));
+    EXPECT_FALSE(tdn_mesh_ribbon_set_cross_vector(0, sphere, 0, 1, 0));
+    EXPECT_TRUE(tdn_mesh_ribbon_set_cross_vector(0, std::stoi(ribbon), 0, 0, 1));
+}
+
+}  // namespace
