@@ -120,8 +120,9 @@ BENCHMARK_CAPTURE(registry_core_node, miss, kMiss)->Name("Registry/get_core_node
 
 void registry_by_name(benchmark::State& state, Path path) {
     BigScene& s = node_scene();
-    lookups(state, path == kHit ? s.names : s.absent_names,
-            [&](const std::string& name) { return tdn::scene_registry_find_by_name(&s.registry, name.c_str()); });
+    lookups(state, path == kHit ? s.names : s.absent_names, [&](const std::string& name) {
+        return tdn::scene_registry_find_by_name(&s.registry, name.c_str());
+    });
 }
 BENCHMARK_CAPTURE(registry_by_name, hit, kHit)->Name("Registry/find_by_name");
 BENCHMARK_CAPTURE(registry_by_name, miss, kMiss)->Name("Registry/find_by_name_miss");
@@ -140,7 +141,8 @@ void map_by_name(benchmark::State& state, Path path) {
     BigScene& s = node_scene();
     std::unordered_map<std::string, tdn::RegistryRecord*> map;
     for (tdn::RegistryRecord* r : s.records) map.emplace(r->name, r);
-    lookups(state, path == kHit ? s.names : s.absent_names, [&](const std::string& name) { return map.find(name); });
+    lookups(state, path == kHit ? s.names : s.absent_names,
+            [&](const std::string& name) { return map.find(name); });
 }
 BENCHMARK_CAPTURE(map_by_name, hit, kHit)->Name("Registry/unordered_map_find_name");
 BENCHMARK_CAPTURE(map_by_name, miss, kMiss)->Name("Registry/unordered_map_find_name_miss");

@@ -44,9 +44,9 @@ const std::string& scene_text(int records) {
 
 void count_records(benchmark::State& state, int records) {
     state.counters["records"] = records;
-    state.counters["ns_per_record"] = benchmark::Counter(
-        static_cast<double>(records) * static_cast<double>(state.iterations()) * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_record"] =
+        benchmark::Counter(static_cast<double>(records) * static_cast<double>(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 bool load(const std::string& text) {
@@ -81,12 +81,25 @@ void xml_load(benchmark::State& state, bool cold) {
 }
 // Every size after a warm-up, so that each meets a heap that its own size has grown already: the
 // first load of a size the process never held pays the system's first touch of every new page.
-BENCHMARK_CAPTURE(xml_load, warm, false)->Name("SceneLoad/xml_into_records")->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
-// Emptying the caches takes longer than a small load: the cold figures run a fixed count.
-BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(1000)->Iterations(40)
+BENCHMARK_CAPTURE(xml_load, warm, false)
+    ->Name("SceneLoad/xml_into_records")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->MinWarmUpTime(1)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(xml_load, cold, true)->Name("SceneLoad/xml_into_records_cold")->Arg(400000)->Iterations(3)
+// Emptying the caches takes longer than a small load: the cold figures run a fixed count.
+BENCHMARK_CAPTURE(xml_load, cold, true)
+    ->Name("SceneLoad/xml_into_records_cold")
+    ->Arg(1000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_load, cold, true)
+    ->Name("SceneLoad/xml_into_records_cold")
+    ->Arg(400000)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // With `cold`, the caches are emptied between the load and the teardown: a small scene then meets
@@ -110,11 +123,24 @@ void xml_teardown(benchmark::State& state, bool cold) {
     }
     count_records(state, records);
 }
-BENCHMARK_CAPTURE(xml_teardown, warm, false)->Name("SceneLoad/teardown")->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Arg(400000)->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(1000)->Iterations(40)
+BENCHMARK_CAPTURE(xml_teardown, warm, false)
+    ->Name("SceneLoad/teardown")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->MinWarmUpTime(1)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(xml_teardown, cold, true)->Name("SceneLoad/teardown_cold")->Arg(400000)->Iterations(3)
+BENCHMARK_CAPTURE(xml_teardown, cold, true)
+    ->Name("SceneLoad/teardown_cold")
+    ->Arg(1000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(xml_teardown, cold, true)
+    ->Name("SceneLoad/teardown_cold")
+    ->Arg(400000)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // What the loader reads of an element: its attributes by name, numbers converted.
@@ -140,18 +166,21 @@ size_t read_raw_data(const XMLElement& e, const char* size_attribute) {
 
 size_t walk(const tinyxml2::XMLDocument& doc) {
     const XMLElement* root = doc.FirstChildElement();
-    size_t seen = read_attributes(*root, {}, {"required_version_major", "required_version_minor",
-                                              "required_version_patch", "required_version_build"});
+    size_t seen = read_attributes(*root, {},
+                                  {"required_version_major", "required_version_minor",
+                                   "required_version_patch", "required_version_build"});
     for (const XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* name = e->Name();
         if (std::strncmp(name, "texture", 64) == 0) {
-            seen += read_attributes(*e, {"name", "window", "filename"}, {"layer", "absolute_path", "pixel_format"});
+            seen += read_attributes(*e, {"name", "window", "filename"},
+                                    {"layer", "absolute_path", "pixel_format"});
             seen += read_raw_data(*e, "raw_data_size_bytes");
         } else if (std::strncmp(name, "script", 64) == 0) {
-            seen += read_attributes(*e, {"name", "run_mode", "window", "language", "filename", "zip_filename"},
-                                    {"update_from_file_every_frame", "livecoding_from_file", "livecoding",
-                                     "livecoding_from_file_update_delay", "livecoding_interval", "layer", "active",
-                                     "absolute_path", "lua_create_new_state"});
+            seen +=
+                read_attributes(*e, {"name", "run_mode", "window", "language", "filename", "zip_filename"},
+                                {"update_from_file_every_frame", "livecoding_from_file", "livecoding",
+                                 "livecoding_from_file_update_delay", "livecoding_interval", "layer",
+                                 "active", "absolute_path", "lua_create_new_state"});
             seen += read_raw_data(*e, nullptr);
         }
     }
@@ -171,8 +200,15 @@ void tinyxml_walk(benchmark::State& state) {
     }
     count_records(state, records);
 }
-BENCHMARK(tinyxml_walk)->Name("SceneLoad/tinyxml2_parse_walk")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(400000)
-    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(tinyxml_walk)
+    ->Name("SceneLoad/tinyxml2_parse_walk")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->MinWarmUpTime(1)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Compilation of INIT scripts ---------------------------------------------------------------
 
@@ -205,7 +241,13 @@ void compile_init_scripts(benchmark::State& state) {
     e.core3d_start();
     count_records(state, scripts);
 }
-BENCHMARK(compile_init_scripts)->Name("Compile/init_scripts")->Arg(1000)->Arg(10000)->Arg(40000)
-    ->MinWarmUpTime(1)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(compile_init_scripts)
+    ->Name("Compile/init_scripts")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->MinWarmUpTime(1)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,9 +77,7 @@ void wren_run_bench(benchmark::State& state, const char* name, const double* arg
     wrenFreeVM(vm);
 }
 
-void wren_work(benchmark::State& state, const char* name) {
-    wren_run_bench(state, name, nullptr);
-}
+void wren_work(benchmark::State& state, const char* name) { wren_run_bench(state, name, nullptr); }
 
 void wren_fiber_chain(benchmark::State& state) {
     const double count = static_cast<double>(state.range(0));

@@ -118,9 +118,7 @@ bool AppEngine::core3d_set_num_joysticks(u32 count) {
     return true;
 }
 
-u32 AppEngine::core3d_get_num_joysticks() {
-    return tdn_input_joystick_get_num();
-}
+u32 AppEngine::core3d_get_num_joysticks() { return tdn_input_joystick_get_num(); }
 
 tdc::joystick_data* AppEngine::core3d_get_joystick_data(u32 joystick) {
     Kernel* k = engine_kernel();
@@ -160,9 +158,7 @@ bool AppEngine::core3d_event_joystick_zmove(int, u32 joystick, f32 z) {
     return true;
 }
 
-bool AppEngine::keyboard_clear_key_buffer_current_wind3d() {
-    return tdn_input_keyboard_clear_key_buffer();
-}
+bool AppEngine::keyboard_clear_key_buffer_current_wind3d() { return tdn_input_keyboard_clear_key_buffer(); }
 
 bool AppEngine::keyboard_set_virtual_key_state_current_wind3d(u32 vk, u32 state) {
     Window3d* w = window3d_get_by_id(0);

@@ -42,7 +42,8 @@ tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(
     return *this;
 }
 
-tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(tdn_ciphered_demofile_header&& other) noexcept {
+tdn_ciphered_demofile_header& tdn_ciphered_demofile_header::operator=(
+    tdn_ciphered_demofile_header&& other) noexcept {
     return *this = static_cast<const tdn_ciphered_demofile_header&>(other);
 }
 
@@ -76,9 +77,7 @@ bool AppEngine::core3d_load_xml_scene_graph_from_memory(const char* text, u64 si
     return scene_xml_parse(k, text, size, k->scene.get(), width, height);
 }
 
-void AppEngine::core3d_abort_compile_at_first_error(bool state) {
-    set_state_quit_demo_at_first_error(state);
-}
+void AppEngine::core3d_abort_compile_at_first_error(bool state) { set_state_quit_demo_at_first_error(state); }
 
 void AppEngine::core3d_set_main_scene_zip_filename(const char* name) {
     if (Kernel* k = engine_kernel()) k->main_zip_file = name ? name : "";

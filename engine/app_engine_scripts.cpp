@@ -57,9 +57,7 @@ u32 AppEngine::load_lua_core_plugin() {
     return k->lua_plugin ? k->lua_plugin->get_id() : 0;
 }
 
-int AppEngine::unload_lua_core_plugin() {
-    return tdn::unload_lua_core_plugin(engine_kernel());
-}
+int AppEngine::unload_lua_core_plugin() { return tdn::unload_lua_core_plugin(engine_kernel()); }
 
 u32 AppEngine::load_python_27_plugin(const char* file_name) {
     KmodScript* p = python_plugin(file_name, 2, 7);
@@ -79,25 +77,17 @@ bool AppEngine::core3d_python_init(const char* file_name, int major, int minor) 
     return python_plugin(file_name, major, minor) != nullptr;
 }
 
-int AppEngine::unload_python_27_plugin() {
-    return unload_python27_plugin(engine_kernel());
-}
+int AppEngine::unload_python_27_plugin() { return unload_python27_plugin(engine_kernel()); }
 
 int AppEngine::unload_python_plugin(int major, int minor) {
     return unload_python_plugin_version(engine_kernel(), major, minor);
 }
 
-bool AppEngine::core3d_python_27_cleanup() {
-    return python_cleanup(2, 7);
-}
+bool AppEngine::core3d_python_27_cleanup() { return python_cleanup(2, 7); }
 
-bool AppEngine::core3d_python_cleanup(int major, int minor) {
-    return python_cleanup(major, minor);
-}
+bool AppEngine::core3d_python_cleanup(int major, int minor) { return python_cleanup(major, minor); }
 
-void AppEngine::python_plugins_unload() {
-    unload_process_python_plugins(engine_kernel());
-}
+void AppEngine::python_plugins_unload() { unload_process_python_plugins(engine_kernel()); }
 
 bool AppEngine::python27_set_home_dir(const char* dir) {
     Kernel* k = engine_kernel();
@@ -140,8 +130,6 @@ bool AppEngine::lua_call_func(const char* name, bool check_only) {
     return script_queue_global_call(k, name, check_only);
 }
 
-void AppEngine::request_script_interrupt() {
-    script_interrupt_request();
-}
+void AppEngine::request_script_interrupt() { script_interrupt_request(); }
 
 }  // namespace tdn

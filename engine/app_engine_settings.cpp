@@ -24,18 +24,10 @@ void AppEngine::setVersion(i32 major, i32 minor, i32 patch, i32 build) {
     v[3] = build;
 }
 
-i32 AppEngine::getVersionMajor() {
-    return facade_values().version[0];
-}
-i32 AppEngine::getVersionMinor() {
-    return facade_values().version[1];
-}
-i32 AppEngine::getVersionPatch() {
-    return facade_values().version[2];
-}
-i32 AppEngine::getVersionBuild() {
-    return facade_values().version[3];
-}
+i32 AppEngine::getVersionMajor() { return facade_values().version[0]; }
+i32 AppEngine::getVersionMinor() { return facade_values().version[1]; }
+i32 AppEngine::getVersionPatch() { return facade_values().version[2]; }
+i32 AppEngine::getVersionBuild() { return facade_values().version[3]; }
 
 void AppEngine::setBuildDate(const char* text) {
     if (!text) return;
@@ -44,27 +36,17 @@ void AppEngine::setBuildDate(const char* text) {
     std::snprintf(d, sizeof(facade_values().build_date), "%s", text);
 }
 
-const char* AppEngine::getBuildDate() {
-    return facade_values().build_date;
-}
+const char* AppEngine::getBuildDate() { return facade_values().build_date; }
 
 static i32 required_field(int i) {
     Kernel* k = engine_kernel();
     return k ? k->required_version[i] : -1;
 }
 
-i32 AppEngine::getRequiredVersionMajor() {
-    return required_field(0);
-}
-i32 AppEngine::getRequiredVersionMinor() {
-    return required_field(1);
-}
-i32 AppEngine::getRequiredVersionPatch() {
-    return required_field(2);
-}
-i32 AppEngine::getRequiredVersionBuild() {
-    return required_field(3);
-}
+i32 AppEngine::getRequiredVersionMajor() { return required_field(0); }
+i32 AppEngine::getRequiredVersionMinor() { return required_field(1); }
+i32 AppEngine::getRequiredVersionPatch() { return required_field(2); }
+i32 AppEngine::getRequiredVersionBuild() { return required_field(3); }
 
 bool AppEngine::readXmlSceneVersionRequired(const char* path) {
     Kernel* k = engine_kernel();
@@ -106,9 +88,7 @@ void AppEngine::set_command_line(const char* text) {
     if (text) facade_values().command_line = text;
 }
 
-const char* AppEngine::get_command_line() {
-    return facade_values().command_line.c_str();
-}
+const char* AppEngine::get_command_line() { return facade_values().command_line.c_str(); }
 
 bool AppEngine::set_app_directory(const char* dir) {
     if (!dir) return false;
@@ -116,9 +96,7 @@ bool AppEngine::set_app_directory(const char* dir) {
     return true;
 }
 
-const char* AppEngine::get_app_directory() {
-    return facade_values().app_directory.c_str();
-}
+const char* AppEngine::get_app_directory() { return facade_values().app_directory.c_str(); }
 
 bool AppEngine::set_scripting_libs_directory(const char* dir) {
     if (!dir) return false;
@@ -141,13 +119,9 @@ void AppEngine::set_hw_platform(const char* text) {
     if (text) facade_values().hw_platform = text;
 }
 
-const char* AppEngine::get_hw_platform() {
-    return facade_values().hw_platform.c_str();
-}
+const char* AppEngine::get_hw_platform() { return facade_values().hw_platform.c_str(); }
 
-void AppEngine::set_lua_scripts_share_state(bool state) {
-    engine_state_get()->lua_share_state = state;
-}
+void AppEngine::set_lua_scripts_share_state(bool state) { engine_state_get()->lua_share_state = state; }
 
 void AppEngine::core3d_set_renderer_options(const char* text) {
     Kernel* k = engine_kernel();

@@ -15,12 +15,8 @@ namespace {
 
 constexpr size_t kFacadeTextMax = 4095;
 
-tdc::LogMgr& mgr() {
-    return tdc::LogMgr::get();
-}
-tdc::Log& default_log() {
-    return *tdc::LogMgr::get().get_default_log();
-}
+tdc::LogMgr& mgr() { return tdc::LogMgr::get(); }
+tdc::Log& default_log() { return *tdc::LogMgr::get().get_default_log(); }
 
 }  // namespace
 
@@ -36,31 +32,23 @@ bool AppEngine::open_tracefile(const char* file_name, bool append) {
     return default_log().open(file_name, append);
 }
 
-bool AppEngine::close_tracefile() {
-    return default_log().close();
-}
+bool AppEngine::close_tracefile() { return default_log().close(); }
 
 bool AppEngine::traces_set_header_type(u32 type) {
     default_log().set_trace_header_mode(type);
     return true;
 }
 
-void AppEngine::write_traces_to_file(bool on) {
-    default_log().set_write_to_file(on);
-}
+void AppEngine::write_traces_to_file(bool on) { default_log().set_write_to_file(on); }
 
-void AppEngine::send_traces_to_terminal(bool on) {
-    default_log().set_send_to_terminal(on);
-}
+void AppEngine::send_traces_to_terminal(bool on) { default_log().set_send_to_terminal(on); }
 
 bool AppEngine::cleanup_traces() {
     traces_captured_clear();
     return true;
 }
 
-void AppEngine::trace(const char* text) {
-    mgr().trace(text);
-}
+void AppEngine::trace(const char* text) { mgr().trace(text); }
 
 void AppEngine::trace_install_callback(TraceCallback callback, void* user_data) {
     Utils::trace_install_callback(callback, user_data);
@@ -101,13 +89,9 @@ bool AppEngine::add_scripting_trace(const char* text, bool line_end) {
     return traces_append_line(text, line_end);
 }
 
-void AppEngine::clear_scripting_traces() {
-    traces_clear();
-}
+void AppEngine::clear_scripting_traces() { traces_clear(); }
 
-const char* AppEngine::get_scripting_traces() {
-    return traces_scripting_snapshot();
-}
+const char* AppEngine::get_scripting_traces() { return traces_scripting_snapshot(); }
 
 const char* AppEngine::get_copyright_info() {
     return "Tordane - programmable real-time 3D workbench\n"
@@ -153,13 +137,9 @@ bool AppEngine::log_messages_close_file() {
     return k->log_messages_log->close();
 }
 
-void AppEngine::log_messages_write_to_file() {
-    kernel_log_messages_write(engine_kernel());
-}
+void AppEngine::log_messages_write_to_file() { kernel_log_messages_write(engine_kernel()); }
 
-void AppEngine::log_messages_clear_all() {
-    kernel_log_messages_clear_all(engine_kernel());
-}
+void AppEngine::log_messages_clear_all() { kernel_log_messages_clear_all(engine_kernel()); }
 
 #define TDN_MESSAGE_LIST_GETTERS(get_num, get_entry, list) \
     u32 AppEngine::get_num() {                             \

@@ -47,9 +47,7 @@ u32 create_window(const char* renderer_file, void* native_handle, void* native_w
     return w ? w->id : 0;
 }
 
-Window3d* window_of(int window_id) {
-    return window3d_get_by_id(static_cast<u32>(window_id));
-}
+Window3d* window_of(int window_id) { return window3d_get_by_id(static_cast<u32>(window_id)); }
 
 }  // namespace
 
@@ -129,9 +127,7 @@ u32 AppEngine::core3d_create_worker_window3d(int source_window_id) {
     return w->id;
 }
 
-u32 AppEngine::core3d_create_window3d_osx(void* handle) {
-    return 0;
-}
+u32 AppEngine::core3d_create_window3d_osx(void* handle) { return 0; }
 
 bool AppEngine::core3d_kill_window3d(int window_id) {
     Kernel* k = engine_kernel();

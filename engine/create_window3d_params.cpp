@@ -31,9 +31,7 @@ create_window3d_params::create_window3d_params()
       present_mode(0),
       max_frames_in_flight(0) {}
 
-create_window3d_params::~create_window3d_params() {
-    kill();
-}
+create_window3d_params::~create_window3d_params() { kill(); }
 
 create_window3d_params::create_window3d_params(const create_window3d_params& other)
     : vk_instance_layers(copy_text(other.vk_instance_layers)),

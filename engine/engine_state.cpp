@@ -34,8 +34,15 @@ Kernel* engine_kernel() { return engine_state_get()->kernel.get(); }
 
 tdc::u32 forced_buffer_usage_code(tdc::u32 code) {
     switch (code) {
-        case 1: case 2: case 4: case 5: case 7: case 8: return code;
-        default: return 0;
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+            return code;
+        default:
+            return 0;
     }
 }
 

@@ -17,7 +17,7 @@ inline constexpr size_t kDroppedWideNameMax = 1023;
 // First in, first out. 0 means "no signal": it is never queued, and the readers answer it for an
 // empty queue.
 class SignalQueue {
-  public:
+public:
     // False, nothing queued, for 0.
     bool post(tdc::u32 value);
     // The first value without / with removing it; 0 when the queue is empty.
@@ -26,7 +26,7 @@ class SignalQueue {
     void clear();
     size_t size() const;
 
-  private:
+private:
     mutable tdc::ThreadLock lock_;
     std::deque<tdc::u32> values_;
 };
@@ -34,7 +34,7 @@ class SignalQueue {
 // The names of the files dropped on the host's windows (narrow and wide lists) and the pending
 // flag that makes the next frame run the DRAG_N_DROP scripts.
 class DroppedFiles {
-  public:
+public:
     // Appends a copy; false for a null name. A wide copy keeps at most 1023 characters.
     bool add(const char* name);
     bool add_w(const wchar_t* name);
@@ -51,7 +51,7 @@ class DroppedFiles {
     bool get(size_t index, std::string* name) const;
     bool get_w(size_t index, std::wstring* name) const;
 
-  private:
+private:
     mutable tdc::ThreadLock lock_;
     std::vector<std::string> names_;
     std::vector<std::wstring> names_w_;

@@ -59,8 +59,8 @@ void trace_failure(const CallSite& site, std::string_view name, const char* form
     {
         Sites& s = sites();
         std::lock_guard guard(s.lock);
-        auto [it, first] =
-            s.states.try_emplace(SiteKey{site.file_name(), site.line(), site.function_name(), std::string(name)});
+        auto [it, first] = s.states.try_emplace(
+            SiteKey{site.file_name(), site.line(), site.function_name(), std::string(name)});
         SiteState& state = it->second;
         if (!first && now - state.last_trace < kQuietMilliseconds) {
             ++state.repeats;

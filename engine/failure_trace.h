@@ -31,8 +31,7 @@ struct CallSite {
 // Always false, so that a function can answer with it.
 bool fail_at(const CallSite& site, const char* format, ...) TDC_PRINTF(2, 3);
 // The same under another name than the function's, such as a script entry's "td_window.update_size".
-bool fail_as(const CallSite& site, const char* name, const char* format, ...)
-    TDC_PRINTF(3, 4);
+bool fail_as(const CallSite& site, const char* name, const char* format, ...) TDC_PRINTF(3, 4);
 
 // Forgets every site's last trace and repeats (the library's teardown, and tests).
 void failure_traces_reset();

@@ -12,7 +12,7 @@ namespace tdn {
 
 template <class T>
 class GuardedQueue {
-  public:
+public:
     void push(T value) {
         tdc::ThreadLockGuard guard(lock_);
         items_.push_back(std::move(value));
@@ -35,7 +35,7 @@ class GuardedQueue {
         return items_.size();
     }
 
-  private:
+private:
     mutable tdc::ThreadLock lock_;
     std::deque<T> items_;
 };

@@ -19,8 +19,6 @@ inline constexpr std::array<i16, 256> kHexDigitValues = [] {
     return values;
 }();
 
-inline int hex_digit_value(unsigned char c) {
-    return kHexDigitValues[c];
-}
+inline int hex_digit_value(unsigned char c) { return kHexDigitValues[c]; }
 
 }  // namespace tdn

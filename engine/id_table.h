@@ -19,14 +19,14 @@ template <typename T>
 class IdTable {
     static_assert(std::is_pointer_v<T>, "slots tell free from used by a null pointer");
 
-  public:
+public:
     struct Slot {
         u32 id = 0;
         T value = nullptr;
     };
 
     class iterator {
-      public:
+    public:
         iterator(const Slot* at, const Slot* end) : at_(at), end_(end) { skip_free(); }
         const Slot& operator*() const { return *at_; }
         const Slot* operator->() const { return at_; }
@@ -37,7 +37,7 @@ class IdTable {
         }
         bool operator==(const iterator& other) const { return at_ == other.at_; }
 
-      private:
+    private:
         void skip_free() {
             while (at_ != end_ && !at_->value) ++at_;
         }
@@ -105,7 +105,7 @@ class IdTable {
 
     size_t capacity() const { return slots_.size(); }
 
-  private:
+private:
     static std::uint64_t key_of(const Slot& s) { return s.id; }
     static bool used(const Slot& s) { return s.value != nullptr; }
 

@@ -3,8 +3,8 @@
 
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
-#include "engine/window3d.h"
 #include "engine/window.h"
+#include "engine/window3d.h"
 #include "os/desktop.h"
 #include "os/joystick.h"
 #include "tdn/input.h"
@@ -40,9 +40,7 @@ using tdn::Window3d;
 constexpr auto relaxed = std::memory_order_relaxed;
 
 // The window every function without an id works on; a miss is the caller's failure.
-Window3d* input_window(const CallSite& site = CallSite::current()) {
-    return tdn::window3d_or_fail(0, site);
-}
+Window3d* input_window(const CallSite& site = CallSite::current()) { return tdn::window3d_or_fail(0, site); }
 
 // The record of joystick 0 or 1 that the API reaches, while the window id 0 names a window.
 const tdc::joystick_data* api_joystick(u32 joystick, const CallSite& site = CallSite::current()) {
@@ -169,13 +167,9 @@ bool tdn_input_joystick_get_position(u32 joystick, f32* xyz) {
     return true;
 }
 
-bool tdn_input_joystick_initialize(u32) {
-    return false;
-}
+bool tdn_input_joystick_initialize(u32) { return false; }
 
-bool tdn_input_joystick_terminate(u32) {
-    return false;
-}
+bool tdn_input_joystick_terminate(u32) { return false; }
 
 bool tdn_input_dxi_joystick_init(u32 window_id) {
     Kernel* k = tdn::engine_kernel();

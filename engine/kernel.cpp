@@ -58,7 +58,8 @@ void kernel_set_app_name(Kernel* kernel, const char* name) {
 
 // Enters the core manager's resources of one node type into the maps of a window's copy and of the
 // scene registry, skipping those the window already maps to a node of that type.
-static void register_manager_resources(tdc::ResourceMgr& mgr, u32 type, SceneRegistry* copy, SceneRegistry* scene) {
+static void register_manager_resources(tdc::ResourceMgr& mgr, u32 type, SceneRegistry* copy,
+                                       SceneRegistry* scene) {
     for (u32 i = 0; i < mgr.get_num_resources(); ++i) {
         tdc::Node* res = mgr.get_resource_by_index(i);
         if (!res) continue;
@@ -84,11 +85,11 @@ bool kernel_app_data_free_list(Kernel* kernel) {
     return true;
 }
 
-bool kernel_post_signal(Kernel* kernel, u32 signal) { return kernel && kernel->app_data->signals.post(signal); }
-
-u32 kernel_pop_signal(Kernel* kernel) {
-    return kernel ? kernel->app_data->signals.take() : 0;
+bool kernel_post_signal(Kernel* kernel, u32 signal) {
+    return kernel && kernel->app_data->signals.post(signal);
 }
+
+u32 kernel_pop_signal(Kernel* kernel) { return kernel ? kernel->app_data->signals.take() : 0; }
 
 // Each family's teardown in turn; where one has to go before another, the step says why.
 bool Kernel::cleanup() {

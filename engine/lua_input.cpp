@@ -11,9 +11,7 @@ namespace {
 using namespace tdn::lua;
 
 // Joysticks 0 and 1 only; any other value, negative ones included, is none of them.
-bool api_joystick(i64 joystick) {
-    return joystick == 0 || joystick == 1;
-}
+bool api_joystick(i64 joystick) { return joystick == 0 || joystick == 1; }
 
 // A joystick that is none of them answers -1 (its position zeros).
 int l_joystick_get_status(lua_State* L) {

@@ -17,7 +17,7 @@ inline constexpr size_t kMessageTextMax = 65535;
 // An ordered list of owned texts. Entries keep their address until the list is cleared, so a text
 // handed out stays valid while later ones are added.
 class MessageList {
-  public:
+public:
     // Formats and appends (at most kMessageTextMax characters); false, with nothing added, for a
     // null format or one of kMessageFormatMax characters or more.
     bool add(const char* format, va_list args);
@@ -28,15 +28,14 @@ class MessageList {
     // Null for an index that is not below the size.
     const char* get(tdc::u32 index) const;
 
-  private:
+private:
     std::deque<std::string> entries_;
 };
 
 // Append to the GPU-program, Lua, Wren or other-language list. The GPU-program and other-language
 // forms also trace the text (log manager, in-memory line, scripting-trace log). False without a
 // kernel or when the list refused the format.
-bool kernel_add_gpu_program_error(Kernel* kernel, const char* format, ...)
-    TDC_PRINTF(2, 3);
+bool kernel_add_gpu_program_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
 bool kernel_add_lua_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
 bool kernel_add_wren_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);
 bool kernel_add_script_error(Kernel* kernel, const char* format, ...) TDC_PRINTF(2, 3);

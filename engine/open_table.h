@@ -16,9 +16,7 @@ inline size_t home(std::uint64_t key, unsigned shift) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-inline bool needs_growth(size_t size, size_t capacity) {
-    return (size + 1) * 8 > capacity * 5;
-}
+inline bool needs_growth(size_t size, size_t capacity) { return (size + 1) * 8 > capacity * 5; }
 
 // Doubles the table (to kMinCapacity when empty) and enters every taken slot anew.
 template <class Slot, class Key, class Used>

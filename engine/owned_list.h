@@ -18,7 +18,7 @@ namespace tdn {
 
 template <class T, class Deleter = std::default_delete<T>>
 class OwnedList {
-  public:
+public:
     using Owned = std::unique_ptr<T, Deleter>;
 
     OwnedList() = default;
@@ -68,7 +68,7 @@ class OwnedList {
     }
     bool empty() const { return size() == 0; }
 
-  private:
+private:
     mutable tdc::ThreadLock lock_;
     std::vector<Owned> items_;
 };

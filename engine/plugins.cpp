@@ -83,9 +83,7 @@ const Window3d* window_using_renderer(Kernel& kernel, const tdc::Plugin* plugin)
 
 }  // namespace
 
-const PluginKindInfo& plugin_kind_info(PluginKind kind) {
-    return kPluginKinds[static_cast<size_t>(kind)];
-}
+const PluginKindInfo& plugin_kind_info(PluginKind kind) { return kPluginKinds[static_cast<size_t>(kind)]; }
 
 const PluginKindInfo* plugin_kind_by_name(const char* name) {
     if (!name) return nullptr;
@@ -102,9 +100,7 @@ std::atomic<tdc::Plugin*>& engine_state_plugin_slot(EngineState& engine, PluginK
     return engine.plugin_cache[plugin_kind_info(kind).slot];
 }
 
-tdc::Plugin* imagemagick_plugin() {
-    return g_imagemagick.load(std::memory_order_acquire);
-}
+tdc::Plugin* imagemagick_plugin() { return g_imagemagick.load(std::memory_order_acquire); }
 
 bool kernel_register_plugin_filename(Kernel* kernel, const char* kind, const char* file_name) {
     if (!kernel) return false;
@@ -330,10 +326,8 @@ void engine_state_kill_gpu_monitor_plugin(EngineState* engine) {
     tdc::Kernel::get().unload_plugin(plugin);
 }
 
-#define TDN_PLUGIN_GETTER(getter, kind)                                       \
-    tdc::Plugin* getter() {                                                   \
-        return engine_state_get_plugin(engine_state_get(), PluginKind::kind); \
-    }
+#define TDN_PLUGIN_GETTER(getter, kind) \
+    tdc::Plugin* getter() { return engine_state_get_plugin(engine_state_get(), PluginKind::kind); }
 TDN_PLUGIN_GETTER(get_opencl_plugin, OpenCL)
 TDN_PLUGIN_GETTER(get_physx3_plugin, PhysX3)
 TDN_PLUGIN_GETTER(get_physx4_plugin, PhysX4)

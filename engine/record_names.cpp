@@ -19,9 +19,7 @@ constexpr std::array<u32, kRecordKindCount + 1> kSearchRank = [] {
     return rank;
 }();
 
-u32 rank_of(const RegistryRecord* record) {
-    return kSearchRank[record->kind];
-}
+u32 rank_of(const RegistryRecord* record) { return kSearchRank[record->kind]; }
 
 std::uint64_t key_of(const RecordNames::Slot& s) { return s.hash; }
 bool used(const RecordNames::Slot& s) { return s.first != nullptr; }
@@ -32,13 +30,9 @@ std::string_view RecordNames::key(const char* name) {
     return {name, strnlen(name, kRecordNameCompareLength)};
 }
 
-std::uint64_t RecordNames::hash_of(std::string_view name) {
-    return std::hash<std::string_view>{}(name);
-}
+std::uint64_t RecordNames::hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
-size_t RecordNames::home(std::uint64_t hash) const {
-    return open_table::home(hash, shift_);
-}
+size_t RecordNames::home(std::uint64_t hash) const { return open_table::home(hash, shift_); }
 
 void RecordNames::reset() {
     slots_.clear();
@@ -98,7 +92,8 @@ void RecordNames::insert(RegistryRecord* record, const std::vector<RegistryRecor
     std::vector<RegistryRecord*> records = records_of(slots_[at]);
     const u32 rank = rank_of(record);
     // [lo, hi): the records of its own kind.
-    auto lo = std::find_if(records.begin(), records.end(), [rank](RegistryRecord* r) { return rank_of(r) >= rank; });
+    auto lo = std::find_if(records.begin(), records.end(),
+                           [rank](RegistryRecord* r) { return rank_of(r) >= rank; });
     auto hi = std::find_if(lo, records.end(), [rank](RegistryRecord* r) { return rank_of(r) > rank; });
     auto place = hi;
     // Among them its place is its place in the list.
@@ -149,7 +144,8 @@ void RecordNames::rename(RegistryRecord* record, const std::string& old_name,
     const std::string_view old_key = key(old_name.c_str());
     const std::uint64_t hash = hash_of(old_key);
     size_t at = kNone;
-    for (size_t i = slots_.empty() ? 0 : home(hash); !slots_.empty() && slots_[i].first; i = (i + 1) & mask()) {
+    for (size_t i = slots_.empty() ? 0 : home(hash); !slots_.empty() && slots_[i].first;
+         i = (i + 1) & mask()) {
         const Slot& s = slots_[i];
         if (s.hash != hash) continue;
         const bool named = s.first == record || key(s.first->name.c_str()) == old_key;

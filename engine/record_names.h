@@ -24,7 +24,7 @@ namespace tdn {
 class RegistryRecord;
 
 class RecordNames {
-  public:
+public:
     // The part of a name that lookups compare.
     static std::string_view key(const char* name);
 
@@ -39,7 +39,8 @@ class RecordNames {
     // The record left its list (the first entry of it, under its current name).
     void remove(RegistryRecord* record);
     // The record, in `list` (its kind's list), now carries its new name instead of `old_name`.
-    void rename(RegistryRecord* record, const std::string& old_name, const std::vector<RegistryRecord*>& list);
+    void rename(RegistryRecord* record, const std::string& old_name,
+                const std::vector<RegistryRecord*>& list);
 
     // The first record with the name, of any listed kind (kind 0) or of that kind. `stale` tells
     // whether a slot of the name's hash no longer carries its name (written past the index): a
@@ -51,7 +52,7 @@ class RecordNames {
         RegistryRecord* first = nullptr;  // null: a free slot
     };
 
-  private:
+private:
     static constexpr size_t kNone = ~size_t{0};
 
     static std::uint64_t hash_of(std::string_view name);

@@ -48,13 +48,9 @@ void release_core_node(tdc::Renderer* renderer, tdc::Node* node) {
     }
 }
 
-std::string record_default_name(u32 id) {
-    return numbered_name("node_", id);
-}
+std::string record_default_name(u32 id) { return numbered_name("node_", id); }
 
-void set_texture_data_release(TextureDataRelease release) {
-    g_texture_data_release.store(release);
-}
+void set_texture_data_release(TextureDataRelease release) { g_texture_data_release.store(release); }
 
 void release_texture_plugin_data(tdc::Texture* texture) {
     TextureDataRelease release = g_texture_data_release.load();
@@ -201,17 +197,13 @@ ScriptRecord::ScriptRecord() : RegistryRecord(kKind), script_(std::make_unique<S
 
 ScriptRecord::~ScriptRecord() = default;
 
-SCRIPT_LANGUAGE ScriptRecord::get_language() const {
-    return script_->language;
-}
+SCRIPT_LANGUAGE ScriptRecord::get_language() const { return script_->language; }
 
 void ScriptRecord::set_filename(const char* file) { script_->set_filename(file); }
 
 void ScriptRecord::set_source_code(const char* text) { script_->set_source_code(text); }
 
-WindowRecord::WindowRecord() : RegistryRecord(kKind) {
-    name = numbered_name("node_window_", id);
-}
+WindowRecord::WindowRecord() : RegistryRecord(kKind) { name = numbered_name("node_window_", id); }
 
 bool WindowRecord::init() {
     settings = WindowSettings{};

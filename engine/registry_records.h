@@ -69,7 +69,7 @@ struct RecordLessNode {
 };
 
 class RegistryRecord {
-  public:
+public:
     // A fresh id from the core library's id source, named after it; kind 0 until a kind sets it.
     explicit RegistryRecord(u32 kind = 0);
     // Frees the record's own data; never touches the core node (the registry detaches it first).
@@ -107,7 +107,7 @@ class RegistryRecord {
     // registry's lock.
     std::vector<RecordLessNode> record_less_nodes;
 
-  private:
+private:
     friend struct RegistryLink;
     // Other threads' copies may read the node while a kill detaches it.
     std::atomic<tdc::Node*> node_{nullptr};
@@ -121,7 +121,7 @@ T* record_cast(RegistryRecord* record) {
 }
 
 class CameraRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_CAMERA;
     CameraRecord() : RegistryRecord(kKind) {}
     // The camera's state lives in its core camera: the record itself has no defaults to restore.
@@ -154,7 +154,7 @@ struct GpuShaderStage {
 };
 
 class GpuProgramRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_GPU_PROGRAM;
     GpuProgramRecord() : RegistryRecord(kKind) {}
     // Restores the settings and stage flags; sources and file names stay.
@@ -184,7 +184,7 @@ class GpuProgramRecord : public RegistryRecord {
 };
 
 class TextureRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_TEXTURE;
     TextureRecord() : RegistryRecord(kKind) {}
     bool init() override;
@@ -199,14 +199,14 @@ class TextureRecord : public RegistryRecord {
 };
 
 class ModelRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_MODEL;
     ModelRecord() : RegistryRecord(kKind) {}
 };
 
 // A script record has no core node: its id is the one drawn at construction.
 class ScriptRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_SCRIPT;
     ScriptRecord();
     ~ScriptRecord() override;
@@ -219,7 +219,7 @@ class ScriptRecord : public RegistryRecord {
     // Null or empty changes nothing; the text is kept followed by two zero bytes.
     void set_source_code(const char* text);
 
-  private:
+private:
     std::unique_ptr<Script> script_;
 };
 
@@ -276,7 +276,7 @@ struct WindowSettings {
 
 // A window of the scene file (no core node), named "node_window_<id>".
 class WindowRecord : public RegistryRecord {
-  public:
+public:
     static constexpr u32 kKind = RECORD_KIND_WINDOW;
     WindowRecord();
     bool init() override;
@@ -289,7 +289,7 @@ class WindowRecord : public RegistryRecord {
 // (the only operation it changes) frees it with the engine's allocator again.
 template <class Core>
 class OwnedNode final : public Core {
-  public:
+public:
     // The core class's constructor arguments (a shape's vertex format) pass through.
     template <class... Args>
     explicit OwnedNode(Args&&... args) : Core(std::forward<Args>(args)...) {}

@@ -1,6 +1,5 @@
 #include "engine/scene3d.h"
 
-
 #include "engine/kernel.h"
 #include "engine/window3d.h"
 #include "tdc/node.h"

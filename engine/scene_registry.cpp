@@ -25,9 +25,7 @@ namespace {
 
 using Guard = tdc::ThreadLockGuard;
 
-bool kind_in_range(u32 kind) {
-    return kind >= 1 && kind <= kRecordKindCount;
-}
+bool kind_in_range(u32 kind) { return kind >= 1 && kind <= kRecordKindCount; }
 
 void note_change(SceneRegistry* registry, u32 count = 1) {
     registry->change_counter += count;
@@ -59,7 +57,8 @@ void map_record(SceneRegistry* registry, RegistryRecord* record) {
     auto [mapped, inserted] = registry->records_by_id.try_emplace(record->id, record);
     if (inserted || mapped == record) return;
     registry->shared_ids = true;
-    if (RegistryRecord* first = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, first);
+    if (RegistryRecord* first = search_lists(registry, record->id))
+        registry->records_by_id.assign(record->id, first);
 }
 
 // A lookup's hit goes into the id map; with no id carried twice it is there already.
@@ -72,7 +71,8 @@ void unmap_record(SceneRegistry* registry, RegistryRecord* record) {
     if (registry->records_by_id.find(record->id) != record) return;
     registry->records_by_id.erase(record->id);
     if (!registry->shared_ids) return;
-    if (RegistryRecord* next = search_lists(registry, record->id)) registry->records_by_id.assign(record->id, next);
+    if (RegistryRecord* next = search_lists(registry, record->id))
+        registry->records_by_id.assign(record->id, next);
 }
 
 bool holds_nothing(const SceneRegistry* registry) {
@@ -527,7 +527,8 @@ bool scene_registry_rekey(SceneRegistry* registry, RegistryRecord* record, u32 n
     if (was_mapped) registry->records_by_id.erase(old_id);
     record->id = new_id;
     if (was_mapped && registry->shared_ids)
-        if (RegistryRecord* next = search_lists(registry, old_id)) registry->records_by_id.assign(old_id, next);
+        if (RegistryRecord* next = search_lists(registry, old_id))
+            registry->records_by_id.assign(old_id, next);
     map_record(registry, record);
     note_change(registry);
     return true;

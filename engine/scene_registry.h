@@ -47,7 +47,7 @@ struct RetiredRecord {
 };
 
 class SceneRegistry {
-  public:
+public:
     explicit SceneRegistry(bool keeps_records = false);
     ~SceneRegistry();
     SceneRegistry(const SceneRegistry&) = delete;
@@ -171,7 +171,7 @@ bool scene_registry_destroy_records(SceneRegistry* registry, tdc::Renderer* rend
 
 // The scene holder.
 class Scene3d {
-  public:
+public:
     Scene3d();
     ~Scene3d();
     Scene3d(const Scene3d&) = delete;

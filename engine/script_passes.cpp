@@ -140,30 +140,16 @@ bool run_pass(Kernel* kernel, Window3d* window, const PassPolicy& pass) {
 
 }  // namespace
 
-bool run_init_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kInit);
-}
-bool run_preframe_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kPreframe);
-}
-bool run_frame_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kFrame);
-}
-bool run_frame2_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kFrame2);
-}
-bool run_size_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kSize);
-}
-bool run_timer_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kTimer);
-}
+bool run_init_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kInit); }
+bool run_preframe_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kPreframe); }
+bool run_frame_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kFrame); }
+bool run_frame2_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kFrame2); }
+bool run_size_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kSize); }
+bool run_timer_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kTimer); }
 bool run_drag_n_drop_scripts(Kernel* kernel, Window3d* window) {
     return run_pass(kernel, window, kDragNDrop);
 }
-bool run_terminate_scripts(Kernel* kernel, Window3d* window) {
-    return run_pass(kernel, window, kTerminate);
-}
+bool run_terminate_scripts(Kernel* kernel, Window3d* window) { return run_pass(kernel, window, kTerminate); }
 
 bool window3d_init_lua_master_state(Kernel*, Window3d* window) {
     if (!window) return false;

@@ -144,12 +144,8 @@ void traces_capture_line_w(const wchar_t* line, void*) {
     s->captured_w += line;
 }
 
-TraceCaptureOff::TraceCaptureOff() {
-    ++capture_off_depth;
-}
-TraceCaptureOff::~TraceCaptureOff() {
-    --capture_off_depth;
-}
+TraceCaptureOff::TraceCaptureOff() { ++capture_off_depth; }
+TraceCaptureOff::~TraceCaptureOff() { --capture_off_depth; }
 
 // The log is made and destroyed outside the trace lock: the core library may trace about its file,
 // and a trace of the default log takes the trace lock from inside that log.

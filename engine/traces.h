@@ -35,7 +35,7 @@ void traces_capture_line_w(const wchar_t* line, void* user_data);
 // While it lives, the calling thread's traces do not reach the captured texts. Per thread, so that
 // one thread's uncaptured trace neither hides nor restores another thread's.
 class TraceCaptureOff {
-  public:
+public:
     TraceCaptureOff();
     ~TraceCaptureOff();
     TraceCaptureOff(const TraceCaptureOff&) = delete;

@@ -36,9 +36,7 @@ bool format_message_w(std::wstring& out, const wchar_t* format, va_list args) {
     return true;
 }
 
-tdc::LogMgr& mgr() {
-    return tdc::LogMgr::get();
-}
+tdc::LogMgr& mgr() { return tdc::LogMgr::get(); }
 
 }  // namespace
 
@@ -80,13 +78,9 @@ TDN_FORMATTED(tracef_v2_w, wchar_t, std::wstring, format_message_w, {
 #undef TDN_FORMATTED
 // NOLINTEND(bugprone-macro-parentheses)
 
-void Utils::trace_simple(const char* text) {
-    mgr().trace_simple(text);
-}
+void Utils::trace_simple(const char* text) { mgr().trace_simple(text); }
 
-void Utils::trace_simple_w(const wchar_t* text) {
-    mgr().trace_simple_w(text);
-}
+void Utils::trace_simple_w(const wchar_t* text) { mgr().trace_simple_w(text); }
 
 void Utils::trace(const char* text) {
     if (!text) return;
@@ -102,9 +96,7 @@ void Utils::trace_w(const wchar_t* text) {
     traces_scripting_log_write_w(text);
 }
 
-void Utils::trace_mt(const char* text) {
-    mgr().get_default_log()->trace(tdc::LogLevel::info, text);
-}
+void Utils::trace_mt(const char* text) { mgr().get_default_log()->trace(tdc::LogLevel::info, text); }
 
 void Utils::trace_v2(const char* text) {
     TraceCaptureOff off;
@@ -136,33 +128,19 @@ void Utils::trace_install_callback_w(TraceCallbackW callback, void* user_data) {
     log->set_trace_callback_w(&traces_capture_line_w, user_data);
 }
 
-void Utils::trace_uninstall_callback() {
-    mgr().get_default_log()->uninstall_trace_callbacks();
-}
+void Utils::trace_uninstall_callback() { mgr().get_default_log()->uninstall_trace_callbacks(); }
 
-const char* Utils::get_traces() {
-    return traces_captured_snapshot();
-}
+const char* Utils::get_traces() { return traces_captured_snapshot(); }
 
-void Utils::clear_traces() {
-    traces_captured_clear();
-}
+void Utils::clear_traces() { traces_captured_clear(); }
 
-void Utils::safe_delete(void* block) {
-    std::free(block);
-}  // engine blocks come from malloc
+void Utils::safe_delete(void* block) { std::free(block); }  // engine blocks come from malloc
 
-void Utils::safe_delete_array(void* block) {
-    std::free(block);
-}
+void Utils::safe_delete_array(void* block) { std::free(block); }
 
-u32 Utils::gen_id() {
-    return tdc::GenId::next();
-}
+u32 Utils::gen_id() { return tdc::GenId::next(); }
 
-int Utils::to_hex(char c) {
-    return hex_digit_value(static_cast<unsigned char>(c));
-}
+int Utils::to_hex(char c) { return hex_digit_value(static_cast<unsigned char>(c)); }
 
 namespace {
 
@@ -222,9 +200,7 @@ bool start(const char* caller, const char* file, const char* parameters, const c
     return false;
 }
 
-std::string narrow(const wchar_t* text) {
-    return text ? tdc::utils::wide_to_utf8(text) : std::string();
-}
+std::string narrow(const wchar_t* text) { return text ? tdc::utils::wide_to_utf8(text) : std::string(); }
 
 }  // namespace
 

@@ -16,7 +16,7 @@ class Kernel;
 inline constexpr tdc::u32 kMaxWebcams = 8;
 
 class WebcamSlots {
-  public:
+public:
     // A new webcam in the first free slot: its id, 0 when every slot is taken.
     tdc::u32 create();
     // Stops and frees the webcam with this id; false when no slot holds it.
@@ -24,7 +24,7 @@ class WebcamSlots {
     // Each slot in order: stop, free, clear.
     void stop_all();
 
-  private:
+private:
     struct Stop {
         void operator()(tdc::WebcamWin32* webcam) const;
     };

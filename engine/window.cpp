@@ -94,9 +94,7 @@ bool tdn_window_get_screen_size(u32, u32* width, u32* height) {
     return true;
 }
 
-bool tdn_window_set_position(u32, i32, i32) {
-    return false;
-}
+bool tdn_window_set_position(u32, i32, i32) { return false; }
 
 bool tdn_window3d_timer_reset(u32 id) {
     Window3d* w = tdn::window3d_or_fail(id);

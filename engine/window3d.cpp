@@ -268,9 +268,7 @@ bool window3d_registry_register_core_node(Window3d* window, tdc::Node* node) {
     return window && node && scene_registry_enter_core_node(window->registry.get(), node);
 }
 
-KmodScript* window3d_get_lua_plugin(Window3d* window) {
-    return window ? window->script_plugins[0] : nullptr;
-}
+KmodScript* window3d_get_lua_plugin(Window3d* window) { return window ? window->script_plugins[0] : nullptr; }
 KmodScript* window3d_get_wren_plugin(Window3d* window) {
     return window ? window->script_plugins[1] : nullptr;
 }
@@ -286,9 +284,7 @@ KmodScript* window3d_get_python_plugin(Window3d* window, int major, int minor) {
     return nullptr;
 }
 
-u32 window3d_pop_signal(Window3d* window) {
-    return window ? window->signals.take() : 0;
-}
+u32 window3d_pop_signal(Window3d* window) { return window ? window->signals.take() : 0; }
 
 bool window3d_reset_all_scripts(Window3d* window) {
     if (!window || !window->registry) return false;

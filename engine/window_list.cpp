@@ -58,7 +58,9 @@ std::unique_ptr<Window3d> WindowSlots::take(const Window3d* window) {
     return nullptr;
 }
 
-std::unique_ptr<Window3d> WindowSlots::take_at(size_t i) { return i < slots_.size() ? std::move(slots_[i]) : nullptr; }
+std::unique_ptr<Window3d> WindowSlots::take_at(size_t i) {
+    return i < slots_.size() ? std::move(slots_[i]) : nullptr;
+}
 
 void WindowSlots::compact() {
     std::stable_partition(slots_.begin(), slots_.end(), [](const Slot& s) { return s != nullptr; });
@@ -80,9 +82,7 @@ Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
     return nullptr;
 }
 
-Window3d* window3d_get_by_id(u32 id) {
-    return kernel_get_window3d(engine_kernel(), id);
-}
+Window3d* window3d_get_by_id(u32 id) { return kernel_get_window3d(engine_kernel(), id); }
 
 Window3d* kernel_window3d_or_fail(Kernel* kernel, u32 id, const CallSite& site) {
     Window3d* w = kernel_get_window3d(kernel, id);

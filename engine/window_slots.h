@@ -19,10 +19,10 @@ inline constexpr tdc::u32 kMaxWindows = 16;
 class WindowSlots {
     using Slot = std::unique_ptr<Window3d>;
 
-  public:
+public:
     // Walks the slots in order, null for a free one.
     class iterator {
-      public:
+    public:
         using iterator_category = std::input_iterator_tag;
         using value_type = Window3d*;
         using difference_type = std::ptrdiff_t;
@@ -43,7 +43,7 @@ class WindowSlots {
         }
         bool operator==(const iterator&) const = default;
 
-      private:
+    private:
         const Slot* at_ = nullptr;
     };
 
@@ -64,7 +64,7 @@ class WindowSlots {
     // Moves the listed windows to the front, keeping their order.
     void compact();
 
-  private:
+private:
     std::array<Slot, kMaxWindows> slots_;
 };
 

@@ -60,9 +60,7 @@ if mine ~= theirs then return "mismatch: " .. mine .. " vs " .. theirs end
 
 // The kind of argument i (0-3): 0 ends the arguments, then nil, an integer, a text, true, a
 // number with a fraction, a table and a function (both for gsub's replacement).
-int kind_of(unsigned shape, int i) {
-    return static_cast<int>((shape >> (3 * i)) & 7u);
-}
+int kind_of(unsigned shape, int i) { return static_cast<int>((shape >> (3 * i)) & 7u); }
 
 lua_Integer integer_at(std::uint8_t byte) {
     static constexpr lua_Integer kEdges[] = {

@@ -78,13 +78,9 @@ std::string executable_directory() {
     return directory_of(std::string(buf, static_cast<size_t>(n)));
 }
 
-std::string null_renderer_file() {
-    return executable_directory() + "tordane_renderer_null.so";
-}
+std::string null_renderer_file() { return executable_directory() + "tordane_renderer_null.so"; }
 
-std::string vk_renderer_file() {
-    return executable_directory() + "tordane_renderer_vk.so";
-}
+std::string vk_renderer_file() { return executable_directory() + "tordane_renderer_vk.so"; }
 
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error) {
@@ -125,8 +121,8 @@ void append_bytes(void* context, void* data, int size) {
 
 }  // namespace
 
-bool write_png(const std::string& path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba,
-               std::string* error) {
+bool write_png(const std::string& path, unsigned width, unsigned height,
+               const std::vector<unsigned char>& rgba, std::string* error) {
     if (!width || !height || rgba.size() < static_cast<size_t>(width) * height * 4) {
         *error = "the image is empty";
         return false;

@@ -29,7 +29,7 @@ std::string vk_renderer_file();
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error);
 
-bool write_png(const std::string& path, unsigned width, unsigned height, const std::vector<unsigned char>& rgba,
-               std::string* error);
+bool write_png(const std::string& path, unsigned width, unsigned height,
+               const std::vector<unsigned char>& rgba, std::string* error);
 
 }  // namespace host

@@ -107,7 +107,8 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             ++i;
         } else if (arg == "--renderer") {
             if (!need("gl, vk or null")) return ParseResult::error;
-            if (std::strcmp(value, "gl") != 0 && std::strcmp(value, "vk") != 0 && std::strcmp(value, "null") != 0)
+            if (std::strcmp(value, "gl") != 0 && std::strcmp(value, "vk") != 0 &&
+                std::strcmp(value, "null") != 0)
                 return bad("gl, vk or null");
             o->renderer = value;
             ++i;

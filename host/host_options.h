@@ -6,7 +6,7 @@
 namespace host {
 
 struct Options {
-    std::string demo;  // empty: the built-in default demo
+    std::string demo;               // empty: the built-in default demo
     unsigned long long frames = 0;  // 0: no frame limit
     double seconds = 3.0;           // a headless run's default length
     bool seconds_given = false;

@@ -62,17 +62,11 @@ void Watchdog::frames_begin() {
     step_ns_.store(now);
 }
 
-void Watchdog::frame_begins() {
-    step_ns_.store(now_ns());
-}
+void Watchdog::frame_begins() { step_ns_.store(now_ns()); }
 
-void Watchdog::stop_begins() {
-    step_ns_.store(now_ns());
-}
+void Watchdog::stop_begins() { step_ns_.store(now_ns()); }
 
-bool Watchdog::signalled() const {
-    return g_signalled.load();
-}
+bool Watchdog::signalled() const { return g_signalled.load(); }
 
 void Watchdog::watch() {
     const auto grace = static_cast<std::int64_t>(kGraceSeconds * 1e9);

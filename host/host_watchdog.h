@@ -23,7 +23,7 @@ namespace host {
 inline constexpr double kGraceSeconds = 1.0;
 
 class Watchdog {
-  public:
+public:
     // Handles SIGINT and SIGTERM from here on. `seconds`: the run's time, counted from
     // frames_begin.
     Watchdog(tdn::AppEngine& engine, double seconds);
@@ -38,7 +38,7 @@ class Watchdog {
     // True once SIGINT or SIGTERM came.
     bool signalled() const;
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
     void watch();
     static std::int64_t now_ns();

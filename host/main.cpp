@@ -138,13 +138,13 @@ bool create_windows(Run& run) {
         if (height <= 0) height = o.height;
         host::NativeWindow native;
         if (run.desktop && !run.desktop->open_scene_window(e, i, width, height, &native)) return false;
-        const u32 id = e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), native.handle,
-                                                        native.window, false, -1, width, height, 32, 24, nullptr, false,
-                                                        0, 0, false, false, false, false, false, false, false,
-                                                        false, 0, nullptr);
+        const u32 id =
+            e.core3d_create_window3d_v5(renderer.empty() ? nullptr : renderer.c_str(), native.handle,
+                                        native.window, false, -1, width, height, 32, 24, nullptr, false, 0, 0,
+                                        false, false, false, false, false, false, false, false, 0, nullptr);
         if (!id) {
-            std::fprintf(stderr, "tordane: the %s renderer could not open a %d x %d window\n", o.renderer.c_str(),
-                         width, height);
+            std::fprintf(stderr, "tordane: the %s renderer could not open a %d x %d window\n",
+                         o.renderer.c_str(), width, height);
             return false;
         }
         run.windows.push_back(id);
@@ -162,7 +162,8 @@ bool write_screenshot(Run& run, const std::string& path) {
     const int main_window = static_cast<int>(run.windows.front());
     u32 width = 0;
     u32 height = 0;
-    if (!e.core3d_get_window3d_presented_image(main_window, nullptr, 0, &width, &height) || !width || !height) {
+    if (!e.core3d_get_window3d_presented_image(main_window, nullptr, 0, &width, &height) || !width ||
+        !height) {
         std::fprintf(stderr, "tordane: no presented image for the screenshot %s\n", path.c_str());
         return false;
     }
@@ -227,7 +228,8 @@ u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screen
         if (tdn_app_get_stop_demo_state()) break;
         const double since_status = std::chrono::duration<double>(Clock::now() - last_status).count();
         if (status && since_status >= 1.0) {
-            std::fprintf(stderr, "\rframe %llu  %.1f fps  errors %u   ", static_cast<unsigned long long>(frames),
+            std::fprintf(stderr, "\rframe %llu  %.1f fps  errors %u   ",
+                         static_cast<unsigned long long>(frames),
                          static_cast<double>(frames - frames_at_status) / since_status, error_count(e));
             std::fflush(stderr);
             last_status = Clock::now();
@@ -274,7 +276,8 @@ int run_engine(Run& run) {
         e.init_scripting_traces(in_dir(o.log_dir, kScriptingTraceFile).c_str(), false);
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
     }
-    if (!o.prefix.empty()) e.set_scripting_module_lib_prefix(o.prefix.c_str());
+    if (!o.prefix.empty())
+        e.set_scripting_module_lib_prefix(o.prefix.c_str());
     else if (o.demo.empty() && names_tdn_variant(o.app_name))
         e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
     if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
@@ -287,7 +290,8 @@ int run_engine(Run& run) {
         run.load_failed = true;
         status = 1;
         std::fprintf(stderr, "tordane: loading the demo failed; running the error demo\n");
-        if (!e.core3d_load_error_xml_scene_graph()) std::fprintf(stderr, "tordane: the error demo did not load\n");
+        if (!e.core3d_load_error_xml_scene_graph())
+            std::fprintf(stderr, "tordane: the error demo did not load\n");
     }
 
     u64 frames = 0;

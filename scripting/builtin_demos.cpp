@@ -253,8 +253,6 @@ std::string builtin_demo_default_text(Kernel* kernel, i32 width, i32 height) {
                                      app->app_name.c_str());
 }
 
-std::string builtin_demo_error_text() {
-    return format_text(kErrorDemo, kBuiltinDemoFont);
-}
+std::string builtin_demo_error_text() { return format_text(kErrorDemo, kBuiltinDemoFont); }
 
 }  // namespace tdn

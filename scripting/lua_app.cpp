@@ -3,7 +3,6 @@
 
 #include "scripting/lua_app.h"
 
-
 #include "scripting/app.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
@@ -95,6 +94,4 @@ const LibEntry entries[] = {
 
 }  // namespace
 
-bool luaopen_td_app(lua_State* L, const char* prefix) {
-    return register_lua_lib(L, prefix, "app", entries);
-}
+bool luaopen_td_app(lua_State* L, const char* prefix) { return register_lua_lib(L, prefix, "app", entries); }

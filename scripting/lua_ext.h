@@ -17,4 +17,3 @@ namespace tdn::lua {
 // LuaSQL's SQLite3 driver: returns the driver table.
 int open_luasql_sqlite3(lua_State* L);
 }  // namespace tdn::lua
-

@@ -81,13 +81,20 @@ void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, 
         if (!f) continue;
         if (std::strncmp(f, "_stop", 5) == 0) break;
         switch (format) {
-            case 0: Utils::trace_simplef("%s%s.%s", p, w, f); break;
-            case 1: Utils::trace_simplef("%s%s.%s()", p, w, f); break;
-            case 2: Utils::trace_simplef("<li>%s%s.%s()</li>", p, w, f); break;
+            case 0:
+                Utils::trace_simplef("%s%s.%s", p, w, f);
+                break;
+            case 1:
+                Utils::trace_simplef("%s%s.%s()", p, w, f);
+                break;
+            case 2:
+                Utils::trace_simplef("<li>%s%s.%s()</li>", p, w, f);
+                break;
             case 3:
                 Utils::trace_simplef("<li><a href=\"scripting_%s.php#%s\">%s%s.%s()</a></li>", w, f, p, w, f);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

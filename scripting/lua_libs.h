@@ -35,8 +35,7 @@ void keep_lib_copy(const char* word, const LibEntry* list, size_t count);
 
 // Traces the names of `list` (up to `count` entries) before the marker, one line each, in one of
 // the four formats; other formats trace nothing.
-void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, const char* word,
-                        int format);
+void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, const char* word, int format);
 
 }  // namespace tdn::lua
 

@@ -64,11 +64,11 @@ void open_standard(lua_State* L) {
     };
     // "utf8" is the engine's lua-utf8 in the place of Lua's own.
     const Lib libs[] = {
-        {LUA_GNAME, luaopen_base},       {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
-        {LUA_IOLIBNAME, luaopen_io},     {LUA_OSLIBNAME, luaopen_os},
-        {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_UTF8LIBNAME, lua_utf8_open}, {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
+        {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_UTF8LIBNAME, lua_utf8_open},   {LUA_DBLIBNAME, luaopen_debug},
     };
     for (const Lib& lib : libs) {
         luaL_requiref(L, lib.name, lib.open, 1);
@@ -136,8 +136,7 @@ bool lua_host_register_libraries(tdn::KmodScript* plugin, lua_State* L, bool ver
     lua_pushlightuserdata(L, &args);
     if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
         const char* msg = lua_tostring(L, -1);
-        tdn::Utils::tracef_error("Lua: opening the state's libraries failed: %s",
-                                 msg ? msg : "(no message)");
+        tdn::Utils::tracef_error("Lua: opening the state's libraries failed: %s", msg ? msg : "(no message)");
         lua_pop(L, 1);
         return false;
     }

@@ -54,7 +54,7 @@ constexpr u64 kTitleSize = 64;
 
 // Appends little-endian fields to the image.
 class ImageWriter {
-  public:
+public:
     explicit ImageWriter(std::vector<u8>* out) : out_(out) {}
 
     void put_u8(u8 v) { out_->push_back(v); }
@@ -77,7 +77,7 @@ class ImageWriter {
         put_zeros(field - n);
     }
 
-  private:
+private:
     std::vector<u8>* out_;
 };
 
@@ -170,7 +170,7 @@ void write_record(ImageWriter& w, const BinarySceneRecord& r) {
 
 // Reads at offsets that the caller has checked to lie within the span.
 class ImageReader {
-  public:
+public:
     ImageReader(const u8* data, u64 size) : data_(data), size_(size) {}
 
     u64 size() const { return size_; }
@@ -193,7 +193,7 @@ class ImageReader {
     const u8* pointer(u64 at) const { return data_ + at; }
     ImageReader sub(u64 at, u64 size) const { return ImageReader(data_ + at, size); }
 
-  private:
+private:
     const u8* data_;
     u64 size_;
 };

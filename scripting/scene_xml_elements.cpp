@@ -34,9 +34,7 @@ void read_layer(const XMLElement& e, RegistryRecord& record) {
 constexpr const char* kStageSuffixes[kGpuShaderStageCount] = {"vs",  "ps", "gs", "tcs",
                                                               "tes", "cs", "ms", "ts"};
 
-std::string suffixed(const char* name, const char* suffix) {
-    return std::string(name) + "_" + suffix;
-}
+std::string suffixed(const char* name, const char* suffix) { return std::string(name) + "_" + suffix; }
 
 struct Keyword {
     const char* text;

@@ -19,16 +19,10 @@ void script_interrupt_request() {
     g_requests.fetch_add(1);
 }
 
-void script_interrupt_clear() {
-    g_requested.store(false);
-}
+void script_interrupt_clear() { g_requested.store(false); }
 
-bool script_interrupt_requested() {
-    return g_requested.load();
-}
+bool script_interrupt_requested() { return g_requested.load(); }
 
-unsigned script_interrupt_request_count() {
-    return g_requests.load();
-}
+unsigned script_interrupt_request_count() { return g_requests.load(); }
 
 }  // namespace tdn

@@ -321,9 +321,7 @@ bool tdn_utils_dump_all_funcs_python(int format) {
     return true;
 }
 
-bool TDN_C_Utils_Core3DPostSignal(u32 signal) {
-    return tdn::kernel_post_signal(engine_kernel(), signal);
-}
+bool TDN_C_Utils_Core3DPostSignal(u32 signal) { return tdn::kernel_post_signal(engine_kernel(), signal); }
 
 bool TDN_C_Utils_Core3DGetSignal(u32* signal) {
     if (!signal) return TDN_FAIL("no place for the signal");

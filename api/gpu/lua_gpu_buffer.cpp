@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"atomic_counter_set_value", nothing},
     {"atomic_counter_get_value", neutral<"i">},

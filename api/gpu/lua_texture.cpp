@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"bind", nothing},
     {"bindless_make_resident", nothing},
@@ -101,8 +100,8 @@ const tdn::lua::LibEntry entries[] = {
     {"heman_generate_island_map", neutral<"iii">},
     {"heman_generate_planet_map", neutral<"iii">},
     {"create_2d_array_v2", neutral<"i">},  // same as create_2d_array
-    {"deactivate_rt_color", nothing},  // same as rt_color_unbind
-    {"deactivate_rt_depth", nothing},  // same as rt_depth_unbind
+    {"deactivate_rt_color", nothing},      // same as rt_color_unbind
+    {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
     {"d3d12_create_from_file_v1", neutral<"i">},
     {"d3d12_create_from_file_v2", neutral<"i">},
@@ -111,13 +110,13 @@ const tdn::lua::LibEntry entries[] = {
     {"create_cube_from_dynlib", neutral<"i">},
     {"create_from_file_v7", neutral<"i">},
     {"create_from_file_v8", neutral<"i">},
-    {"activate", nothing},  // same as bind
-    {"activate_rt_color", nothing},  // same as rt_color_bind
+    {"activate", nothing},                // same as bind
+    {"activate_rt_color", nothing},       // same as rt_color_bind
     {"activate_rect_rt_color", nothing},  // same as rt_rect_color_bind
-    {"activate_rt_depth", nothing},  // same as rt_depth_bind
-    {"bind_rt_depth_cubemap", nothing},  // same as rt_depth_cubemap_bind
-    {"bind_rt_color_cubemap", nothing},  // same as rt_color_cubemap_bind
-    {"create", neutral<"i">},  // same as create_2d
+    {"activate_rt_depth", nothing},       // same as rt_depth_bind
+    {"bind_rt_depth_cubemap", nothing},   // same as rt_depth_cubemap_bind
+    {"bind_rt_color_cubemap", nothing},   // same as rt_color_cubemap_bind
+    {"create", neutral<"i">},             // same as create_2d
     {nullptr, nullptr},
 };
 

@@ -9,14 +9,10 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
-    {"create", neutral<"i">},
-    {"set_render_target", nothing},
-    {"scan", neutral<"i">},
-    {"scan_threaded", neutral<"i">},
-    {"reset", nothing},
-    {"cleanup", nothing},
+    {"create", neutral<"i">}, {"set_render_target", nothing},
+    {"scan", neutral<"i">},   {"scan_threaded", neutral<"i">},
+    {"reset", nothing},       {"cleanup", nothing},
     {nullptr, nullptr},
 };
 

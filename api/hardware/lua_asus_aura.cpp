@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"get_num_mb_light_ctrl", neutral<"i">},
     {"get_mb_light_ctrl_num_leds", neutral<"i">},

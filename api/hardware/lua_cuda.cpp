@@ -8,7 +8,6 @@ namespace {
 
 using tdn::lua::neutral;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"get_driver_version", neutral<"i">},
     {"sm_version_to_num_cores", neutral<"i">},

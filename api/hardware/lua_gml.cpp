@@ -23,7 +23,6 @@ namespace {
 using tdn::lua::push_neutral;
 using namespace tdn::lua_gml;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"geforce_logo_is_illumination_supported", neutral<"i">},
     {"geforce_logo_set_illumination", nothing},

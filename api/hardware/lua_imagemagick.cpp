@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"file_blur", nothing},
     {"file_chop", nothing},

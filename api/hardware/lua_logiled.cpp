@@ -8,7 +8,6 @@ namespace {
 
 using tdn::lua::neutral;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"set_flash_lighting", neutral<"i">},
     {"set_key_lighting", neutral<"i">},

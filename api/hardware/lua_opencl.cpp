@@ -8,7 +8,6 @@ namespace {
 
 using tdn::lua::neutral;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"get_device_compute_units_info", neutral<"iii">},
     {"get_device_info", neutral<"ssss">},

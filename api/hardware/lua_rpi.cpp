@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"gpio_analog_read", neutral<"n">},
     {"gpio_digital_read", neutral<"n">},

@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"apply_controller_transform", neutral<"i">},
     {"get_controller_button_state", neutral<"ii">},

@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"start", neutral<"i">},
     {"stop", neutral<"i">},
@@ -62,7 +61,7 @@ const tdn::lua::LibEntry entries[] = {
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"solver_get_particles", nothing},  // same as solver_read_particles
     {"solver_set_particles", nothing},  // same as solver_write_particles
-    {"solver_set_shapes", nothing},  // same as solver_write_shapes
+    {"solver_set_shapes", nothing},     // same as solver_write_shapes
     {nullptr, nullptr},
 };
 

@@ -23,7 +23,6 @@ namespace {
 using tdn::lua::push_neutral;
 using namespace tdn::lua_physx3;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"actor_add_force", nothing},
     {"actor_add_force_at_position", nothing},
@@ -141,7 +140,7 @@ const tdn::lua::LibEntry entries[] = {
     {"actor_set_transform", nothing},
     {"apply_actor_transform_with_scale", nothing},
     {"particle_system_create_fluid_v2", neutral<"i">},
-    {"particle_system_to_tdn3d_ps", nothing},  // same as particle_system_to_tdc_ps
+    {"particle_system_to_tdn3d_ps", nothing},    // same as particle_system_to_tdc_ps
     {"particle_system_from_tdn3d_ps", nothing},  // same as particle_system_from_tdc_ps
     {"get_physx_version", neutral<"i">},
     {"gpu_is_arch_sm_supported", neutral<"i">},

@@ -10,7 +10,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"actor_add_force", nothing},
     {"actor_add_force_at_position", nothing},

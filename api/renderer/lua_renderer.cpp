@@ -369,13 +369,13 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
     {"vk_command_buffer_create", neutral<"i">},
-    {"vk_command_buffer_kill", nothing},  // same as command_list_kill
+    {"vk_command_buffer_kill", nothing},   // same as command_list_kill
     {"vk_command_buffer_begin", nothing},  // same as command_list_open
-    {"vk_command_buffer_end", nothing},  // same as command_list_close
+    {"vk_command_buffer_end", nothing},    // same as command_list_close
     {"vk_command_buffer_reset", nothing},
-    {"vk_command_buffer_execute", nothing},  // same as command_list_execute
+    {"vk_command_buffer_execute", nothing},                // same as command_list_execute
     {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
-    {"command_list_reset", nothing},  // same as vk_command_buffer_reset
+    {"command_list_reset", nothing},                       // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", nothing},
     {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
                                               tdn::lua::in_int, tdn::lua::in_string>},

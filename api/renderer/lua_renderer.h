@@ -8,7 +8,8 @@
 namespace tdn::lua_renderer {
 
 int l_get_api_name(lua_State* L);
-inline constexpr lua_CFunction l_get_type = lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
+inline constexpr lua_CFunction l_get_type =
+    lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
 int l_set_viewport_scissor(lua_State* L);
 int l_clear_color_depth_buffers(lua_State* L);
 int l_vk_descriptorset_create(lua_State* L);

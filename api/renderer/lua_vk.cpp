@@ -11,7 +11,6 @@ namespace vk = tdn::lua_renderer::vk;
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 // Its own function, not the renderer library's command_list_kill, though both do nothing yet.
 int l_command_buffer_kill(lua_State*) { return 0; }
 
@@ -36,9 +35,11 @@ const tdn::lua::LibEntry entries[] = {
     {"descriptorset_push_geometry_core", nothing},
     {"descriptorset_add_geometry", nothing},  // same as descriptorset_push_geometry_core
     {"descriptorset_add_all_geometry_cores_vertices", neutral<"i">},
-    {"descriptorset_build_geometries_vertices_arrays", neutral<"i">},  // same as descriptorset_add_all_geometry_cores_vertices
+    {"descriptorset_build_geometries_vertices_arrays",
+     neutral<"i">},  // same as descriptorset_add_all_geometry_cores_vertices
     {"descriptorset_add_all_geometry_cores_indices", neutral<"i">},
-    {"descriptorset_build_geometries_indices_arrays", neutral<"i">},  // same as descriptorset_add_all_geometry_cores_indices
+    {"descriptorset_build_geometries_indices_arrays",
+     neutral<"i">},  // same as descriptorset_add_all_geometry_cores_indices
     {"descriptorset_add_resource_vertex_buffer", neutral<"i">},
     {"descriptorset_add_resource_index_buffer", neutral<"i">},
     {"descriptorset_add_resource_storage_image", neutral<"i">},
@@ -73,12 +74,13 @@ const tdn::lua::LibEntry entries[] = {
     {"frame_get_current_frame_index", neutral<"i">},
     {"frame_set_current_frame_index", nothing},
     {"frame_get_active_command_buffer_index", neutral<"i">},  // same as frame_get_current_frame_index
-    {"frame_set_active_command_buffer_index", nothing},  // same as frame_set_current_frame_index
+    {"frame_set_active_command_buffer_index", nothing},       // same as frame_set_current_frame_index
     {"frame_command_buffer_begin", nothing},
     {"frame_command_buffer_end", nothing},
     {"frame_command_buffer_begin_v2", nothing},
     {"frame_command_buffer_end_v2", nothing},
-    {"command_buffer_set_swapchain_image_index", tdn::lua_renderer::l_command_list_set_swapchain_buffer_index},
+    {"command_buffer_set_swapchain_image_index",
+     tdn::lua_renderer::l_command_list_set_swapchain_buffer_index},
     {"command_buffer_create", neutral<"i">},
     {"command_buffer_kill", l_command_buffer_kill},
     {"command_buffer_begin", nothing},

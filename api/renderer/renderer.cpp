@@ -86,18 +86,10 @@ bool tdn_renderer_enable_gpu_bugfixes(int window, const char* name, bool enabled
     return true;
 }
 
-bool tdn_renderer_get_num_virtual_screens(int, int* count) {
-    return no_virtual_screen(count);
-}
+bool tdn_renderer_get_num_virtual_screens(int, int* count) { return no_virtual_screen(count); }
 
-bool tdn_renderer_get_virtual_screen(int, int* screen) {
-    return no_virtual_screen(screen);
-}
+bool tdn_renderer_get_virtual_screen(int, int* screen) { return no_virtual_screen(screen); }
 
-bool tdn_renderer_set_virtual_screen(int, int) {
-    return false;
-}
+bool tdn_renderer_set_virtual_screen(int, int) { return false; }
 
-bool tdn_renderer_update_virtual_screen_ctx(int) {
-    return false;
-}
+bool tdn_renderer_update_virtual_screen_ctx(int) { return false; }

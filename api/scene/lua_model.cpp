@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"is_extension_supported", neutral<"i">},
     {"create_from_file", neutral<"i">},

@@ -21,7 +21,6 @@ constexpr lua_CFunction set_position = entry<TDN_C_Object_Set_Position, in_i32, 
 constexpr lua_CFunction setpos_ptr =
     entry<TDN_C_Object_Set_Position_ptr, in_object<"td_object.set_position_ptr">, in_f32, in_f32, in_f32>;
 
-
 // Drawing entries act with the current window's renderer; `_ptr` ones with a listed window's.
 template <Literal Entry>
 using in_renderer = in_listed_renderer<Entry>;
@@ -45,10 +44,13 @@ using no_f32 = fixed<static_cast<f32*>(nullptr)>;
 const tdn::lua::LibEntry entries[] = {
     {"add_material", nothing},
     {"average_vertices_normal", nothing},
-    {"bounding_volume_get_center_radius", entry<tdn_object_bounding_volume_get_center_radius, in_i32, out_f32s<4>>},
+    {"bounding_volume_get_center_radius",
+     entry<tdn_object_bounding_volume_get_center_radius, in_i32, out_f32s<4>>},
     {"bounding_volume_get_size", entry<tdn_object_bounding_volume_get_size, in_i32, out_3>},
-    {"bounding_volume_set_aabb_max", entry<tdn_object_bounding_volume_set_aabb_max, in_i32, in_f32, in_f32, in_f32>},
-    {"bounding_volume_set_aabb_min", entry<tdn_object_bounding_volume_set_aabb_min, in_i32, in_f32, in_f32, in_f32>},
+    {"bounding_volume_set_aabb_max",
+     entry<tdn_object_bounding_volume_set_aabb_max, in_i32, in_f32, in_f32, in_f32>},
+    {"bounding_volume_set_aabb_min",
+     entry<tdn_object_bounding_volume_set_aabb_min, in_i32, in_f32, in_f32, in_f32>},
     {"bounding_volume_set_radius", entry<tdn_object_bounding_volume_set_radius, in_i32, in_f32>},
     {"bounding_volume_update", entry<tdn_object_bounding_volume_update, in_i32, in_i32>},
     {"compute_faces_normal", nothing},
@@ -114,7 +116,8 @@ const tdn::lua::LibEntry entries[] = {
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"upload_to_renderer", render_geometry_prepare},  // same as render_geometry_prepare
     {"display_tripod", entry<tdn_object_display_tripod, current_window, in_i32, in_f32, in_f32, in_f32>},
-    {"set_grid_params", entry<tdn_object_set_grid_params, in_i32, in_f32, in_f32, in_i32, in_i32, in_flag, in_flag>},
+    {"set_grid_params",
+     entry<tdn_object_set_grid_params, in_i32, in_f32, in_f32, in_i32, in_i32, in_flag, in_flag>},
     {"display_grid", entry<tdn_object_display_grid, current_window, in_i32>},
     {"set_display_grid_state", entry<tdn_object_set_display_grid_state, in_i32, in_flag>},
     {"set_display_tripod_state", entry<tdn_object_set_display_tripod_state, in_i32, in_flag>},
@@ -124,30 +127,42 @@ const tdn::lua::LibEntry entries[] = {
     {"get_bounding_sphere_center", bounds<tdn_c_object_get_bounding_volume, no_f32, out_3, no_f32>},
     {"get_bounding_sphere_radius", bounds<tdn_c_object_get_bounding_volume, no_f32, no_f32, out_f32>},
     {"get_global_bounding_box_size", bounds<tdn_c_object_get_global_bounding_volume, out_3, no_f32, no_f32>},
-    {"get_global_bounding_sphere_center", bounds<tdn_c_object_get_global_bounding_volume, no_f32, out_3, no_f32>},
-    {"get_global_bounding_sphere_radius", bounds<tdn_c_object_get_global_bounding_volume, no_f32, no_f32, out_f32>},
-    {"rotate_vertices", nothing},            // same as rotate_vertices_position
-    {"rotate_vertices_euler_xyz", nothing},  // same as rotate_vertices_position_euler_xyz
+    {"get_global_bounding_sphere_center",
+     bounds<tdn_c_object_get_global_bounding_volume, no_f32, out_3, no_f32>},
+    {"get_global_bounding_sphere_radius",
+     bounds<tdn_c_object_get_global_bounding_volume, no_f32, no_f32, out_f32>},
+    {"rotate_vertices", nothing},                             // same as rotate_vertices_position
+    {"rotate_vertices_euler_xyz", nothing},                   // same as rotate_vertices_position_euler_xyz
     {"update_built_in_uniforms", update_automatic_uniforms},  // same as update_automatic_uniforms
     {"use_opengl21", use_old_opengl},
     {"use_generic_va", entry<tdn_object_use_generic_vertex_attribs, in_i32, in_flag>},
-    {"display_tripod_ptr", entry<tdn_object_display_tripod_ptr, in_renderer<"td_object.display_tripod_ptr">, in_object<"td_object.display_tripod_ptr">, in_f32, in_f32, in_f32>},
-    {"set_display_tripod_state_ptr", entry<tdn_object_set_display_tripod_state_ptr, in_object<"td_object.set_display_tripod_state_ptr">, in_flag>},
-    {"set_tripod_size_ptr", entry<tdn_object_set_tripod_size_ptr, in_object<"td_object.set_tripod_size_ptr">, in_f32, in_f32, in_f32>},
-    {"set_grid_params_ptr", entry<tdn_object_set_grid_params_ptr, in_object<"td_object.set_grid_params_ptr">, in_f32, in_f32, in_i32, in_i32, in_flag, in_flag>},
-    {"display_grid_ptr", entry<tdn_object_display_grid_ptr, in_renderer<"td_object.display_grid_ptr">, in_object<"td_object.display_grid_ptr">>},
-    {"set_display_grid_state_ptr", entry<tdn_object_set_display_grid_state_ptr, in_object<"td_object.set_display_grid_state_ptr">, in_flag>},
-    {"set_tessellation_state_ptr", entry<tdn_object_set_tessellation_state_ptr, in_object<"td_object.set_tessellation_state_ptr">, in_flag>},
+    {"display_tripod_ptr", entry<tdn_object_display_tripod_ptr, in_renderer<"td_object.display_tripod_ptr">,
+                                 in_object<"td_object.display_tripod_ptr">, in_f32, in_f32, in_f32>},
+    {"set_display_tripod_state_ptr", entry<tdn_object_set_display_tripod_state_ptr,
+                                           in_object<"td_object.set_display_tripod_state_ptr">, in_flag>},
+    {"set_tripod_size_ptr", entry<tdn_object_set_tripod_size_ptr, in_object<"td_object.set_tripod_size_ptr">,
+                                  in_f32, in_f32, in_f32>},
+    {"set_grid_params_ptr", entry<tdn_object_set_grid_params_ptr, in_object<"td_object.set_grid_params_ptr">,
+                                  in_f32, in_f32, in_i32, in_i32, in_flag, in_flag>},
+    {"display_grid_ptr", entry<tdn_object_display_grid_ptr, in_renderer<"td_object.display_grid_ptr">,
+                               in_object<"td_object.display_grid_ptr">>},
+    {"set_display_grid_state_ptr", entry<tdn_object_set_display_grid_state_ptr,
+                                         in_object<"td_object.set_display_grid_state_ptr">, in_flag>},
+    {"set_tessellation_state_ptr", entry<tdn_object_set_tessellation_state_ptr,
+                                         in_object<"td_object.set_tessellation_state_ptr">, in_flag>},
     {"get_num_vertices_ptr", neutral<"i">},
-    {"render_ptr", entry<tdn_object_render_ptr, in_renderer<"td_object.render_ptr">, in_object<"td_object.render_ptr">>},
-    {"render_geometry_ptr", entry<tdn_object_render_geometry_ptr, in_renderer<"td_object.render_geometry_ptr">, in_object<"td_object.render_geometry_ptr">>},
+    {"render_ptr",
+     entry<tdn_object_render_ptr, in_renderer<"td_object.render_ptr">, in_object<"td_object.render_ptr">>},
+    {"render_geometry_ptr",
+     entry<tdn_object_render_geometry_ptr, in_renderer<"td_object.render_geometry_ptr">,
+           in_object<"td_object.render_geometry_ptr">>},
     {"upload_to_renderer_ptr", upload_to_renderer_ptr},
     {"get_num_faces_ptr", neutral<"i">},
     {"use_fixed_mvp_matrices", entry<tdn_object_set_use_fixed_mvp_matrices_state, in_i32, in_flag>},
     {"use_old_gl2_rendering", use_gl2_vertex_array},
     {"use_gl2_vertex_array", use_gl2_vertex_array},  // same as use_old_gl2_rendering
-    {"use_old_opengl", use_old_opengl},  // same as use_opengl21
-    {"setpos", set_position},           // same as set_position
+    {"use_old_opengl", use_old_opengl},              // same as use_opengl21
+    {"setpos", set_position},                        // same as set_position
     {"setpos_ptr", setpos_ptr},
     {"set_position_ptr", setpos_ptr},  // same as setpos_ptr
     {"get_position_ptr",
@@ -159,7 +174,8 @@ const tdn::lua::LibEntry entries[] = {
                                    in_object<"td_object.set_euler_angles_ptr">, in_f32, in_f32, in_f32>},
     {"set_scale_ptr",
      entry<TDN_C_Object_Set_Scale_ptr, in_object<"td_object.set_scale_ptr">, in_f32, in_f32, in_f32>},
-    {"use_fixed_mvp_matrices_ptr", entry<tdn_object_set_use_fixed_mvp_matrices_state_ptr, in_object<"td_object.use_fixed_mvp_matrices_ptr">, in_flag>},
+    {"use_fixed_mvp_matrices_ptr", entry<tdn_object_set_use_fixed_mvp_matrices_state_ptr,
+                                         in_object<"td_object.use_fixed_mvp_matrices_ptr">, in_flag>},
     {"use_old_gl2_rendering_ptr", use_gl2_vertex_array_ptr},
     {"use_gl2_vertex_array_ptr", use_gl2_vertex_array_ptr},  // same as use_old_gl2_rendering_ptr
     {nullptr, nullptr},

@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"add_bezier_curve_to_drawlist", nothing},
     {"add_circle_to_drawlist", nothing},

@@ -9,7 +9,6 @@ namespace {
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"init", nothing},
     {"terminate", nothing},

@@ -8,7 +8,6 @@ namespace {
 
 using tdn::lua::neutral;
 
-
 const tdn::lua::LibEntry entries[] = {
     {"db_get_version", neutral<"is">},
     {"db_open", neutral<"ii">},

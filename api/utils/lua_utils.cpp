@@ -7,8 +7,8 @@
 #include "api/ui/lua_font.h"
 #include "engine/kernel_lists.h"
 #include "engine/window3d.h"
-#include "scripting/lua_app.h"
 #include "scripting/lua/binding.h"
+#include "scripting/lua_app.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/script_utils.h"
 
@@ -22,10 +22,10 @@ using lua_language = fixed<tdn::SCRIPT_LANGUAGE_LUA>;
 int l_do_file_from_zip(lua_State* L) {
     const char* zip_file = arg_string(L, 1);
     const char* file_name = arg_string(L, 2);
-    push_bool(L, zip_file && file_name && tdn_utils_do_file_from_zip(0, zip_file, file_name, tdn::SCRIPT_LANGUAGE_LUA));
+    push_bool(L, zip_file && file_name &&
+                     tdn_utils_do_file_from_zip(0, zip_file, file_name, tdn::SCRIPT_LANGUAGE_LUA));
     return 1;
 }
-
 
 // The calling thread's window's elapsed time (kept by its frames); 0 without a window.
 int l_get_elapsed_time(lua_State* L) {
@@ -63,12 +63,17 @@ const tdn::lua::LibEntry entries[] = {
     {"do_file_from_zip", l_do_file_from_zip},
     {"do_file_from_sqlite3_blob", neutral<"i">},
     {"exe_string", answer<tdn_utils_execute_string, current_window, in_string, lua_language>},
-    {"execute_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},
-    {"exe_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},  // same as execute_from_buffer
-    {"exe_script", entry<tdn_utils_execute_script, in_string, current_window, in_flag, fixed<true>, fixed<0u>>},
-    {"exe_script_v2", entry<tdn_utils_execute_script, in_string, current_window, in_flag, in_flag, fixed<0u>>},
+    {"execute_from_buffer",
+     answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},
+    {"exe_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count,
+                               lua_language>},  // same as execute_from_buffer
+    {"exe_script",
+     entry<tdn_utils_execute_script, in_string, current_window, in_flag, fixed<true>, fixed<0u>>},
+    {"exe_script_v2",
+     entry<tdn_utils_execute_script, in_string, current_window, in_flag, in_flag, fixed<0u>>},
     {"exe_script_v3", entry<tdn_utils_execute_script, in_string, current_window, in_flag, in_flag, in_count>},
-    {"script_check_file_compilation", answer<tdn_script_check_file_compilation, lua_language, in_string, in_string>},
+    {"script_check_file_compilation",
+     answer<tdn_script_check_file_compilation, lua_language, in_string, in_string>},
     {"script_update_from_file", answer<tdn_script_update_from_file, in_string, in_string>},
     {"script_get_error_message", answer<tdn_script_get_error_message, in_string>},
     {"scripting_get_last_error_message", answer<tdn_utils_get_scripting_last_error_message, lua_language>},
@@ -339,7 +344,8 @@ const tdn::lua::LibEntry entries[] = {
     {"trackball_init", nothing},
     {"trackball_get_orientation", neutral<"nnnn">},
     {"stop_demo", tdn::lua_app::l_stop_demo},
-    {"script_plugin_set_param_1i", entry<tdn_utils_script_plugin_set_param_1i, current_window, lua_language, in_string, in_i32>},
+    {"script_plugin_set_param_1i",
+     entry<tdn_utils_script_plugin_set_param_1i, current_window, lua_language, in_string, in_i32>},
     {"set_thread_affinity_mask", nothing},
     {"thread_set_affinity_mask", nothing},
     {"thread_get_id", neutral<"i">},
@@ -400,7 +406,8 @@ const tdn::lua::LibEntry entries[] = {
     {"zip_set_decypher_key", nothing},
     {"cypher_file", neutral<"i">},
     {"decypher_file", neutral<"i">},
-    {"exe_lua_script_dynlib", entry<tdn_utils_exe_lua_script_dynlib, current_window, in_string, in_flag, in_string>},
+    {"exe_lua_script_dynlib",
+     entry<tdn_utils_exe_lua_script_dynlib, current_window, in_string, in_flag, in_string>},
     {"nop", tdn::lua::stop_dump},
     {"global_array_int_alloc", nothing},
     {"global_array_int_get", neutral<"i">},
@@ -422,7 +429,7 @@ const tdn::lua::LibEntry entries[] = {
     {"progress_bar_set_percent", nothing},
     {"progress_bar_set_caption", nothing},
     {"get_scripting_libs_dir", neutral<"s">},  // same as get_lib_dir
-    {"get_host_app_dir", neutral<"s">},  // same as get_app_dir
+    {"get_host_app_dir", neutral<"s">},        // same as get_app_dir
     {"ftgl_font_render_setup", nothing},
     {"ftgl_font_render_draw", nothing},
     {"ftgl_font_render_finish", nothing},
@@ -441,7 +448,8 @@ const tdn::lua::LibEntry entries[] = {
     {"font_set_viewport_info_ptr", nothing},
     {"post_signal_to_core3d", entry<TDN_C_Utils_Core3DPostSignal, in_u32>},
     {"get_signal_from_core3d", entry<TDN_C_Utils_Core3DGetSignal, out<u32, i32>>},
-    {"get_messagefrom_core3d", entry<TDN_C_Utils_Core3DGetMessage, out_text<tdn::kCore3dMessageTextMax + 1>, out_f32>},
+    {"get_messagefrom_core3d",
+     entry<TDN_C_Utils_Core3DGetMessage, out_text<tdn::kCore3dMessageTextMax + 1>, out_f32>},
     {"post_message_to_core3d", entry<TDN_C_Utils_Core3DPostMessage, in_string, in_f32>},
     {"get_vertex_size", neutral<"i">},
     {"get_scenegraph_dir", neutral<"s">},  // same as get_demo_dir

@@ -31,7 +31,7 @@ struct TDN_API tdn_ciphered_demofile_header {
 };
 
 class TDN_API AppEngine {
-  public:
+public:
     // Lifecycle.
     bool init();
     bool cleanup();

@@ -107,7 +107,8 @@ TDN_API bool tdn_object_set_display_grid_state_ptr(void* object, bool state);
 // Width and depth of the grid (positive), its cells along x and z (1 .. 1024), and whether lines
 // along x and along z are drawn. False for parameters the core object refuses, which change nothing.
 TDN_API bool tdn_object_set_grid_params(int id, float fa, float fb, int ia, int ib, bool ba, bool bb);
-TDN_API bool tdn_object_set_grid_params_ptr(void* object, float fa, float fb, int ia, int ib, bool ba, bool bb);
+TDN_API bool tdn_object_set_grid_params_ptr(void* object, float fa, float fb, int ia, int ib, bool ba,
+                                            bool bb);
 
 // Bounding volume: a box (corners with w = 1) and a sphere around its centre, in object space;
 // the world-space values through the object's absolute transform. An update takes the centre from

@@ -12,7 +12,7 @@ using TraceCallback = void (*)(const char* line, void* user_data);
 using TraceCallbackW = void (*)(const wchar_t* line, void* user_data);
 
 class TDN_API Utils {
-  public:
+public:
     Utils() = default;
     ~Utils() = default;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/failure_trace.h"
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/window3d.h"
 #include "scripting/lua_libs.h"
 #include "tdc/node.h"
@@ -88,13 +88,26 @@ int push_neutral(lua_State* L, const char* shape) {
     luaL_checkstack(L, 8, nullptr);
     for (const char* c = shape; *c; ++c) {
         switch (*c) {
-            case 'i': lua_pushinteger(L, 0); break;
-            case 'n': lua_pushnumber(L, 0.0); break;
-            case 's': lua_pushliteral(L, ""); break;
-            case 'p': lua_pushlightuserdata(L, nullptr); break;
-            case 'b': lua_pushboolean(L, 0); break;
-            case 't': lua_newtable(L); break;
-            default: continue;
+            case 'i':
+                lua_pushinteger(L, 0);
+                break;
+            case 'n':
+                lua_pushnumber(L, 0.0);
+                break;
+            case 's':
+                lua_pushliteral(L, "");
+                break;
+            case 'p':
+                lua_pushlightuserdata(L, nullptr);
+                break;
+            case 'b':
+                lua_pushboolean(L, 0);
+                break;
+            case 't':
+                lua_newtable(L);
+                break;
+            default:
+                continue;
         }
         ++n;
         if (n % 8 == 0) luaL_checkstack(L, 8, nullptr);

@@ -181,8 +181,8 @@ size_t LuaCorePlugin::get_state_count() const {
     return states_.size();
 }
 
-bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t length,
-                                   const char* chunk_name, std::string* error) {
+bool LuaCorePlugin::execute_buffer(lua_State* state, const char* text, size_t length, const char* chunk_name,
+                                   std::string* error) {
     if (!state) return false;
     LuaStackGuard guard(state);
     if (!guard.has_room()) return false;
@@ -224,7 +224,8 @@ bool LuaCorePlugin::compile_script(Script* script, bool lock) {
 
 bool LuaCorePlugin::compile_script_unlocked(Script* script) {
     if (!script) return false;
-    if (!script->lua_state) script->lua_state = script->new_lua_state ? new_state(nullptr) : get_master_state();
+    if (!script->lua_state)
+        script->lua_state = script->new_lua_state ? new_state(nullptr) : get_master_state();
     lua_State* state = script->lua_state;
     if (!state || !script->name) return false;
     const char* name = script->name;
@@ -333,7 +334,8 @@ bool LuaCorePlugin::compile_text(const char* text, const char* chunk_name, bool 
             if (!secondary_) return false;
             LuaStackGuard stack(secondary_);
             if (!stack.has_room()) return false;
-            if (luaL_loadbufferx(secondary_, text, std::strlen(text), chunk, kTextOnly) == LUA_OK) return true;
+            if (luaL_loadbufferx(secondary_, text, std::strlen(text), chunk, kTextOnly) == LUA_OK)
+                return true;
             if (!lua_error_text(secondary_, -1, message)) return false;
         }
         set_last_error(message);

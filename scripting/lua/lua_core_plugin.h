@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tdc/thread.h"
 #include "scripting/script_plugin_base.h"
+#include "tdc/thread.h"
 
 namespace tdn {
 

@@ -27,7 +27,8 @@ bool lua_error_text(lua_State* state, int index, std::string& out) {
             out = buffer;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

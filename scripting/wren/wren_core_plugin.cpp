@@ -26,9 +26,7 @@ constexpr size_t kInitialHeapSize = 104857600;
 constexpr size_t kMinHeapSize = 1048576;
 constexpr int kHeapGrowthPercent = 50;
 
-const char* text_or_empty(const char* text) {
-    return text ? text : "";
-}
+const char* text_or_empty(const char* text) { return text ? text : ""; }
 
 // Native functions of `td_utils`. They are called from inside the virtual machine, which is C:
 // no exception may pass through it.
@@ -52,8 +50,7 @@ void td_utils_trace(WrenVM* vm) {
     }
     try {
         Utils::trace(wrenGetSlotString(vm, 1));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void td_utils_get_elapsed_time(WrenVM* vm) {
@@ -84,9 +81,7 @@ WrenForeignMethodFn bind_td_utils(WrenVM*, const char* module, const char* class
 KmodScriptWren::KmodScriptWren(const char* prefix) : ScriptPluginBase("Wren", prefix) {}
 
 // A virtual machine left by a plugin that was never stopped is still its own.
-KmodScriptWren::~KmodScriptWren() {
-    free_vm();
-}
+KmodScriptWren::~KmodScriptWren() { free_vm(); }
 
 bool KmodScriptWren::start() {
     return guarded("start", false, [&] {
@@ -103,8 +98,7 @@ bool KmodScriptWren::start() {
                             const char* message) {
             try {
                 static_cast<KmodScriptWren*>(wrenGetUserData(vm))->report_error(type, module, line, message);
-            } catch (...) {
-            }
+            } catch (...) {}
         };
         config.interruptFn = [](WrenVM*) -> const char* {
             return script_interrupt_requested() ? kScriptInterruptedMessage : nullptr;

@@ -19,8 +19,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "tdc/thread.h"
 #include "scripting/script_plugin_base.h"
+#include "tdc/thread.h"
 
 struct WrenVM;
 struct WrenHandle;
@@ -28,7 +28,7 @@ struct WrenHandle;
 namespace tdn {
 
 class KmodScriptWren final : public ScriptPluginBase {
-  public:
+public:
     // A null prefix keeps the default "td_".
     explicit KmodScriptWren(const char* prefix);
     ~KmodScriptWren() override;
@@ -58,7 +58,7 @@ class KmodScriptWren final : public ScriptPluginBase {
 
     bool is_started() const;
 
-  private:
+private:
     // A script's compiled body and what it was compiled from.
     struct Compiled {
         std::string source;
@@ -80,6 +80,5 @@ class KmodScriptWren final : public ScriptPluginBase {
     std::unordered_map<std::string, Compiled> compiled_;
     bool started_ = false;
 };
-
 
 }  // namespace tdn

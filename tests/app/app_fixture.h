@@ -26,7 +26,7 @@ namespace app_test {
 
 // A scripting plugin that records what reaches it.
 class RecordingPlugin : public test_fakes::StubKmodScript {
-  public:
+public:
     explicit RecordingPlugin(const char* name) : StubKmodScript(name) {}
     bool execute_command(const char* text, bool lock) override {
         executed.emplace_back(text);
@@ -43,7 +43,7 @@ class RecordingPlugin : public test_fakes::StubKmodScript {
 };
 
 class AppEngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());
@@ -117,7 +117,7 @@ class AppEngineTest : public ::testing::Test {
     tdn::Window3d* window = nullptr;
     tdn::LuaCorePlugin* lua = nullptr;
 
-  private:
+private:
     std::mutex mutex_;
     std::vector<std::string> traces_;
     int listener_ = 0;

@@ -15,9 +15,7 @@ struct StartContext {
 };
 
 // -1 when the engine passed something where the entry points expect nothing.
-int nothing_expected(const void* extra) {
-    return extra ? -1 : 0;
-}
+int nothing_expected(const void* extra) { return extra ? -1 : 0; }
 
 }  // namespace
 
@@ -53,7 +51,5 @@ __attribute__((visibility("default"))) int tdn_dylib_set_message(const char* tex
     return static_cast<int>(std::strlen(message));
 }
 
-__attribute__((visibility("default"))) const char* tdn_dylib_get_message() {
-    return message;
-}
+__attribute__((visibility("default"))) const char* tdn_dylib_get_message() { return message; }
 }

@@ -40,7 +40,7 @@ void reset_app_data() {
 }
 
 class AppDataTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { reset_app_data(); }
 };
 
@@ -301,7 +301,7 @@ TEST_F(AppDataTest, ThreadsWriteAndReadTheListAtOnce) {
 
 // td_app: what the host writes a script reads, and what a script writes the host reads.
 class TdAppTest : public AppDataTest {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(lua_host_register_libraries(nullptr, L, false));
         ASSERT_TRUE(lua_host_register_td_libraries(L, "td_"));

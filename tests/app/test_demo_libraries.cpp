@@ -34,7 +34,7 @@ std::string pointer_text(const void* p) {
 }
 
 class DemoLibraryTest : public AppEngineTest {
-  protected:
+protected:
     int load(const std::string& path) {
         int id = 0;
         EXPECT_TRUE(tdn_utils_dylib_load(0, path.c_str(), &id)) << path;

@@ -16,7 +16,7 @@ namespace {
 using frame_test::FrameTest;
 
 class FrameStepsTest : public FrameTest {
-  protected:
+protected:
     void SetUp() override {
         FrameTest::SetUp();
         id = static_cast<int>(create_window());
@@ -130,7 +130,7 @@ TEST_F(FrameStepsTest, AHostFrameInTheRoadsOrder) {
 
 // Journals global calls with the state they ran in, and compiles what does not contain "bad".
 class CallingPlugin : public test_fakes::StubKmodScript {
-  public:
+public:
     explicit CallingPlugin(const char* name) : StubKmodScript(name) {}
     bool run_script(tdn::Script*) override { return true; }
     bool call_global_function(lua_State* state, const char* name, bool check_only) override {

@@ -35,11 +35,12 @@ TEST(FacadeLifecycle, InitAndCleanupTraceTheirNineLinesAtDebugLevel) {
     EXPECT_TRUE(engine.core3d_start());
     EXPECT_TRUE(engine.core3d_stop());
     EXPECT_TRUE(engine.cleanup());
-    EXPECT_EQ(lines.texts(), (std::vector<std::string>{
-                                 "tdc::Kernel is starting up...", "tdc::Kernel started up ok.",
-                                 "tdn::Kernel is initializing...", "tdn::Kernel initialized ok.",
-                                 "tdc::Kernel init done.", "tdn::Kernel cleaning up...", "tdn::Kernel cleaned up ok.",
-                                 "tdc::Kernel shutting down...", "tdc::Kernel shutdown ok."}));
+    EXPECT_EQ(
+        lines.texts(),
+        (std::vector<std::string>{
+            "tdc::Kernel is starting up...", "tdc::Kernel started up ok.", "tdn::Kernel is initializing...",
+            "tdn::Kernel initialized ok.", "tdc::Kernel init done.", "tdn::Kernel cleaning up...",
+            "tdn::Kernel cleaned up ok.", "tdc::Kernel shutting down...", "tdc::Kernel shutdown ok."}));
     for (auto& [level, text] : lines.seen) EXPECT_EQ(level, tdc::LogLevel::debug) << text;
 }
 

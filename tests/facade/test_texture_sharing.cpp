@@ -31,7 +31,8 @@ TEST_F(TextureSharing, TheOfferedTargetIsReadAndBlitUntilItNamesNothing) {
     EXPECT_EQ(engine.core3d_syphon_get_gl_texture_height(w), 32);
     tdc::Journal::get().clear();
     EXPECT_TRUE(engine.core3d_syphon_blit_render_target_color_buffer(w));
-    EXPECT_EQ(journal({"renderer.render_target_blit"}), std::vector<std::string>{"renderer.render_target_blit 2"});
+    EXPECT_EQ(journal({"renderer.render_target_blit"}),
+              std::vector<std::string>{"renderer.render_target_blit 2"});
 
     // The renderer's answer is the call's.
     r->fail("render_target_blit");

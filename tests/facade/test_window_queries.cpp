@@ -20,7 +20,7 @@ constexpr const char* kThreeWindows =
     "</tordane>";
 
 class WindowQueries : public window_test::WindowTest {
-  protected:
+protected:
     void load() { ASSERT_TRUE(engine.core3d_load_xml_scene_graph_from_memory(kThreeWindows, 0, 800, 600)); }
     static std::string text(const char* s) { return s ? s : "(null)"; }
 };

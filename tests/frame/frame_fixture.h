@@ -24,7 +24,7 @@ namespace frame_test {
 // A Lua plugin that runs nothing: it journals "script.run NAME" and "script.command TEXT", keeps
 // the source each script had when it ran, and fails the scripts named in `failing`.
 class RecordingPlugin : public test_fakes::StubKmodScript {
-  public:
+public:
     RecordingPlugin() : StubKmodScript("LuaRecorder") {}
 
     bool run_script(tdn::Script* script) override {
@@ -43,14 +43,14 @@ class RecordingPlugin : public test_fakes::StubKmodScript {
 };
 
 class RecordingVr : public tdc::VrPlugin {
-  public:
+public:
     RecordingVr() : tdc::VrPlugin("OpenVR") {}
     void frame_begin(tdc::u32 flags) override { tdc::journal("vr.frame_begin " + std::to_string(flags)); }
     void frame_end(tdc::u32 flags) override { tdc::journal("vr.frame_end " + std::to_string(flags)); }
 };
 
 class FrameTest : public window_test::WindowTest {
-  protected:
+protected:
     // A window on the recording renderer with the recording plugin as its Lua plugin; 0 on failure.
     tdc::u32 create_window(int width = 640, int height = 480) {
         const tdc::u32 id = engine.core3d_create_window3d_v5(

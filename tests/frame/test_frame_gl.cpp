@@ -21,7 +21,7 @@ using frame_test::FrameTest;
 using Rgba = std::array<tdc::u8, 4>;
 
 class GlFrameTest : public FrameTest {
-  protected:
+protected:
     // A window of the core OpenGL renderer, its context current on this thread.
     tdn::Window3d* create_gl(int width, int height) {
         const tdc::u32 id = engine.core3d_create_window3d_v5(

@@ -13,7 +13,7 @@ using frame_test::FrameTest;
 
 // Reads the frame's wheel delta each time it runs a script.
 class WheelReader : public frame_test::RecordingPlugin {
-  public:
+public:
     bool run_script(tdn::Script* script) override {
         i32 delta = -1;
         EXPECT_TRUE(TDN_C_Input_GetMouseWheelDelta(&delta));

@@ -21,7 +21,7 @@ std::string fixture_bytes() {
 }
 
 class SceneWindowInit : public FrameTest {
-  protected:
+protected:
     tdn::TextureRecord* texture(const char* name, const char* file_name = nullptr, bool raw = false) {
         tdn::TextureRecord* t = tdn::create_texture_record(&kernel());
         EXPECT_NE(t, nullptr);

@@ -26,9 +26,9 @@ Rgba pixel(const tdc::PresentedImage& img, int x, int y) {
 }
 
 TEST_F(TripodGlTest, AFrameScriptShowsTheTripodOfAnObjectAtTheOrigin) {
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, kSize, kSize, 32,
-                                                        24, nullptr, false, 0, 0, false, false, false, false,
-                                                        false, false, false, false, 0, nullptr);
+    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, kSize, kSize,
+                                                         32, 24, nullptr, false, 0, 0, false, false, false,
+                                                         false, false, false, false, false, 0, nullptr);
     ASSERT_NE(id, 0u);
     tdn::Window3d* w = window(id);
     add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "obj = td_object.create()");

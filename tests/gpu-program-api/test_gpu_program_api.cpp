@@ -332,8 +332,8 @@ TEST_F(GpuProgramApi, AnEmptyDirect3DTextIsStillLoaded) {
                                                        nullptr));
     ASSERT_NE(core(id)->get_data()->get_d3d_source(0), nullptr);
     EXPECT_STREQ(core(id)->get_data()->get_d3d_source(0), "");
-    EXPECT_NE(journal("renderer.gpu_program_add_d3d_shader " + std::to_string(core(id)->get_data()->get_id()) +
-                      " 0 0"),
+    EXPECT_NE(journal("renderer.gpu_program_add_d3d_shader " +
+                      std::to_string(core(id)->get_data()->get_id()) + " 0 0"),
               -1);
 }
 

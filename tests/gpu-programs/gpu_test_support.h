@@ -36,7 +36,7 @@ using Traces = test_fakes::CapturedTraces;
 
 // A scratch directory, removed with everything in it.
 class ScratchDir {
-  public:
+public:
     ScratchDir() {
         char pattern[] = "/tmp/tdn-gpu-XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -57,13 +57,13 @@ class ScratchDir {
         out << text;
     }
 
-  private:
+private:
     std::string path_;
 };
 
 // The engine started for each test and cleaned up after it.
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());

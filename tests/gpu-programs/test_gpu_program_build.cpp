@@ -48,7 +48,7 @@ bool register_archive(const gpu_test::ScratchDir& scratch, const char* name,
 }
 
 class GpuProgramBuild : public gpu_test::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();
@@ -206,8 +206,9 @@ TEST_F(GpuProgramBuild, StageFilesThatAreNotRegularFilesAreRefusedUnread) {
 
 TEST_F(GpuProgramBuild, StagesFromTheDemoArchivesAreNotWatched) {
     tdn::Window3d* w = add_null_window();
-    ASSERT_TRUE(register_archive(files, "shaders.zip",
-                                 {{"ps.glsl", "pixel from the archive"}, {"empty.glsl", std::string("\0tail", 5)}}));
+    ASSERT_TRUE(
+        register_archive(files, "shaders.zip",
+                         {{"ps.glsl", "pixel from the archive"}, {"empty.glsl", std::string("\0tail", 5)}}));
     files.write("vs.glsl", "vertex from disk");
     files.write("ps.glsl", "pixel from disk");
     files.write("empty.glsl", "geometry from disk");

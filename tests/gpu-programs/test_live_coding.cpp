@@ -25,7 +25,7 @@ using tdn::GpuProgramRecord;
 using tdn::u32;
 
 class LiveCoding : public gpu_test::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         kernel().app_data->demo_dir = files.dir();

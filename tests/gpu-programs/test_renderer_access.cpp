@@ -20,7 +20,7 @@ namespace {
 using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
 
 class RendererAccess : public gpu_test::EngineTest {
-  protected:
+protected:
     void TearDown() override {
         tdc::Journal::get().enable(false);
         tdc::Journal::get().clear();

@@ -56,10 +56,11 @@ struct Image {
 constexpr int kGuardSeconds = 180;
 
 class HostTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" / (std::string(info->test_suite_name()) + "." + info->name());
+        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" /
+               (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -110,8 +111,8 @@ class HostTest : public ::testing::Test {
     // The zip demo, built from its sources.
     std::string zip_demo() {
         const fs::path zip = dir_ / "zip_demo.zip";
-        const std::string command = "cd " + quoted(demo("zip")) + " && zip -q " + quoted(zip.string()) +
-                                    " scene.xml frame.lua";
+        const std::string command =
+            "cd " + quoted(demo("zip")) + " && zip -q " + quoted(zip.string()) + " scene.xml frame.lua";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return zip.string();
     }
@@ -136,9 +137,9 @@ void expect_near(const Rgba& got, const Rgba& want, const std::string& where) {
 TEST_F(HostTest, HelpListsEveryOption) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--frames", "--seconds", "--size", "--renderer", "--screenshot ",
-                               "--screenshot-every", "--log-dir", "--prefix", "--app-name", "--quiet",
-                               "--verbose", "--strict", "--help"})
+    for (const char* option :
+         {"--frames", "--seconds", "--size", "--renderer", "--screenshot ", "--screenshot-every", "--log-dir",
+          "--prefix", "--app-name", "--quiet", "--verbose", "--strict", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -183,8 +184,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
-        {demo("triangle.xml"), 256, 256, {{0.5, 0.5, {0, 255, 0, 255}}, {0.0, 0.0, {0, 0, 64, 255}},
-                                          {0.99, 0.0, {0, 0, 64, 255}}}},
+        {demo("triangle.xml"),
+         256,
+         256,
+         {{0.5, 0.5, {0, 255, 0, 255}}, {0.0, 0.0, {0, 0, 64, 255}}, {0.99, 0.0, {0, 0, 64, 255}}}},
         // The INIT error leaves the FRAME script running.
         // The INIT error stops the first frame before it is presented; FRAME still runs in the next.
         {demo("init_error.xml"), 320, 240, {{0.5, 0.5, {128, 128, 128, 255}}}, "2"},
@@ -205,7 +208,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         for (const Probe& p : c.probes) {
             const int x = static_cast<int>(p.x * (img.width - 1));
             const int y = static_cast<int>(p.y * (img.height - 1));
-            expect_near(img.at(x, y), p.colour, c.demo + " at " + std::to_string(x) + "," + std::to_string(y));
+            expect_near(img.at(x, y), p.colour,
+                        c.demo + " at " + std::to_string(x) + "," + std::to_string(y));
         }
         fs::remove(dir_ / "shot.png");
     }
@@ -529,16 +533,18 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     EXPECT_EQ(errors, 2);  // its vertex and pixel stages
     const std::string all = r.out + r.err;
     EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
-    EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos) << all;
+    EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos)
+        << all;
 }
 
 // The Vulkan information demo lists the device through td_vk.
 TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
     const Result r = run({"--frames", "2", "--renderer", "vk", demo("vk_info.xml")});
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* part : {"1 GPU(s)", "GPU 0: llvmpipe", "Vulkan 1.3.", "driver llvmpipe", "memory heap 0: 2048 MiB",
-                             "VK_KHR_swapchain true", "VK_KHR_ray_tracing_pipeline false", "maxImageDimension2D",
-                             "3u32", "dynamicRendering                 Vulkan 1.3  yes"})
+    for (const char* part :
+         {"1 GPU(s)", "GPU 0: llvmpipe", "Vulkan 1.3.", "driver llvmpipe", "memory heap 0: 2048 MiB",
+          "VK_KHR_swapchain true", "VK_KHR_ray_tracing_pipeline false", "maxImageDimension2D", "3u32",
+          "dynamicRendering                 Vulkan 1.3  yes"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
     long frames = 0;
     long errors = -1;
@@ -608,8 +614,8 @@ gl.ClearColor(1, 0, 0, 0) gl.Clear(gl.COLOR_BUFFER_BIT)
          {255, 0, 0, 255}},
     };
     for (const Case& c : cases) {
-        std::ofstream(dir_ / "scene.xml") << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />"
-                                          << c.script << "</tordane>";
+        std::ofstream(dir_ / "scene.xml")
+            << "<tordane><window name=\"main\" width=\"8\" height=\"4\" />" << c.script << "</tordane>";
         const Result r = run({"--frames", "2", "--screenshot", "shot.png", "--screenshot-every", "2", "shots",
                               (dir_ / "scene.xml").string()});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;

@@ -15,7 +15,7 @@ namespace input_test {
 // Records every request as the recording desktop does, but answers as a desktop that knows the
 // native window: the client area starts at `origin`, the cursor is where it was last put.
 class TestDesktop : public os::RecordingDesktop {
-  public:
+public:
     void* focus = nullptr;
     bool cursor_known = true;
     int cursor_x = 0, cursor_y = 0;
@@ -83,7 +83,7 @@ struct NativeWindowData {
 };
 
 class InputTest : public window_test::WindowTest {
-  protected:
+protected:
     void SetUp() override {
         WindowTest::SetUp();
         os::set_desktop(&desktop);
@@ -105,7 +105,7 @@ class InputTest : public window_test::WindowTest {
 
 // While it lives, the steady clock reads `now` and every failure site starts afresh.
 class SteadyClock {
-  public:
+public:
     SteadyClock() {
         tdn::failure_traces_reset();
         tdc::steady_milliseconds_set_source([] { return now.load(); });

@@ -72,7 +72,7 @@ TEST_F(InputTest, JoystickIndexesAndButtonsOutOfRangeAreRefused) {
 }
 
 class ScriptedJoystick : public InputTest {
-  protected:
+protected:
     void SetUp() override {
         InputTest::SetUp();
         os::set_joystick_source(&source);

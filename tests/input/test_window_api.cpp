@@ -177,7 +177,8 @@ TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
          "tdn_renderer_set_current_renderer_gpu: the renderer of window 0 has no GPU 1099511627776"},
         {[&] { return tdn_app_get_data_int("no such item", &i); },
          "tdn_app_get_data_int: there is no item named no such item"},
-        {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); }, "TDN_C_Script_GetId_ByIndex: there is no script 99"},
+        {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); },
+         "TDN_C_Script_GetId_ByIndex: there is no script 99"},
         {[&] { return tdn_utils_dylib_unload(0, 12345); },
          "tdn_utils_dylib_unload: there is no library of id 12345"},
     };

@@ -66,9 +66,12 @@ TEST_F(CleanupTest, FreesInOrder) {
     w->script_plugins[0] = lua;
 
     std::atomic<bool> go{false};
-    ASSERT_TRUE(tdn::kernel_start_script_thread(&kernel(), [&] {
-        while (!go) tdc::ThreadSleep(1);
-    }, 0));
+    ASSERT_TRUE(tdn::kernel_start_script_thread(
+        &kernel(),
+        [&] {
+            while (!go) tdc::ThreadSleep(1);
+        },
+        0));
     std::thread releaser([&] {
         tdc::ThreadSleep(20);
         go = true;
@@ -102,9 +105,12 @@ TEST_F(CleanupTest, FreesInOrder) {
 
 TEST_F(CleanupTest, EngineCleanupJoinsScriptThreadsBeforeFreeingTheArrays) {
     std::atomic<bool> go{false};
-    ASSERT_TRUE(tdn::kernel_start_script_thread(&kernel(), [&] {
-        while (!go) tdc::ThreadSleep(1);
-    }, 0));
+    ASSERT_TRUE(tdn::kernel_start_script_thread(
+        &kernel(),
+        [&] {
+            while (!go) tdc::ThreadSleep(1);
+        },
+        0));
     std::thread releaser([&] {
         tdc::ThreadSleep(20);
         go = true;
@@ -134,7 +140,8 @@ TEST_F(CleanupTest, ScriptThreadLocksAreDestroyedWithoutReleaseEvenWhenHeld) {
     auto* held = new tdc::ThreadLock;
     kernel().script_thread_locks.push_back(held);
     kernel().script_thread_locks.push_back(new tdc::ThreadLock);
-    ASSERT_TRUE(tdn::kernel_start_script_thread(&kernel(), [held] { held->acquire(); }, 0));
+    ASSERT_TRUE(tdn::kernel_start_script_thread(
+        &kernel(), [held] { held->acquire(); }, 0));
     std::vector<std::string> warnings;
     int h = tdc::LogMgr::get().add_listener([&](tdc::LogLevel l, std::string_view t) {
         if (l == tdc::LogLevel::warning) warnings.emplace_back(t);
@@ -149,13 +156,16 @@ TEST_F(CleanupTest, ScriptThreadLocksAreDestroyedWithoutReleaseEvenWhenHeld) {
 TEST_F(CleanupTest, ScriptThreadsMayAddToTheKernelListsWhileTheHostReadsThem) {
     std::atomic<bool> stop{false};
     for (int t = 0; t < 4; ++t)
-        ASSERT_TRUE(tdn::kernel_start_script_thread(&kernel(), [&] {
-            for (int i = 0; i < 200; ++i) {
-                tdc::u32 id = tdn::webcam_create(&kernel());
-                if (id) tdn::webcam_kill(&kernel(), id);
-                tdn::kernel_buffer_create(&kernel());
-            }
-        }, 0));
+        ASSERT_TRUE(tdn::kernel_start_script_thread(
+            &kernel(),
+            [&] {
+                for (int i = 0; i < 200; ++i) {
+                    tdc::u32 id = tdn::webcam_create(&kernel());
+                    if (id) tdn::webcam_kill(&kernel(), id);
+                    tdn::kernel_buffer_create(&kernel());
+                }
+            },
+            0));
     for (int i = 0; i < 200; ++i) tdn::kernel_get_vertex_buffer(&kernel(), 1);
     engine.core3d_stop();
     EXPECT_TRUE(kernel().data_buffers.empty());

@@ -72,7 +72,8 @@ TEST_F(KernelTest, NamingDefaultsAndWhatStartHandsOn) {
 }
 
 TEST_F(KernelTest, ForcedBufferUsageKeepsOnlyKnownCodes) {
-    const tdc::u32 table[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 4}, {5, 5}, {6, 0}, {7, 7}, {8, 8}, {9, 0}, {~0u, 0}};
+    const tdc::u32 table[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 4},  {5, 5},
+                                 {6, 0}, {7, 7}, {8, 8}, {9, 0}, {~0u, 0}};
     for (auto& row : table) {
         engine.set_forced_buffer_object_usage(row[0], 8);
         EXPECT_EQ(tdn::engine_state_get()->naming->forced_buffer_usage[0], row[1]) << row[0];

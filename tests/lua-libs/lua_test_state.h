@@ -13,11 +13,10 @@ namespace tdn::test {
 class TraceCapture {
 public:
     TraceCapture() {
-        handle_ = tdc::LogMgr::get().add_listener(
-            [this](tdc::LogLevel level, std::string_view text) {
-                lines.emplace_back(text);
-                levels.push_back(level);
-            });
+        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
+            lines.emplace_back(text);
+            levels.push_back(level);
+        });
     }
     ~TraceCapture() { tdc::LogMgr::get().remove_listener(handle_); }
     TraceCapture(const TraceCapture&) = delete;

@@ -79,17 +79,15 @@ std::string sweep() {
     return tdn::test::eval(s.get(), kSweep);
 }
 
-TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) {
-    EXPECT_EQ(sweep(), "");
-}
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) { EXPECT_EQ(sweep(), ""); }
 
 TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheOpenGLRenderer) {
     tdn::AppEngine engine;
     ASSERT_TRUE(engine.init());
     ASSERT_TRUE(engine.core3d_start());
     const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 64, 64, 32, 24,
-                                                         nullptr, false, 0, 0, false, false, false, false, false,
-                                                         false, false, false, 0, nullptr);
+                                                         nullptr, false, 0, 0, false, false, false, false,
+                                                         false, false, false, false, 0, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(sweep(), "");
     engine.core3d_stop();

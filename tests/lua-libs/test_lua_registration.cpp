@@ -124,7 +124,8 @@ TEST(LuaRegistration, LibrariesAreRegisteredInTheirOrder) {
     ASSERT_EQ(run(L, R"(
         order = {}
         setmetatable(_G, {__newindex = function(t, k, v) order[#order + 1] = k; rawset(t, k, v) end})
-    )"), "");
+    )"),
+              "");
     ASSERT_TRUE(lua_host_register_td_libraries(L, "td_"));
     lua_getglobal(L, "order");
     ASSERT_EQ(lua_rawlen(L, -1), 47u);
@@ -139,29 +140,25 @@ TEST(LuaRegistration, LibrariesAreRegisteredInTheirOrder) {
 TEST(LuaRegistration, PrefixVariants) {
     struct Case {
         const char* prefix;
-        const char* library;   // the table as a Lua expression
-        const char* loaded;    // its package.loaded key
+        const char* library;  // the table as a Lua expression
+        const char* loaded;   // its package.loaded key
     };
     const Case cases[] = {
-        {"td_", "td_mesh", "td_mesh"},
-        {"xx_", "xx_mesh", "xx_mesh"},
-        {nullptr, "tdn_mesh", "tdn_mesh"},
-        {"", "mesh", "mesh"},
-        {"td.", "td.mesh", "td.mesh"},
+        {"td_", "td_mesh", "td_mesh"}, {"xx_", "xx_mesh", "xx_mesh"}, {nullptr, "tdn_mesh", "tdn_mesh"},
+        {"", "mesh", "mesh"},          {"td.", "td.mesh", "td.mesh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);
         StatePtr s = opened_state(c.prefix);
         lua_State* L = s.get();
-        EXPECT_EQ(eval(L, std::string("return rawequal(package.loaded['") + c.loaded + "'], " +
-                              c.library + ") and type(" + c.library + ".create_sphere)"),
+        EXPECT_EQ(eval(L, std::string("return rawequal(package.loaded['") + c.loaded + "'], " + c.library +
+                              ") and type(" + c.library + ".create_sphere)"),
                   "function");
         EXPECT_EQ(eval(L, std::string("return type(") + c.library + "._stop_dump_)"), "function");
     }
     // A nested prefix makes one global table holding the words.
     StatePtr s = opened_state("td.");
-    EXPECT_EQ(eval(s.get(), "return type(td.utils) .. type(td.imgui) .. type(td_mesh)"),
-              "tabletablenil");
+    EXPECT_EQ(eval(s.get(), "return type(td.utils) .. type(td.imgui) .. type(td_mesh)"), "tabletablenil");
 }
 
 TEST(LuaRegistration, ASecondPrefixKeepsTheFirstLibraries) {
@@ -218,8 +215,12 @@ int answer(lua_State* L) {
 
 TEST(LuaRegistration, EntriesAreSetInOrderAndAMissingFunctionIsFalse) {
     const tdn::lua::LibEntry list[] = {
-        {"first", answer}, {"hole", nullptr}, {"_stop_dump_", tdn::lua::stop_dump},
-        {"after", answer}, {"first", tdn::lua::stop_dump}, {nullptr, nullptr},
+        {"first", answer},
+        {"hole", nullptr},
+        {"_stop_dump_", tdn::lua::stop_dump},
+        {"after", answer},
+        {"first", tdn::lua::stop_dump},
+        {nullptr, nullptr},
     };
     StatePtr s{luaL_newstate()};
     lua_State* L = s.get();
@@ -239,8 +240,8 @@ TEST(LuaRegistration, EntriesAreSetInOrderAndAMissingFunctionIsFalse) {
 
 TEST(LuaDump, GoldenLinesOfASmallLibraryInEachFormat) {
     const tdn::lua::LibEntry list[] = {
-        {"create", answer}, {nullptr, answer}, {"resize", answer},
-        {"_stop_dump_", tdn::lua::stop_dump}, {"hidden", answer}, {nullptr, nullptr},
+        {"create", answer}, {nullptr, answer},  {"resize", answer}, {"_stop_dump_", tdn::lua::stop_dump},
+        {"hidden", answer}, {nullptr, nullptr},
     };
     struct Case {
         int format;
@@ -284,13 +285,17 @@ TEST(LuaDump, ListingFollowsTheFixedOrderAndLeavesFourOut) {
     }
     EXPECT_EQ(breaks, 42u);
     const std::vector<std::string> order = {
-        "td_asus_aura", "td_audio", "td_av", "td_box2d", "td_bullet3", "td_camera", "td_cuda",
-        "td_font", "td_flex", "td_gml", "td_gpu_buffer", "td_gpu_program", "td_imagemagick",
-        "td_imgui", "td_input", "td_leap", "td_light", "td_logiled", "td_material", "td_mesh",
-        "td_model", "td_nvg", "td_node", "td_object", "td_opencl", "td_vr", "td_ps", "td_physx3",
-        "td_physx4", "td_physx5", "td_polyline", "td_render_target", "td_renderer", "td_rivatuner",
-        "td_rpi", "td_skybox", "td_sqlite3", "td_texture", "td_utils", "td_vb", "td_vk",
-        "td_vertex_pool", "td_window"};
+        "td_asus_aura",   "td_audio",       "td_av",         "td_box2d",
+        "td_bullet3",     "td_camera",      "td_cuda",       "td_font",
+        "td_flex",        "td_gml",         "td_gpu_buffer", "td_gpu_program",
+        "td_imagemagick", "td_imgui",       "td_input",      "td_leap",
+        "td_light",       "td_logiled",     "td_material",   "td_mesh",
+        "td_model",       "td_nvg",         "td_node",       "td_object",
+        "td_opencl",      "td_vr",          "td_ps",         "td_physx3",
+        "td_physx4",      "td_physx5",      "td_polyline",   "td_render_target",
+        "td_renderer",    "td_rivatuner",   "td_rpi",        "td_skybox",
+        "td_sqlite3",     "td_texture",     "td_utils",      "td_vb",
+        "td_vk",          "td_vertex_pool", "td_window"};
     EXPECT_EQ(libs, order);
     // Each library prints exactly its names before the marker.
     for (const LibRow& row : libraries) {

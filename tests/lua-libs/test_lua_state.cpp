@@ -49,8 +49,8 @@ TEST(LuaStateOpener, VerboseOpenerTracesEachLibraryInOrder) {
     TraceCapture traces;
     ASSERT_TRUE(lua_host_register_libraries(nullptr, s.get(), true));
     std::vector<std::string> expected = {
-        "LuaFileSystem initialized ok.", "UTF8 initialized ok.",
-        "LuaSocket core initialized ok.", "Mime core initialized ok.",
+        "LuaFileSystem initialized ok.",         "UTF8 initialized ok.",
+        "LuaSocket core initialized ok.",        "Mime core initialized ok.",
         "LuaSQL SQLite3 driver initialized ok.", "LuaGL initialized ok.",
     };
     EXPECT_EQ(traces.lines, expected);
@@ -62,8 +62,8 @@ TEST(LuaStateOpener, VerboseOpenerTracesEachLibraryInOrder) {
 }
 
 TEST_F(LuaState, StandardLibrariesAreGlobalsAndLoaded) {
-    for (const char* name : {"_G", "package", "coroutine", "table", "io", "os", "string", "math",
-                             "utf8", "debug", "lfs"}) {
+    for (const char* name :
+         {"_G", "package", "coroutine", "table", "io", "os", "string", "math", "utf8", "debug", "lfs"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(eval(L, std::string("return rawequal(package.loaded['") + name + "'], _G['" + name +
                               "']) and type(_G['" + name + "'])"),

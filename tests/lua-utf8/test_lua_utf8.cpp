@@ -31,7 +31,7 @@ end
 )";
 
 class LuaUtf8Test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         L = luaL_newstate();
         ASSERT_NE(L, nullptr);

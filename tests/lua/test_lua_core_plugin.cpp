@@ -155,7 +155,8 @@ TEST(LuaPluginLifecycle, StartStopAndTheirTraces) {
     EXPECT_EQ(traces.count(kInfo, "initialization ok."), 1);
 
     // The standard libraries are there.
-    EXPECT_TRUE(plugin.execute_command("assert(string and table and math and io and os and utf8 and debug)", false));
+    EXPECT_TRUE(
+        plugin.execute_command("assert(string and table and math and io and os and utf8 and debug)", false));
 
     plugin.stop();
     EXPECT_FALSE(plugin.is_started());
@@ -282,11 +283,8 @@ TEST_F(LuaPluginTest, ErrorValuesThatAreNotText) {
         const char* message;  // null: nothing traced, last error unchanged
     };
     const Case cases[] = {
-        {"error(42)", "42"},
-        {"error(1.5)", "1.5"},
-        {"error(2^53)", "9.007199254741e+15"},
-        {"error({})", nullptr},
-        {"error('', 0)", nullptr},
+        {"error(42)", "42"},    {"error(1.5)", "1.5"},     {"error(2^53)", "9.007199254741e+15"},
+        {"error({})", nullptr}, {"error('', 0)", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -342,7 +340,8 @@ TEST_F(LuaPluginTest, ARunCallsWhatTheGlobalOfItsNameHoldsNow) {
         {"redefined by a script", "function mine() v = 'redefined' end", [] {}, true, "redefined"},
         {"removed", "mine = nil", [] {}, false, "none"},
         {"given by a metatable of the globals",
-         "setmetatable(_G, {__index = function(_, k) if k == 'mine' then return function() v = 'meta' end end end})",
+         "setmetatable(_G, {__index = function(_, k) if k == 'mine' then return function() v = 'meta' end "
+         "end end})",
          [] {}, true, "meta"},
         {"the script renamed", "setmetatable(_G, nil) other = function() v = 'other' end",
          [&] { s->set_name("other"); }, true, "other"},
@@ -392,13 +391,13 @@ TEST_F(LuaPluginTest, ExecutingText) {
         bool ok;
     };
     const Case cases[] = {
-        {other, "a = 1 b = 2", 0, false, true},   // length 0: the whole text
-        {other, "c = 3 d = 4", 5, true, true},    // only "c = 3"
-        {other, "", 0, false, false},
-        {nullptr, "a = 1", 0, false, false},
+        {other, "a = 1 b = 2", 0, false, true},  // length 0: the whole text
+        {other, "c = 3 d = 4", 5, true, true},   // only "c = 3"
+        {other, "", 0, false, false},           {nullptr, "a = 1", 0, false, false},
         {other, nullptr, 0, false, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(plugin->execute_command_on_state(c.state, c.text, c.length, c.lock), c.ok);
+    for (const Case& c : cases)
+        EXPECT_EQ(plugin->execute_command_on_state(c.state, c.text, c.length, c.lock), c.ok);
     EXPECT_EQ(global_int(other, "b"), 2);
     EXPECT_EQ(global_int(other, "c"), 3);
     EXPECT_EQ(global_type(other, "d"), LUA_TNIL);
@@ -467,8 +466,9 @@ TEST_F(LuaPluginTest, CallingGlobalFunctions) {
 // Metamethods on _G can raise errors in lookups the engine makes itself: they come back as
 // failures instead of reaching Lua's panic function.
 TEST_F(LuaPluginTest, ErrorsFromGlobalMetamethodsAreFailures) {
-    ASSERT_TRUE(exec("setmetatable(_G, {__index = function(_, k) error('no ' .. k, 0) end,"
-                     " __newindex = function(_, k) error('locked ' .. k, 0) end})"));
+    ASSERT_TRUE(
+        exec("setmetatable(_G, {__index = function(_, k) error('no ' .. k, 0) end,"
+             " __newindex = function(_, k) error('locked ' .. k, 0) end})"));
     auto s = make_script("meta", "x = 1");
     EXPECT_FALSE(plugin->compile_script(s.get(), false));
     EXPECT_EQ(last_error(*plugin), "locked meta");
@@ -778,7 +778,8 @@ TEST_F(LuaPluginTest, ScriptThreadsShareThePluginsData) {
                 if (!plugin->run_script(s.get())) ++failures;
                 if (plugin->execute_command_on_state(state, "error('thread error')", 0, false)) ++failures;
                 if (!plugin->get_last_error()) ++failures;
-                if (plugin->compile_text(t % 2 ? "x = = 1" : "x = 1", nullptr, t == 0) == (t % 2 == 1)) ++failures;
+                if (plugin->compile_text(t % 2 ? "x = = 1" : "x = 1", nullptr, t == 0) == (t % 2 == 1))
+                    ++failures;
                 if (!plugin->close_state(state)) ++failures;
             }
         });

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string temp_path(const std::string& name) { return std::string(TDN_TEST_BINARY_DIR) + "/script_" + name; }
+std::string temp_path(const std::string& name) {
+    return std::string(TDN_TEST_BINARY_DIR) + "/script_" + name;
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

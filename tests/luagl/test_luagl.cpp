@@ -34,7 +34,7 @@ end
 
 // A Lua state with the gl table as a global.
 class LuaState {
-  public:
+public:
     LuaState() : L(luaL_newstate()) {
         luaL_openlibs(L);
         luagl_open(L);
@@ -62,7 +62,7 @@ class LuaState {
 };
 
 class LuaGlTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         renderer_ = tdc::Kernel::get().load_core_opengl_renderer_plugin();
         ASSERT_NE(renderer_, nullptr);

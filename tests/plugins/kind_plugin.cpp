@@ -8,12 +8,10 @@
 
 namespace {
 class KindPlugin : public tdc::Plugin {
-  public:
+public:
     KindPlugin() : tdc::Plugin(KIND_PLUGIN_TYPE, KIND_PLUGIN_NAME) {}
     bool start() override { return true; }
 };
 }  // namespace
 
-TDC_PLUGIN_EXPORT tdc::Plugin* tdc_plugin_create() {
-    return new KindPlugin;
-}
+TDC_PLUGIN_EXPORT tdc::Plugin* tdc_plugin_create() { return new KindPlugin; }

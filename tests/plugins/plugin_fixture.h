@@ -13,9 +13,9 @@
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/plugins.h"
+#include "fakes/stub_kmod_script.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
-#include "fakes/stub_kmod_script.h"
 #include "tdn/kmod_script.h"
 
 namespace plugin_test {
@@ -23,7 +23,7 @@ namespace plugin_test {
 // Journals its base operations as "fake.<operation> <name>"; start answers as asked.
 template <class Base>
 class Fake : public Base {
-  public:
+public:
     template <class... Args>
     Fake(bool start_ok, bool stop_enabled, Args... args) : Base(args...), start_ok_(start_ok) {
         this->set_stop_enabled(stop_enabled);
@@ -33,7 +33,7 @@ class Fake : public Base {
     void stop() override { note("stop"); }
     void terminate() override { note("terminate"); }
 
-  private:
+private:
     void note(const char* op) { tdc::journal(std::string("fake.") + op + " " + this->get_name()); }
     bool start_ok_;
 };
@@ -46,7 +46,7 @@ struct Offer {
 };
 
 class PluginTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tdc::PluginFiles::clear();
         ASSERT_TRUE(engine.init());
@@ -115,7 +115,7 @@ class PluginTest : public ::testing::Test {
 
     tdn::AppEngine engine;
 
-  private:
+private:
     int listener_ = 0;
     std::mutex warnings_mutex_;
     std::vector<std::string> warnings_;

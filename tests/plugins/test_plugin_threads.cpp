@@ -10,7 +10,7 @@ using plugin_test::PluginTest;
 
 // A plugin whose start takes a while, so that the other callers arrive while it loads.
 class SlowPlugin : public tdc::Plugin {
-  public:
+public:
     SlowPlugin() : tdc::Plugin(tdc::PLUGIN_TYPE_GENERAL, "Spout") {}
     bool start() override {
         tdc::ThreadSleep(20);

@@ -6,8 +6,8 @@
 
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
-#include "null_renderer.h"
 #include "fakes/null_window.h"
+#include "null_renderer.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -271,8 +271,8 @@ TEST_F(PluginTest, AllPluginOperationsReachEveryLoadedPlugin) {
     engine.start_all_plugins();
     engine.stop_all_plugins();
     engine.terminate_all_plugins();
-    EXPECT_EQ(journal_with("fake."), (std::vector<std::string>{"init A", "init B", "start A", "start B", "stop A",
-                                                               "terminate A", "terminate B"}));
+    EXPECT_EQ(journal_with("fake."), (std::vector<std::string>{"init A", "init B", "start A", "start B",
+                                                               "stop A", "terminate A", "terminate B"}));
     EXPECT_TRUE(engine.load_core_image_plugins());
 }
 
@@ -342,7 +342,7 @@ TEST_F(PluginTest, UnloadingOneKindClearsItsRecordAndSlot) {
 }
 
 class PluginWindowTest : public PluginTest {
-  protected:
+protected:
     tdn::Window3d* add_window() { return test_fakes::add_null_window(kernel()); }
     tdn::KmodScript* add_script_plugin(tdn::KmodScript*& kernel_slot, const char* name) {
         auto* p = new Fake<test_fakes::StubKmodScript>(true, true, name);

@@ -27,22 +27,22 @@ inline tdn::RegistryRecord* new_record(tdn::u32 kind, bool with_node = false) {
 
 // A record that notes its destruction.
 class ProbeRecord : public tdn::RegistryRecord {
-  public:
+public:
     ProbeRecord(tdn::u32 kind, std::vector<tdn::u32>* destroyed)
         : RegistryRecord(kind), destroyed_(destroyed) {}
     ~ProbeRecord() override { destroyed_->push_back(kind); }
 
-  private:
+private:
     std::vector<tdn::u32>* destroyed_;
 };
 
 // A core node that notes its destruction.
 class ProbeNode : public tdc::Mesh {
-  public:
+public:
     explicit ProbeNode(bool* destroyed) : destroyed_(destroyed) {}
     ~ProbeNode() override { *destroyed_ = true; }
 
-  private:
+private:
     bool* destroyed_;
 };
 

@@ -282,7 +282,7 @@ TEST(WindowRecord, InitRestoresTheSceneFileDefaults) {
 }
 
 class FactoryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());

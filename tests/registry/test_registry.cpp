@@ -24,7 +24,7 @@ using tdn::SceneRegistry;
 using tdn::u32;
 
 class RegistryTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<u32> destroyed;  // kinds of the probe records destroyed, outliving the registries
     SceneRegistry scene;
     SceneRegistry copy_a{true};
@@ -135,7 +135,8 @@ TEST_F(RegistryTest, NamesMatchOverTheirFirst127Characters) {
 // The scene registry answers names from its index, a copy by walking its lists: after every
 // step both must name the same record, for any kind and for each kind's own list.
 TEST_F(RegistryTest, NameLookupsFindWhatTheSearchOrderFindsFirstThroughKillsAndRenames) {
-    const u32 kMesh = tdn::RECORD_KIND_MESH, kObject = tdn::RECORD_KIND_OBJECT, kScript = tdn::RECORD_KIND_SCRIPT;
+    const u32 kMesh = tdn::RECORD_KIND_MESH, kObject = tdn::RECORD_KIND_OBJECT,
+              kScript = tdn::RECORD_KIND_SCRIPT;
     std::vector<RegistryRecord*> r;  // r[0..3]: object "x", mesh "x", object "x", script "y"
     for (u32 kind : {kObject, kMesh, kObject, kScript}) {
         r.push_back(new_record(kind));
@@ -154,28 +155,34 @@ TEST_F(RegistryTest, NameLookupsFindWhatTheSearchOrderFindsFirstThroughKillsAndR
         {"the mesh killed", [&] { scene_registry_kill_record(&scene, r[1], nullptr, false); }, 0},
         {"the first object renamed away", [&] { r[0]->set_name("z"); }, 2},
         {"and back: first in its list again", [&] { r[0]->set_name("x"); }, 0},
-        {"a later mesh comes first", [&] {
+        {"a later mesh comes first",
+         [&] {
              late = new_record(kMesh);
              scene_registry_add(&scene, late);
              late->set_name("x");
-         }, 9},
-        {"the mesh takes a node's name", [&] {
+         },
+         9},
+        {"the mesh takes a node's name",
+         [&] {
              auto* node = new tdc::Mesh;
              node->set_name("w");
              late->set_core_node(nullptr, node);
              node->release();
-         }, 0},
+         },
+         0},
         {"a name written past the registry", [&] { r[0]->name = "q"; }, 2},
         {"the script takes the name", [&] { r[3]->set_name("x"); }, 2},
-        {"both objects killed", [&] {
+        {"both objects killed",
+         [&] {
              scene_registry_kill_record(&scene, r[0], nullptr, false);
              scene_registry_kill_record(&scene, r[2], nullptr, false);
-         }, 3},
+         },
+         3},
     };
     for (const Step& step : steps) {
         step.act();
         ASSERT_TRUE(scene_registry_copy(&scene, &copy_a)) << step.what;
-        RegistryRecord* expected = step.expected_x < 0   ? nullptr
+        RegistryRecord* expected = step.expected_x < 0    ? nullptr
                                    : step.expected_x == 9 ? late
                                                           : r[static_cast<size_t>(step.expected_x)];
         EXPECT_EQ(scene_registry_find_by_name(&scene, "x"), expected) << step.what;

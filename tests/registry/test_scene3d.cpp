@@ -14,10 +14,10 @@
 #include "engine/kernel.h"
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
+#include "lua-libs/lua_test_state.h"
 #include "null_renderer.h"
 #include "registry_helpers.h"
 #include "tdc/tdc.h"
-#include "lua-libs/lua_test_state.h"
 #include "tdn/app_engine.h"
 
 namespace {
@@ -27,17 +27,17 @@ using tdn::u32;
 
 // Notes destructions in one shared log, so that their order can be checked.
 class LoggedNode : public tdc::Mesh {
-  public:
+public:
     LoggedNode(std::vector<std::string>* log, std::string tag) : log_(log), tag_(std::move(tag)) {}
     ~LoggedNode() override { log_->push_back("node " + tag_); }
 
-  private:
+private:
     std::vector<std::string>* log_;
     std::string tag_;
 };
 
 class LoggedRecord : public RegistryRecord {
-  public:
+public:
     LoggedRecord(std::vector<std::string>* log, std::string tag)
         : RegistryRecord(tdn::RECORD_KIND_MESH), log_(log), tag_(std::move(tag)) {
         auto* node = new LoggedNode(log, tag_);
@@ -46,13 +46,13 @@ class LoggedRecord : public RegistryRecord {
     }
     ~LoggedRecord() override { log_->push_back("record " + tag_); }
 
-  private:
+private:
     std::vector<std::string>* log_;
     std::string tag_;
 };
 
 class Scene3dTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());
@@ -118,7 +118,8 @@ TEST_F(Scene3dTest, TheTypedNodeLookupTracesEachMissOnceAsItsCallersFailure) {
     const Case cases[] = {
         {0, mesh.getid(), tdc::NODE_TYPE_MESH, &mesh, ""},
         {w->id, mesh.getid(), tdc::NODE_TYPE_OBJECT, &mesh, ""},  // a member of the family
-        {w->id + 1000, mesh.getid(), tdc::NODE_TYPE_MESH, nullptr, "no window " + std::to_string(w->id + 1000)},
+        {w->id + 1000, mesh.getid(), tdc::NODE_TYPE_MESH, nullptr,
+         "no window " + std::to_string(w->id + 1000)},
         {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, "window " + wid + " has no node 2147483632"},
         {w->id, texture.getid(), tdc::NODE_TYPE_OBJECT, nullptr,
          "node " + std::to_string(texture.getid()) + " of window " + wid + " is of type 3, not 5"},

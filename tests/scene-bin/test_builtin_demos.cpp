@@ -37,7 +37,7 @@ using tdn::DEFAULT_DEMO_VARIANT_ZEPHIRO;
 
 // The traces written while it lives.
 class TraceCapture {
-  public:
+public:
     TraceCapture() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             lines_.push_back({level, std::string(text)});
@@ -52,7 +52,7 @@ class TraceCapture {
         return out;
     }
 
-  private:
+private:
     std::vector<std::pair<tdc::LogLevel, std::string>> lines_;
     int handle_;
 };
@@ -110,7 +110,7 @@ struct ParsedDemo {
 };
 
 class Demo {
-  public:
+public:
     explicit Demo(std::string text) : text_(std::move(text)) {
         parsed_.parsed = doc_.Parse(text_.data(), text_.size()) == tinyxml2::XML_SUCCESS;
         const tinyxml2::XMLElement* root = doc_.FirstChildElement();
@@ -139,7 +139,7 @@ class Demo {
         return nullptr;
     }
 
-  private:
+private:
     std::string text_;
     tinyxml2::XMLDocument doc_;
     ParsedDemo parsed_;
@@ -306,14 +306,14 @@ TEST(BuiltinDemos, TheApplicationNameStaysInsideItsStringLiteral) {
 
 // A recording renderer whose identity texts are longer than scripts may see.
 class LongTextRenderer : public tdc::NullRenderer {
-  public:
+public:
     const char* get_renderer_model() override { return model.c_str(); }
     const char* get_api_version() override { return nullptr; }
     std::string model = std::string(200, 'm');
 };
 
 class RendererEntriesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tdc::PluginFiles::clear();
         ASSERT_TRUE(engine.init());
@@ -419,7 +419,7 @@ TEST_F(RendererEntriesTest, DemoProgramsCompileAndScriptsRunOnTheOpenGLRenderer)
 namespace {
 
 class DemoLoadTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(engine.init()); }
     void TearDown() override { engine.cleanup(); }
     tdn::SceneRegistry& registry() { return *tdn::engine_kernel()->scene->registry; }

@@ -32,7 +32,7 @@ using tdn::u64;
 using tdn::u8;
 
 class TraceCapture {
-  public:
+public:
     TraceCapture() {
         handle_ = tdc::LogMgr::get().add_listener(
             [this](tdc::LogLevel, std::string_view text) { lines.emplace_back(text); });
@@ -45,7 +45,7 @@ class TraceCapture {
     }
     std::vector<std::string> lines;
 
-  private:
+private:
     int handle_;
 };
 
@@ -53,9 +53,7 @@ class TraceCapture {
 u32 le32(const Bytes& b, size_t at) {
     return u32{b[at]} | u32{b[at + 1]} << 8 | u32{b[at + 2]} << 16 | u32{b[at + 3]} << 24;
 }
-tdn::i32 le_i32(const Bytes& b, size_t at) {
-    return static_cast<tdn::i32>(le32(b, at));
-}
+tdn::i32 le_i32(const Bytes& b, size_t at) { return static_cast<tdn::i32>(le32(b, at)); }
 float le_f32(const Bytes& b, size_t at) {
     const u32 bits = le32(b, at);
     float f;
@@ -129,7 +127,7 @@ tdn::WindowRecord* add_window(tdn::Scene3d& scene) {
 }
 
 class SceneBinaryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());

@@ -26,7 +26,7 @@ struct Trace {
 };
 
 class TraceCapture {
-  public:
+public:
     TraceCapture() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             lines.push_back({level, std::string(text)});
@@ -39,7 +39,7 @@ class TraceCapture {
     }
     std::vector<Trace> lines;
 
-  private:
+private:
     int handle_;
 };
 
@@ -126,7 +126,7 @@ TEST(XmlChecks, ProductRootIsTheFirstElementNamedExactly) {
 }
 
 class XmlFileChecks : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::path(TDN_TEST_BINARY_DIR) / ("xml_checks_" + std::to_string(::getpid()));
         fs::create_directories(dir);

@@ -31,7 +31,7 @@ struct Trace {
 
 // The traces of the log manager while it lives.
 class TraceRecorder {
-  public:
+public:
     TraceRecorder() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             std::lock_guard lock(mutex_);
@@ -60,7 +60,7 @@ class TraceRecorder {
         traces_.clear();
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<Trace> traces_;
     int handle_ = 0;
@@ -122,7 +122,7 @@ inline bool make_zip(const std::filesystem::path& dir, const std::string& option
 
 // Puts the data-size limit back when the test ends.
 class DataSizeLimit {
-  public:
+public:
     explicit DataSizeLimit(tdc::u64 bytes) : old_(tdc::utils::get_data_size_limit()) {
         tdc::utils::set_data_size_limit(bytes);
     }
@@ -130,7 +130,7 @@ class DataSizeLimit {
     DataSizeLimit(const DataSizeLimit&) = delete;
     DataSizeLimit& operator=(const DataSizeLimit&) = delete;
 
-  private:
+private:
     tdc::u64 old_;
 };
 

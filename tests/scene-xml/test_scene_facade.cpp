@@ -26,7 +26,7 @@ using tdc::LogLevel;
 
 // A started engine, stopped and cleaned up when the test ends.
 class SceneFacade : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.core3d_start());

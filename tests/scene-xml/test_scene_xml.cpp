@@ -200,12 +200,8 @@ struct WindowCase {
     std::string stored;
 };
 
-std::string num(long long v) {
-    return std::to_string(v);
-}
-std::string real(float v) {
-    return std::to_string(v);
-}
+std::string num(long long v) { return std::to_string(v); }
+std::string real(float v) { return std::to_string(v); }
 
 #define SETTING(field) [](const WindowRecord& w) { return num(w.settings.field); }
 #define REAL_SETTING(field) [](const WindowRecord& w) { return real(w.settings.field); }

@@ -20,9 +20,7 @@ using tdn::GpuProgramRecord;
 using tdn::ScriptRecord;
 using tdn::TextureRecord;
 
-std::string scene(const std::string& body) {
-    return "<tordane>" + body + "</tordane>";
-}
+std::string scene(const std::string& body) { return "<tordane>" + body + "</tordane>"; }
 
 TEST(GpuProgramElement, TargetPlatformOtherThanWindowsRegistersNothing) {
     struct Case {
@@ -245,9 +243,7 @@ struct ScriptCase {
     std::string stored;
 };
 
-std::string n(long long v) {
-    return std::to_string(v);
-}
+std::string n(long long v) { return std::to_string(v); }
 
 const ScriptCase kScriptCases[] = {
     {"", [](ScriptRecord& r) { return n(r.get_script()->run_mode); }, n(tdn::SCRIPT_RUN_MODE_ZOMBIE)},

@@ -28,7 +28,7 @@ namespace script_test {
 // runs succeed unless the script's name is in `failing`, and `on_run` may look at a script while
 // it runs. Its states are tokens that only it hands out.
 class FakeScript : public test_fakes::StubKmodScript {
-  public:
+public:
     FakeScript(const char* name, tdn::SCRIPT_LANGUAGE lang) : StubKmodScript(name) { language = lang; }
 
     bool init() override { return note("init", ""), true; }
@@ -106,7 +106,7 @@ class FakeScript : public test_fakes::StubKmodScript {
     std::vector<void*> contexts;
     std::vector<lua_State*> command_states;
 
-  private:
+private:
     // Also journaled as "script NAME: CALL", so that the order of calls across plugins shows.
     void note(const char* operation, const std::string& argument) {
         std::string call = argument.empty() ? operation : std::string(operation) + " " + argument;
@@ -121,7 +121,7 @@ class FakeScript : public test_fakes::StubKmodScript {
 };
 
 class ScriptTest : public window_test::WindowTest {
-  protected:
+protected:
     void SetUp() override {
         WindowTest::SetUp();
         listener_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
@@ -188,7 +188,7 @@ class ScriptTest : public window_test::WindowTest {
         return false;
     }
 
-  private:
+private:
     std::mutex log_mutex_;
     std::vector<std::pair<tdc::LogLevel, std::string>> log_;
     int listener_ = 0;

@@ -188,7 +188,7 @@ TEST_F(ScriptTest, ASourceIsReadFromTheDemoDirectoryWhenMissing) {
 }
 
 class QueueTest : public ScriptTest {
-  protected:
+protected:
     void SetUp() override {
         ScriptTest::SetUp();
         w = new_window();

@@ -68,7 +68,7 @@ const PassRow kPasses[] = {
 enum class First { Succeeds, Fails, HasNoPlugin };
 
 class PassTest : public ScriptTest {
-  protected:
+protected:
     void SetUp() override {
         ScriptTest::SetUp();
         w = new_window();

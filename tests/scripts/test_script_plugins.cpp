@@ -17,9 +17,7 @@ using script_test::FakeScript;
 using script_test::ScriptTest;
 using tdn::SCRIPT_LANGUAGE_LUA;
 
-bool loaded(const tdc::Plugin* p) {
-    return tdc::PluginMgr::get().contains(p);
-}
+bool loaded(const tdc::Plugin* p) { return tdc::PluginMgr::get().contains(p); }
 
 TEST_F(ScriptTest, VersionsAddressTwoSevenAndThreeSevenToThreeThirteenOnly) {
     FakeScript* p27 = fake("Python2", tdn::SCRIPT_LANGUAGE_PYTHON_2);

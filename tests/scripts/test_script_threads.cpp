@@ -22,7 +22,7 @@ using tdn::SCRIPT_LANGUAGE_LUA;
 using tdn::SCRIPT_RUN_MODE_ZOMBIE;
 
 class ThreadTest : public ScriptTest {
-  protected:
+protected:
     void SetUp() override {
         ScriptTest::SetUp();
         w = new_window();

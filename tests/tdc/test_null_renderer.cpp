@@ -38,12 +38,12 @@ TEST_F(NullRendererTest, JournalsEveryCallInOrder) {
     r.render_window_dispose_final(w);
     r.render_window_dispose(w);
     EXPECT_EQ(tdc::Journal::get().entries(),
-              (std::vector<std::string>{"renderer.init", "renderer.render_window_obtain",
-                                        "renderer.render_window_create 640x480", "renderer.get_default_gpu",
-                                        "renderer.gpu_create_context", "renderer.frame_begin",
-                                        "renderer.clear_color_buffer_4f 1 0 0.5 1", "renderer.set_viewport 0 0 640 480",
-                                        "renderer.frame_end", "renderer.present",
-                                        "renderer.render_window_dispose_final", "renderer.render_window_dispose"}));
+              (std::vector<std::string>{
+                  "renderer.init", "renderer.render_window_obtain", "renderer.render_window_create 640x480",
+                  "renderer.get_default_gpu", "renderer.gpu_create_context", "renderer.frame_begin",
+                  "renderer.clear_color_buffer_4f 1 0 0.5 1", "renderer.set_viewport 0 0 640 480",
+                  "renderer.frame_end", "renderer.present", "renderer.render_window_dispose_final",
+                  "renderer.render_window_dispose"}));
 }
 
 TEST_F(NullRendererTest, FailsTheChosenOperation) {
@@ -120,13 +120,17 @@ TEST_F(NullRendererTest, ArgumentsShowAsTheJournalWritesThem) {
              r.clear_color_buffer(rgba);
          },
          "renderer.clear_color_buffer 0.25 0 1 0.5"},
-        {[](tdc::NullRenderer& r) { r.set_viewport(nullptr, -1, 2, 30, 40); }, "renderer.set_viewport -1 2 30 40"},
+        {[](tdc::NullRenderer& r) { r.set_viewport(nullptr, -1, 2, 30, 40); },
+         "renderer.set_viewport -1 2 30 40"},
         {[](tdc::NullRenderer& r) { r.render_target_blit(nullptr); }, "renderer.render_target_blit none"},
         {[](tdc::NullRenderer& r) { r.gpu_program_bind(nullptr); }, "renderer.gpu_program_bind none"},
         {[](tdc::NullRenderer& r) { r.texture_upload(nullptr); }, "renderer.texture_upload none"},
-        {[](tdc::NullRenderer& r) { r.set_current_renderer_gpu(nullptr); }, "renderer.set_current_renderer_gpu none"},
-        {[](tdc::NullRenderer& r) { r.enable_gpu_bugfixes(nullptr, true); }, "renderer.enable_gpu_bugfixes (null) on"},
-        {[](tdc::NullRenderer& r) { r.vk_add_device_layer("layer", 7); }, "renderer.vk_add_device_layer layer 7"},
+        {[](tdc::NullRenderer& r) { r.set_current_renderer_gpu(nullptr); },
+         "renderer.set_current_renderer_gpu none"},
+        {[](tdc::NullRenderer& r) { r.enable_gpu_bugfixes(nullptr, true); },
+         "renderer.enable_gpu_bugfixes (null) on"},
+        {[](tdc::NullRenderer& r) { r.vk_add_device_layer("layer", 7); },
+         "renderer.vk_add_device_layer layer 7"},
         {[](tdc::NullRenderer& r) { r.update_gpu_program_shader(nullptr, 2, "x", 1ull << 40); },
          "renderer.update_gpu_program_shader 2 1099511627776"},
         {[](tdc::NullRenderer& r) { r.load_fixed_function_matrices(matrix, nullptr, 0, 0); },

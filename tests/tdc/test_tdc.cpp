@@ -144,7 +144,7 @@ struct FileReadCase {
 };
 
 class FileRead : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // A folder per test: ctest runs the tests of this program side by side.
         dir_ = std::filesystem::path(TDN_TEST_BINARY_DIR) /
@@ -314,8 +314,9 @@ TEST(Node, TypesAndFamilies) {
     tdc::Texture tex;
     tdc::Light light;
     tdc::GpuProgram prog;
-    for (const Case& c : {Case{&box, 17, true, true}, Case{&cam, 26, true, false}, Case{&tex, 3, false, false},
-                          Case{&light, 38, true, false}, Case{&prog, 2, false, false}}) {
+    for (const Case& c :
+         {Case{&box, 17, true, true}, Case{&cam, 26, true, false}, Case{&tex, 3, false, false},
+          Case{&light, 38, true, false}, Case{&prog, 2, false, false}}) {
         EXPECT_EQ(c.node->get_type(), c.type);
         EXPECT_TRUE(c.node->is_type_of(c.type));
         EXPECT_EQ(c.node->is_type_of(tdc::NODE_TYPE_OBJECT), c.object) << c.type;
@@ -354,13 +355,16 @@ TEST(ResourceMgr, KeepsTheOrderOfAddingThroughReleasesAndFindsTheFirstOfAnId) {
         std::vector<int> left;
     };
     const Step steps[] = {
-        {"release from the middle", [&] { EXPECT_EQ(mgr.release_resource(nullptr, n[2]), 1); },
+        {"release from the middle",
+         [&] { EXPECT_EQ(mgr.release_resource(nullptr, n[2]), 1); },
          {0, 1, 3, 4, 5, 6, 7}},
         {"release twice", [&] { EXPECT_EQ(mgr.release_resource(nullptr, n[2]), 0); }, {0, 1, 3, 4, 5, 6, 7}},
-        {"release the last and the first", [&] {
+        {"release the last and the first",
+         [&] {
              EXPECT_EQ(mgr.release_resource(nullptr, n[7]), 1);
              EXPECT_EQ(mgr.release_resource(nullptr, n[0]), 1);
-         }, {1, 3, 4, 5, 6}},
+         },
+         {1, 3, 4, 5, 6}},
         {"add again goes last", [&] { mgr.add_resource(n[2]); }, {1, 3, 4, 5, 6, 2}},
         {"release one renderer's", [&] { mgr.release_all(&mine); }, {4, 6, 2}},
     };
@@ -427,8 +431,8 @@ TEST(Texture, LoadsAPngFromFileAndFromMemory) {
     EXPECT_EQ(t->get_height(), 2u);
     ASSERT_EQ(t->get_data_size(), 16u);
     const tdc::u8* px = t->get_data_ptr();
-    EXPECT_EQ(px[0], 255);  // top-left red
-    EXPECT_EQ(px[5], 255);  // top-right green
+    EXPECT_EQ(px[0], 255);   // top-left red
+    EXPECT_EQ(px[5], 255);   // top-right green
     EXPECT_EQ(px[10], 255);  // bottom-left blue
     EXPECT_EQ(px[15], 128);  // bottom-right alpha
 

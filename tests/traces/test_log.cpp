@@ -94,12 +94,8 @@ struct Seen {
     std::vector<std::wstring> wide;
 };
 
-void on_line(const char* line, void* user) {
-    static_cast<Seen*>(user)->narrow.emplace_back(line);
-}
-void on_line_w(const wchar_t* line, void* user) {
-    static_cast<Seen*>(user)->wide.emplace_back(line);
-}
+void on_line(const char* line, void* user) { static_cast<Seen*>(user)->narrow.emplace_back(line); }
+void on_line_w(const wchar_t* line, void* user) { static_cast<Seen*>(user)->wide.emplace_back(line); }
 
 TEST_F(LogTest, CallbacksGetEveryWrittenLineOfTheirWidthEvenWithoutAFile) {
     FixedClock clock(1, 2, 3, 4);

@@ -19,7 +19,7 @@ using trace_test::TraceTest;
 const std::string kDashes = "-------------------------------------------------------------";
 
 class MessageListsTest : public TraceTest {
-  protected:
+protected:
     void SetUp() override {
         TraceTest::SetUp();
         ASSERT_TRUE(engine.init());

@@ -18,7 +18,7 @@ using trace_test::TraceTest;
 
 // What reaches the log manager while it lives.
 class Listener {
-  public:
+public:
     Listener() {
         handle_ = tdc::LogMgr::get().add_listener(
             [this](tdc::LogLevel l, std::string_view t) { seen.emplace_back(l, std::string(t)); });
@@ -31,12 +31,12 @@ class Listener {
     }
     std::vector<std::pair<tdc::LogLevel, std::string>> seen;
 
-  private:
+private:
     int handle_;
 };
 
 class TracesTest : public TraceTest {
-  protected:
+protected:
     tdc::Log& default_log() { return *tdc::LogMgr::get().get_default_log(); }
     bool captured_has(const std::string& text) {
         return std::string(tdn::Utils::get_traces()).find(text) != std::string::npos;

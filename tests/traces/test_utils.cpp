@@ -115,7 +115,7 @@ TEST(ProcessArguments, SplitOnBlanksWithDoubleQuotesGrouping) {
 
 // Programs that the tests start: each writes what it got into files of its working directory.
 class SysExecTest : public TraceTest {
-  protected:
+protected:
     void SetUp() override {
         TraceTest::SetUp();
         work = dir / "work";

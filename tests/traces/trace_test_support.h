@@ -17,13 +17,11 @@
 namespace trace_test {
 
 inline tdc::TimeOfDay fixed_time;
-inline tdc::TimeOfDay fixed_time_source() {
-    return fixed_time;
-}
+inline tdc::TimeOfDay fixed_time_source() { return fixed_time; }
 
 // Trace lines carry this time of day while the object lives.
 class FixedClock {
-  public:
+public:
     FixedClock(int hour, int minute, int second, int millisecond) {
         set(hour, minute, second, millisecond);
         tdc::time_of_day_set_source(&fixed_time_source);
@@ -56,7 +54,7 @@ inline void reset_logs() {
 
 // A fresh folder for the test's files, and the logs reset before and after.
 class TraceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         reset_logs();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using window_test::WindowTest;
 
 class HandOver : public WindowTest {
-  protected:
+protected:
     // Frames of the test thread until `done`: each answers a pending request, or else takes the
     // context as frame begin does.
     void frames_until(const std::atomic<bool>& done, tdn::Window3d* w) {

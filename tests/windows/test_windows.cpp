@@ -167,9 +167,7 @@ struct FailingStep {
     std::vector<std::string> undo;
 };
 
-void PrintTo(const FailingStep& s, std::ostream* os) {
-    *os << s.operation;
-}
+void PrintTo(const FailingStep& s, std::ostream* os) { *os << s.operation; }
 
 class CreationFailure : public WindowTest, public ::testing::WithParamInterface<FailingStep> {};
 
@@ -274,9 +272,7 @@ struct FormRow {
     bool uses_params;
 };
 
-void PrintTo(const FormRow& r, std::ostream* os) {
-    *os << r.name;
-}
+void PrintTo(const FormRow& r, std::ostream* os) { *os << r.name; }
 
 class CreationForms : public WindowTest, public ::testing::WithParamInterface<FormRow> {};
 
@@ -439,9 +435,7 @@ std::string rule_row_name(const RuleRow& r) {
            (r.from_other ? "FromOtherThread" : "FromCreator") + "Id" + id;
 }
 
-void PrintTo(const RuleRow& r, std::ostream* os) {
-    *os << rule_row_name(r);
-}
+void PrintTo(const RuleRow& r, std::ostream* os) { *os << rule_row_name(r); }
 
 class WindowIdRule : public WindowTest, public ::testing::WithParamInterface<RuleRow> {};
 
@@ -619,7 +613,7 @@ TEST_F(WindowTest, TypedLookupsInTheCopyTestTheNodeType) {
 
 // Notes every script it is asked to reset.
 class ResettingPlugin : public test_fakes::StubKmodScript {
-  public:
+public:
     using StubKmodScript::StubKmodScript;
     bool reset_script(tdn::Script* script) override {
         tdc::journal(std::string("reset ") + get_name() + " " + script->get_name());
@@ -655,7 +649,7 @@ TEST_F(WindowTest, ShutdownResetsTheScriptsOfTheLanguagesWithStatesOfTheirOwn) {
 }
 
 class Scanner : public tdc::ArtifactScanner {
-  public:
+public:
     Scanner() : tdc::ArtifactScanner("ArtifactScanner") {}
     void on_window_close(tdc::Renderer* renderer) override {
         tdc::journal(renderer ? "scanner.window_close with renderer" : "scanner.window_close");

@@ -19,7 +19,7 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
 class GlWindowTest : public WindowTest {
-  protected:
+protected:
     // A window of the newest form without a renderer file: the core OpenGL renderer.
     tdc::u32 create_gl(int width, int height) {
         return engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height, 32, 24,

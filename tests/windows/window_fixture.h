@@ -22,7 +22,7 @@ namespace window_test {
 inline constexpr const char* kNullFile = "null_renderer.so";
 
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tdc::PluginFiles::clear();
         ASSERT_TRUE(engine.init());
@@ -103,7 +103,7 @@ class WindowTest : public ::testing::Test {
 
     tdn::AppEngine engine;
 
-  private:
+private:
     std::mutex mutex_;
     std::set<std::string> failing_;
     tdc::u32 api_type_ = tdc::RENDERER_API_OPENGL;

@@ -24,7 +24,7 @@ constexpr auto kInfo = tdc::LogLevel::info;
 
 // Every trace line written while it lives.
 class TraceCapture {
-  public:
+public:
     TraceCapture() {
         handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             std::lock_guard lock(mutex_);
@@ -60,7 +60,7 @@ class TraceCapture {
         lines_.clear();
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<std::pair<tdc::LogLevel, std::string>> lines_;
     int handle_ = 0;
@@ -88,7 +88,7 @@ std::string last_error(tdn::KmodScript& plugin) {
 }
 
 class WrenPluginTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(plugin->init());
         ASSERT_TRUE(plugin->start());
@@ -108,7 +108,7 @@ class WrenPluginTest : public ::testing::Test {
     TraceCapture traces;
     std::unique_ptr<tdn::KmodScript> plugin{new tdn::KmodScriptWren(nullptr)};
 
-  private:
+private:
     int runs_ = 0;
 };
 
@@ -402,7 +402,7 @@ TEST_F(WrenPluginTest, WithoutAnEngineTheDemoDirIsEmptyAndNoTimeHasPassed) {
 // A started engine: the kernel's demo directory, and the elapsed time of the window of the
 // calling thread once there is one.
 class WrenPluginWindowTest : public window_test::WindowTest {
-  protected:
+protected:
     void SetUp() override {
         window_test::WindowTest::SetUp();
         ASSERT_TRUE(plugin.start());

@@ -20,7 +20,7 @@ using wren_test::Captured;
 
 // A VM whose output and errors are captured; freed at the end of the test.
 class Vm {
-  public:
+public:
     explicit Vm(WrenConfiguration config) : vm_(wrenNewVM(&config)) {}
     Vm() : Vm(wren_test::capturing_config(captured)) {}
     ~Vm() { wrenFreeVM(vm_); }
@@ -34,7 +34,7 @@ class Vm {
 
     Captured captured;
 
-  private:
+private:
     WrenVM* vm_;
 };
 

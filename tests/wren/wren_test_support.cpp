@@ -9,13 +9,9 @@ namespace wren_test {
 
 namespace {
 
-Captured& captured_of(WrenVM* vm) {
-    return *static_cast<Captured*>(wrenGetUserData(vm));
-}
+Captured& captured_of(WrenVM* vm) { return *static_cast<Captured*>(wrenGetUserData(vm)); }
 
-void write_fn(WrenVM* vm, const char* text) {
-    captured_of(vm).out += text;
-}
+void write_fn(WrenVM* vm, const char* text) { captured_of(vm).out += text; }
 
 void error_fn(WrenVM* vm, WrenErrorType type, const char* module, int line, const char* message) {
     char buffer[4096];

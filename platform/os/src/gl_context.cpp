@@ -12,9 +12,7 @@ thread_local ThreadContext t_context;
 
 }  // namespace
 
-void set_thread_gl_context(void* context) {
-    t_context = {true, context};
-}
+void set_thread_gl_context(void* context) { t_context = {true, context}; }
 
 bool thread_gl_context(void** context) {
     if (!t_context.known) return false;

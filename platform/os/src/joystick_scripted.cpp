@@ -6,7 +6,7 @@
 namespace os {
 
 class ScriptedJoystickSource::Device : public JoystickDevice {
-  public:
+public:
     explicit Device(ScriptedJoystickSource& source) : source_(source) {}
     ~Device() override { source_.record("close"); }
 
@@ -44,7 +44,7 @@ class ScriptedJoystickSource::Device : public JoystickDevice {
         return true;
     }
 
-  private:
+private:
     ScriptedJoystickSource& source_;
 };
 

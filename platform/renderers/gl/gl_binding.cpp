@@ -84,9 +84,7 @@ bool GlBinding::objects_seen_elsewhere(const GlRenderWindow* w) {
     return group != live_groups().end() && group->second > 1;
 }
 
-u32 GlBinding::holder(const GlRenderWindow* w) {
-    return w->bound_thread_.load() & ~kBorrowed;
-}
+u32 GlBinding::holder(const GlRenderWindow* w) { return w->bound_thread_.load() & ~kBorrowed; }
 
 GlBinding::Result GlBinding::try_bind(GlRenderWindow* w, bool borrow, u32* holder_out) {
     GlRenderWindow* before = current();

@@ -33,7 +33,8 @@ GLenum gl_primitive(u32 primitive) {
 
 // OpenGL takes offsets into the bound buffer as pointers.
 const void* gl_offset(u64 offset) {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));  // NOLINT(performance-no-int-to-ptr)
+    return reinterpret_cast<const void*>(
+        static_cast<uintptr_t>(offset));  // NOLINT(performance-no-int-to-ptr)
 }
 
 // The compatibility context's built-in arrays that an attribute also feeds; only per-vertex

@@ -15,10 +15,11 @@ bool GlFunctions::load(GlContextBackend& backend, std::string* missing) {
     }
     TDC_GL_FUNCTIONS(TDC_GL_LOAD)
 #undef TDC_GL_LOAD
-#define TDC_GL_LOAD_OPTIONAL(name) name = reinterpret_cast<decltype(&::name)>(backend.get_proc_address(#name));
+#define TDC_GL_LOAD_OPTIONAL(name) \
+    name = reinterpret_cast<decltype(&::name)>(backend.get_proc_address(#name));
     TDC_GL_OPTIONAL_FUNCTIONS(TDC_GL_LOAD_OPTIONAL)
 #undef TDC_GL_LOAD_OPTIONAL
-// NOLINTEND(bugprone-macro-parentheses)
+    // NOLINTEND(bugprone-macro-parentheses)
     return true;
 }
 

@@ -21,9 +21,7 @@ GLenum stage_of(u32 type) {
     return type < sizeof(stages) / sizeof(stages[0]) ? stages[type] : 0;
 }
 
-void delete_program(const GlFunctions& gl, u32 name) {
-    gl.glDeleteProgram(name);
-}
+void delete_program(const GlFunctions& gl, u32 name) { gl.glDeleteProgram(name); }
 
 // The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
 // even tried, with `refused` set).
@@ -238,8 +236,8 @@ bool GlPrograms::bind(GpuProgramData* data) {
     if (!build || !build->name) {
         // The failed build was reported; a script that binds it every frame is told once.
         if (unbuilt_told_.insert(data->get_id()).second)
-            LogMgr::get().tracef_warning("GL renderer: gpu_program_bind: program %u has no build of this renderer",
-                                         data->get_id());
+            LogMgr::get().tracef_warning(
+                "GL renderer: gpu_program_bind: program %u has no build of this renderer", data->get_id());
         return false;
     }
     if (build->share_group != w->share_group_) {
@@ -257,13 +255,15 @@ bool GlPrograms::set_uniform(GpuProgramData* data, const char* name, u32 floats,
     const GlRenderWindow* w = GlBinding::current_for("gpu_program_set_uniform");
     if (!w) return false;
     if (!data || !name || !values || (floats != 4 && floats != 16)) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: no program, name or values of 4 or 16 floats");
+        LogMgr::get().tracef_error(
+            "GL renderer: gpu_program_set_uniform: no program, name or values of 4 or 16 floats");
         return false;
     }
     std::lock_guard lock(mutex_);
     const GroupObject* build = programs_.find(data->get_id());
     if (data != current_ || !build || !build->name || build->share_group != w->share_group_) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: program %u is not bound here", data->get_id());
+        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: program %u is not bound here",
+                                   data->get_id());
         return false;
     }
     const GLint location = w->gl_.glGetUniformLocation(build->name, name);

@@ -2,11 +2,11 @@
 // GPU programs of the OpenGL renderer: stages compiled and linked on the current window's context,
 // one build per program data id, usable by the windows of that build's context group.
 
-#include <set>
 #include <array>
 #include <map>
-#include <string>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "gl_binding.h"
 #include "gl_group.h"
@@ -51,7 +51,7 @@ private:
     bool store(const GlRenderWindow& w, GpuProgramData* data, u32 program);
 
     mutable std::mutex mutex_;
-    GroupObjects programs_;  // by program data id
+    GroupObjects programs_;                                      // by program data id
     std::map<u32, std::map<std::string, i32>> attrib_bindings_;  // by program data id
     GpuProgramData* current_ = nullptr;
     u32 current_id_ = 0;

@@ -12,13 +12,9 @@ namespace tdc {
 
 namespace {
 
-const char* text_or_none(const char* s) {
-    return s ? s : "(none)";
-}
+const char* text_or_none(const char* s) { return s ? s : "(none)"; }
 
-const char* text_or_null(const std::string& s) {
-    return s.empty() ? nullptr : s.c_str();
-}
+const char* text_or_null(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
 }  // namespace
 
@@ -33,9 +29,7 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContextBackend> backend)
 // Buffer objects are freed first, while handles may still come to let theirs go.
 GlRenderer::~GlRenderer() { buffers_.shut_down(); }
 
-bool GlRenderer::init() {
-    return backend_->open() && probe_device();
-}
+bool GlRenderer::init() { return backend_->open() && probe_device(); }
 
 void GlRenderer::set_options(const char* options) {
     std::lock_guard lock(mutex_);
@@ -49,13 +43,9 @@ std::string GlRenderer::options() const {
 
 // ---- Devices ----
 
-RendererGpu* GlRenderer::get_default_gpu() {
-    return probe_device() ? &gpu_ : nullptr;
-}
+RendererGpu* GlRenderer::get_default_gpu() { return probe_device() ? &gpu_ : nullptr; }
 
-RendererGpu* GlRenderer::get_gpu(u32 index) {
-    return index == 0 && probe_device() ? &gpu_ : nullptr;
-}
+RendererGpu* GlRenderer::get_gpu(u32 index) { return index == 0 && probe_device() ? &gpu_ : nullptr; }
 
 bool GlRenderer::gpu_create_context(RendererGpu* gpu, RenderWindow* window) {
     if (gpu != &gpu_) {
@@ -140,9 +130,7 @@ u64 GlRenderer::get_num_opengl_extensions(RenderWindow* window) {
 }
 
 // One device only: it is always the current one.
-RendererGpu* GlRenderer::get_current_renderer_gpu() {
-    return get_default_gpu();
-}
+RendererGpu* GlRenderer::get_current_renderer_gpu() { return get_default_gpu(); }
 
 void GlRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
     if (!name) return;
@@ -178,7 +166,8 @@ bool GlRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, cons
 bool GlRenderer::gpu_program_bind(GpuProgramData* data) { return programs_.bind(data); }
 GpuProgramData* GlRenderer::get_current_gpu_program_data() { return programs_.current(); }
 bool GlRenderer::gpu_program_create_empty(GpuProgramData* data) { return programs_.create_empty(data); }
-bool GlRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) {
+bool GlRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes,
+                                                    u64 size) {
     return programs_.add_shader(data, stage, bytes, size);
 }
 bool GlRenderer::gpu_program_unbind(GpuProgramData*) { return programs_.bind(nullptr); }
@@ -190,7 +179,8 @@ const char* GlRenderer::gpu_program_get_info_log(GpuProgramData* data) {
     const char* log = data ? data->get_info_log() : nullptr;
     return log && *log ? log : nullptr;
 }
-bool GlRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) {
+bool GlRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                         i32 location) {
     return programs_.bind_attrib_location(data, name, location);
 }
 i32 GlRenderer::gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) {
@@ -200,9 +190,10 @@ bool GlRenderer::gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32
     return programs_.run_compute(data, x, y, z);
 }
 bool GlRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32, u32, u32, u32, u32, u32) {
-    LogMgr::get().tracef_warning("GL renderer: gpu_program_run_compute_group_size (program %u): this driver has "
-                                 "no variable work-group size",
-                                 data ? data->get_id() : 0);
+    LogMgr::get().tracef_warning(
+        "GL renderer: gpu_program_run_compute_group_size (program %u): this driver has "
+        "no variable work-group size",
+        data ? data->get_id() : 0);
     return false;
 }
 bool GlRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
@@ -215,7 +206,8 @@ bool GlRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
         data->set_shader_info_log(stage, "Direct3D shaders need a Direct3D 12 renderer", 64);
     return false;
 }
-bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
+bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
+                                         const f32* values) {
     return programs_.set_uniform(data, name, floats, values);
 }
 

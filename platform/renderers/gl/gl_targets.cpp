@@ -15,8 +15,7 @@ RenderTarget* GlTargets::create(u32 width, u32 height) {
         return nullptr;
     }
     const GlFunctions& gl = w->gl_;
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
     GLuint texture = 0;
     GLint texture_before = 0;
     gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);

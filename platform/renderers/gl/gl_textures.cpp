@@ -33,8 +33,7 @@ bool GlTextures::upload(Texture* texture) {
             texture->getid(), width, height, limit);
         return false;
     }
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
     GLint texture_before = 0;
     gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
     GLuint name = 0;

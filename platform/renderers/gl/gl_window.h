@@ -49,8 +49,8 @@ private:
     NativeContext native_;
     std::atomic<bool> native_handed_out_{false};
     bool open_list_traced_ = false;  // a display list left open is traced once per window
-    u64 serial_ = 0;       // tells a live window from a later one at the same address
-    u32 share_group_ = 0;  // equal for windows whose contexts share objects
+    u64 serial_ = 0;                 // tells a live window from a later one at the same address
+    u32 share_group_ = 0;            // equal for windows whose contexts share objects
     std::atomic<u32> bound_thread_{0};
     i32 version_major_ = 0;
     i32 version_minor_ = 0;

@@ -80,9 +80,7 @@ GlRenderWindow* GlRenderer::as_window(RenderWindow* window, const char* operatio
     return w;
 }
 
-RenderWindow* GlRenderer::render_window_obtain() {
-    return new GlRenderWindow;
-}
+RenderWindow* GlRenderer::render_window_obtain() { return new GlRenderWindow; }
 
 // Storage of the window's framebuffer; its context is current. Sizes of 0 keep one pixel, since a
 // minimised window still needs a complete framebuffer.
@@ -95,8 +93,7 @@ bool GlRenderer::allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height) 
                      w.max_size_);
         return false;
     }
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
     const auto gw = static_cast<GLsizei>(width);
     const auto gh = static_cast<GLsizei>(height);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, w.colour_);

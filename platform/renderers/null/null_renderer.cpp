@@ -27,10 +27,8 @@ struct Colour {
 
 void append(std::string& out, const char* s) { out += s ? s : "(null)"; }
 template <typename T>
-    requires std::is_integral_v<T>
-void append(std::string& out, T value) {
-    out += std::to_string(value);
-}
+requires std::is_integral_v<T>
+void append(std::string& out, T value) { out += std::to_string(value); }
 void append(std::string& out, f32 value) {
     char buf[32];
     std::snprintf(buf, sizeof(buf), "%g", value);
@@ -356,9 +354,7 @@ void NullRenderer::get_context_version(i32* major, i32* minor) {
     if (major) *major = 4;
     if (minor) *minor = 5;
 }
-void NullRenderer::clear_color_buffer(const f32* rgba) {
-    call("clear_color_buffer", Colour{rgba});
-}
+void NullRenderer::clear_color_buffer(const f32* rgba) { call("clear_color_buffer", Colour{rgba}); }
 void NullRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
     call("clear_color_buffer_4f", r, g, b, a);
 }
@@ -404,7 +400,8 @@ bool NullRenderer::gpu_program_create_empty(GpuProgramData* data) {
     return call("gpu_program_create_empty", id_of(data)) && data;
 }
 
-bool NullRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) {
+bool NullRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes,
+                                                      u64 size) {
     const bool ok = call("gpu_program_add_shader_from_buffer", id_of(data), stage, size) && data && bytes &&
                     stage < kGpuShaderStageCount;
     if (ok) data->set_shader_source(stage, reinterpret_cast<const char*>(bytes), size);
@@ -437,7 +434,8 @@ const char* NullRenderer::gpu_program_get_info_log(GpuProgramData* data) {
     return log && *log ? log : nullptr;
 }
 
-bool NullRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) {
+bool NullRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                           i32 location) {
     if (!call("gpu_program_bind_vertex_attrib_location", id_of(data), name, location) || !data || !name)
         return false;
     std::lock_guard lock(mutex_);
@@ -462,9 +460,7 @@ bool NullRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32 
 }
 
 namespace {
-bool explicit_api(u32 api) {
-    return api == RENDERER_API_VULKAN || api == RENDERER_API_D3D12;
-}
+bool explicit_api(u32 api) { return api == RENDERER_API_VULKAN || api == RENDERER_API_D3D12; }
 }  // namespace
 
 bool NullRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
@@ -480,7 +476,8 @@ bool NullRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage)
 
 bool NullRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
     const char* text = data ? data->get_d3d_source(stage) : nullptr;
-    if (!call("gpu_program_add_d3d_shader", id_of(data), stage, static_cast<u64>(text ? std::strlen(text) : 0)))
+    if (!call("gpu_program_add_d3d_shader", id_of(data), stage,
+              static_cast<u64>(text ? std::strlen(text) : 0)))
         return false;
     if (!data || stage >= kGpuShaderStageCount) return false;
     if (!explicit_api(api_type_)) {
@@ -491,8 +488,8 @@ bool NullRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
 }
 
 bool NullRenderer::update_gpu_program_shader(GpuProgramData* data, u32 stage, const char* text, u64 length) {
-    const bool ok = call("update_gpu_program_shader", stage, length) &&
-                    data && text && stage < kGpuShaderStageCount;
+    const bool ok =
+        call("update_gpu_program_shader", stage, length) && data && text && stage < kGpuShaderStageCount;
     if (ok) data->set_shader_source(stage, text, length);
     return ok;
 }
@@ -505,8 +502,10 @@ bool NullRenderer::gpu_program_bind(GpuProgramData* data) {
     return true;
 }
 
-bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
-    if (!call("gpu_program_set_uniform", data ? data->get_id() : 0u, name ? name : "(null)", floats)) return false;
+bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
+                                           const f32* values) {
+    if (!call("gpu_program_set_uniform", data ? data->get_id() : 0u, name ? name : "(null)", floats))
+        return false;
     if (!data || !name || !values || (floats != 4 && floats != 16)) return false;
     std::lock_guard lock(mutex_);
     return data == current_program_ && gpu_program_data_is_live(current_program_, current_program_id_);

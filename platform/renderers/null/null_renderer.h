@@ -94,12 +94,14 @@ public:
     // left as the link log of every build that succeeds.
     void set_build_log(const std::string& log);
     bool gpu_program_create_empty(GpuProgramData* data) override;
-    bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) override;
+    bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes,
+                                            u64 size) override;
     bool gpu_program_unbind(GpuProgramData* data) override;
     bool set_current_gpu_program(GpuProgramData* data) override;
     bool gpu_program_set_max_compiler_threads(u32 count) override;
     const char* gpu_program_get_info_log(GpuProgramData* data) override;
-    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) override;
+    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                 i32 location) override;
     // The location bound last for the name; -1 for none.
     i32 gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) override;
     bool gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) override;
@@ -109,7 +111,8 @@ public:
     // the reason in the stage's log. The Direct3D call shows the length of the stage's text.
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
-    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
+                                 const f32* values) override;
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override;

@@ -12,15 +12,17 @@
 namespace tdc {
 
 bool VkRenderer::gpu_program_create_empty(GpuProgramData* data) {
-    tracef_warning("Vulkan renderer: gpu_program_create_empty (program %u): programs are built whole from their stages",
-                   data ? data->get_id() : 0);
+    tracef_warning(
+        "Vulkan renderer: gpu_program_create_empty (program %u): programs are built whole from their stages",
+        data ? data->get_id() : 0);
     return false;
 }
 
 bool VkRenderer::gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8*, u64) {
-    tracef_warning("Vulkan renderer: gpu_program_add_shader_from_buffer (program %u, stage %u): programs are built "
-                   "whole from their stages",
-                   data ? data->get_id() : 0, stage);
+    tracef_warning(
+        "Vulkan renderer: gpu_program_add_shader_from_buffer (program %u, stage %u): programs are built "
+        "whole from their stages",
+        data ? data->get_id() : 0, stage);
     return false;
 }
 
@@ -29,36 +31,42 @@ bool VkRenderer::gpu_program_unbind(GpuProgramData*) { return gpu_program_bind(n
 bool VkRenderer::set_current_gpu_program(GpuProgramData* data) { return gpu_program_bind(data); }
 
 bool VkRenderer::gpu_program_set_max_compiler_threads(u32 count) {
-    tracef_debug("Vulkan renderer: gpu_program_set_max_compiler_threads (%u): glslang compiles in process", count);
+    tracef_debug("Vulkan renderer: gpu_program_set_max_compiler_threads (%u): glslang compiles in process",
+                 count);
     return false;
 }
 
 const char* VkRenderer::gpu_program_get_info_log(GpuProgramData*) { return nullptr; }
 
-bool VkRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) {
-    tracef_warning("Vulkan renderer: gpu_program_bind_vertex_attrib_location (program %u, %s, %d): no vertex input "
-                   "bindings yet",
-                   data ? data->get_id() : 0, name ? name : "(null)", location);
+bool VkRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                         i32 location) {
+    tracef_warning(
+        "Vulkan renderer: gpu_program_bind_vertex_attrib_location (program %u, %s, %d): no vertex input "
+        "bindings yet",
+        data ? data->get_id() : 0, name ? name : "(null)", location);
     return false;
 }
 
 i32 VkRenderer::gpu_program_get_vertex_attrib_location(GpuProgramData*, const char*) { return -1; }
 
 bool VkRenderer::gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) {
-    tracef_warning("Vulkan renderer: gpu_program_run_compute (program %u, %u x %u x %u): no compute dispatch yet",
-                   data ? data->get_id() : 0, x, y, z);
+    tracef_warning(
+        "Vulkan renderer: gpu_program_run_compute (program %u, %u x %u x %u): no compute dispatch yet",
+        data ? data->get_id() : 0, x, y, z);
     return false;
 }
 
-bool VkRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32, u32, u32) {
+bool VkRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32, u32,
+                                                    u32) {
     return gpu_program_run_compute(data, x, y, z);
 }
 
 bool VkRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
     const GpuProgramData::Module* module = data ? data->get_module(stage) : nullptr;
     if (!module) {
-        tracef_warning("Vulkan renderer: gpu_program_add_spirv_module (program %u, stage %u): no module for the stage",
-                       data ? data->get_id() : 0, stage);
+        tracef_warning(
+            "Vulkan renderer: gpu_program_add_spirv_module (program %u, stage %u): no module for the stage",
+            data ? data->get_id() : 0, stage);
         return false;
     }
     // The words are copied out: the module's bytes need not be aligned for u32.
@@ -69,9 +77,10 @@ bool VkRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
 }
 
 bool VkRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
-    tracef_warning("Vulkan renderer: gpu_program_add_d3d_shader (program %u, stage %u): Direct3D stages are not "
-                   "Vulkan's",
-                   data ? data->get_id() : 0, stage);
+    tracef_warning(
+        "Vulkan renderer: gpu_program_add_d3d_shader (program %u, stage %u): Direct3D stages are not "
+        "Vulkan's",
+        data ? data->get_id() : 0, stage);
     return false;
 }
 

@@ -249,7 +249,8 @@ bool VkPrograms::bind(GpuProgramData* data) {
         // The failed build was reported; a script that binds it every frame is told once.
         if (unbuilt_told_.insert(data->get_id()).second)
             LogMgr::get().tracef_warning(
-                "Vulkan renderer: gpu_program_bind: program %u has no build of this renderer", data->get_id());
+                "Vulkan renderer: gpu_program_bind: program %u has no build of this renderer",
+                data->get_id());
         return false;
     }
     current_ = data;

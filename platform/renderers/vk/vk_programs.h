@@ -3,11 +3,11 @@
 // Vulkan 1.3; every module, compiled or given, passes the SPIR-V validator before the driver sees
 // it. One shader module per stage is kept under the program data's id, on the renderer's device.
 
-#include <set>
 #include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 

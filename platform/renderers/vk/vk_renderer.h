@@ -117,19 +117,22 @@ public:
     bool gpu_program_bind(GpuProgramData* data) override;
     GpuProgramData* get_current_gpu_program_data() override;
     bool gpu_program_create_empty(GpuProgramData* data) override;
-    bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes, u64 size) override;
+    bool gpu_program_add_shader_from_buffer(GpuProgramData* data, u32 stage, const u8* bytes,
+                                            u64 size) override;
     bool gpu_program_unbind(GpuProgramData* data) override;
     bool set_current_gpu_program(GpuProgramData* data) override;
     bool gpu_program_set_max_compiler_threads(u32 count) override;
     const char* gpu_program_get_info_log(GpuProgramData* data) override;
-    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name, i32 location) override;
+    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
+                                                 i32 location) override;
     i32 gpu_program_get_vertex_attrib_location(GpuProgramData* data, const char* name) override;
     bool gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) override;
     bool gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32 size_x, u32 size_y,
                                             u32 size_z) override;
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
-    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) override;
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
+                                 const f32* values) override;
     bool texture_upload(Texture* texture) override;
     const char* get_api_name() const override { return "Vulkan"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override;

@@ -27,8 +27,6 @@ u8* file_content_read(const char* path, u64* size, std::string* error) {
     return block;
 }
 
-void file_content_free(void* block) {
-    std::free(block);
-}
+void file_content_free(void* block) { std::free(block); }
 
 }  // namespace tdc::utils

@@ -314,17 +314,11 @@ bool GpuProgram::init(Renderer* renderer, Node* parent) {
     return true;
 }
 
-const char* GpuProgram::get_shader_source_code(u32 stage) const {
-    return data_->get_shader_source(stage);
-}
+const char* GpuProgram::get_shader_source_code(u32 stage) const { return data_->get_shader_source(stage); }
 
-bool GpuProgram::bind(Renderer* renderer) {
-    return renderer && renderer->gpu_program_bind(data_.get());
-}
+bool GpuProgram::bind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(data_.get()); }
 
-bool GpuProgram::unbind(Renderer* renderer) {
-    return renderer && renderer->gpu_program_bind(nullptr);
-}
+bool GpuProgram::unbind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(nullptr); }
 
 // ---- Manager ----
 

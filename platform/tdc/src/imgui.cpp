@@ -6,9 +6,7 @@
 
 namespace tdc::imgui {
 
-void frame_render(Renderer*) {
-    journal("imgui.frame_render");
-}
+void frame_render(Renderer*) { journal("imgui.frame_render"); }
 
 void set_new_version_window_data(bool show, const char* title, const char* message, const char* address) {
     const auto text = [](const char* s) { return std::string(s ? s : "(null)"); };

@@ -65,7 +65,8 @@ Plugin* Kernel::load_plugin(const char* file_name, u32 load_flags, bool use_sear
     } else {
         if (!app_dir_.empty()) candidates.push_back(os::join_path(app_dir_, name));
         if (use_search_path) {
-            for (const std::string& dir : plugin_search_path()) candidates.push_back(os::join_path(dir, name));
+            for (const std::string& dir : plugin_search_path())
+                candidates.push_back(os::join_path(dir, name));
             candidates.push_back(name);
         }
     }

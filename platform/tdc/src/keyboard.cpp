@@ -93,9 +93,7 @@ constexpr Tables kTables;
 
 }  // namespace
 
-bool Keyboard::update_key_buffer() {
-    return true;
-}
+bool Keyboard::update_key_buffer() { return true; }
 
 bool Keyboard::clear_key_buffer() {
     for (auto& k : keys_) k.store(0, std::memory_order_relaxed);
@@ -126,8 +124,6 @@ u32 Keyboard::convert_vk_to_kc(u32 virtual_key) const {
     return virtual_key < 256 ? kTables.to_kc[virtual_key] : 0;
 }
 
-u32 Keyboard::convert_kc_to_vk(u32 key_code) const {
-    return key_code < 256 ? kTables.to_vk[key_code] : 0;
-}
+u32 Keyboard::convert_kc_to_vk(u32 key_code) const { return key_code < 256 ? kTables.to_vk[key_code] : 0; }
 
 }  // namespace tdc

@@ -220,9 +220,7 @@ void Log::trace_simple_w(const wchar_t* text) {
 
 // LogMgr.
 
-LogMgr::LogMgr() {
-    default_log_.is_default_ = true;
-}
+LogMgr::LogMgr() { default_log_.is_default_ = true; }
 
 LogMgr& LogMgr::get() {
     static LogMgr* mgr = new LogMgr;  // usable before the kernel starts and after it stops
@@ -239,9 +237,7 @@ bool LogMgr::start(const char* file_name, bool append) {
     return false;
 }
 
-Log* LogMgr::get_default_log() {
-    return &default_log_;
-}
+Log* LogMgr::get_default_log() { return &default_log_; }
 
 Log* LogMgr::create_log(const char* file_name, bool append) {
     auto log = std::make_unique<Log>();
@@ -267,9 +263,7 @@ void LogMgr::kill_log(Log* log) {
     }
 }
 
-void LogMgr::write(LogLevel level, std::string_view text) {
-    default_log_.emit(level, text, true);
-}
+void LogMgr::write(LogLevel level, std::string_view text) { default_log_.emit(level, text, true); }
 
 void LogMgr::vtrace(LogLevel level, const char* format, va_list args) {
     if (format) write(level, vformat(format, args));
@@ -279,21 +273,13 @@ void LogMgr::vtrace_w(LogLevel level, const wchar_t* format, va_list args) {
     if (format) default_log_.emit_w(level, vformat_w(format, args), true);
 }
 
-void LogMgr::trace(const char* text) {
-    default_log_.trace(LogLevel::info, text);
-}
+void LogMgr::trace(const char* text) { default_log_.trace(LogLevel::info, text); }
 
-void LogMgr::trace_w(const wchar_t* text) {
-    default_log_.trace_w(LogLevel::info, text);
-}
+void LogMgr::trace_w(const wchar_t* text) { default_log_.trace_w(LogLevel::info, text); }
 
-void LogMgr::trace_simple(const char* text) {
-    default_log_.trace_simple(text);
-}
+void LogMgr::trace_simple(const char* text) { default_log_.trace_simple(text); }
 
-void LogMgr::trace_simple_w(const wchar_t* text) {
-    default_log_.trace_simple_w(text);
-}
+void LogMgr::trace_simple_w(const wchar_t* text) { default_log_.trace_simple_w(text); }
 
 #define TDC_LOG_FORWARD(name, char_type, vfunc, level) \
     void LogMgr::name(const char_type* format, ...) {  \

@@ -24,19 +24,11 @@ void normalize_xyz(V& v) {
 
 }  // namespace
 
-float vec3::length() const {
-    return glm::length(to_glm(*this));
-}
-void vec3::normalize() {
-    normalize_xyz(*this);
-}
+float vec3::length() const { return glm::length(to_glm(*this)); }
+void vec3::normalize() { normalize_xyz(*this); }
 
-float vec4::length() const {
-    return glm::length(detail::xyz_to_glm(*this));
-}
-void vec4::normalize() {
-    normalize_xyz(*this);
-}
+float vec4::length() const { return glm::length(detail::xyz_to_glm(*this)); }
+void vec4::normalize() { normalize_xyz(*this); }
 
 void quat::normalize() {
     const float len = std::sqrt(x * x + y * y + z * z + w * w);
@@ -72,9 +64,7 @@ void quat::from_vector_rotation(const vec4& from, const vec4& to) {
     normalize();
 }
 
-void quat::from_euler(float ax, float ay, float az) {
-    *this = from_glm(glm::quat(glm::vec3(ax, ay, az)));
-}
+void quat::from_euler(float ax, float ay, float az) { *this = from_glm(glm::quat(glm::vec3(ax, ay, az))); }
 
 void quat::to_euler(float* ax, float* ay, float* az) const {
     const glm::vec3 e = glm::eulerAngles(to_glm(*this));
@@ -83,9 +73,7 @@ void quat::to_euler(float* ax, float* ay, float* az) const {
     if (az) *az = e.z;
 }
 
-quat quat::operator*(const quat& q) const {
-    return from_glm(to_glm(*this) * to_glm(q));
-}
+quat quat::operator*(const quat& q) const { return from_glm(to_glm(*this) * to_glm(q)); }
 
 mat4::mat4(const float* elements) {
     if (elements) std::memcpy(m, elements, sizeof(m));
@@ -128,8 +116,6 @@ void mat4::to_quat(quat& q) const {
     q.normalize();
 }
 
-mat4 mat4::operator*(const mat4& b) const {
-    return from_glm(to_glm(*this) * to_glm(b));
-}
+mat4 mat4::operator*(const mat4& b) const { return from_glm(to_glm(*this) * to_glm(b)); }
 
 }  // namespace tdc

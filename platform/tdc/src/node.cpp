@@ -79,9 +79,7 @@ bool Node::type_matches(u32 node_type, u32 families, u32 wanted) {
     return false;
 }
 
-i32 Node::add_ref() {
-    return refs_.fetch_add(1, std::memory_order_acq_rel) + 1;
-}
+i32 Node::add_ref() { return refs_.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
 i32 Node::release() {
     const i32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -120,9 +118,7 @@ bool Node::remove_child(Node* child) {
     return true;
 }
 
-bool Node::detach_from_owner() {
-    return owner_ ? owner_->detach_owned(this) : false;
-}
+bool Node::detach_from_owner() { return owner_ ? owner_->detach_owned(this) : false; }
 
 bool Node::detach_owned(Node* owned) {
     if (!owned || owned->owner_ != this || !erase_one(children_, owned)) return false;
@@ -209,13 +205,9 @@ ParticleAction* ParticleSystem::get_action_by_index(u32 index) const {
     return index < actions_.size() ? actions_[index] : nullptr;
 }
 
-bool ParticleSystem::detach_emitter(ParticleEmitter* emitter) {
-    return detach_owned(emitter);
-}
+bool ParticleSystem::detach_emitter(ParticleEmitter* emitter) { return detach_owned(emitter); }
 
-bool ParticleSystem::detach_action(ParticleAction* action) {
-    return detach_owned(action);
-}
+bool ParticleSystem::detach_action(ParticleAction* action) { return detach_owned(action); }
 
 bool ParticleSystem::detach_owned(Node* owned) {
     if (erase_one(emitters_, owned) || erase_one(actions_, owned)) {

@@ -15,9 +15,7 @@ constexpr Part kOrders[6][3] = {
     {kRotate, kTranslate, kScale}, {kTranslate, kScale, kRotate}, {kTranslate, kRotate, kScale},
 };
 
-float column_length(const mat4& m, int c) {
-    return vec3(m[4 * c], m[4 * c + 1], m[4 * c + 2]).length();
-}
+float column_length(const mat4& m, int c) { return vec3(m[4 * c], m[4 * c + 1], m[4 * c + 2]).length(); }
 
 float determinant3(const mat4& m) {
     const vec3 x(m[0], m[1], m[2]), y(m[4], m[5], m[6]), z(m[8], m[9], m[10]);

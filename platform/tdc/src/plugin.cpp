@@ -18,12 +18,12 @@ Plugin::~Plugin() = default;
 
 GpuMonitor::~GpuMonitor() = default;
 
-#define TDC_PLUGIN_TRACE(name, level)                   \
-    void Plugin::name(const char* format, ...) {        \
-        va_list args;                                   \
-        va_start(args, format);                         \
-        LogMgr::get().vtrace(level, format, args);      \
-        va_end(args);                                   \
+#define TDC_PLUGIN_TRACE(name, level)              \
+    void Plugin::name(const char* format, ...) {   \
+        va_list args;                              \
+        va_start(args, format);                    \
+        LogMgr::get().vtrace(level, format, args); \
+        va_end(args);                              \
     }
 TDC_PLUGIN_TRACE(tracef, LogLevel::info)
 TDC_PLUGIN_TRACE(tracef_warning, LogLevel::warning)
@@ -105,7 +105,8 @@ int PluginMgr::unload_plugin(Plugin* plugin) {
     std::unique_ptr<Entry> entry;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](auto& e) { return e->plugin == plugin; });
+        auto it =
+            std::find_if(entries_.begin(), entries_.end(), [&](auto& e) { return e->plugin == plugin; });
         if (it == entries_.end()) return 0;
         entry = std::move(*it);
         entries_.erase(it);

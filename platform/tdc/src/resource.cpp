@@ -104,8 +104,8 @@ TextureMgr& TextureMgr::get() {
 Texture* TextureMgr::load_texture_from_file(const char* file_name) {
     auto* t = new Texture;
     if (!t->load_from_file(file_name)) {
-        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s", file_name ? file_name : "(null)",
-                                   t->last_error().c_str());
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s",
+                                   file_name ? file_name : "(null)", t->last_error().c_str());
         t->release();
         return nullptr;
     }
@@ -117,7 +117,8 @@ Texture* TextureMgr::load_texture_from_file(const char* file_name) {
 Texture* TextureMgr::load_texture_from_memory(const void* data, size_t size) {
     auto* t = new Texture;
     if (!t->load_from_memory(data, size)) {
-        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture from memory: %s", t->last_error().c_str());
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture from memory: %s",
+                                   t->last_error().c_str());
         t->release();
         return nullptr;
     }
@@ -133,8 +134,8 @@ bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data,
         return false;
     }
     if (!texture->load_from_memory(data, size)) {
-        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %u from memory: %s", texture->getid(),
-                                   texture->last_error().c_str());
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %u from memory: %s",
+                                   texture->getid(), texture->last_error().c_str());
         return false;
     }
     texture->set_pixel_format(pixel_format);
@@ -147,8 +148,8 @@ bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_na
         return false;
     }
     if (!texture->load_from_file(file_name)) {
-        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s", file_name ? file_name : "(null)",
-                                   texture->last_error().c_str());
+        LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s",
+                                   file_name ? file_name : "(null)", texture->last_error().c_str());
         return false;
     }
     return true;

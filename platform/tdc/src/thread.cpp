@@ -17,7 +17,8 @@ void ThreadLock::acquire() {
         return;
     }
     u32 expected = 0;
-    while (!owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+    while (
+        !owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) {
         if (expected != 0) owner_.wait(expected, std::memory_order_relaxed);
         expected = 0;
     }

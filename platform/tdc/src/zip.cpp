@@ -161,19 +161,13 @@ MemoryZips& memory_zips() {
     return *zips;
 }
 
-bool usable(const char* text) {
-    return text && *text;
-}
+bool usable(const char* text) { return text && *text; }
 
 }  // namespace
 
-void set_data_size_limit(u64 bytes) {
-    os::set_file_size_limit(bytes);
-}
+void set_data_size_limit(u64 bytes) { os::set_file_size_limit(bytes); }
 
-u64 get_data_size_limit() {
-    return os::get_file_size_limit();
-}
+u64 get_data_size_limit() { return os::get_file_size_limit(); }
 
 u8* zip_extract_file(const char* zip_path, const char* entry, u64* size) {
     if (!usable(zip_path) || !entry || !size) return nullptr;
@@ -213,9 +207,7 @@ u8* zip_extract_file_from_memory(const void* archive, u64 archive_size, const ch
     }
 }
 
-void zip_free(void* block) {
-    std::free(block);
-}
+void zip_free(void* block) { std::free(block); }
 
 u32 memory_zip_open(const char* name, const void* archive, u64 archive_size) {
     if (!usable(name) || !archive || archive_size == 0) return 0;

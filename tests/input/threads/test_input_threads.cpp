@@ -73,8 +73,7 @@ TEST_F(InputThreads, EventsPostedWhileFramesRunArriveWholeAndInOrder) {
         tdn::DroppedFiles& drops = app().dropped_files;
         if (drops.take_pending()) {
             ++drop_passes;
-            for (size_t i = 0; drops.get(i, &dropped); ++i) {
-            }
+            for (size_t i = 0; drops.get(i, &dropped); ++i) {}
             tdn::kernel_app_data_free_list(k);
         }
         tdn::kernel_reset_frame_wheel_delta(k);
@@ -103,7 +102,8 @@ TEST(FailureTracesOnThreads, OneSiteFailingOnManyThreadsIsTracedOnceAndCountedWh
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
             tdc::u32 width = 0, height = 0;
-            for (int frame = 0; frame < 250; ++frame) EXPECT_FALSE(TDN_C_Window_GetSize(777, &width, &height));
+            for (int frame = 0; frame < 250; ++frame)
+                EXPECT_FALSE(TDN_C_Window_GetSize(777, &width, &height));
         });
     for (std::thread& t : threads) t.join();
     clock.now = 6000;

@@ -24,9 +24,10 @@ TEST(LuaOpenerGl, AClearFromLuaIsReadBackAsPixels) {
 
     std::unique_ptr<lua_State, tdn::test::StateCloser> s(luaL_newstate());
     ASSERT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
-    EXPECT_EQ(tdn::test::run(s.get(), "assert(package.loaded.gl == gl and gl._VERSION == '1.7')\n"
-                                      "gl.ClearColor(0, 1, 0, 1)\n"
-                                      "gl.Clear('COLOR_BUFFER_BIT')"),
+    EXPECT_EQ(tdn::test::run(s.get(),
+                             "assert(package.loaded.gl == gl and gl._VERSION == '1.7')\n"
+                             "gl.ClearColor(0, 1, 0, 1)\n"
+                             "gl.Clear('COLOR_BUFFER_BIT')"),
               "");
     tdc::PresentedImage img;
     ASSERT_TRUE(r->present(r->get_default_gpu(), w));

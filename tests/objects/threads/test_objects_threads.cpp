@@ -70,7 +70,8 @@ TEST_F(ObjectsTest, ObjectsComeAndGoWhileFramesLookThemUp) {
     done = true;
     renderer.join();
     EXPECT_EQ(tdc::LiveNodes::get().size(), live_before);  // the last frames' refreshes released them
-    EXPECT_EQ(tdn::test::eval(w->lua_master_state, "return looked % " + std::to_string(4 * kObjects + 1)), "0");
+    EXPECT_EQ(tdn::test::eval(w->lua_master_state, "return looked % " + std::to_string(4 * kObjects + 1)),
+              "0");
 }
 
 }  // namespace

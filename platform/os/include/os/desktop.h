@@ -13,7 +13,7 @@
 namespace os {
 
 class Desktop {
-  public:
+public:
     virtual ~Desktop() = default;
 
     // The native window that has the keyboard focus; null when none of this process has it.
@@ -43,7 +43,7 @@ class Desktop {
 // A desktop without these services: each call is recorded ("<operation> <arguments>", the latest
 // 256 are kept) and answers as a failed call does; the cursor keeps its display counter.
 class RecordingDesktop : public Desktop {
-  public:
+public:
     void* focused_window() override;
     int show_cursor(bool show) override;
     bool get_cursor_position(int* x, int* y) override;
@@ -60,7 +60,7 @@ class RecordingDesktop : public Desktop {
     std::vector<std::string> requests() const;
     void clear_requests();
 
-  private:
+private:
     void record(std::string request);
     mutable std::mutex mutex_;
     std::deque<std::string> requests_;

@@ -24,7 +24,7 @@ struct JoystickState {
 };
 
 class JoystickDevice {
-  public:
+public:
     virtual ~JoystickDevice() = default;
     virtual JoystickStatus acquire() = 0;
     virtual void unacquire() = 0;
@@ -35,7 +35,7 @@ class JoystickDevice {
 };
 
 class JoystickSource {
-  public:
+public:
     virtual ~JoystickSource() = default;
     // The first joystick, for the given native window (may be null); null when there is none.
     virtual std::unique_ptr<JoystickDevice> open_first(void* native_window) = 0;
@@ -45,7 +45,7 @@ class JoystickSource {
 // answer ok and the state stays the last one read. Every call is recorded ("open", "acquire",
 // "unacquire", "poll", "get_state", "close" when a device is destroyed).
 class ScriptedJoystickSource : public JoystickSource {
-  public:
+public:
     struct Step {
         JoystickStatus poll = JoystickStatus::ok;
         // The answers of the acquires that follow this poll, in order; the last one repeats.
@@ -62,7 +62,7 @@ class ScriptedJoystickSource : public JoystickSource {
 
     std::unique_ptr<JoystickDevice> open_first(void* native_window) override;
 
-  private:
+private:
     class Device;
     friend class Device;
     void record(std::string call);

@@ -103,8 +103,6 @@ Desktop& desktop() {
     return *system;
 }
 
-void set_desktop(Desktop* d) {
-    g_installed.store(d, std::memory_order_release);
-}
+void set_desktop(Desktop* d) { g_installed.store(d, std::memory_order_release); }
 
 }  // namespace os

@@ -15,16 +15,12 @@ namespace os {
 
 namespace {
 
-bool is_separator(char c) {
-    return c == '/' || c == '\\';
-}
+bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 std::atomic<unsigned> g_failing_steps{0};
 std::atomic<unsigned> g_temp_counter{0};
 
-bool step_fails(FILE_WRITE_STEP step) {
-    return (g_failing_steps.load() & step) != 0;
-}
+bool step_fails(FILE_WRITE_STEP step) { return (g_failing_steps.load() & step) != 0; }
 
 bool fail(std::string* error, const std::string& what, int code) {
     if (error) *error = what + ": " + std::strerror(code);
@@ -80,7 +76,7 @@ bool failed(FileReadFailure* failure, bool found, std::string reason) {
 // blocking, so that a pipe put there after the first check cannot hold the caller, and its status
 // is checked again on the open file, so that what is checked is what is read.
 class ReadableFile {
-  public:
+public:
     ReadableFile(const std::string& path, FileReadFailure* failure) {
         if (path.empty()) {
             failed(failure, false, "no file name");
@@ -124,7 +120,7 @@ class ReadableFile {
         }
     }
 
-  private:
+private:
     int fd_ = -1;
     bool ok_ = false;
     std::uint64_t size_ = 0;
@@ -142,9 +138,7 @@ bool file_exists(const std::string& path) {
     return !path.empty() && ::stat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool is_absolute_path(const std::string& path) {
-    return !path.empty() && path[0] == '/';
-}
+bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
 std::string executable_directory() {
     char buf[PATH_MAX];
@@ -193,13 +187,9 @@ const char* file_kind_refusal(FileKind kind) {
     return "not a regular file";
 }
 
-void set_file_size_limit(std::uint64_t bytes) {
-    g_size_limit.store(bytes);
-}
+void set_file_size_limit(std::uint64_t bytes) { g_size_limit.store(bytes); }
 
-std::uint64_t get_file_size_limit() {
-    return g_size_limit.load();
-}
+std::uint64_t get_file_size_limit() { return g_size_limit.load(); }
 
 bool read_file(const std::string& path, std::string* bytes, FileReadFailure* failure) {
     if (!bytes) return false;
@@ -259,9 +249,7 @@ bool read_file_head(const std::string& path, void* bytes, size_t capacity, std::
     return true;
 }
 
-void set_failing_file_write_steps(unsigned steps) {
-    g_failing_steps.store(steps);
-}
+void set_failing_file_write_steps(unsigned steps) { g_failing_steps.store(steps); }
 
 bool write_file_replacing(const std::string& name, const void* data, size_t size, std::string* error) {
     if (name.empty()) return fail(error, "open", ENOENT);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kDeviceCount = 32;
 
 class LinuxJoystick : public JoystickDevice {
-  public:
+public:
     LinuxJoystick(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
     ~LinuxJoystick() override { close_device(); }
 
@@ -61,7 +61,7 @@ class LinuxJoystick : public JoystickDevice {
         return true;
     }
 
-  private:
+private:
     void apply(const js_event& e) {
         const unsigned type = e.type & ~JS_EVENT_INIT;
         if (type == JS_EVENT_BUTTON && e.number < 32) {
@@ -85,7 +85,7 @@ class LinuxJoystick : public JoystickDevice {
 };
 
 class LinuxJoystickSource : public JoystickSource {
-  public:
+public:
     std::unique_ptr<JoystickDevice> open_first(void*) override {
         for (int i = 0; i < kDeviceCount; ++i) {
             std::string path = "/dev/input/js" + std::to_string(i);
@@ -106,8 +106,6 @@ JoystickSource& joystick_source() {
     return *system;
 }
 
-void set_joystick_source(JoystickSource* source) {
-    g_installed.store(source, std::memory_order_release);
-}
+void set_joystick_source(JoystickSource* source) { g_installed.store(source, std::memory_order_release); }
 
 }  // namespace os

@@ -9,7 +9,7 @@ namespace tdc {
 class Renderer;
 
 class ArtifactScanner : public Plugin {
-  public:
+public:
     explicit ArtifactScanner(const char* name) : Plugin(PLUGIN_TYPE_GENERAL, name) {}
     ~ArtifactScanner() override = default;
 

@@ -27,8 +27,14 @@ struct joystick_data {
 
 class Trackball {
 public:
-    void init(f32 width, f32 height) { width_ = width; height_ = height; }
-    void get_orientation(f32 q[4]) const { q[0] = q[1] = q[2] = 0.0f; q[3] = 1.0f; }
+    void init(f32 width, f32 height) {
+        width_ = width;
+        height_ = height;
+    }
+    void get_orientation(f32 q[4]) const {
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+    }
 
 private:
     f32 width_ = 0, height_ = 0;

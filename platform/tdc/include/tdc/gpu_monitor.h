@@ -7,7 +7,7 @@
 namespace tdc {
 
 class GpuMonitor : public Plugin {
-  public:
+public:
     explicit GpuMonitor(const char* name) : Plugin(PLUGIN_TYPE_GPU_MONITOR, name) {}
     ~GpuMonitor() override;
 };

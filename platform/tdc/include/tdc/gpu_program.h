@@ -122,7 +122,7 @@ inline constexpr BuiltInUniform kBuiltInUniforms[] = {
 // One program's stage texts and logs. Renderers keep their objects for a program under its id.
 // Texts handed out stay valid until that entry changes; entries change under the data's lock.
 class GpuProgramData {
-  public:
+public:
     GpuProgramData();
     ~GpuProgramData();
     GpuProgramData(const GpuProgramData&) = delete;
@@ -180,7 +180,7 @@ class GpuProgramData {
     const char* get_vertex_attrib_name(i32 index) const;
     std::vector<std::pair<std::string, i32>> vertex_attribs() const;
 
-  private:
+private:
     const u32 id_;
     mutable std::mutex mutex_;
     std::array<std::optional<std::string>, kGpuShaderStageCount> sources_;

@@ -55,7 +55,7 @@ enum KEY_CODE : u32 {
 };
 
 class Keyboard {
-  public:
+public:
     static constexpr u32 kKeyCount = 256;
 
     // Reads the system's keyboard into the buffer. There is no system keyboard to read here: the
@@ -74,7 +74,7 @@ class Keyboard {
     u32 convert_vk_to_kc(u32 virtual_key) const;
     u32 convert_kc_to_vk(u32 key_code) const;
 
-  private:
+private:
     std::array<std::atomic<u8>, kKeyCount> keys_{};
 };
 

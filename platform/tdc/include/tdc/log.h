@@ -32,7 +32,7 @@ using TraceCallback = void (*)(const char* line, void* user_data);
 using TraceCallbackW = void (*)(const wchar_t* line, void* user_data);
 
 class Log {
-  public:
+public:
     Log() = default;
     ~Log();
     Log(const Log&) = delete;
@@ -66,7 +66,7 @@ class Log {
     void trace_simple(const char* text);
     void trace_simple_w(const wchar_t* text);
 
-  private:
+private:
     friend class LogMgr;
     void emit(LogLevel level, std::string_view text, bool header);
     void emit_w(LogLevel level, std::wstring_view text, bool header);
@@ -88,7 +88,7 @@ class Log {
 };
 
 class LogMgr {
-  public:
+public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
 
     static LogMgr& get();
@@ -130,7 +130,7 @@ class LogMgr {
     int add_listener(Listener listener);
     void remove_listener(int handle);
 
-  private:
+private:
     friend class Log;
     LogMgr();
     void notify(LogLevel level, std::string_view text);

@@ -130,7 +130,7 @@ protected:
     void disown(Node* owned);
 
 private:
-    void set_subtree_state(bool Node::* flag, bool state);
+    void set_subtree_state(bool Node::*flag, bool state);
     bool is_ancestor_of(const Node* node) const;
 
     u32 type_;

@@ -178,7 +178,8 @@ public:
     // Sets the named uniform of the bound program `data` to 4 floats (a vec4) or 16 (a mat4,
     // column-major). True, changing nothing, when the program declares no such uniform; false when
     // `data` is not the bound program or the size is neither.
-    virtual bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) = 0;
+    virtual bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
+                                         const f32* values) = 0;
 
     // Textures. Copies the texture's RGBA8 pixels into a 2D texture of the current window's
     // context group, kept under the texture's id (a second upload replaces the first) and freed

@@ -70,6 +70,7 @@ private:
 class MaterialMgr : public ResourceMgr {
 public:
     static MaterialMgr& get();
+
 private:
     MaterialMgr() = default;
 };
@@ -88,8 +89,8 @@ public:
                                           const char* tess_evaluation, const char* compute, const char* mesh,
                                           const char* task, const char* name);
     // From stage texts, vertex to compute; mesh and task stay out.
-    bool init_gpu_program_from_shaders(Renderer* renderer, Node* program, const char* vertex, const char* pixel,
-                                       const char* geometry, const char* tess_control,
+    bool init_gpu_program_from_shaders(Renderer* renderer, Node* program, const char* vertex,
+                                       const char* pixel, const char* geometry, const char* tess_control,
                                        const char* tess_evaluation, const char* compute, const char* name);
     // From GL SPIR-V binaries (bytes and count per stage, in the engine's stage order); null bytes
     // or a size of 0 leave a stage out.
@@ -111,13 +112,15 @@ public:
     // The same with GL SPIR-V files, and with GL SMOL-V files converted to SPIR-V (a file that does
     // not convert fails the build with a trace).
     bool init_gpu_program_from_gl_spirv_shader_files(Renderer* renderer, Node* program, const char* leading,
-                                                     const char* vertex, const char* pixel, const char* geometry,
-                                                     const char* tess_control, const char* tess_evaluation,
-                                                     const char* compute, const char* mesh, const char* task);
+                                                     const char* vertex, const char* pixel,
+                                                     const char* geometry, const char* tess_control,
+                                                     const char* tess_evaluation, const char* compute,
+                                                     const char* mesh, const char* task);
     bool init_gpu_program_from_gl_smolv_shader_files(Renderer* renderer, Node* program, const char* leading,
-                                                     const char* vertex, const char* pixel, const char* geometry,
-                                                     const char* tess_control, const char* tess_evaluation,
-                                                     const char* compute, const char* mesh, const char* task);
+                                                     const char* vertex, const char* pixel,
+                                                     const char* geometry, const char* tess_control,
+                                                     const char* tess_evaluation, const char* compute,
+                                                     const char* mesh, const char* task);
     // Hands the program to the manager (once; a second call changes nothing).
     void add_gpu_program(Node* program);
 

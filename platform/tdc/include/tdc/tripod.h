@@ -56,13 +56,13 @@ private:
 namespace tdc::aux {
 
 class TripodVisualizerCamera {
-  public:
+public:
     virtual ~TripodVisualizerCamera() = default;
     virtual void release(Renderer* renderer) {}
 };
 
 class TripodVisualizerObject {
-  public:
+public:
     virtual ~TripodVisualizerObject() = default;
     virtual void release(Renderer* renderer) {}
 };

@@ -7,7 +7,7 @@
 namespace tdc {
 
 class VrPlugin : public Plugin {
-  public:
+public:
     explicit VrPlugin(const char* name) : Plugin(PLUGIN_TYPE_GENERAL, name) {}
     ~VrPlugin() override = default;
 
