@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "os/gl_context.h"
 #include "tdc/log.h"
 
 namespace tdc::egl {
@@ -140,6 +141,15 @@ EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig conf
         LogMgr::get().tracef_error("GL renderer: eglCreateContext for OpenGL %d.%d compatibility failed (%s)",
                                    major, minor, error_name(egl.GetError()));
     return context;
+}
+
+bool make_current(const Library& egl, EGLDisplay display, EGLSurface surface, EGLContext context) {
+    if (!egl.MakeCurrent(display, surface, surface, context)) {
+        LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)", error_name(egl.GetError()));
+        return false;
+    }
+    os::set_thread_gl_context(context);
+    return true;
 }
 
 }  // namespace tdc::egl

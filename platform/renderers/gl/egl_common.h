@@ -56,4 +56,9 @@ const Library* library(const std::string& file, std::string* error);
 EGLContext create_context(const Library& egl, EGLDisplay display, EGLConfig config, EGLContext share,
                           int major, int minor, bool debug);
 
+// Binds the context (EGL_NO_CONTEXT releases the thread's) with the surface on the calling thread
+// and records what the thread now has, so that LuaGL sees it; false with a trace on failure, which
+// changes nothing.
+bool make_current(const Library& egl, EGLDisplay display, EGLSurface surface, EGLContext context);
+
 }  // namespace tdc::egl

@@ -9,7 +9,6 @@
 
 #include "egl_common.h"
 #include "gl_context.h"
-#include "os/gl_context.h"
 #include "tdc/log.h"
 
 namespace tdc {
@@ -139,14 +138,7 @@ public:
             }
             c = ec->context();
         }
-        if (!d_->egl->MakeCurrent(d_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, c)) {
-            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)",
-                                       egl::error_name(d_->egl->GetError()));
-            return false;
-        }
-        // A failed call changed nothing; a successful one is what the thread now has.
-        os::set_thread_gl_context(c);
-        return true;
+        return egl::make_current(*d_->egl, d_->display, EGL_NO_SURFACE, c);
     }
 
     void* get_proc_address(const char* name) override {

@@ -9,7 +9,6 @@
 #include "egl_common.h"
 #include "gl_context.h"
 #include "gl_functions.h"
-#include "os/gl_context.h"
 #include "tdc/log.h"
 
 namespace tdc {
@@ -253,14 +252,7 @@ public:
             c = xc->context();
             s = xc->surface();
         }
-        if (!d_->egl->MakeCurrent(d_->display, s, s, c)) {
-            LogMgr::get().tracef_error("GL renderer: eglMakeCurrent failed (%s)",
-                                       egl::error_name(d_->egl->GetError()));
-            return false;
-        }
-        // What the thread now has, as the headless backend records it, so LuaGL sees it too.
-        os::set_thread_gl_context(c);
-        return true;
+        return egl::make_current(*d_->egl, d_->display, s, c);
     }
 
     void* get_proc_address(const char* name) override {

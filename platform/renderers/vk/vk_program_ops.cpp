@@ -4,6 +4,7 @@
 // logs, compiler threads) is refused with a trace.
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tdc/gpu_program.h"
@@ -73,7 +74,7 @@ bool VkRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
     std::vector<u32> words(module->code.size() / sizeof(u32));
     if (!words.empty()) std::memcpy(words.data(), module->code.data(), words.size() * sizeof(u32));
     if (module->code.size() % sizeof(u32) != 0) words.clear();  // not a whole number of words: refused below
-    return gpu_program_add_spirv_module(data, stage, words.data(), words.size());
+    return programs_.add_spirv_module(device(), data, stage, std::move(words));
 }
 
 bool VkRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
