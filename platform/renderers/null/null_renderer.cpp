@@ -1,5 +1,6 @@
 #include "null_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -551,8 +552,19 @@ bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* erro
     return ok && source;
 }
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
-void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32, i32) {
+void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32 a, i32 b) {
     call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"));
+    const auto keep = [](const f32* m) {
+        std::optional<std::array<f32, 16>> out;
+        if (m) std::copy(m, m + 16, out.emplace().begin());
+        return out;
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    fixed_matrices_ = {keep(p), keep(mv), a, b};
+}
+NullRenderer::FixedFunctionMatrices NullRenderer::last_fixed_function_matrices() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fixed_matrices_;
 }
 void NullRenderer::set_two_sided_light_model(bool on) {
     call("set_two_sided_light_model", on ? "on" : "off");

@@ -8,11 +8,13 @@
 // same geometry runs on both. A window disposed on another thread stays current on a thread that
 // had it, as far as its group goes.
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -122,7 +124,14 @@ public:
     // Journals "renderer.enable_gpu_bugfixes <name> on|off".
     void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override;
+    // Journals "renderer.load_fixed_function_matrices" with which matrices were given ("pmv", "p-",
+    // "-mv" or "--") and keeps the last call's matrices and integers.
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    struct FixedFunctionMatrices {
+        std::optional<std::array<f32, 16>> projection, modelview;  // empty when not given
+        i32 a = 0, b = 0;
+    };
+    FixedFunctionMatrices last_fixed_function_matrices() const;
     void set_two_sided_light_model(bool on) override;
 
     // What the Vulkan device-information operations answer: every text (names, the driver text),
@@ -255,6 +264,7 @@ private:
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
+    FixedFunctionMatrices fixed_matrices_;  // under mutex_
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
