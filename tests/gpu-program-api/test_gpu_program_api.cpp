@@ -21,8 +21,8 @@
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
 #include "scripting/demo_sources.h"
-#include "smolv/smolv.h"
 #include "scripting/lua_libs.h"
+#include "smolv/smolv.h"
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
@@ -169,6 +169,13 @@ TEST_P(CreationForms, ReachTheRendererWithTheirStagesAndRegisterTheNamedProgram)
     EXPECT_EQ(traces.contains("GPU program named info log: "), c.builds) << c.label;
 }
 
+std::string form_name(const ::testing::TestParamInfo<FormCase>& info) {
+    std::string n = info.param.label;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 const std::string kModule = fake_module();
 unsigned char* module_bytes() { return reinterpret_cast<unsigned char*>(const_cast<char*>(kModule.data())); }
 
@@ -254,7 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return tdn_gpu_program_raytracing_create_from_spirv_module_file(
                          0, id, "named", f, "a", f, "b", f, "c", f, "d", f, "e");
                  },
-                 "renderer.gpu_program_add_spirv_module", false},
+                 "renderer.gpu_program_add_spirv_module", false}),
+    form_name);
+
+// Zip archives, empty programs, the second program-file form, the remaining file forms and SMOL-V.
+INSTANTIATE_TEST_SUITE_P(
+    MoreForms, CreationForms,
+    ::testing::Values(
         FormCase{"zip texts", tdc::RENDERER_API_OPENGL,
                  [](const std::string&, int* id) {
                      return tdn_gpu_program_create_from_zip_file(0, id, "mz", "named", "v.glsl", "missing",
@@ -269,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "renderer.gpu_program_create 1 6", true},
         FormCase{"zip GL SPIR-V", tdc::RENDERER_API_OPENGL,
                  [](const std::string&, int* id) {
-                     return tdn_gpu_program_create_from_zip_file_gl_spirv(0, id, "mz", "named", "m.spv", "m.spv",
-                                                                          nullptr, nullptr, nullptr, nullptr);
+                     return tdn_gpu_program_create_from_zip_file_gl_spirv(
+                         0, id, "mz", "named", "m.spv", "m.spv", nullptr, nullptr, nullptr, nullptr);
                  },
                  "renderer.gpu_program_create 0s 1s", true},
         FormCase{"mesh-task zip GL SPIR-V", tdc::RENDERER_API_OPENGL,
                  [](const std::string&, int* id) {
-                     return tdn_gpu_program_mesh_task_create_from_zip_file_gl_spirv(0, id, "mz", "named",
-                                                                                    "m.spv", "m.spv", nullptr);
+                     return tdn_gpu_program_mesh_task_create_from_zip_file_gl_spirv(
+                         0, id, "mz", "named", "m.spv", "m.spv", nullptr);
                  },
                  "renderer.gpu_program_create 6s 7s", true},
         FormCase{"empty", tdc::RENDERER_API_OPENGL,
@@ -290,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"mesh-task GL SPIR-V files", tdc::RENDERER_API_OPENGL,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.spv";
-                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(0, id, "named", m.c_str(),
-                                                                                        nullptr, m.c_str());
+                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(
+                         0, id, "named", m.c_str(), nullptr, m.c_str());
                  },
                  "renderer.gpu_program_create 1s 6s", true},
         FormCase{"GL SMOL-V files", tdc::RENDERER_API_OPENGL,
@@ -304,8 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"mesh-task GL SMOL-V files", tdc::RENDERER_API_OPENGL,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.smolv";
-                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(0, id, "named", m.c_str(),
-                                                                                        m.c_str(), m.c_str());
+                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(
+                         0, id, "named", m.c_str(), m.c_str(), m.c_str());
                  },
                  "renderer.gpu_program_create 1s 6s 7s", true},
         FormCase{"Direct3D files", tdc::RENDERER_API_D3D12,
@@ -340,17 +353,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"mesh-task SMOL-V modules", tdc::RENDERER_API_VULKAN,
                  [](const std::string& dir, int* id) {
                      const std::string m = dir + "m.smolv";
-                     return tdn_gpu_program_mesh_task_create_from_smolv_module_file(0, id, "named", m.c_str(),
-                                                                                    "main", nullptr, nullptr,
-                                                                                    m.c_str(), "main");
+                     return tdn_gpu_program_mesh_task_create_from_smolv_module_file(
+                         0, id, "named", m.c_str(), "main", nullptr, nullptr, m.c_str(), "main");
                  },
                  "renderer.gpu_program_add_spirv_module", false}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    form_name);
 
 TEST_F(GpuProgramApi, ModuleFormsMapTheirStages) {
     window(tdc::RENDERER_API_VULKAN);

@@ -7,8 +7,8 @@
 #include <glslang/SPIRV/spirv.hpp>
 
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -39,10 +39,9 @@ uint32_t word_at(const Bytes& b, size_t i) {
 }
 void set_word(Bytes& b, size_t i, uint32_t w) { std::memcpy(b.data() + 4 * i, &w, 4); }
 
-const char* const kFixtures[] = {"gl_fullscreen_vert", "gl_position_vert", "gl_green_frag",
-                                 "gl_lit_vert",        "gl_reduce_comp",   "vk_lit_vert",
-                                 "vk_lit_vert_debug",  "vk_textured_frag", "vk_reduce_comp",
-                                 "vk_trace_rgen"};
+const char* const kFixtures[] = {
+    "gl_fullscreen_vert", "gl_position_vert",  "gl_green_frag",    "gl_lit_vert",    "gl_reduce_comp",
+    "vk_lit_vert",        "vk_lit_vert_debug", "vk_textured_frag", "vk_reduce_comp", "vk_trace_rgen"};
 
 TEST(Smolv, RealModulesComeBackExactlyAndSmaller) {
     for (const char* name : kFixtures) {
@@ -106,9 +105,10 @@ TEST(Smolv, MalformedModulesAreNotEncoded) {
         {"wrong magic", [](Bytes& b) { set_word(b, 0, 0x03022307); }, "magic"},
         {"version 2.0", [](Bytes& b) { set_word(b, 1, 0x00020000); }, "version"},
         {"length 0", [](Bytes& b) { set_word(b, 5, word_at(b, 5) & 0xFFFF); }, "length 0"},
-        {"past the end", [](Bytes& b) { set_word(b, 5, 0xFFFF0000 | (word_at(b, 5) & 0xFFFF)); }, "past the end"},
-        {"load without operands",
-         [](Bytes& b) { set_word(b, b.size() / 4 - 1, 1u << 16 | 61); }, "too short"},
+        {"past the end", [](Bytes& b) { set_word(b, 5, 0xFFFF0000 | (word_at(b, 5) & 0xFFFF)); },
+         "past the end"},
+        {"load without operands", [](Bytes& b) { set_word(b, b.size() / 4 - 1, 1u << 16 | 61); },
+         "too short"},
         {"member decoration without member",
          [](Bytes& b) {
              b.resize(b.size() + 12);

@@ -265,6 +265,8 @@ TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
     ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
     ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
     EXPECT_NE(stage_log(listed, "pixel").find("oops"), std::string::npos) << stage_log(listed, "pixel");
+    // A program that this renderer never built is not made current.
+    EXPECT_FALSE(TDN_C_GpuProgram_Activate(0, listed));
 
     // The right magic number, then garbage: the validator refuses it before the driver sees it.
     std::string garbage(64, '\x5a');
