@@ -104,6 +104,8 @@ TEST(Smolv, MalformedModulesAreNotEncoded) {
         {"not whole words", [](Bytes& b) { b.pop_back(); }, "whole 32-bit words"},
         {"wrong magic", [](Bytes& b) { set_word(b, 0, 0x03022307); }, "magic"},
         {"version 2.0", [](Bytes& b) { set_word(b, 1, 0x00020000); }, "version"},
+        {"version word's top byte", [](Bytes& b) { set_word(b, 1, 0xFF010000); }, "version"},
+        {"opcode 13", [](Bytes& b) { set_word(b, 5, (word_at(b, 5) & 0xFFFF0000) | 13); }, "does not use"},
         {"length 0", [](Bytes& b) { set_word(b, 5, word_at(b, 5) & 0xFFFF); }, "length 0"},
         {"past the end", [](Bytes& b) { set_word(b, 5, 0xFFFF0000 | (word_at(b, 5) & 0xFFFF)); },
          "past the end"},

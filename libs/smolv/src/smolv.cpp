@@ -102,7 +102,9 @@ public:
     bool run(size_t byte_size, std::string* why) {
         const std::vector<u32>& w = words_;
         if (w[0] != kSpirvMagic) return fail(why, "no SPIR-V magic number");
-        if (!spirv_version_ok(w[1])) return fail(why, format("SPIR-V version 0x%zx is not 1.0 to 1.6", w[1]));
+        // The stream keeps the version's top byte for its own version, so it must be 0 here.
+        if (w[1] >> 24 || !spirv_version_ok(w[1]))
+            return fail(why, format("SPIR-V version word 0x%zx is not 1.0 to 1.6", w[1]));
         if (byte_size > 0xFFFFFFFFu) return fail(why, "the module is larger than 4 GiB");
         word(kSmolvMagic);
         word((w[1] & 0x00FFFFFF) | kVersionWritten << 24);
@@ -124,6 +126,9 @@ private:
     bool instruction(size_t& i, u32 length, std::string* why) {
         const u32* in = &words_[i];
         u32 op = in[0] & 0xFFFF;
+        // The stream takes this unused opcode for its compact shuffles.
+        if (op == kOpVectorShuffleCompact)
+            return fail(why, format("instruction at word %zu has opcode %zu, which SPIR-V does not use", i, op));
         if (length < 1 + usual_operands(op))
             return fail(why, format("instruction at word %zu is too short for opcode %zu", i, op));
         u32 swizzle = 0;
