@@ -86,7 +86,7 @@ int decoration_operands(u32 decoration) {
     return -1;
 }
 
-std::string format(const char* what, size_t a, size_t b = 0) {
+std::string describe(const char* what, size_t a, size_t b = 0) {
     char text[160];
     std::snprintf(text, sizeof(text), what, a, b);
     return text;
@@ -104,7 +104,7 @@ public:
         if (w[0] != kSpirvMagic) return fail(why, "no SPIR-V magic number");
         // The stream keeps the version's top byte for its own version, so it must be 0 here.
         if (w[1] >> 24 || !spirv_version_ok(w[1]))
-            return fail(why, format("SPIR-V version word 0x%zx is not 1.0 to 1.6", w[1]));
+            return fail(why, describe("SPIR-V version word 0x%zx is not 1.0 to 1.6", w[1]));
         if (byte_size > 0xFFFFFFFFu) return fail(why, "the module is larger than 4 GiB");
         word(kSmolvMagic);
         word((w[1] & 0x00FFFFFF) | kVersionWritten << 24);
@@ -115,8 +115,8 @@ public:
         size_t i = 5;
         while (i < w.size()) {
             const u32 length = w[i] >> 16;
-            if (length == 0) return fail(why, format("instruction at word %zu has length 0", i));
-            if (length > w.size() - i) return fail(why, format("instruction at word %zu runs past the end", i));
+            if (length == 0) return fail(why, describe("instruction at word %zu has length 0", i));
+            if (length > w.size() - i) return fail(why, describe("instruction at word %zu runs past the end", i));
             if (!instruction(i, length, why)) return false;
         }
         return true;
@@ -128,9 +128,9 @@ private:
         u32 op = in[0] & 0xFFFF;
         // The stream takes this unused opcode for its compact shuffles.
         if (op == kOpVectorShuffleCompact)
-            return fail(why, format("instruction at word %zu has opcode %zu, which SPIR-V does not use", i, op));
+            return fail(why, describe("instruction at word %zu has opcode %zu, which SPIR-V does not use", i, op));
         if (length < 1 + usual_operands(op))
-            return fail(why, format("instruction at word %zu is too short for opcode %zu", i, op));
+            return fail(why, describe("instruction at word %zu is too short for opcode %zu", i, op));
         u32 swizzle = 0;
         if (op == kOpVectorShuffle && length <= 9) {
             bool small = true;
@@ -147,7 +147,7 @@ private:
         const OpInfo& info = op_info(op, detail::kKnownOpsVersion1);
         u32 at = 1;
         const auto short_for_operands = [&] {
-            return fail(why, format("instruction at word %zu lacks the operands of opcode %zu", i, op));
+            return fail(why, describe("instruction at word %zu lacks the operands of opcode %zu", i, op));
         };
         if (info.has_type) {
             if (at >= length) return short_for_operands();
@@ -189,7 +189,7 @@ private:
             const u32 length = w[end] >> 16;
             if ((w[end] & 0xFFFF) != kOpMemberDecorate) break;
             if (length < 4 || length > w.size() - end)
-                return fail(why, format("member decoration at word %zu is malformed", end));
+                return fail(why, describe("member decoration at word %zu is malformed", end));
             if (w[end + 1] != prev_decorate_) break;
             end += length;
             ++count;
@@ -205,7 +205,7 @@ private:
             if (fixed < 0)
                 varint(length - 4);
             else if (length - 4 != static_cast<u32>(fixed))
-                return fail(why, format("member decoration at word %zu has a wrong operand count", j));
+                return fail(why, describe("member decoration at word %zu has a wrong operand count", j));
             if (decoration == kDecorationOffset) {
                 varint(w[j + 4] - prev_offset);
                 prev_offset = w[j + 4];
@@ -251,7 +251,7 @@ public:
         for (int k = 2; k < 5; ++k) word(load_le(start_ + 4 * k));
         while (in_ < end_ && ok_) instruction();
         if (ok_ && out_->size() != declared_)
-            fail(format("the stream decodes to %zu bytes, not the %zu its header declares", out_->size(),
+            fail(describe("the stream decodes to %zu bytes, not the %zu its header declares", out_->size(),
                         declared_));
         if (!ok_ && why) *why = why_;
         return ok_;
@@ -264,10 +264,10 @@ private:
         if (!ok_) return;
         u32 op = swap_op((code >> 4 & 0xFFF0) | (code & 0xF));
         const u32 length = ((code >> 20) << 4 | (code >> 4 & 0xF)) + 1 + usual_operands(op);
-        if (length > 0xFFFF) return fail(format("the record at byte %zu has a length past 65535", record));
+        if (length > 0xFFFF) return fail(describe("the record at byte %zu has a length past 65535", record));
         const bool compact = op == kOpVectorShuffleCompact;
         if (compact) {
-            if (length > 9) return fail(format("the compact shuffle at byte %zu is too long", record));
+            if (length > 9) return fail(describe("the compact shuffle at byte %zu is too long", record));
             op = kOpVectorShuffle;
         }
         word(length << 16 | op);
