@@ -446,7 +446,7 @@ public:
     bool spirv_shader_module_load_from_memory(Renderer* renderer, u32 stage, const u8* bytes, u64 size,
                                               const char* entry_point);
     // The SPIR-V of a SMOL-V file, allocated with malloc (the caller frees it), its size in `size`;
-    // null for a file that does not open or is not SMOL-V (no decoder yet: always null).
+    // null, with a trace saying why, for a file that does not open or does not decode.
     static u8* smolv_file_to_spirv_memory(const char* file, u64* size);
 
     // Compute dispatches with the renderer's answer; false without a renderer.
