@@ -471,3 +471,38 @@ TEST_F(MeshShapeCreation, RibbonsGrowPointByPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshShapeCreation, TerrainsTakeTheirHeightsFromATextureOfTheWindow) {
+    tdn::Window3d* w = add_window();
+    tdn::TextureRecord* texture = tdn::create_texture_record(kernel());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    int sphere = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
+    const size_t before = scene()->list(tdn::RECORD_KIND_MESH).size();
+    int id = 0;
+    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));  // not in the copy
+    in_window(texture, w);
+    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, sphere, 1, 2, 2, 1));
+    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, 0x7FFFFFF0, 1, 2, 2, 1));
+    EXPECT_EQ(scene()->list(tdn::RECORD_KIND_MESH).size(), before);
+    EXPECT_EQ(id, 0);
+
+    ASSERT_TRUE(tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));
+    auto* node = static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)));
+    // The far corners (-z) are the image's top row: red, then green; the near left one blue.
+    const Geometry g = read(*node);
+    ASSERT_EQ(g.p.size(), 4u);
+    EXPECT_EQ(g.p[0].z, -1.0f);
+    EXPECT_NEAR(g.p[0].y, 0.299f, 1e-3f);
+    EXPECT_NEAR(g.p[1].y, 0.587f, 1e-3f);
+    EXPECT_NEAR(g.p[2].y, 0.114f, 1e-3f);
+    tdn::test::TraceCapture capture;
+    const std::string call = "td_mesh.create_terrain_v2(" + std::to_string(texture->id) + ", 4, 1, 1, 1)";
+    EXPECT_EQ(eval("return (" + call + " ~= 0) and (" + call + " ~= 0)"), "true");
+    EXPECT_EQ(at(capture, tdc::LogLevel::warning).size(), 2u);
+}
+
+}  // namespace
