@@ -55,8 +55,9 @@ constexpr lua_CFunction create_disc =
     entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
 constexpr lua_CFunction create_box =
     entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
-constexpr lua_CFunction create_pqtorus = entry<TDN_C_Mesh_Create_PQTorus, fixed<0>, out_i32, in_i32, in_i32, in_f32,
-                                               in_f32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction create_pqtorus =
+    entry<TDN_C_Mesh_Create_PQTorus, fixed<0>, out_i32, in_i32, in_i32, in_f32, in_f32, in_f32, in_f32,
+          in_f32, in_f32, in_f32, in_f32, in_f32>;
 constexpr lua_CFunction create_ellipse =
     entry<TDN_C_Mesh_Create_Ellipse, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, in_f32>;
 constexpr lua_CFunction create_terrain =
@@ -109,8 +110,7 @@ const tdn::lua::LibEntry entries[] = {
     {"create_box", create_box},
     {"create_box_8v", entry<tdn_mesh_create_box_8v, fixed<0>, out_i32, in_f32, in_f32, in_f32>},
     {"resize_box", resize_box},
-    {"create_gear",
-     entry<tdn_mesh_create_gear, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_f32>},
+    {"create_gear", entry<tdn_mesh_create_gear, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_f32>},
     {"create_terrain", create_terrain},
     {"ribbon_create", entry<tdn_mesh_create_ribbon, fixed<0>, out_i32, in_f32>},
     {"ribbon_add_point", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,
@@ -192,8 +192,8 @@ const tdn::lua::LibEntry entries[] = {
            out_f32, out_f32, out_f32>},
     {"get_vertex_uv",
      entry<tdn_mesh_get_vertex_uv, in_i32, in_count, in_count, out_f32, out_f32, out_f32, out_f32>},
-    {"get_vertex_attrib_element", entry<tdn_mesh_get_vertex_attrib_element, in_i32, in_count, in_count, out_f32,
-                                        out_f32, out_f32, out_f32>},
+    {"get_vertex_attrib_element", entry<tdn_mesh_get_vertex_attrib_element, in_i32, in_count, in_count,
+                                        out_f32, out_f32, out_f32, out_f32>},
     {"get_vertex_normal", entry<tdn_mesh_get_vertex_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
     {"get_face_normal", entry<tdn_mesh_get_face_normal, in_i32, in_count, out_f32, out_f32, out_f32>},
     {"get_vertex_absolute_position",

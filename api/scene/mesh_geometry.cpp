@@ -167,7 +167,8 @@ bool tdn_mesh_get_vertex_tangent(int mesh, u64 vertex, float* x, float* y, float
 bool tdn_mesh_set_vertex_tangent(int mesh, u64 vertex, float x, float y, float z, float w) {
     return set(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_TANGENT, x, y, z, w);
 }
-bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y, float z, float w) {
+bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y, float z,
+                                        float w) {
     return attribute < tdc::MESH_ATTRIB_COUNT &&
            set(tdn::current_mesh(mesh), vertex, static_cast<u32>(attribute), x, y, z, w);
 }

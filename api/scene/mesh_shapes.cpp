@@ -101,8 +101,9 @@ bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float
         window, id, [&](tdc::MeshBox& s) { s.set_build_params(width, height, depth, seg_x, seg_y, seg_z); });
 }
 
-bool TDN_C_Mesh_Create_PQTorus(int window, int* id, int p, int q, float radius, float amplitude, float tube_radius,
-                               float segments, float sides, float height, float a, float b, float c) {
+bool TDN_C_Mesh_Create_PQTorus(int window, int* id, int p, int q, float radius, float amplitude,
+                               float tube_radius, float segments, float sides, float height, float a, float b,
+                               float c) {
     return create_shape<tdc::MeshPQTorus>(window, id, [&](tdc::MeshPQTorus& s) {
         s.set_build_params(p, q, radius, amplitude, tube_radius, segments, sides, height, a, b, c);
     });
@@ -140,13 +141,15 @@ bool tdn_mesh_create_klein_bottle(int window, int* id, int slices, int stacks) {
 }
 
 bool tdn_mesh_create_parametric_sphere(int window, int* id, int slices, int stacks) {
-    return create_par_shape(window, id, "sphere",
-                            [&](tdc::MeshParShape& s) { s.set_build_params_parametric_sphere(slices, stacks); });
+    return create_par_shape(window, id, "sphere", [&](tdc::MeshParShape& s) {
+        s.set_build_params_parametric_sphere(slices, stacks);
+    });
 }
 
 bool tdn_mesh_create_subdivided_sphere(int window, int* id, int subdivisions) {
-    return create_par_shape(window, id, "subdivided_sphere",
-                            [&](tdc::MeshParShape& s) { s.set_build_params_subdivided_sphere(subdivisions); });
+    return create_par_shape(window, id, "subdivided_sphere", [&](tdc::MeshParShape& s) {
+        s.set_build_params_subdivided_sphere(subdivisions);
+    });
 }
 
 bool tdn_mesh_create_rock(int window, int* id, int seed, int subdivisions) {
@@ -155,19 +158,21 @@ bool tdn_mesh_create_rock(int window, int* id, int seed, int subdivisions) {
 }
 
 bool tdn_mesh_create_lsystem(int window, int* id, int iterations, int angle, const char* text) {
-    return create_par_shape(window, id, "lsystem",
-                            [&](tdc::MeshParShape& s) { s.set_build_params_lsystem(iterations, angle, text); });
+    return create_par_shape(window, id, "lsystem", [&](tdc::MeshParShape& s) {
+        s.set_build_params_lsystem(iterations, angle, text);
+    });
 }
 
 bool TDN_C_Mesh_Create_Ellipse(int window, int* id, float radius_x, float radius_z, int slices, int rings,
                                float hole) {
-    return create_shape<tdc::MeshEllipse>(
-        window, id, [&](tdc::MeshEllipse& s) { s.set_build_params(radius_x, radius_z, slices, rings, hole); });
+    return create_shape<tdc::MeshEllipse>(window, id, [&](tdc::MeshEllipse& s) {
+        s.set_build_params(radius_x, radius_z, slices, rings, hole);
+    });
 }
 
 bool tdn_mesh_create_platonic_solid_v2(int window, int* id, int solid, float radius) {
-    return create_shape<tdc::MeshPlatonicSolid>(window, id,
-                                                [&](tdc::MeshPlatonicSolid& s) { s.set_build_params(solid, radius); });
+    return create_shape<tdc::MeshPlatonicSolid>(
+        window, id, [&](tdc::MeshPlatonicSolid& s) { s.set_build_params(solid, radius); });
 }
 
 bool tdn_mesh_create_terrain(int window, int* id, int texture, int segments, float width, float depth,
@@ -175,13 +180,13 @@ bool tdn_mesh_create_terrain(int window, int* id, int texture, int segments, flo
     // The texture is looked up before anything is created.
     tdn::Kernel* k = tdn::engine_kernel();
     tdn::Window3d* w = k ? tdn::scene_shape_window(k, static_cast<u32>(window)) : nullptr;
-    tdc::Node* node =
-        w && w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(texture)) : nullptr;
+    tdc::Node* node = w && w->registry
+                          ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(texture))
+                          : nullptr;
     if (!node || node->get_type() != tdc::NODE_TYPE_TEXTURE) return false;
     const auto* pixels = static_cast<const tdc::Texture*>(node);
-    return create_shape<tdc::MeshTerrain>(window, id, [&](tdc::MeshTerrain& s) {
-        s.set_build_params(pixels, segments, width, depth, height);
-    });
+    return create_shape<tdc::MeshTerrain>(
+        window, id, [&](tdc::MeshTerrain& s) { s.set_build_params(pixels, segments, width, depth, height); });
 }
 
 bool tdn_mesh_create_gear(int window, int* id, float inner_radius, float outer_radius, float width, int teeth,

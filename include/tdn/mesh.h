@@ -55,8 +55,8 @@ TDN_API bool tdn_mesh_create_parametric_sphere(int window, int* id, int slices, 
 TDN_API bool tdn_mesh_create_subdivided_sphere(int window, int* id, int subdivisions);
 TDN_API bool tdn_mesh_create_rock(int window, int* id, int seed, int subdivisions);
 TDN_API bool tdn_mesh_create_lsystem(int window, int* id, int iterations, int angle, const char* text);
-TDN_API bool TDN_C_Mesh_Create_Ellipse(int window, int* id, float radius_x, float radius_z, int slices, int rings,
-                                       float hole);
+TDN_API bool TDN_C_Mesh_Create_Ellipse(int window, int* id, float radius_x, float radius_z, int slices,
+                                       int rings, float hole);
 // Solid 0 to 4: tetrahedron, cube, octahedron, dodecahedron, icosahedron.
 TDN_API bool tdn_mesh_create_platonic_solid_v2(int window, int* id, int solid, float radius);
 // Heights from the pixels of a texture of the window's copy; an id that names no texture creates
@@ -121,8 +121,8 @@ TDN_API bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, 
 TDN_API bool tdn_mesh_get_vertex_tangent(int mesh, u64 vertex, float* x, float* y, float* z, float* w);
 TDN_API bool tdn_mesh_set_vertex_tangent(int mesh, u64 vertex, float x, float y, float z, float w);
 // Attributes by number: 0 position, 1 normal, 2 colour, 3 first texture coordinate, 4 tangent.
-TDN_API bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y, float z,
-                                                float w);
+TDN_API bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y,
+                                                float z, float w);
 TDN_API bool tdn_mesh_get_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float* x, float* y,
                                                 float* z, float* w);
 // Through the mesh's absolute transform. The pointer form answers true whatever the core says,

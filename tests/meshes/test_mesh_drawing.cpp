@@ -64,7 +64,8 @@ protected:
         return names;
     }
     bool has_buffer(u32 name) {
-        return static_cast<tdc::NullRenderer*>(w->renderer)->has_buffer(w->renderer->get_context_group(), name);
+        return static_cast<tdc::NullRenderer*>(w->renderer)
+            ->has_buffer(w->renderer->get_context_group(), name);
     }
 
     tdn::Window3d* w = nullptr;
@@ -117,7 +118,8 @@ TEST_F(MeshDrawing, ABuildLetsTheGpuCopyGoAndThePointerBuildKeepsIt) {
     ASSERT_TRUE(tdn_mesh_create_v2(0, &mesh));
     ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
     ASSERT_TRUE(tdn_mesh_create_v2(0, &filled));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, float(i), float(i % 2), 0));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, float(i), float(i % 2), 0));
     ASSERT_TRUE(tdn_mesh_user_geometry_add_face32(mesh, 0, 1, 2));
     ASSERT_TRUE(tdn_mesh_build(mesh));
     ASSERT_TRUE(tdn_mesh_alloc_mesh_data(filled, 3, 1));
@@ -126,7 +128,8 @@ TEST_F(MeshDrawing, ABuildLetsTheGpuCopyGoAndThePointerBuildKeepsIt) {
     tdc::Journal::get().clear();
 
     auto triangle = [&] {
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, 0, float(i), 1));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, 0, float(i), 1));
         ASSERT_TRUE(tdn_mesh_user_geometry_add_face32(mesh, 0, 1, 2));
     };
     triangle();
@@ -201,7 +204,8 @@ TEST_F(MeshDrawing, BoundingVolumesFollowTheGeometry) {
 // checker has the last word at exit).
 TEST_F(MeshDrawing, EveryShapeCreatedDrawnAndKilledOverAndOverLeavesNothing) {
     auto* texture = static_cast<tdn::TextureRecord*>(in_window(tdn::create_texture_record(kernel()), w));
-    ASSERT_TRUE(static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    ASSERT_TRUE(
+        static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
     const int tex = static_cast<int>(texture->id);
     const std::function<bool(int*)> creators[] = {
         [](int* id) { return TDN_C_Mesh_Create_Plane(0, id, 1, 1, 2, 2, 0, 0, 0); },

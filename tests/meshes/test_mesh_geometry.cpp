@@ -176,10 +176,12 @@ TEST_F(MeshGeometry, EachSetterLeavesItsFourthComponent) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.set());
         float w = 9;
-        ASSERT_TRUE(tdn_mesh_get_vertex_attrib_element(mesh, c.vertex, c.attribute, nullptr, nullptr, nullptr, &w));
+        ASSERT_TRUE(
+            tdn_mesh_get_vertex_attrib_element(mesh, c.vertex, c.attribute, nullptr, nullptr, nullptr, &w));
         EXPECT_EQ(w, c.w);
     }
-    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_tangent(" + m + ", 1)}, ' ')"), "0.0 1.0 0.0 2.0");
+    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_tangent(" + m + ", 1)}, ' ')"),
+              "0.0 1.0 0.0 2.0");
     EXPECT_EQ(run("td_mesh.set_vertex_attrib_element(" + m + ", 2, 2, 0.5, 0.5, 0.5, 1)"), "");
     EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_color(" + m + ", 2)}, ' ')"), "0.5 0.5 0.5 1.0");
     EXPECT_FALSE(tdn_mesh_set_vertex_attrib_element(mesh, 0, 5, 0, 0, 0, 0));
@@ -192,7 +194,8 @@ TEST_F(MeshGeometry, AbsoluteVerticesFollowTheMeshsTransform) {
     ASSERT_TRUE(tdn_mesh_user_geometry_add_vertex(mesh, nullptr, 1, 0, 0));
     ASSERT_TRUE(tdn_mesh_user_geometry_set_vertex_normal(mesh, 0, 1, 1, 0));
     ASSERT_TRUE(tdn_mesh_build(mesh));
-    auto* node = static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(mesh)));
+    auto* node =
+        static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(mesh)));
     node->set_position(1, 2, 3);
     node->set_scale(2, 1, 1);
     float x = 9, y = 9, z = 9;
@@ -213,7 +216,8 @@ TEST_F(MeshGeometry, AbsoluteVerticesFollowTheMeshsTransform) {
     EXPECT_EQ(x + y + z, 0.0f);
     EXPECT_FALSE(tdn_mesh_get_vertex_absolute_position_ptr(nullptr, 0, &x, &y, &z));
     set_pointer("mesh", node);
-    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_absolute_position_ptr(mesh, 0)}, ' ')"), "3.0 2.0 3.0");
+    EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_absolute_position_ptr(mesh, 0)}, ' ')"),
+              "3.0 2.0 3.0");
     EXPECT_EQ(eval("return table.concat({td_mesh.get_vertex_absolute_position(" + m + ", 5)}, ' ')"),
               "0.0 0.0 0.0");
 }
@@ -221,8 +225,9 @@ TEST_F(MeshGeometry, AbsoluteVerticesFollowTheMeshsTransform) {
 TEST_F(MeshGeometry, VertexParticlesStartAtThePositionsAndPinBorders) {
     int plane = 0;
     ASSERT_TRUE(TDN_C_Mesh_Create_Plane(0, &plane, 2, 2, 2, 2, 0, 0, 0));  // 3 x 3 vertices
-    auto* data = static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(plane)))
-                     ->get_mesh_data();
+    auto* data =
+        static_cast<tdc::Mesh*>(tdn::window3d_get_core_node_by_id(kernel(), 0, static_cast<u32>(plane)))
+            ->get_mesh_data();
     auto pinned = [&] {
         std::string out;
         for (u64 i = 0; i < data->num_vertices(); ++i) {

@@ -89,24 +89,31 @@ TEST(MeshShapes, EveryShapeBuildsSoundGeometry) {
              return m;
          },
          16 * 4, 2 * 15 * 3, false},
-        {"trefoil knot", [&] { return par("trefoil_knot", [](auto& m) { m.set_build_params_trefoil_knot(20, 6); }); },
-         21 * 7, 240, false},
-        {"klein bottle", [&] { return par("klein_bottle", [](auto& m) { m.set_build_params_klein_bottle(32, 24); }); },
+        {"trefoil knot",
+         [&] { return par("trefoil_knot", [](auto& m) { m.set_build_params_trefoil_knot(20, 6); }); }, 21 * 7,
+         240, false},
+        {"klein bottle",
+         [&] { return par("klein_bottle", [](auto& m) { m.set_build_params_klein_bottle(32, 24); }); },
          33 * 25, 2 * 32 * 24, false},
         {"parametric sphere",
-         [&] { return par("sphere", [](auto& m) { m.set_build_params_parametric_sphere(8, 6); }); }, 63, 80, true},
+         [&] { return par("sphere", [](auto& m) { m.set_build_params_parametric_sphere(8, 6); }); }, 63, 80,
+         true},
         {"subdivided sphere 0",
-         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(0); }); }, 6,
-         8, true},
+         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(0); }); },
+         6, 8, true},
         {"subdivided sphere 2",
-         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(2); }); }, 66,
-         128, true},
+         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(2); }); },
+         66, 128, true},
         {"rock", [&] { return par("rock", [](auto& m) { m.set_build_params_rock(7, 1); }); }, 42, 80, true},
         {"l-system",
-         [&] { return par("lsystem", [](auto& m) { m.set_build_params_lsystem(2, 25, "F; F = F[+F]F[-F]F"); }); },
+         [&] {
+             return par("lsystem", [](auto& m) { m.set_build_params_lsystem(2, 25, "F; F = F[+F]F[-F]F"); });
+         },
          25 * 24, 25 * 12, false},
         {"l-system in 3D",
-         [&] { return par("lsystem", [](auto& m) { m.set_build_params_lsystem(1, 30, "X;X=F&F^F\\F/F|fF"); }); },
+         [&] {
+             return par("lsystem", [](auto& m) { m.set_build_params_lsystem(1, 30, "X;X=F&F^F\\F/F|fF"); });
+         },
          6 * 24, 6 * 12, false},
         {"dodecahedron by name", [&] { return par("dodecahedron"); }, 60, 36, true},
         {"tetrahedron", [&] { return solid(0); }, 12, 4, true},
@@ -300,7 +307,9 @@ TEST_F(MeshShapeCreation, CreatorsNeedTheirWindowAndRegisterInBoth) {
         {"box", [](int w, int* id) { return TDN_C_Mesh_Create_Box(w, id, 1, 1, 1, 1, 1, 1); }},
         {"box 8v", [](int w, int* id) { return tdn_mesh_create_box_8v(w, id, 1, 1, 1); }},
         {"pq torus",
-         [](int w, int* id) { return TDN_C_Mesh_Create_PQTorus(w, id, 2, 3, 1, 0.3f, 0.1f, 32, 6, 1, 0, 0, 0); }},
+         [](int w, int* id) {
+             return TDN_C_Mesh_Create_PQTorus(w, id, 2, 3, 1, 0.3f, 0.1f, 32, 6, 1, 0, 0, 0);
+         }},
         {"solid by name", [](int w, int* id) { return tdn_mesh_create_platonic_solid(w, id, "cube"); }},
         {"trefoil knot", [](int w, int* id) { return tdn_mesh_create_trefoil_knot(w, id, 16, 4); }},
         {"klein bottle", [](int w, int* id) { return tdn_mesh_create_klein_bottle(w, id, 8, 8); }},
@@ -355,7 +364,9 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
         [](int* id) { return tdn_mesh_create_platonic_solid(0, id, "nonesuch"); },
         [](int* id) { return tdn_mesh_create_platonic_solid(0, id, nullptr); },
         [](int* id) { return tdn_mesh_create_platonic_solid_v2(0, id, 5, 1); },
-        [](int* id) { return TDN_C_Mesh_Create_PQTorus(0, id, 2, 3, 1, 0.3f, 0.1f, 1e30f, 1e30f, 1, 0, 0, 0); },
+        [](int* id) {
+            return TDN_C_Mesh_Create_PQTorus(0, id, 2, 3, 1, 0.3f, 0.1f, 1e30f, 1e30f, 1, 0, 0, 0);
+        },
         [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.2f, 0x7FFFFFFF, 0.1f); },
         [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0); },
     };
@@ -423,9 +434,12 @@ TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
 
 TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
     add_window();
-    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"}, {"sphere", "1, 8, 8"},
-                               {"disc", "0, 1, 8, 0, 0, 0"},     {"cylinder", "1, 1, 8, 1"},
-                               {"box", "1, 1, 1, 1, 1, 1"},      {"torus", "1, 0.2, 8, 0, 0, 0"},
+    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"},
+                               {"sphere", "1, 8, 8"},
+                               {"disc", "0, 1, 8, 0, 0, 0"},
+                               {"cylinder", "1, 1, 8, 1"},
+                               {"box", "1, 1, 1, 1, 1, 1"},
+                               {"torus", "1, 0.2, 8, 0, 0, 0"},
                                {"pqtorus", "2, 3, 1, 0.3, 0.1, 32, 6, 1, 0, 0, 0"},
                                {"ellipse", "1, 2, 8, 1, 0"}};
     for (const auto& [shape, args] : shapes) {
@@ -478,12 +492,14 @@ TEST_F(MeshShapeCreation, TerrainsTakeTheirHeightsFromATextureOfTheWindow) {
     tdn::Window3d* w = add_window();
     tdn::TextureRecord* texture = tdn::create_texture_record(kernel());
     ASSERT_NE(texture, nullptr);
-    ASSERT_TRUE(static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    ASSERT_TRUE(
+        static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
     int sphere = 0;
     ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
     const size_t before = scene()->list(tdn::RECORD_KIND_MESH).size();
     int id = 0;
-    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));  // not in the copy
+    EXPECT_FALSE(
+        tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));  // not in the copy
     in_window(texture, w);
     EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, sphere, 1, 2, 2, 1));
     EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, 0x7FFFFFF0, 1, 2, 2, 1));

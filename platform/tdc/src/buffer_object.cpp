@@ -376,8 +376,8 @@ std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer, u64* 
     return nullptr;
 }
 
-std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer, std::vector<BufferObjectPtr> buffers,
-                                                      u64 stamp) {
+std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer,
+                                                      std::vector<BufferObjectPtr> buffers, u64 stamp) {
     const u32 group = renderer ? renderer->get_context_group() : 0;
     if (!group) return nullptr;
     std::lock_guard lock(mutex_);

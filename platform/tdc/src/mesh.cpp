@@ -178,8 +178,7 @@ u64 MeshData::user_add_vertex(const vec4& position) {
 }
 
 bool MeshData::user_set_vertex(u64 index, u32 attrib, const vec4& v) {
-    std::vector<vec4>* lists[kUserAttribs] = {&user_.positions, &user_.normals, &user_.colors,
-                                                   &user_.uvs};
+    std::vector<vec4>* lists[kUserAttribs] = {&user_.positions, &user_.normals, &user_.colors, &user_.uvs};
     if (attrib >= kUserAttribs || index >= user_.positions.size()) return false;
     (*lists[attrib])[index] = v;
     return true;
@@ -277,8 +276,8 @@ bool MeshData::attach_border(i32 border, bool ends_only) {
         return std::pair{on_x ? p[0] : p[2], on_x ? p[2] : p[0]};  // across, along
     };
     f32 edge = coords(0).first;
-    for (u64 i = 1; i < num_vertices_; ++i) edge = least ? std::min(edge, coords(i).first)
-                                                          : std::max(edge, coords(i).first);
+    for (u64 i = 1; i < num_vertices_; ++i)
+        edge = least ? std::min(edge, coords(i).first) : std::max(edge, coords(i).first);
     const f32 eps = 1e-5f * std::max(1.0f, std::abs(edge));
     auto on_border = [&](u64 i) { return std::abs(coords(i).first - edge) <= eps; };
     f32 lo = 0, hi = 0;

@@ -15,8 +15,9 @@ namespace tdc {
 namespace {
 
 // Where each storage attribute goes in the default attribute table.
-constexpr u32 kLocations[MESH_ATTRIB_COUNT] = {VERTEX_ATTRIB_POSITION, VERTEX_ATTRIB_NORMAL, VERTEX_ATTRIB_COLOR,
-                                               VERTEX_ATTRIB_TEXCOORD0, VERTEX_ATTRIB_TANGENT};
+constexpr u32 kLocations[MESH_ATTRIB_COUNT] = {VERTEX_ATTRIB_POSITION, VERTEX_ATTRIB_NORMAL,
+                                               VERTEX_ATTRIB_COLOR, VERTEX_ATTRIB_TEXCOORD0,
+                                               VERTEX_ATTRIB_TANGENT};
 
 template <typename T>
 BufferObjectPtr buffer_of(Renderer* renderer, u32 target, const std::vector<T>& values) {
@@ -41,7 +42,8 @@ bool MeshData::gpu_copy(Renderer* renderer, VertexLayout* layout) {
         }
         std::vector<BufferObjectPtr> made;
         const u32 arrays = separate_ ? u32{MESH_ATTRIB_COUNT} : 1u;
-        for (u32 a = 0; a < arrays; ++a) made.push_back(buffer_of(renderer, BUFFER_OBJECT_TARGET_VERTEX, arrays_[a]));
+        for (u32 a = 0; a < arrays; ++a)
+            made.push_back(buffer_of(renderer, BUFFER_OBJECT_TARGET_VERTEX, arrays_[a]));
         made.push_back(faces_32bit_ ? buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces32_)
                                     : buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces16_));
         if (std::any_of(made.begin(), made.end(), [](const BufferObjectPtr& b) { return !b; })) return false;
@@ -91,7 +93,9 @@ bool Mesh::render_geometry_draw(Renderer* renderer) {
            renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, static_cast<u32>(data_->num_faces() * 3), 1);
 }
 
-bool Mesh::render_geometry_finish(Renderer* renderer) { return renderer && renderer->set_vertex_layout(nullptr); }
+bool Mesh::render_geometry_finish(Renderer* renderer) {
+    return renderer && renderer->set_vertex_layout(nullptr);
+}
 
 bool Mesh::get_vertex_absolute_position(u64 vertex, vec4* out) {
     f32 p[4];

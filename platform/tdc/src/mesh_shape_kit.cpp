@@ -40,7 +40,8 @@ bool surface(ShapeGeometry* g, u64 a, u64 b, const Surface& f, bool flip) {
     const u32 first = static_cast<u32>(g->positions.size());
     for (u64 j = 0; j <= b; ++j)
         for (u64 i = 0; i <= a; ++i) {
-            const f32 s = static_cast<f32>(i) / static_cast<f32>(a), t = static_cast<f32>(j) / static_cast<f32>(b);
+            const f32 s = static_cast<f32>(i) / static_cast<f32>(a),
+                      t = static_cast<f32>(j) / static_cast<f32>(b);
             g->add(f(s, t), surface_normal(f, s, t, flip), {s, t});
         }
     grid_faces(g, first, a, b, flip);
@@ -80,14 +81,16 @@ void polygon(ShapeGeometry* g, std::vector<vec3> corners, const vec3& normal) {
     centre = centre * (1.0f / static_cast<f32>(corners.size()));
     const vec3 e1 = unit(corners[0] - centre), e2 = normal.cross(e1);
     auto angle = [&](const vec3& p) { return std::atan2((p - centre).dot(e2), (p - centre).dot(e1)); };
-    std::sort(corners.begin(), corners.end(), [&](const vec3& a, const vec3& b) { return angle(a) < angle(b); });
+    std::sort(corners.begin(), corners.end(),
+              [&](const vec3& a, const vec3& b) { return angle(a) < angle(b); });
     const u32 first = static_cast<u32>(g->positions.size());
     for (const vec3& p : corners)
         g->add(p, normal, {0.5f + (p - centre).dot(e1) * 0.5f, 0.5f + (p - centre).dot(e2) * 0.5f});
     for (u32 i = 1; i + 1 < corners.size(); ++i) g->face(first, first + i, first + i + 1);
 }
 
-bool subdivided_sphere(ShapeGeometry* g, std::vector<vec3> points, std::vector<u32> faces, u64 n, f32 radius) {
+bool subdivided_sphere(ShapeGeometry* g, std::vector<vec3> points, std::vector<u32> faces, u64 n,
+                       f32 radius) {
     if (n > 15) return false;
     const u64 split = u64{1} << (2 * n);
     // Euler's formula on a closed triangulated solid: V = F / 2 + 2.
@@ -123,7 +126,7 @@ void icosahedron(std::vector<vec3>* points, std::vector<u32>* faces) {
                               {0, -1, -p}, {0, 1, -p}, {p, 0, -1},  {p, 0, 1},  {-p, 0, -1}, {-p, 0, 1}};
     points->clear();
     for (const vec3& c : corners) points->push_back(unit(c));
-    *faces = {0, 11, 5, 0, 5, 1,  0, 1, 7,  0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+    *faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
               4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
               6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
 }
@@ -140,7 +143,8 @@ bool uv_sphere(ShapeGeometry* g, f32 radius, u64 s, u64 t) {
         const f32 v = static_cast<f32>(j) / static_cast<f32>(t), polar = v * kPi;
         for (u64 i = 0; i <= s; ++i) {
             const f32 u = static_cast<f32>(i) / static_cast<f32>(s), azimuth = u * 2 * kPi;
-            const vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), -std::sin(polar) * std::sin(azimuth)};
+            const vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                         -std::sin(polar) * std::sin(azimuth)};
             g->add(n * radius, n, {u, 1 - v});
         }
     }
@@ -166,7 +170,8 @@ bool platonic_solid(ShapeGeometry* g, i32 solid, f32 radius) {
             triangles({0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3});
             break;
         case 1:
-            for (int i = 0; i < 8; ++i) points.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+            for (int i = 0; i < 8; ++i)
+                points.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
             for (int axis = 0; axis < 3; ++axis)
                 for (int side = 0; side < 2; ++side) {
                     std::vector<u32> face;
@@ -187,7 +192,8 @@ bool platonic_solid(ShapeGeometry* g, i32 solid, f32 radius) {
             std::vector<vec3> ico;
             std::vector<u32> flat;
             icosahedron(&ico, &flat);
-            for (size_t f = 0; f < flat.size(); f += 3) points.push_back(ico[flat[f]] + ico[flat[f + 1]] + ico[flat[f + 2]]);
+            for (size_t f = 0; f < flat.size(); f += 3)
+                points.push_back(ico[flat[f]] + ico[flat[f + 1]] + ico[flat[f + 2]]);
             for (u32 corner = 0; corner < ico.size(); ++corner) {
                 std::vector<u32> face;
                 for (size_t f = 0; f < flat.size(); f += 3)

@@ -90,8 +90,9 @@ void step_box(ShapeGeometry* g, const Turtle& t) {
     constexpr f32 half = 0.05f;
     const vec3 end = t.position + t.heading;
     const vec3 l = t.left * half, u = t.up * half;
-    const vec3 corners[2][4] = {{t.position - l - u, t.position + l - u, t.position + l + u, t.position - l + u},
-                                {end - l - u, end + l - u, end + l + u, end - l + u}};
+    const vec3 corners[2][4] = {
+        {t.position - l - u, t.position + l - u, t.position + l + u, t.position - l + u},
+        {end - l - u, end + l - u, end + l + u, end - l + u}};
     polygon(g, {corners[0][0], corners[0][1], corners[0][2], corners[0][3]}, t.heading * -1.0f);
     polygon(g, {corners[1][0], corners[1][1], corners[1][2], corners[1][3]}, t.heading);
     const vec3 sides[4] = {t.up * -1.0f, t.left, t.up, t.left * -1.0f};

@@ -38,13 +38,19 @@ void MeshParShape::set_shape_type(const char* name) {
     type_ = name ? name : "";
 }
 
-void MeshParShape::set_build_params_trefoil_knot(i32 segments, i32 sides) { knot_[0] = segments, knot_[1] = sides; }
-void MeshParShape::set_build_params_klein_bottle(i32 slices, i32 stacks) { klein_[0] = slices, klein_[1] = stacks; }
+void MeshParShape::set_build_params_trefoil_knot(i32 segments, i32 sides) {
+    knot_[0] = segments, knot_[1] = sides;
+}
+void MeshParShape::set_build_params_klein_bottle(i32 slices, i32 stacks) {
+    klein_[0] = slices, klein_[1] = stacks;
+}
 void MeshParShape::set_build_params_parametric_sphere(i32 slices, i32 stacks) {
     sphere_[0] = slices, sphere_[1] = stacks;
 }
 void MeshParShape::set_build_params_subdivided_sphere(i32 subdivisions) { subdivisions_ = subdivisions; }
-void MeshParShape::set_build_params_rock(i32 seed, i32 subdivisions) { rock_[0] = seed, rock_[1] = subdivisions; }
+void MeshParShape::set_build_params_rock(i32 seed, i32 subdivisions) {
+    rock_[0] = seed, rock_[1] = subdivisions;
+}
 void MeshParShape::set_build_params_lsystem(i32 iterations, i32 angle, const char* text) {
     lsystem_[0] = iterations;
     lsystem_[1] = angle;
@@ -69,7 +75,8 @@ f32 noise(const vec3& p, u32 seed) {
     auto smooth = [](f32 t) { return t * t * (3 - 2 * t); };
     const f32 u = smooth(p.x - fx), v = smooth(p.y - fy), w = smooth(p.z - fz);
     auto lerp = [](f32 a, f32 b, f32 t) { return a + (b - a) * t; };
-    const f32 x00 = lerp(hash(x, y, z), hash(x + 1, y, z), u), x10 = lerp(hash(x, y + 1, z), hash(x + 1, y + 1, z), u),
+    const f32 x00 = lerp(hash(x, y, z), hash(x + 1, y, z), u),
+              x10 = lerp(hash(x, y + 1, z), hash(x + 1, y + 1, z), u),
               x01 = lerp(hash(x, y, z + 1), hash(x + 1, y, z + 1), u),
               x11 = lerp(hash(x, y + 1, z + 1), hash(x + 1, y + 1, z + 1), u);
     return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
@@ -82,7 +89,8 @@ bool rock(ShapeGeometry* g, i32 seed, u64 subdivisions) {
     if (!subdivided_sphere(g, std::move(points), std::move(faces), subdivisions, 1)) return false;
     // Moving each vertex along its own direction keeps every face turned outwards.
     for (vec3& p : g->positions) {
-        const f32 dent = 0.55f * noise(p * 1.5f, static_cast<u32>(seed)) + 0.25f * noise(p * 4.0f, ~static_cast<u32>(seed));
+        const f32 dent = 0.55f * noise(p * 1.5f, static_cast<u32>(seed)) +
+                         0.25f * noise(p * 4.0f, ~static_cast<u32>(seed));
         p = p * (0.8f + 0.4f * dent);
     }
     normals_from_faces(g);
@@ -101,7 +109,8 @@ bool MeshParShape::generate(ShapeGeometry* g) const {
     if (type == "trefoil_knot")
         return tube(g, at_least(knot_[0], 3), at_least(knot_[1], 3), 0.15f, [](f32 t) {
             const f32 a = t * 2 * kPi;
-            return vec3{std::sin(a) + 2 * std::sin(2 * a), std::cos(a) - 2 * std::cos(2 * a), -std::sin(3 * a)} *
+            return vec3{std::sin(a) + 2 * std::sin(2 * a), std::cos(a) - 2 * std::cos(2 * a),
+                        -std::sin(3 * a)} *
                    (1.0f / 3.0f);
         });
     if (type == "klein_bottle")

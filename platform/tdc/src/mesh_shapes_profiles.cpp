@@ -64,18 +64,22 @@ bool MeshTerrain::generate(ShapeGeometry* g) const {
         const u32 x1 = std::min(x0 + 1, columns_ - 1), y1 = std::min(y0 + 1, rows_ - 1);
         const f32 fx = x - static_cast<f32>(x0), fy = y - static_cast<f32>(y0);
         auto h = [&](u32 cx, u32 cy) { return heights_[u64{cy} * columns_ + cx]; };
-        const f32 top = h(x0, y0) + (h(x1, y0) - h(x0, y0)) * fx, bottom = h(x0, y1) + (h(x1, y1) - h(x0, y1)) * fx;
+        const f32 top = h(x0, y0) + (h(x1, y0) - h(x0, y0)) * fx,
+                  bottom = h(x0, y1) + (h(x1, y1) - h(x0, y1)) * fx;
         return (top + (bottom - top) * fy) * height_;
     };
     const f32 dx = width_ / static_cast<f32>(n), dz = depth_ / static_cast<f32>(n);
     for (u64 j = 0; j <= n; ++j)
         for (u64 i = 0; i <= n; ++i) {
-            const u64 il = i ? i - 1 : i, ir = std::min(i + 1, n), jf = j ? j - 1 : j, jn = std::min(j + 1, n);
+            const u64 il = i ? i - 1 : i, ir = std::min(i + 1, n), jf = j ? j - 1 : j,
+                      jn = std::min(j + 1, n);
             const f32 run_x = static_cast<f32>(ir - il) * dx, run_z = static_cast<f32>(jn - jf) * dz;
             const f32 sx = run_x != 0 ? (at(ir, j) - at(il, j)) / run_x : 0,
                       sz = run_z != 0 ? (at(i, jn) - at(i, jf)) / run_z : 0;
-            const f32 u = static_cast<f32>(i) / static_cast<f32>(n), v = static_cast<f32>(j) / static_cast<f32>(n);
-            g->add({-width_ / 2 + width_ * u, at(i, j), -depth_ / 2 + depth_ * v}, unit({-sx, 1, -sz}), {u, 1 - v});
+            const f32 u = static_cast<f32>(i) / static_cast<f32>(n),
+                      v = static_cast<f32>(j) / static_cast<f32>(n);
+            g->add({-width_ / 2 + width_ * u, at(i, j), -depth_ / 2 + depth_ * v}, unit({-sx, 1, -sz}),
+                   {u, 1 - v});
         }
     // Along x, then along z: their cross product points down.
     grid_faces(g, 0, n, n, true);
@@ -101,7 +105,8 @@ bool MeshGear::generate(ShapeGeometry* g) const {
     std::vector<vec3> outline, hole;
     for (u64 t = 0; t < teeth; ++t) {
         const f32 a = static_cast<f32>(t) * 4 * da;
-        outline.insert(outline.end(), {at(r1, a, 0), at(r2, a + da, 0), at(r2, a + 2 * da, 0), at(r1, a + 3 * da, 0)});
+        outline.insert(outline.end(),
+                       {at(r1, a, 0), at(r2, a + da, 0), at(r2, a + 2 * da, 0), at(r1, a + 3 * da, 0)});
         hole.insert(hole.end(), {at(r0, a, 0), at(r0, a + 3 * da, 0)});
     }
     const vec3 front{0, 0, z}, back{0, 0, -z};

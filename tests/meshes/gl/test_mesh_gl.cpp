@@ -34,9 +34,9 @@ protected:
     // A window on the OpenGL renderer whose INIT script runs `init` and whose FRAME script clears
     // and then runs `frame`.
     void start(const std::string& init, const std::string& frame) {
-        id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, kSize, kSize, 32, 24, nullptr,
-                                              false, 0, 0, false, false, false, false, false, false, false, false,
-                                              0, nullptr);
+        id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, kSize, kSize, 32, 24,
+                                              nullptr, false, 0, 0, false, false, false, false, false, false,
+                                              false, false, 0, nullptr);
         ASSERT_NE(id, 0u);
         add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, init.c_str());
         frame_source = "gl.ClearColor(0.2, 0.4, 0.6, 1.0)\ngl.Clear('COLOR_BUFFER_BIT')\n" + frame;
@@ -54,9 +54,9 @@ protected:
     }
     // The pixel at x and y counted from the bottom; the image's rows run top down.
     static Rgba pixel(const tdc::PresentedImage& img, int x, int y) {
-        const size_t i =
-            (static_cast<size_t>(img.height - 1 - static_cast<tdc::u32>(y)) * img.width + static_cast<size_t>(x)) *
-            4;
+        const size_t i = (static_cast<size_t>(img.height - 1 - static_cast<tdc::u32>(y)) * img.width +
+                          static_cast<size_t>(x)) *
+                         4;
         return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
     }
 
@@ -66,9 +66,9 @@ protected:
 
 constexpr const char* kColouredQuad =
     "q = td_mesh.create_quad(2, 2)\n"
-    "td_mesh.set_vertex_color(q, 0, 1, 0, 0, 1)\n"  // bottom-left
-    "td_mesh.set_vertex_color(q, 1, 0, 1, 0, 1)\n"  // top-left
-    "td_mesh.set_vertex_color(q, 2, 0, 0, 1, 1)\n"  // top-right
+    "td_mesh.set_vertex_color(q, 0, 1, 0, 0, 1)\n"   // bottom-left
+    "td_mesh.set_vertex_color(q, 1, 0, 1, 0, 1)\n"   // top-left
+    "td_mesh.set_vertex_color(q, 2, 0, 0, 1, 1)\n"   // top-right
     "td_mesh.set_vertex_color(q, 3, 1, 1, 1, 1)\n";  // bottom-right
 
 TEST_F(MeshGlTest, AQuadShowsEachCornersColourAndAChangeShowsInTheNextFrame) {
@@ -88,14 +88,16 @@ TEST_F(MeshGlTest, AQuadShowsEachCornersColourAndAChangeShowsInTheNextFrame) {
             << at.first << ", " << at.second << ": " << text(pixel(img, at.first, at.second));
     const tdc::PresentedImage next = frame();
     for (const auto& [at, colour] : corners)
-        EXPECT_TRUE(near(pixel(next, at.first, at.second), {255, 255, 0, 255})) << at.first << ", " << at.second;
+        EXPECT_TRUE(near(pixel(next, at.first, at.second), {255, 255, 0, 255}))
+            << at.first << ", " << at.second;
     EXPECT_FALSE(traced("ERROR"));
 }
 
 TEST_F(MeshGlTest, ASphereCoversTheMiddleAndLeavesTheCorners) {
     start("s = td_mesh.create_sphere(0.5, 16, 16)\n", "td_object.render(s)\n");
     const tdc::PresentedImage img = frame();
-    EXPECT_TRUE(near(pixel(img, kSize / 2, kSize / 2), {255, 255, 255, 255})) << text(pixel(img, kSize / 2, kSize / 2));
+    EXPECT_TRUE(near(pixel(img, kSize / 2, kSize / 2), {255, 255, 255, 255}))
+        << text(pixel(img, kSize / 2, kSize / 2));
     for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}})
         EXPECT_EQ(pixel(img, x, y), kClear);
     EXPECT_FALSE(traced("ERROR"));
@@ -114,7 +116,8 @@ TEST_F(MeshTwoRenderers, EachRendererDrawsTheMeshFromACopyOfItsOwn) {
     quad.set_build_params(2, 2);
     ASSERT_TRUE(quad.build(nullptr));
     const tdc::f32 red[4] = {1, 0, 0, 1};
-    for (tdc::u64 i = 0; i < 4; ++i) ASSERT_TRUE(quad.get_mesh_data()->set_vertex(i, tdc::MESH_ATTRIB_COLOR, red));
+    for (tdc::u64 i = 0; i < 4; ++i)
+        ASSERT_TRUE(quad.get_mesh_data()->set_vertex(i, tdc::MESH_ATTRIB_COLOR, red));
     for (auto [r, w] : {std::pair{a, wa}, {b, wb}}) {
         ASSERT_TRUE(r->make_current(w, true));
         r->clear_color_buffer_4f(0, 0, 0, 1);

@@ -255,7 +255,8 @@ private:
 
     std::string type_;
     bool has_type_ = false;
-    i32 knot_[2] = {96, 12}, klein_[2] = {48, 24}, sphere_[2] = {16, 16}, subdivisions_ = 2, rock_[2] = {0, 3};
+    i32 knot_[2] = {96, 12}, klein_[2] = {48, 24}, sphere_[2] = {16, 16}, subdivisions_ = 2,
+        rock_[2] = {0, 3};
     i32 lsystem_[2] = {2, 25};
     std::string text_ = "F;F=F[+F]F[-F]F";
     bool has_text_ = true;
@@ -266,7 +267,8 @@ private:
 // fails the build.
 class MeshPlatonicSolid : public ShapeMesh {
 public:
-    explicit MeshPlatonicSolid(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PLATONIC_SOLID, vertex_format) {}
+    explicit MeshPlatonicSolid(u32 vertex_format = 0)
+        : ShapeMesh(NODE_TYPE_MESH_PLATONIC_SOLID, vertex_format) {}
     void set_build_params(i32 solid, f32 radius);
 
 protected:
