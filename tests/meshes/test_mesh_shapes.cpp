@@ -522,3 +522,75 @@ TEST_F(MeshShapeCreation, TerrainsTakeTheirHeightsFromATextureOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each creator's parameters reach the shape in the order of its arguments: the sizes show in the
+// bounding box of what it built.
+TEST_F(MeshShapeCreation, ParametersArriveInTheirOrder) {
+    tdn::Window3d* w = add_window();
+    auto* texture = static_cast<tdn::TextureRecord*>(in_window(tdn::create_texture_record(kernel()), w));
+    ASSERT_TRUE(
+        static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    const int tex = static_cast<int>(texture->id);
+    struct Case {
+        const char* what;
+        std::function<bool(int*)> create;
+        tdc::vec3 size;
+        f32 tolerance;
+    };
+    const Case cases[] = {
+        {"plane",
+         [](int* id) { return TDN_C_Mesh_Create_Plane(0, id, 2, 4, 3, 1, 0, 0, 0); },
+         {2, 0, 4},
+         1e-5f},
+        {"quad", [](int* id) { return TDN_C_Mesh_Create_Quad(0, id, 2, 4); }, {2, 4, 0}, 1e-5f},
+        {"torus",
+         [](int* id) { return TDN_C_Mesh_Create_Torus(0, id, 1, 0.25f, 16); },
+         {2.5f, 0.5f, 2.5f},
+         1e-4f},
+        {"pq torus",
+         [](int* id) { return TDN_C_Mesh_Create_PQTorus(0, id, 1, 2, 1, 0.25f, 0.1f, 256, 8, 2, 0, 0, 0); },
+         {2.7f, 1.2f, 1.7f},
+         0.03f},
+        {"sphere", [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 0.5f, 16, 16); }, {1, 1, 1}, 1e-3f},
+        {"cylinder along x",
+         [](int* id) { return TDN_C_Mesh_Create_Cylinder(0, id, 0, 0.5f, 3, 8, 1); },
+         {3, 1, 1},
+         1e-5f},
+        {"ellipse",
+         [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 2, 16, 1, 0); },
+         {2, 0, 4},
+         1e-5f},
+        {"disc", [](int* id) { return TDN_C_Mesh_Create_Disc(0, id, 0.25f, 1.5f, 16); }, {3, 0, 3}, 1e-5f},
+        {"cube by number",
+         [](int* id) { return tdn_mesh_create_platonic_solid_v2(0, id, 1, std::sqrt(3.0f)); },
+         {2, 2, 2},
+         1e-5f},
+        {"gear",
+         [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.5f, 8, 0.2f); },
+         {2.1f, 2.1f, 0.5f},
+         0.1f},
+        {"terrain",
+         [tex](int* id) { return tdn_mesh_create_terrain(0, id, tex, 1, 3, 5, 0); },
+         {3, 0, 5},
+         1e-5f},
+        {"l-system",
+         [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 90, "F;F=F+F"); },
+         {1.05f, 1.05f, 0.1f},
+         1e-5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int id = 0;
+        ASSERT_TRUE(c.create(&id));
+        const tdc::vec4 size =
+            static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)))
+                ->get_bounding_box_size();
+        EXPECT_NEAR(size.x, c.size.x, c.tolerance);
+        EXPECT_NEAR(size.y, c.size.y, c.tolerance);
+        EXPECT_NEAR(size.z, c.size.z, c.tolerance);
+    }
+}
+
+}  // namespace
