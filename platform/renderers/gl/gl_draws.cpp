@@ -26,6 +26,14 @@ GLenum gl_primitive(u32 primitive) {
             return GL_LINE_STRIP;
         case PRIMITIVE_TRIANGLES:
             return GL_TRIANGLES;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return GL_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return GL_TRIANGLE_FAN;
+        case PRIMITIVE_PATCHES:
+            return GL_PATCHES;
+        case PRIMITIVE_LINE_LOOP:
+            return GL_LINE_LOOP;
         default:
             return GL_POINTS;
     }

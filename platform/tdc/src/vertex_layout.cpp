@@ -46,6 +46,14 @@ const char* primitive_name(u32 primitive) {
             return "line_strip";
         case PRIMITIVE_TRIANGLES:
             return "triangles";
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return "triangle_strip";
+        case PRIMITIVE_TRIANGLE_FAN:
+            return "triangle_fan";
+        case PRIMITIVE_PATCHES:
+            return "patches";
+        case PRIMITIVE_LINE_LOOP:
+            return "line_loop";
         default:
             return nullptr;
     }

@@ -17,6 +17,10 @@ enum PRIMITIVE_TYPE : u32 {
     PRIMITIVE_LINES = 1,
     PRIMITIVE_LINE_STRIP = 3,
     PRIMITIVE_TRIANGLES = 4,
+    PRIMITIVE_TRIANGLE_STRIP = 5,
+    PRIMITIVE_TRIANGLE_FAN = 6,
+    PRIMITIVE_PATCHES = 14,     // tessellation patches of the patch vertex count
+    PRIMITIVE_LINE_LOOP = 15,   // not offered by the explicit APIs
 };
 
 enum VERTEX_COMPONENT_TYPE : u32 {
@@ -54,7 +58,8 @@ u32 vertex_attribute_stride(const VertexAttribute& a);
 // Why the layout is malformed (before its buffers are looked at), null when it is not.
 const char* check_vertex_layout(const VertexLayout& layout);
 
-// The primitive's word ("points", "lines", "line_strip", "triangles"); null for another code.
+// The primitive's word ("points", "lines", "line_strip", "triangles", "triangle_strip",
+// "triangle_fan", "patches", "line_loop"); null for another code.
 const char* primitive_name(u32 primitive);
 
 }  // namespace tdc
