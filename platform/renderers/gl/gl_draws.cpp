@@ -1,6 +1,7 @@
 #include "gl_draws.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
@@ -172,6 +173,16 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
     while (gl.glGetError() != GL_NO_ERROR) {}
     {
         EnabledArrays arrays(gl, layout, w->draw_.colour);
+        // Arrays that scripts enabled beside the layout's are read too: never past their end.
+        const i64 limit = client_array_vertex_limit();
+        if (limit != std::numeric_limits<i64>::max() &&
+            (indexed || limit < 0 || static_cast<i64>(first) + count > limit)) {
+            LogMgr::get().tracef_error(
+                "GL renderer: %s: refused, the enabled client arrays hold %lld vertices (%u from %u asked%s)",
+                operation, static_cast<long long>(limit < 0 ? 0 : limit), count, first,
+                indexed ? ", indexed" : "");
+            return false;
+        }
         const auto n = static_cast<GLsizei>(count);
         const auto times = static_cast<GLsizei>(instances);
         if (!indexed) {

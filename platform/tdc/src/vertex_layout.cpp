@@ -1,5 +1,8 @@
 #include "tdc/vertex_layout.h"
 
+#include <atomic>
+#include <limits>
+
 namespace tdc {
 
 bool VertexLayout::add(const VertexAttribute& attribute) {
@@ -34,6 +37,17 @@ const char* check_vertex_layout(const VertexLayout& layout) {
         return "indices of other than 16 or 32 bits";
     if (!layout.index_buffer && layout.index_bits != 0) return "an index size without an index buffer";
     return nullptr;
+}
+
+namespace {
+std::atomic<ClientArrayLimit> g_client_array_limit{nullptr};
+}  // namespace
+
+void set_client_array_limit(ClientArrayLimit measure) { g_client_array_limit.store(measure); }
+
+i64 client_array_vertex_limit() {
+    const ClientArrayLimit measure = g_client_array_limit.load();
+    return measure ? measure() : std::numeric_limits<i64>::max();
 }
 
 const char* primitive_name(u32 primitive) {

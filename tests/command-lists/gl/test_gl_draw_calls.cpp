@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gpu-programs/gpu_test_support.h"
+#include "lua-libs/lua_test_state.h"
+#include "scripting/lua_libs.h"
 #include "tdn/command_lists.h"
 #include "tdn/draw_calls.h"
 #include "tdn/gpu_program.h"
@@ -145,6 +147,23 @@ TEST_F(GlDrawCalls, TheOpenGl1TriangleHasRedGreenAndBlueCorners) {
     int a = 7, b = 7, c = 7;
     EXPECT_TRUE(tdn_renderer_shader_thread_group_get_properties_nv(0, &a, &b, &c));
     EXPECT_EQ(a + b + c, 0);
+}
+
+TEST_F(GlDrawCalls, ADrawPastALuaGlClientArrayIsRefused) {
+    std::unique_ptr<lua_State, tdn::test::StateCloser> L(luaL_newstate());
+    ASSERT_TRUE(lua_host_register_libraries(nullptr, L.get(), false));
+    ASSERT_TRUE(lua_host_register_td_libraries(L.get(), "td_"));
+    const tdc::PresentedImage img = frame(0, [&] {
+        EXPECT_EQ(tdn::test::run(L.get(), "gl.EnableClientState('VERTEX_ARRAY')\n"
+                                          "gl.VertexPointer({{-1, -1}, {1, -1}, {0, 1}})\n"
+                                          "td_renderer.draw_triangles(0, 3000)\n"
+                                          "td_renderer.draw_triangles(1, 3)\n"
+                                          "td_renderer.draw_triangles(0, 3)\n"
+                                          "gl.DisableClientState('VERTEX_ARRAY')\n"),
+                  "");
+    });
+    EXPECT_EQ(traces.count("refused, the enabled client arrays hold 3 vertices"), 2) << traces.all();
+    EXPECT_NE(centre(img), kBlack);  // the draw within the array ran
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ u32 vertex_attribute_stride(const VertexAttribute& a);
 // Why the layout is malformed (before its buffers are looked at), null when it is not.
 const char* check_vertex_layout(const VertexLayout& layout);
 
+// How many vertices, from index 0, the client arrays of a script library (LuaGL) that the calling
+// thread's context has enabled let a draw read: -1 for an enabled array without data; the largest
+// i64 when none limits it or no library set its measure. Renderers refuse a draw past it.
+using ClientArrayLimit = i64 (*)();
+void set_client_array_limit(ClientArrayLimit measure);
+i64 client_array_vertex_limit();
+
 // The primitive's word ("points", "lines", "line_strip", "triangles", "triangle_strip",
 // "triangle_fan", "patches", "line_loop"); null for another code.
 const char* primitive_name(u32 primitive);
