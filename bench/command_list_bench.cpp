@@ -27,7 +27,8 @@ constexpr int kDraws = 1000;
 
 constexpr const char* kVertex =
     "#version 450\nvoid main() { gl_Position = vec4(float(gl_VertexIndex) * 0.1, 0.0, 0.5, 1.0); }\n";
-constexpr const char* kPixel = "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+constexpr const char* kPixel =
+    "#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 
 struct Setup {
     tdn::AppEngine engine;
@@ -38,9 +39,9 @@ struct Setup {
 
     bool start() {
         if (!engine.init() || !engine.core3d_start()) return false;
-        const tdc::u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, 64, 64, 32,
-                                                             24, nullptr, false, 0, 0, false, false, false, false,
-                                                             false, false, false, false, 0, nullptr);
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, 64, 64, 32, 24, nullptr, false, 0, 0, false, false,
+            false, false, false, false, false, false, 0, nullptr);
         tdn::Kernel* kernel = tdn::engine_kernel();
         window = id ? tdn::kernel_get_window3d(kernel, id) : nullptr;
         if (!window) return false;
@@ -52,7 +53,8 @@ struct Setup {
         tdn::scene_registry_refresh(tdn::kernel_scene_registry(kernel), window->registry.get());
         window->renderer->frame_begin(window->gpu, window->render_window);
         if (!tdn_renderer_pipeline_state_create(0, &pipeline, "bench", static_cast<int>(p->id), nullptr) ||
-            !tdn_renderer_pipeline_state_build(0, pipeline, 0) || !tdn_renderer_command_list_create(0, &list, 0))
+            !tdn_renderer_pipeline_state_build(0, pipeline, 0) ||
+            !tdn_renderer_command_list_create(0, &list, 0))
             return false;
         L = luaL_newstate();
         return lua_host_register_libraries(nullptr, L, false) && lua_host_register_td_libraries(L, "td_");
@@ -94,13 +96,14 @@ void scripted(benchmark::State& state) {
         return;
     }
     const std::string id = std::to_string(s.list);
-    const std::string chunk = "td_vk.command_buffer_begin(" + id + ")\ntd_renderer.command_list_set_current(" + id +
-                              ")\ntd_vk.render_pass_begin_v3(" + id + ", 0, 0, 0, 1, 1, 0, 1)\ntd_vk.pipeline_bind(" +
-                              std::to_string(s.pipeline) + ")\nlocal draw = td_renderer.draw_triangles\nfor i = 1, " +
-                              std::to_string(kDraws) + " do draw(0, 3) end\ntd_vk.render_pass_end(" + id +
-                              ")\ntd_vk.command_buffer_end(" + id +
-                              ")\ntd_renderer.command_list_set_current(0)\ntd_vk.command_buffer_op(" + id +
-                              ", 'submit')\ntd_vk.wait_for_gpu()\n";
+    const std::string chunk =
+        "td_vk.command_buffer_begin(" + id + ")\ntd_renderer.command_list_set_current(" + id +
+        ")\ntd_vk.render_pass_begin_v3(" + id + ", 0, 0, 0, 1, 1, 0, 1)\ntd_vk.pipeline_bind(" +
+        std::to_string(s.pipeline) + ")\nlocal draw = td_renderer.draw_triangles\nfor i = 1, " +
+        std::to_string(kDraws) + " do draw(0, 3) end\ntd_vk.render_pass_end(" + id +
+        ")\ntd_vk.command_buffer_end(" + id +
+        ")\ntd_renderer.command_list_set_current(0)\ntd_vk.command_buffer_op(" + id +
+        ", 'submit')\ntd_vk.wait_for_gpu()\n";
     if (luaL_loadstring(s.L, chunk.c_str()) != LUA_OK) {
         state.SkipWithError("the chunk did not load");
         return;

@@ -3,11 +3,11 @@
 
 #include "lua_utf8.h"
 #include "luagl.h"
-#include "tdc/vertex_layout.h"
 #include "scripting/lua_ext.h"
 #include "scripting/lua_libs.h"
 #include "tdc/log.h"
 #include "tdc/text.h"
+#include "tdc/vertex_layout.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
 

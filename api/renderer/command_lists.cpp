@@ -112,7 +112,7 @@ bool tdn_renderer_command_list_render_pass_begin_v2(int window, int id, unsigned
 }
 
 bool tdn_renderer_command_list_render_pass_begin_v3(int window, int id, float* values, unsigned int value,
-                                                   int flag) {
+                                                    int flag) {
     Target t = target(window, id);
     return t && t.renderer()->command_list_render_pass_begin_v3(t.list, values, value, flag != 0);
 }

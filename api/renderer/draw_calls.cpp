@@ -86,7 +86,7 @@ bool tdn_renderer_conservative_rasterization_get_properties_nv(int window, int* 
 }
 
 bool tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv(int window, int x_bits,
-                                                                            int y_bits) {
+                                                                             int y_bits) {
     tdc::Renderer* r = tdn::window_renderer(window);
     if (!r) return false;
     r->conservative_rasterization_set_sub_pixel_precision_bias_nv(x_bits, y_bits);

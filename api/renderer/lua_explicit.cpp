@@ -17,8 +17,8 @@ using lua::answer;
 using lua::current_window;
 using lua::entry;
 using lua::fixed;
-using lua::in_flag;
 using lua::in_f32;
+using lua::in_flag;
 using lua::in_i32;
 using lua::in_string;
 using lua::out_i32;
@@ -54,8 +54,12 @@ int l_pipeline_state_create(lua_State* L) {
                                                          lua::arg_string(L, 3));
     return push_created(L, made, id);
 }
-int l_pipeline_state_kill(lua_State* L) { return entry<tdn_renderer_pipeline_state_kill, current_window, in_i32>(L); }
-int l_pipeline_state_bind(lua_State* L) { return entry<tdn_renderer_pipeline_state_bind, current_window, in_i32>(L); }
+int l_pipeline_state_kill(lua_State* L) {
+    return entry<tdn_renderer_pipeline_state_kill, current_window, in_i32>(L);
+}
+int l_pipeline_state_bind(lua_State* L) {
+    return entry<tdn_renderer_pipeline_state_bind, current_window, in_i32>(L);
+}
 int l_pipeline_state_build(lua_State* L) {
     return answer<tdn_renderer_pipeline_state_build, current_window, in_i32, fixed<0>>(L);
 }
@@ -81,16 +85,24 @@ int l_command_list_create(lua_State* L) {
 int l_command_list_create_bundle(lua_State* L) { return create_list(L, tdc::kCommandListBundle); }
 int l_vk_command_buffer_create(lua_State* L) {
     int id = 0;
-    return push_created(L, tdn_renderer_vk_command_buffer_create(0, lua::arg_i32(L, 1), &id, lua::arg_i32(L, 2)),
-                        id);
+    return push_created(
+        L, tdn_renderer_vk_command_buffer_create(0, lua::arg_i32(L, 1), &id, lua::arg_i32(L, 2)), id);
 }
-int l_command_list_kill(lua_State* L) { return entry<tdn_renderer_command_list_kill, current_window, in_i32>(L); }
+int l_command_list_kill(lua_State* L) {
+    return entry<tdn_renderer_command_list_kill, current_window, in_i32>(L);
+}
 int l_command_list_set_current(lua_State* L) {
     return entry<tdn_renderer_command_list_set_current, current_window, in_i32>(L);
 }
-int l_command_list_open(lua_State* L) { return entry<tdn_renderer_command_list_open, current_window, in_i32>(L); }
-int l_command_list_close(lua_State* L) { return entry<tdn_renderer_command_list_close, current_window, in_i32>(L); }
-int l_command_list_reset(lua_State* L) { return entry<tdn_renderer_command_list_reset, current_window, in_i32>(L); }
+int l_command_list_open(lua_State* L) {
+    return entry<tdn_renderer_command_list_open, current_window, in_i32>(L);
+}
+int l_command_list_close(lua_State* L) {
+    return entry<tdn_renderer_command_list_close, current_window, in_i32>(L);
+}
+int l_command_list_reset(lua_State* L) {
+    return entry<tdn_renderer_command_list_reset, current_window, in_i32>(L);
+}
 int l_command_list_execute(lua_State* L) {
     return entry<tdn_renderer_command_list_execute, current_window, in_i32>(L);
 }
@@ -113,7 +125,8 @@ int l_command_list_bundle_end(lua_State* L) {
     return entry<tdn_renderer_command_list_bundle_end, current_window, in_i32>(L);
 }
 int l_command_list_set_swapchain_buffer_index(lua_State* L) {
-    return entry<tdn_renderer_command_list_set_swapchain_buffer_index, current_window, in_i32, lua::in_u32>(L);
+    return entry<tdn_renderer_command_list_set_swapchain_buffer_index, current_window, in_i32, lua::in_u32>(
+        L);
 }
 int l_set_next_frame_command_buffer(lua_State* L) {
     return entry<tdn_renderer_set_next_frame_command_buffer, current_window, in_i32>(L);
@@ -149,7 +162,9 @@ int l_vk_swapchain_get_current_buffer_index(lua_State* L) {
 int l_vk_swapchain_get_reset_counter(lua_State* L) {
     return entry<tdn_renderer_swapchain_get_reset_counter, current_window, out_i32>(L);
 }
-int l_vk_swapchain_has_changed(lua_State* L) { return answer<tdn_renderer_swapchain_has_changed, current_window>(L); }
+int l_vk_swapchain_has_changed(lua_State* L) {
+    return answer<tdn_renderer_swapchain_has_changed, current_window>(L);
+}
 int l_wait_for_gpu(lua_State* L) { return entry<tdn_renderer_wait_for_gpu_completion, current_window>(L); }
 int l_bind_render_window(lua_State* L) {
     return entry<tdn_renderer_bind_render_window, current_window, in_flag>(L);
@@ -173,12 +188,15 @@ int vk_own::command_buffer_execute(lua_State* L) {
     return entry<tdn_renderer_command_list_execute, current_window, in_truncated>(L);
 }
 int vk_own::command_buffer_execute_secondary_cmd(lua_State* L) {
-    return entry<tdn_renderer_command_list_execute_secondary_cmd, current_window, in_truncated, in_truncated>(L);
+    return entry<tdn_renderer_command_list_execute_secondary_cmd, current_window, in_truncated, in_truncated>(
+        L);
 }
 int vk_own::command_buffer_op(lua_State* L) {
     return answer<tdn_renderer_vk_command_buffer_op, current_window, in_i32, in_string>(L);
 }
-int vk_own::wait_for_gpu(lua_State* L) { return answer<tdn_renderer_wait_for_gpu_completion, current_window>(L); }
+int vk_own::wait_for_gpu(lua_State* L) {
+    return answer<tdn_renderer_wait_for_gpu_completion, current_window>(L);
+}
 int vk_own::frame_get_max_concurrent_frames(lua_State* L) {
     return entry<tdn_renderer_vk_frame_get_max_concurrent_frames, current_window, out_u32>(L);
 }
@@ -245,12 +263,15 @@ int l_conservative_rasterization_get_properties_nv(lua_State* L) {
                  out_i32>(L);
 }
 int l_conservative_rasterization_set_sub_pixel_precision_bias_nv(lua_State* L) {
-    return entry<tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv, current_window, in_i32,
-                 in_i32>(L);
+    return entry<tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv, current_window,
+                 in_i32, in_i32>(L);
 }
 int l_shader_thread_group_get_properties_nv(lua_State* L) {
-    return entry<tdn_renderer_shader_thread_group_get_properties_nv, current_window, out_i32, out_i32, out_i32>(L);
+    return entry<tdn_renderer_shader_thread_group_get_properties_nv, current_window, out_i32, out_i32,
+                 out_i32>(L);
 }
-int l_gl1_draw_rgb_triangle_v1(lua_State* L) { return entry<tdn_renderer_gl1_draw_rgb_triangle_v1, current_window>(L); }
+int l_gl1_draw_rgb_triangle_v1(lua_State* L) {
+    return entry<tdn_renderer_gl1_draw_rgb_triangle_v1, current_window>(L);
+}
 
 }  // namespace tdn::lua_renderer

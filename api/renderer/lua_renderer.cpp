@@ -309,7 +309,8 @@ const tdn::lua::LibEntry entries[] = {
     {"d3d12_font_reset_all_text_counters", nothing},
     {"d3d12_font_reset_text_counter", nothing},
     {"conservative_rasterization_get_properties_nv", l_conservative_rasterization_get_properties_nv},
-    {"conservative_rasterization_set_sub_pixel_precision_bias_nv", l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
+    {"conservative_rasterization_set_sub_pixel_precision_bias_nv",
+     l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
     {"shader_thread_group_get_properties_nv", l_shader_thread_group_get_properties_nv},
     {"vk_raytracing_get_property_value_nv", l_vk_raytracing_get_property_value_nv},
     {"vk_raytracing_get_property_value_nv_v2", l_vk_raytracing_get_property_value_nv_v2},
@@ -352,13 +353,14 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
     {"vk_command_buffer_create", l_vk_command_buffer_create},
-    {"vk_command_buffer_kill", l_command_list_kill},   // same as command_list_kill
-    {"vk_command_buffer_begin", l_command_list_open},  // same as command_list_open
-    {"vk_command_buffer_end", l_command_list_close},    // same as command_list_close
-    {"vk_command_buffer_reset", l_command_list_reset},  // same as command_list_reset
-    {"vk_command_buffer_execute", l_command_list_execute},                // same as command_list_execute
-    {"vk_command_buffer_execute_secondary_cmd", l_vk_command_list_execute_secondary_cmd},  // same as vk_command_list_execute_secondary_cmd
-    {"command_list_reset", l_command_list_reset},                       // same as vk_command_buffer_reset
+    {"vk_command_buffer_kill", l_command_list_kill},        // same as command_list_kill
+    {"vk_command_buffer_begin", l_command_list_open},       // same as command_list_open
+    {"vk_command_buffer_end", l_command_list_close},        // same as command_list_close
+    {"vk_command_buffer_reset", l_command_list_reset},      // same as command_list_reset
+    {"vk_command_buffer_execute", l_command_list_execute},  // same as command_list_execute
+    {"vk_command_buffer_execute_secondary_cmd",
+     l_vk_command_list_execute_secondary_cmd},     // same as vk_command_list_execute_secondary_cmd
+    {"command_list_reset", l_command_list_reset},  // same as vk_command_buffer_reset
     {"vk_command_list_pipeline_barrier", l_vk_command_list_pipeline_barrier},
     {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
                                               tdn::lua::in_int, tdn::lua::in_string>},

@@ -70,8 +70,12 @@ const tdn::lua::LibEntry entries[] = {
     {"frame_get_max_concurrent_frames", tdn::lua_renderer::vk_own::frame_get_max_concurrent_frames},
     {"frame_get_current_frame_index", tdn::lua_renderer::vk_own::frame_get_active_command_buffer_index},
     {"frame_set_current_frame_index", tdn::lua_renderer::vk_own::frame_set_active_command_buffer_index},
-    {"frame_get_active_command_buffer_index", tdn::lua_renderer::vk_own::frame_get_active_command_buffer_index},  // same as frame_get_current_frame_index
-    {"frame_set_active_command_buffer_index", tdn::lua_renderer::vk_own::frame_set_active_command_buffer_index},       // same as frame_set_current_frame_index
+    {"frame_get_active_command_buffer_index",
+     tdn::lua_renderer::vk_own::frame_get_active_command_buffer_index},  // same as
+                                                                         // frame_get_current_frame_index
+    {"frame_set_active_command_buffer_index",
+     tdn::lua_renderer::vk_own::frame_set_active_command_buffer_index},  // same as
+                                                                         // frame_set_current_frame_index
     {"frame_command_buffer_begin", tdn::lua_renderer::vk_own::frame_command_buffer_begin},
     {"frame_command_buffer_end", tdn::lua_renderer::vk_own::frame_command_buffer_end},
     {"frame_command_buffer_begin_v2", tdn::lua_renderer::vk_own::frame_command_buffer_begin_v2},

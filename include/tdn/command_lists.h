@@ -19,10 +19,10 @@ TDN_API bool tdn_renderer_command_list_execute(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_execute_secondary_cmd(int window, int primary_id, int secondary_id);
 TDN_API bool tdn_renderer_command_list_execute_all_secondary_cmds(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_render_pass_begin(int window, int command_list_id, int flag);
-TDN_API bool tdn_renderer_command_list_render_pass_begin_v2(int window, int command_list_id, unsigned int value,
-                                                           int flag);
+TDN_API bool tdn_renderer_command_list_render_pass_begin_v2(int window, int command_list_id,
+                                                            unsigned int value, int flag);
 TDN_API bool tdn_renderer_command_list_render_pass_begin_v3(int window, int command_list_id, float* values,
-                                                           unsigned int value, int flag);
+                                                            unsigned int value, int flag);
 TDN_API bool tdn_renderer_command_list_render_pass_end(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_pipeline_barrier(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_frame_begin(int window, int command_list_id);
@@ -30,7 +30,7 @@ TDN_API bool tdn_renderer_command_list_frame_end(int window, int command_list_id
 TDN_API bool tdn_renderer_command_list_bundle_begin(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_bundle_end(int window, int command_list_id);
 TDN_API bool tdn_renderer_command_list_set_swapchain_buffer_index(int window, int command_list_id,
-                                                                 unsigned int index);
+                                                                  unsigned int index);
 TDN_API bool tdn_renderer_set_next_frame_command_buffer(int window, int command_list_id);
 // "begin", "end" or "submit", compared exactly; any other name is false with nothing called.
 TDN_API bool tdn_renderer_vk_command_buffer_op(int window, int command_list_id, const char* op);

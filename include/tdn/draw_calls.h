@@ -16,10 +16,10 @@ TDN_API bool tdn_renderer_draw_primitives_instancing(int window, int type, int a
 TDN_API bool tdn_renderer_draw_mesh_tasks(int window, unsigned int a, unsigned int b);
 TDN_API bool tdn_renderer_set_line_width(int window, float width);
 TDN_API bool tdn_renderer_set_line_stipple(int window, int factor, unsigned short pattern);
-TDN_API bool tdn_renderer_set_color_mask(int window, unsigned char red, unsigned char green, unsigned char blue,
-                                         unsigned char alpha);
+TDN_API bool tdn_renderer_set_color_mask(int window, unsigned char red, unsigned char green,
+                                         unsigned char blue, unsigned char alpha);
 TDN_API bool tdn_renderer_conservative_rasterization_get_properties_nv(int window, int* a, int* b, int* c);
 TDN_API bool tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv(int window, int x_bits,
-                                                                                    int y_bits);
+                                                                                     int y_bits);
 TDN_API bool tdn_renderer_shader_thread_group_get_properties_nv(int window, int* a, int* b, int* c);
 TDN_API bool tdn_renderer_gl1_draw_rgb_triangle_v1(int window);

@@ -11,7 +11,8 @@ TDN_API bool tdn_renderer_pipeline_state_create(int window, int* out_id, const c
                                                 const char* text);
 TDN_API bool tdn_renderer_pipeline_state_kill(int window, int pipeline_state_id);
 TDN_API bool tdn_renderer_pipeline_state_build(int window, int pipeline_state_id, int value);
-TDN_API bool tdn_renderer_pipeline_state_build_v3(int window, int pipeline_state_id, int value_1, int value_2);
+TDN_API bool tdn_renderer_pipeline_state_build_v3(int window, int pipeline_state_id, int value_1,
+                                                  int value_2);
 // Names, compared exactly: "DEPTH_TEST", "DEPTH_READ_ONLY", "BLENDING", "BLENDING_FACTORS_COLOR"
 // (x source, y destination), "FILL_MODE", "PRIMITIVE_TYPE", "CULL_MODE", "CCW",
 // "HAS_VERTEX_BINDING", "SAMPLE_SHADING". Booleans are stored as 0 or 1.

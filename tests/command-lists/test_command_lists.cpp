@@ -65,7 +65,9 @@ protected:
         EXPECT_TRUE(tdn_renderer_pipeline_state_create(0, &id, name, program(), nullptr));
         return id;
     }
-    PipelineStateRecord* record(int id) { return renderer()->pipeline_state_get_by_id(static_cast<tdc::u32>(id)); }
+    PipelineStateRecord* record(int id) {
+        return renderer()->pipeline_state_get_by_id(static_cast<tdc::u32>(id));
+    }
 
     lua_State* lua() {
         if (!lua_) {
@@ -146,8 +148,8 @@ TEST_F(CommandLists, AttributesWriteTheirFieldByExactName) {
     };
     for (const AttribCase& c : cases) {
         const int id = pipeline();
-        const bool ok = c.integer ? tdn_renderer_pipeline_state_set_attrib_4i(0, id, c.name, static_cast<int>(c.x),
-                                                                              static_cast<int>(c.y), 100, 200)
+        const bool ok = c.integer ? tdn_renderer_pipeline_state_set_attrib_4i(
+                                        0, id, c.name, static_cast<int>(c.x), static_cast<int>(c.y), 100, 200)
                                   : tdn_renderer_pipeline_state_set_attrib_4f(0, id, c.name, c.x, 9, 9, 9);
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(c.field(*record(id)), c.expected) << c.name;
@@ -176,10 +178,10 @@ TEST_F(CommandLists, KillBuildAndBindHandTheObjectOrNone) {
     EXPECT_FALSE(tdn_renderer_pipeline_state_bind(0, id));
     EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, id));
     EXPECT_FALSE(tdn_renderer_pipeline_state_kill(0, id));
-    const std::vector<std::string> expected = {
-        "pipeline_state_build 1 4",    "pipeline_state_build_v3 1 5 6", "pipeline_state_bind 1",
-        "pipeline_state_build none 4", "pipeline_state_build 1 0",      "pipeline_state_bind 1",
-        "pipeline_state_kill 1",       "pipeline_state_kill none"};
+    const std::vector<std::string> expected = {"pipeline_state_build 1 4", "pipeline_state_build_v3 1 5 6",
+                                               "pipeline_state_bind 1",    "pipeline_state_build none 4",
+                                               "pipeline_state_build 1 0", "pipeline_state_bind 1",
+                                               "pipeline_state_kill 1",    "pipeline_state_kill none"};
     EXPECT_EQ(calls(), expected);
 }
 
@@ -196,7 +198,8 @@ TEST_F(CommandLists, APipelineStateOfAKilledProgramNoLongerBuildsOrBinds) {
 
 TEST_F(CommandLists, PipelineScriptEntries) {
     const int prog = program();
-    const std::string made = eval("return td_renderer.pipeline_state_create('s', " + std::to_string(prog) + ")");
+    const std::string made =
+        eval("return td_renderer.pipeline_state_create('s', " + std::to_string(prog) + ")");
     const int id = std::stoi(made);
     ASSERT_GT(id, 0);
     EXPECT_EQ(eval("return td_renderer.pipeline_state_create('s', 9999)"), "0");
@@ -262,27 +265,27 @@ TEST_F(CommandLists, ListOperationsForwardTheLookedUpList) {
     EXPECT_TRUE(tdn_renderer_command_list_bundle_begin(0, 99));
     EXPECT_FALSE(tdn_renderer_command_list_reset(0, 99));
     EXPECT_TRUE(tdn_renderer_command_list_kill(0, list));
-    const std::vector<std::string> expected = {
-        "command_list_open 2",
-        "command_list_render_pass_begin 2 1",
-        "command_list_render_pass_begin_v2 2 4 0",
-        "command_list_render_pass_begin_v3 2 0.1 0.2 0.3 1 0.5 2 1",
-        "command_list_render_pass_end 2",
-        "command_list_execute_secondary_cmd 2 3",
-        "command_list_execute_all_secondary_cmds 2",
-        "command_list_close 2",
-        "command_list_execute 2",
-        "command_list_set_current 0 none",
-        "command_list_set_swapchain_buffer_index 2 2",
-        "set_next_frame_command_buffer 2",
-        "command_list_bundle_begin none",
-        "command_list_reset none",
-        "command_list_kill 2"};
+    const std::vector<std::string> expected = {"command_list_open 2",
+                                               "command_list_render_pass_begin 2 1",
+                                               "command_list_render_pass_begin_v2 2 4 0",
+                                               "command_list_render_pass_begin_v3 2 0.1 0.2 0.3 1 0.5 2 1",
+                                               "command_list_render_pass_end 2",
+                                               "command_list_execute_secondary_cmd 2 3",
+                                               "command_list_execute_all_secondary_cmds 2",
+                                               "command_list_close 2",
+                                               "command_list_execute 2",
+                                               "command_list_set_current 0 none",
+                                               "command_list_set_swapchain_buffer_index 2 2",
+                                               "set_next_frame_command_buffer 2",
+                                               "command_list_bundle_begin none",
+                                               "command_list_reset none",
+                                               "command_list_kill 2"};
     EXPECT_EQ(calls(), expected);
 }
 
 TEST_F(CommandLists, SwapchainAndFrameValues) {
-    renderer()->set_explicit_answers({.buffer_count = 3, .buffer_index = 1, .reset_counter = 4, .changed = true});
+    renderer()->set_explicit_answers(
+        {.buffer_count = 3, .buffer_index = 1, .reset_counter = 4, .changed = true});
     unsigned int count = 0, index = 0, frames = 0;
     int counter = 0, active = 0;
     EXPECT_TRUE(tdn_renderer_swapchain_get_buffer_count(0, &count));
@@ -307,7 +310,8 @@ TEST_F(CommandLists, SwapchainAndFrameValues) {
     EXPECT_TRUE(tdn_renderer_vk_frame_command_buffer_end(0, false, true));
     EXPECT_TRUE(tdn_renderer_wait_for_gpu_completion(0));
     const std::vector<std::string> expected = {"vk_frame_command_buffer_begin 0 1 0",
-                                               "vk_frame_command_buffer_end 0 0 1", "wait_for_gpu_completion 0"};
+                                               "vk_frame_command_buffer_end 0 0 1",
+                                               "wait_for_gpu_completion 0"};
     EXPECT_EQ(calls(), expected);
 }
 
@@ -357,7 +361,8 @@ TEST_F(CommandLists, AliasesAreOneFunctionAndTheBarrierEntryOnlyWarns) {
         {"td_renderer.command_list_execute", "td_renderer.vk_command_buffer_execute"},
         {"td_renderer.vk_command_buffer_reset", "td_renderer.command_list_reset"},
         {"td_renderer.vk_command_list_render_pass_begin", "td_renderer.vk_render_pass_begin"},
-        {"td_renderer.vk_command_list_execute_secondary_cmd", "td_renderer.vk_command_buffer_execute_secondary_cmd"},
+        {"td_renderer.vk_command_list_execute_secondary_cmd",
+         "td_renderer.vk_command_buffer_execute_secondary_cmd"},
         {"td_vk.frame_get_current_frame_index", "td_vk.frame_get_active_command_buffer_index"},
         {"td_vk.pipeline_build", "td_renderer.vk_pipeline_state_build"},
     };
@@ -432,7 +437,9 @@ TEST_F(CommandLists, EveryFunctionIsFalseWithoutAWindowAndCallsNothing) {
         [&](int w) { return tdn_renderer_set_line_stipple(w, 1, 0xFF); },
         [&](int w) { return tdn_renderer_set_color_mask(w, 1, 1, 1, 1); },
         [&](int w) { return tdn_renderer_conservative_rasterization_get_properties_nv(w, &i, &i, &i); },
-        [&](int w) { return tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv(w, 1, 1); },
+        [&](int w) {
+            return tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv(w, 1, 1);
+        },
         [&](int w) { return tdn_renderer_shader_thread_group_get_properties_nv(w, &i, &i, &i); },
         [&](int w) { return tdn_renderer_gl1_draw_rgb_triangle_v1(w); },
     };
@@ -467,7 +474,8 @@ TEST_F(CommandLists, NvidiaGettersPushThreeZerosWithoutAWindow) {
     EXPECT_EQ(eval("return tostring(a) .. tostring(b) .. tostring(c)"), "000");
     ASSERT_TRUE(tdn::kernel_kill_window3d(&kernel(), w_->id));
     EXPECT_EQ(eval("return select('#', td_renderer.shader_thread_group_get_properties_nv())"), "3");
-    EXPECT_EQ(eval("local a, b, c = td_renderer.shader_thread_group_get_properties_nv() return a + b + c"), "0");
+    EXPECT_EQ(eval("local a, b, c = td_renderer.shader_thread_group_get_properties_nv() return a + b + c"),
+              "0");
 }
 
 }  // namespace

@@ -554,8 +554,8 @@ TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
 
 // The triangle drawn through td_vk's frame command buffer, render pass, pipeline and draw.
 TEST_F(HostTest, TheVulkanTriangleDemoDrawsItsTriangleOverTheClearColour) {
-    const Result r = run({"--frames", "3", "--renderer", "vk", "--screenshot", "vk_triangle.png",
-                          demo("vk_triangle.xml")});
+    const Result r = run(
+        {"--frames", "3", "--renderer", "vk", "--screenshot", "vk_triangle.png", demo("vk_triangle.xml")});
     EXPECT_EQ(r.status, 0) << r.err;
     long frames = 0;
     long errors = -1;

@@ -14,7 +14,8 @@ namespace {
 const GlFunctions* gl_for(const char* operation) {
     const GlFunctions* gl = gl_current_functions();
     if (!gl)
-        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread", operation);
+        LogMgr::get().tracef_warning("GL renderer: %s without a current render window on this thread",
+                                     operation);
     return gl;
 }
 

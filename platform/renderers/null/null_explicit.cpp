@@ -80,8 +80,8 @@ namespace {
 bool usable(const PipelineStateRecord* state, const char* operation) {
     if (!state) return false;
     if (state->program_data) return true;
-    LogMgr::get().tracef_error("null renderer: %s: pipeline state %u has no GPU program (destroyed)", operation,
-                               state->id);
+    LogMgr::get().tracef_error("null renderer: %s: pipeline state %u has no GPU program (destroyed)",
+                               operation, state->id);
     return false;
 }
 
@@ -108,7 +108,8 @@ bool NullRenderer::pipeline_state_build_v3(PipelineStateRecord* state, i32 value
 }
 
 bool NullRenderer::pipeline_state_bind(PipelineStateRecord* state) {
-    if (!journal_call("pipeline_state_bind", words(state)) || !usable(state, "pipeline_state_bind")) return false;
+    if (!journal_call("pipeline_state_bind", words(state)) || !usable(state, "pipeline_state_bind"))
+        return false;
     std::lock_guard lock(explicit_->mutex);
     return explicit_->answers.bind;
 }
@@ -150,7 +151,7 @@ void NullRenderer::command_list_set_current(RendererGpu* gpu, CommandList* list)
 }
 
 // The list operations that answer: journalled, false for no list.
-#define TDC_NULL_LIST_OP(op)                                                    \
+#define TDC_NULL_LIST_OP(op) \
     bool NullRenderer::op(CommandList* list) { return journal_call(#op, words(list)) && list; }
 TDC_NULL_LIST_OP(command_list_open)
 TDC_NULL_LIST_OP(command_list_close)
@@ -167,7 +168,8 @@ TDC_NULL_LIST_OP(vk_command_buffer_submit)
 #undef TDC_NULL_LIST_OP
 
 bool NullRenderer::command_list_execute_secondary_cmd(CommandList* primary, CommandList* secondary) {
-    return journal_call("command_list_execute_secondary_cmd", words(primary, secondary)) && primary && secondary;
+    return journal_call("command_list_execute_secondary_cmd", words(primary, secondary)) && primary &&
+           secondary;
 }
 
 bool NullRenderer::command_list_render_pass_begin(CommandList* list, bool clear) {
@@ -188,7 +190,9 @@ bool NullRenderer::command_list_render_pass_begin_v3(CommandList* list, const f3
 void NullRenderer::command_list_bundle_begin(CommandList* list) {
     journal_call("command_list_bundle_begin", words(list));
 }
-void NullRenderer::command_list_bundle_end(CommandList* list) { journal_call("command_list_bundle_end", words(list)); }
+void NullRenderer::command_list_bundle_end(CommandList* list) {
+    journal_call("command_list_bundle_end", words(list));
+}
 
 void NullRenderer::command_list_set_swapchain_buffer_index(CommandList* list, u32 index) {
     if (!journal_call("command_list_set_swapchain_buffer_index", words(list, index)) || !list) return;

@@ -87,7 +87,8 @@ CommandList* VkRenderer::command_list_create(RendererGpu*, i32 type) {
     l->pool = explicit_.pool;
     VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
     alloc.commandPool = explicit_.pool;
-    alloc.level = type == kCommandListBundle ? VK_COMMAND_BUFFER_LEVEL_SECONDARY : VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    alloc.level =
+        type == kCommandListBundle ? VK_COMMAND_BUFFER_LEVEL_SECONDARY : VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     alloc.commandBufferCount = 1;
     VkFenceCreateInfo fence{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
     if (fn.vkAllocateCommandBuffers(d->handle(), &alloc, &l->commands) != VK_SUCCESS ||
@@ -201,9 +202,10 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
     VkCommandListObject* s = as_list(secondary, "command_list_execute_secondary_cmd");
     if (!cb || !s) return false;
     if (s->type != kCommandListBundle || s->recording || rec->in_pass || rec->bundle) {
-        tracef_warning("Vulkan renderer: command_list_execute_secondary_cmd: list %u must be a closed bundle "
-                       "played outside a render pass of a primary list",
-                       s->id);
+        tracef_warning(
+            "Vulkan renderer: command_list_execute_secondary_cmd: list %u must be a closed bundle "
+            "played outside a render pass of a primary list",
+            s->id);
         return false;
     }
     s->device->fn().vkCmdExecuteCommands(cb, 1, &s->commands);
@@ -214,12 +216,16 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
 bool VkRenderer::command_list_execute_all_secondary_cmds(CommandList* list) {
     VkCommandListObject* l = as_list(list, "command_list_execute_all_secondary_cmds");
     if (!l || !l->recording || l->type != kCommandListPrimary) {
-        if (l) tracef_warning("Vulkan renderer: command_list_execute_all_secondary_cmds: list %u is no open primary", l->id);
+        if (l)
+            tracef_warning(
+                "Vulkan renderer: command_list_execute_all_secondary_cmds: list %u is no open primary",
+                l->id);
         return false;
     }
     std::vector<VkCommandListObject*> bundles;
     for (auto& [id, b] : explicit_.lists)
-        if (b->type == kCommandListBundle && !b->recording && b->closed_at > l->opened_at) bundles.push_back(b.get());
+        if (b->type == kCommandListBundle && !b->recording && b->closed_at > l->opened_at)
+            bundles.push_back(b.get());
     std::sort(bundles.begin(), bundles.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
     for (VkCommandListObject* b : bundles)
         if (!command_list_execute_secondary_cmd(l, b)) return false;
@@ -309,8 +315,12 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
     rendering.pDepthAttachment = &depth_attachment;
     fn.vkCmdBeginRendering(cb, &rendering);
     // y points up, as in OpenGL.
-    const VkViewport viewport{0.0f, static_cast<f32>(colour->height()), static_cast<f32>(colour->width()),
-                              -static_cast<f32>(colour->height()), 0.0f, 1.0f};
+    const VkViewport viewport{0.0f,
+                              static_cast<f32>(colour->height()),
+                              static_cast<f32>(colour->width()),
+                              -static_cast<f32>(colour->height()),
+                              0.0f,
+                              1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &rendering.renderArea);
     rec->in_pass = true;
@@ -325,7 +335,8 @@ bool VkRenderer::command_list_render_pass_begin_v2(CommandList* list, u32 value,
     return render_pass_begin(list, value, nullptr, clear, "command_list_render_pass_begin_v2");
 }
 
-bool VkRenderer::command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value, bool clear) {
+bool VkRenderer::command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                                   bool clear) {
     if (!values) {
         tracef_warning("Vulkan renderer: command_list_render_pass_begin_v3: no clear values");
         return false;
@@ -527,26 +538,38 @@ namespace {
 // Primitives a pipeline of `built` can draw with its topology made dynamic: the same class.
 int topology_class(u32 primitive) {
     switch (primitive) {
-        case PRIMITIVE_POINTS: return 0;
+        case PRIMITIVE_POINTS:
+            return 0;
         case PRIMITIVE_LINES:
-        case PRIMITIVE_LINE_STRIP: return 1;
+        case PRIMITIVE_LINE_STRIP:
+            return 1;
         case PRIMITIVE_TRIANGLES:
         case PRIMITIVE_TRIANGLE_STRIP:
-        case PRIMITIVE_TRIANGLE_FAN: return 2;
-        case PRIMITIVE_PATCHES: return 3;
-        default: return -1;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return 2;
+        case PRIMITIVE_PATCHES:
+            return 3;
+        default:
+            return -1;
     }
 }
 
 VkPrimitiveTopology topology(u32 primitive) {
     switch (primitive) {
-        case PRIMITIVE_POINTS: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
-        case PRIMITIVE_LINES: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
-        case PRIMITIVE_LINE_STRIP: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
-        case PRIMITIVE_TRIANGLE_STRIP: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-        case PRIMITIVE_TRIANGLE_FAN: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
-        case PRIMITIVE_PATCHES: return VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
-        default: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+        case PRIMITIVE_POINTS:
+            return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+        case PRIMITIVE_LINES:
+            return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+        case PRIMITIVE_LINE_STRIP:
+            return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
+        case PRIMITIVE_PATCHES:
+            return VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
+        default:
+            return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     }
 }
 
@@ -556,16 +579,16 @@ bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances)
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, "draw_arrays", &rec);
     if (!cb) return false;
-    const char* why = !rec->in_pass                     ? "outside a render pass"
-                      : !rec->pipeline                  ? "without a bound pipeline"
-                      : rec->pipeline->compute          ? "with a compute pipeline bound"
-                      : topology_class(primitive) < 0   ? "of a primitive Vulkan does not offer"
+    const char* why = !rec->in_pass                   ? "outside a render pass"
+                      : !rec->pipeline                ? "without a bound pipeline"
+                      : rec->pipeline->compute        ? "with a compute pipeline bound"
+                      : topology_class(primitive) < 0 ? "of a primitive Vulkan does not offer"
                       : topology_class(primitive) != topology_class(rec->pipeline->primitive)
                           ? "of a primitive the bound pipeline cannot take"
                           : nullptr;
     if (why) {
-        tracef_error("Vulkan renderer: draw_arrays (primitive %u, %u from %u) refused: a draw %s", primitive, count,
-                     first, why);
+        tracef_error("Vulkan renderer: draw_arrays (primitive %u, %u from %u) refused: a draw %s", primitive,
+                     count, first, why);
         return false;
     }
     if (count == 0 || instances == 0) return true;

@@ -35,7 +35,7 @@ struct VkCommandListObject : CommandList {
     VkFence fence = VK_NULL_HANDLE;
     bool recording = false;
     bool submitted = false;
-    u64 serial = 0;  // creation order
+    u64 serial = 0;     // creation order
     u64 closed_at = 0;  // bundles: when last closed
     u64 opened_at = 0;  // primaries: when last opened
     ~VkCommandListObject() override;

@@ -15,24 +15,44 @@ namespace {
 
 bool topology_of(u32 primitive, VkPrimitiveTopology* out) {
     switch (primitive) {
-        case PRIMITIVE_POINTS: *out = VK_PRIMITIVE_TOPOLOGY_POINT_LIST; return true;
-        case PRIMITIVE_LINES: *out = VK_PRIMITIVE_TOPOLOGY_LINE_LIST; return true;
-        case PRIMITIVE_LINE_STRIP: *out = VK_PRIMITIVE_TOPOLOGY_LINE_STRIP; return true;
-        case PRIMITIVE_TRIANGLES: *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST; return true;
-        case PRIMITIVE_TRIANGLE_STRIP: *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP; return true;
-        case PRIMITIVE_TRIANGLE_FAN: *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN; return true;
-        case PRIMITIVE_PATCHES: *out = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST; return true;
-        default: return false;
+        case PRIMITIVE_POINTS:
+            *out = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+            return true;
+        case PRIMITIVE_LINES:
+            *out = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+            return true;
+        case PRIMITIVE_LINE_STRIP:
+            *out = VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+            return true;
+        case PRIMITIVE_TRIANGLES:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+            return true;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+            return true;
+        case PRIMITIVE_TRIANGLE_FAN:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
+            return true;
+        case PRIMITIVE_PATCHES:
+            *out = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool blend_factor_of(i32 code, VkBlendFactor* out) {
     static constexpr VkBlendFactor kFactors[] = {
-        VK_BLEND_FACTOR_ZERO,          VK_BLEND_FACTOR_ONE,
-        VK_BLEND_FACTOR_SRC_ALPHA,     VK_BLEND_FACTOR_SRC_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
-        VK_BLEND_FACTOR_DST_COLOR,     VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
-        VK_BLEND_FACTOR_DST_ALPHA,     VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
+        VK_BLEND_FACTOR_ZERO,
+        VK_BLEND_FACTOR_ONE,
+        VK_BLEND_FACTOR_SRC_ALPHA,
+        VK_BLEND_FACTOR_SRC_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
+        VK_BLEND_FACTOR_DST_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
+        VK_BLEND_FACTOR_DST_ALPHA,
+        VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
     };
     if (code < 0 || code >= static_cast<i32>(std::size(kFactors))) return false;
     *out = kFactors[code];
@@ -40,15 +60,16 @@ bool blend_factor_of(i32 code, VkBlendFactor* out) {
 }
 
 bool polygon_mode_of(i32 code, VkPolygonMode* out) {
-    static constexpr VkPolygonMode kModes[] = {VK_POLYGON_MODE_POINT, VK_POLYGON_MODE_LINE, VK_POLYGON_MODE_FILL};
+    static constexpr VkPolygonMode kModes[] = {VK_POLYGON_MODE_POINT, VK_POLYGON_MODE_LINE,
+                                               VK_POLYGON_MODE_FILL};
     if (code < 0 || code > 2) return false;
     *out = kModes[code];
     return true;
 }
 
 bool cull_mode_of(i32 code, VkCullModeFlags* out) {
-    static constexpr VkCullModeFlags kModes[] = {VK_CULL_MODE_NONE, VK_CULL_MODE_BACK_BIT, VK_CULL_MODE_FRONT_BIT,
-                                                 VK_CULL_MODE_FRONT_AND_BACK};
+    static constexpr VkCullModeFlags kModes[] = {VK_CULL_MODE_NONE, VK_CULL_MODE_BACK_BIT,
+                                                 VK_CULL_MODE_FRONT_BIT, VK_CULL_MODE_FRONT_AND_BACK};
     if (code < 0 || code > 3) return false;
     *out = kModes[code];
     return true;
@@ -67,7 +88,8 @@ struct StageModules {
         info.codeSize = spirv.size() * sizeof(u32);
         info.pCode = spirv.data();
         VkShaderModule m = VK_NULL_HANDLE;
-        if (device->fn().vkCreateShaderModule(device->handle(), &info, nullptr, &m) != VK_SUCCESS) return false;
+        if (device->fn().vkCreateShaderModule(device->handle(), &info, nullptr, &m) != VK_SUCCESS)
+            return false;
         modules.push_back(m);
         VkPipelineShaderStageCreateInfo s{VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
         s.stage = stage;
@@ -79,7 +101,7 @@ struct StageModules {
 };
 
 constexpr VkShaderStageFlagBits kGraphicsStages[] = {
-    VK_SHADER_STAGE_VERTEX_BIT,   VK_SHADER_STAGE_FRAGMENT_BIT, VK_SHADER_STAGE_GEOMETRY_BIT,
+    VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_FRAGMENT_BIT, VK_SHADER_STAGE_GEOMETRY_BIT,
     VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT};
 
 }  // namespace
@@ -162,7 +184,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         data = r.program_data;
     }
     if (!data) {
-        tracef_error("Vulkan renderer: %s: pipeline state %u has no GPU program (destroyed)", operation, r.id);
+        tracef_error("Vulkan renderer: %s: pipeline state %u has no GPU program (destroyed)", operation,
+                     r.id);
         return false;
     }
     std::shared_ptr<VkSharedDevice> d = device();
@@ -173,7 +196,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
     const u32 id = data->get_id();
     const u32 revision = programs_.revision(id);
     if (revision == 0) {
-        tracef_error("Vulkan renderer: %s: the GPU program of pipeline state %u has no build", operation, r.id);
+        tracef_error("Vulkan renderer: %s: the GPU program of pipeline state %u has no build", operation,
+                     r.id);
         return false;
     }
     if (r.has_vertex_binding) {
@@ -206,29 +230,35 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         VkPolygonMode polygon{};
         VkCullModeFlags cull{};
         const char* bad = !topology_of(static_cast<u32>(r.primitive_type), &topology) ? "primitive type"
-                          : !blend_factor_of(r.blend_factor_source, &source)           ? "source blend factor"
-                          : !blend_factor_of(r.blend_factor_destination, &destination) ? "destination blend factor"
-                          : !polygon_mode_of(r.fill_mode, &polygon)                    ? "fill mode"
-                          : !cull_mode_of(r.cull_mode, &cull)                           ? "cull mode"
-                                                                                        : nullptr;
+                          : !blend_factor_of(r.blend_factor_source, &source)          ? "source blend factor"
+                          : !blend_factor_of(r.blend_factor_destination, &destination)
+                              ? "destination blend factor"
+                          : !polygon_mode_of(r.fill_mode, &polygon) ? "fill mode"
+                          : !cull_mode_of(r.cull_mode, &cull)       ? "cull mode"
+                                                                    : nullptr;
         if (bad) {
             fn.vkDestroyPipelineLayout(d->handle(), layout, nullptr);
-            tracef_error("Vulkan renderer: %s: pipeline state %u has no %s of that code", operation, r.id, bad);
+            tracef_error("Vulkan renderer: %s: pipeline state %u has no %s of that code", operation, r.id,
+                         bad);
             return false;
         }
         for (u32 stage = 0; stage < std::size(kGraphicsStages); ++stage) {
             const std::vector<u32> spirv = programs_.spirv(id, stage);
-            if (!spirv.empty() && !modules.add(kGraphicsStages[stage], spirv)) result = VK_ERROR_INITIALIZATION_FAILED;
+            if (!spirv.empty() && !modules.add(kGraphicsStages[stage], spirv))
+                result = VK_ERROR_INITIALIZATION_FAILED;
         }
-        VkPipelineVertexInputStateCreateInfo vertex{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
-        VkPipelineInputAssemblyStateCreateInfo assembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+        VkPipelineVertexInputStateCreateInfo vertex{
+            VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        VkPipelineInputAssemblyStateCreateInfo assembly{
+            VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = topology;
         VkPipelineTessellationStateCreateInfo tess{VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO};
         tess.patchControlPoints = static_cast<u32>(std::max(explicit_.patch_vertices, 1));
         VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
         viewport.viewportCount = 1;
         viewport.scissorCount = 1;
-        VkPipelineRasterizationStateCreateInfo raster{VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+        VkPipelineRasterizationStateCreateInfo raster{
+            VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
         raster.polygonMode = polygon;
         raster.cullMode = cull;
         raster.frontFace = r.ccw ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE;
@@ -238,11 +268,13 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         raster.depthBiasClamp = r.depth_bias_clamp;
         raster.depthBiasSlopeFactor = r.depth_bias_slope_scaled;
         raster.lineWidth = 1.0f;
-        VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+        VkPipelineMultisampleStateCreateInfo multisample{
+            VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
         multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
         multisample.sampleShadingEnable = r.sample_shading ? VK_TRUE : VK_FALSE;
         multisample.minSampleShading = r.min_sample_shading;
-        VkPipelineDepthStencilStateCreateInfo depth{VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+        VkPipelineDepthStencilStateCreateInfo depth{
+            VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
         depth.depthTestEnable = r.depth_test ? VK_TRUE : VK_FALSE;
         depth.depthWriteEnable = r.depth_test && !r.depth_read_only ? VK_TRUE : VK_FALSE;
         depth.depthCompareOp = VK_COMPARE_OP_LESS;
@@ -256,7 +288,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         blend.attachmentCount = 1;
         blend.pAttachments = &attachment;
         const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
-                                                 VK_DYNAMIC_STATE_LINE_WIDTH, VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+                                                 VK_DYNAMIC_STATE_LINE_WIDTH,
+                                                 VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
         VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
         dynamic.dynamicStateCount = static_cast<u32>(std::size(dynamic_states));
         dynamic.pDynamicStates = dynamic_states;
@@ -309,7 +342,8 @@ namespace {
 
 bool check_build_values(i32 value, i32 target, RenderTarget* found, const char* operation) {
     if (value != 0) {
-        LogMgr::get().tracef_error("Vulkan renderer: %s: descriptor set %d: descriptor sets are not offered yet", operation, value);
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: %s: descriptor set %d: descriptor sets are not offered yet", operation, value);
         return false;
     }
     if (target != 0 && !found) {
@@ -351,7 +385,8 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
         return false;
     }
     const bool stale = !p->pipeline || p->program_id != data->get_id() ||
-                       p->revision != programs_.revision(data->get_id()) || p->colour_mask != explicit_.colour_mask ||
+                       p->revision != programs_.revision(data->get_id()) ||
+                       p->colour_mask != explicit_.colour_mask ||
                        p->patch_vertices != explicit_.patch_vertices;
     if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
     VkRecording* rec = nullptr;

@@ -197,7 +197,8 @@ public:
     bool command_list_execute_all_secondary_cmds(CommandList* list) override;
     bool command_list_render_pass_begin(CommandList* list, bool clear) override;
     bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) override;
-    bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value, bool clear) override;
+    bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                           bool clear) override;
     bool command_list_render_pass_end(CommandList* list) override;
     bool command_list_pipeline_barrier(CommandList* list) override;
     bool command_list_frame_begin(CommandList* list) override;

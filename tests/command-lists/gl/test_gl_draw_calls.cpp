@@ -34,7 +34,8 @@ constexpr const char* kInstanced =
 constexpr const char* kLine =
     "#version 330\n"
     "void main() { gl_Position = vec4(gl_VertexID == 0 ? -1.0 : 1.0, 0.0, 0.0, 1.0); }\n";
-constexpr const char* kRedStage = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+constexpr const char* kRedStage =
+    "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
 constexpr const char* kWhiteStage = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 
 class GlDrawCalls : public gpu_test::EngineTest {
@@ -89,7 +90,8 @@ TEST_F(GlDrawCalls, AnAttributelessProgramDrawsTriangles) {
 TEST_F(GlDrawCalls, InstancesAreOffsetByTheirInstanceId) {
     const int prog = program(kInstanced, kRedStage);
     const u32 row = kSize / 2;
-    const tdc::PresentedImage one = frame(prog, [] { EXPECT_TRUE(tdn_renderer_draw_primitives(0, 4, 0, 3)); });
+    const tdc::PresentedImage one =
+        frame(prog, [] { EXPECT_TRUE(tdn_renderer_draw_primitives(0, 4, 0, 3)); });
     const tdc::PresentedImage two =
         frame(prog, [] { EXPECT_TRUE(tdn_renderer_draw_primitives_instancing(0, 4, 0, 3, 2)); });
     EXPECT_EQ(at(one, 5, row), kRed);
@@ -137,7 +139,8 @@ TEST_F(GlDrawCalls, TheColourMaskKeepsOneChannel) {
 TEST_F(GlDrawCalls, TheOpenGl1TriangleHasRedGreenAndBlueCorners) {
     const tdc::PresentedImage img = frame(0, [] { EXPECT_TRUE(tdn_renderer_gl1_draw_rgb_triangle_v1(0)); });
     // Rows run downwards: the bottom corners are in the last rows.
-    const Rgba left = at(img, 3, kSize - 3), right = at(img, kSize - 4, kSize - 3), top = at(img, kSize / 2, 3);
+    const Rgba left = at(img, 3, kSize - 3), right = at(img, kSize - 4, kSize - 3),
+               top = at(img, kSize / 2, 3);
     EXPECT_GT(left[0], 200);
     EXPECT_LT(left[1], 60);
     EXPECT_GT(right[1], 200);
@@ -154,12 +157,13 @@ TEST_F(GlDrawCalls, ADrawPastALuaGlClientArrayIsRefused) {
     ASSERT_TRUE(lua_host_register_libraries(nullptr, L.get(), false));
     ASSERT_TRUE(lua_host_register_td_libraries(L.get(), "td_"));
     const tdc::PresentedImage img = frame(0, [&] {
-        EXPECT_EQ(tdn::test::run(L.get(), "gl.EnableClientState('VERTEX_ARRAY')\n"
-                                          "gl.VertexPointer({{-1, -1}, {1, -1}, {0, 1}})\n"
-                                          "td_renderer.draw_triangles(0, 3000)\n"
-                                          "td_renderer.draw_triangles(1, 3)\n"
-                                          "td_renderer.draw_triangles(0, 3)\n"
-                                          "gl.DisableClientState('VERTEX_ARRAY')\n"),
+        EXPECT_EQ(tdn::test::run(L.get(),
+                                 "gl.EnableClientState('VERTEX_ARRAY')\n"
+                                 "gl.VertexPointer({{-1, -1}, {1, -1}, {0, 1}})\n"
+                                 "td_renderer.draw_triangles(0, 3000)\n"
+                                 "td_renderer.draw_triangles(1, 3)\n"
+                                 "td_renderer.draw_triangles(0, 3)\n"
+                                 "gl.DisableClientState('VERTEX_ARRAY')\n"),
                   "");
     });
     EXPECT_EQ(traces.count("refused, the enabled client arrays hold 3 vertices"), 2) << traces.all();

@@ -62,9 +62,9 @@ protected:
     tdn::Window3d* add_window(int width, int height) {
         create_window3d_params params;
         params.set_renderer_options("validation");
-        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height,
-                                                        32, 24, nullptr, false, 0, 0, false, false, false, false,
-                                                        false, false, false, false, 0, &params);
+        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width,
+                                                        height, 32, 24, nullptr, false, 0, 0, false, false,
+                                                        false, false, false, false, false, false, 0, &params);
         EXPECT_NE(id, 0u);
         return tdn::kernel_get_window3d(&kernel(), id);
     }
@@ -225,37 +225,99 @@ struct AttributeCase {
 TEST_F(VkCommandLists, PipelineAttributesShowInThePixels) {
     const u32 c = kSize / 2;
     const std::vector<AttributeCase> cases = {
-        {"filled", kTriangle, "1.0, 0.0, 0.0, 1.0", {}, 1, 1,
+        {"filled",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
-        {"fill mode lines", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"FILL_MODE", 1}}, 1, 1,
+        {"fill mode lines",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"FILL_MODE", 1}},
+         1,
+         1,
          [&](auto& img) {
              EXPECT_EQ(pixel(img, c, c), kBlue);
              EXPECT_TRUE(any(img, kRed));
          }},
-        {"back faces culled, front kept", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"CULL_MODE", 1}}, 1, 1,
+        {"back faces culled, front kept",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
-        {"front faces culled", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"CULL_MODE", 2}}, 1, 1,
+        {"front faces culled",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 2}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
-        {"clockwise front faces", kClockwise, "1.0, 0.0, 0.0, 1.0", {{"CULL_MODE", 1}, {"CCW", 0}}, 1, 1,
+        {"clockwise front faces",
+         kClockwise,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}, {"CCW", 0}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
-        {"clockwise culled as back", kClockwise, "1.0, 0.0, 0.0, 1.0", {{"CULL_MODE", 1}}, 1, 1,
+        {"clockwise culled as back",
+         kClockwise,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
-        {"alpha blending", kTriangle, "1.0, 0.0, 0.0, 0.5", {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 2}}, 1, 1,
+        {"alpha blending",
+         kTriangle,
+         "1.0, 0.0, 0.0, 0.5",
+         {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 2}},
+         1,
+         1,
          [&](auto& img) {
              const Rgba p = pixel(img, c, c);
              EXPECT_NEAR(p[0], 128, 2);
              EXPECT_EQ(p[1], 0);
              EXPECT_NEAR(p[2], 128, 2);
          }},
-        {"additive blending", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 1}}, 1,
-         1, [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255})); }},
-        {"depth test passes against 1", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"DEPTH_TEST", 1}}, 1, 1,
+        {"additive blending",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 1}},
+         1,
+         1,
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255}));
+         }},
+        {"depth test passes against 1",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"DEPTH_TEST", 1}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
-        {"depth test fails against 0.25", kTriangle, "1.0, 0.0, 0.0, 1.0", {{"DEPTH_TEST", 1}}, 1, 0.25f,
+        {"depth test fails against 0.25",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"DEPTH_TEST", 1}},
+         1,
+         0.25f,
          [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
-        {"line width 1", kLine, "1.0, 0.0, 0.0, 1.0", {{"PRIMITIVE_TYPE", 1}}, 1, 1,
+        {"line width 1",
+         kLine,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"PRIMITIVE_TYPE", 1}},
+         1,
+         1,
          [&](auto& img) { EXPECT_EQ(count_in_column(img, c, kRed), 1); }},
-        {"line width 5", kLine, "1.0, 0.0, 0.0, 1.0", {{"PRIMITIVE_TYPE", 1}}, 5, 1,
+        {"line width 5",
+         kLine,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"PRIMITIVE_TYPE", 1}},
+         5,
+         1,
          [&](auto& img) { EXPECT_GE(count_in_column(img, c, kRed), 4); }},
     };
     for (const AttributeCase& k : cases) {

@@ -324,7 +324,9 @@ public:
     // (0: none). In the second form value_2 is the render-target id whose formats it renders to
     // (0: the window's ring). A program with a compute stage builds a compute pipeline.
     virtual bool pipeline_state_build(PipelineStateRecord* state, i32 value) { return false; }
-    virtual bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) { return false; }
+    virtual bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) {
+        return false;
+    }
     virtual bool pipeline_state_bind(PipelineStateRecord* state) { return false; }
 
     virtual CommandList* command_list_get_by_id(u32 id) { return nullptr; }
@@ -347,7 +349,8 @@ public:
     // list's swapchain buffer); the five floats of the third are the clear colour and depth.
     virtual bool command_list_render_pass_begin(CommandList* list, bool clear) { return false; }
     virtual bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) { return false; }
-    virtual bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value, bool clear) {
+    virtual bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                                   bool clear) {
         return false;
     }
     virtual bool command_list_render_pass_end(CommandList* list) { return false; }
@@ -375,8 +378,12 @@ public:
     // Begin: flag 1 waits for the frame's fence first, flag 2 begins the render pass on the frame's
     // ring image. End: flag 1 submits the frame's command buffer with its fence, flag 2 ends the
     // render pass that the begin opened.
-    virtual bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) { return false; }
-    virtual bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) { return false; }
+    virtual bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) {
+        return false;
+    }
+    virtual bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) {
+        return false;
+    }
     virtual bool wait_for_gpu_completion(RendererGpu* gpu) {
         gpu_sync(gpu);
         return true;

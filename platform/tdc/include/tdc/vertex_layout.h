@@ -19,8 +19,8 @@ enum PRIMITIVE_TYPE : u32 {
     PRIMITIVE_TRIANGLES = 4,
     PRIMITIVE_TRIANGLE_STRIP = 5,
     PRIMITIVE_TRIANGLE_FAN = 6,
-    PRIMITIVE_PATCHES = 14,     // tessellation patches of the patch vertex count
-    PRIMITIVE_LINE_LOOP = 15,   // not offered by the explicit APIs
+    PRIMITIVE_PATCHES = 14,    // tessellation patches of the patch vertex count
+    PRIMITIVE_LINE_LOOP = 15,  // not offered by the explicit APIs
 };
 
 enum VERTEX_COMPONENT_TYPE : u32 {
