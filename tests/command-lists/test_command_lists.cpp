@@ -315,7 +315,7 @@ TEST_F(CommandLists, SwapchainAndFrameValues) {
     EXPECT_EQ(calls(), expected);
 }
 
-TEST_F(CommandLists, ScriptEntriesReadTheirArgumentsAsThePartsSay) {
+TEST_F(CommandLists, ScriptEntriesReadTheirArgumentsEachInItsOwnWay) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"td_renderer.command_list_create('1')", "command_list_create 0 0"},
         {"td_renderer.command_list_create(1)", "command_list_create 0 1"},
