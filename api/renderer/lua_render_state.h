@@ -5,6 +5,7 @@
 // strings). The `_ptr` entries take the renderer of a listed window; anything else does nothing.
 
 #include "scripting/lua/binding.h"
+#include "tdn/fixed_function.h"
 #include "tdn/render_state.h"
 
 namespace tdn::lua_render_state {
@@ -88,6 +89,26 @@ inline constexpr lua_CFunction display_progress_bar =
 inline constexpr lua_CFunction get_msaa_samples =
     entry<tdn_renderer_get_msaa_samples, current_window, lua::out_i32, lua::out_i32>;
 
+// Fixed function.
+inline constexpr lua_CFunction light_model_double_side =
+    entry<tdn_renderer_light_model_double_side, current_window, in_flag>;
+inline constexpr lua_CFunction set_texture2d_state = entry<tdn_renderer_set_texture2d_state, current_window, in_flag>;
+inline constexpr lua_CFunction set_depth_bias_factors =
+    entry<tdn_renderer_set_depth_bias_factors, current_window, in_f32, in_f32>;
+inline constexpr lua_CFunction set_depth_bias_state = entry<tdn_renderer_set_depth_bias_state, current_window, in_flag>;
+inline constexpr lua_CFunction shadow_mapping_prepare_light_pass =
+    entry<tdn_renderer_shadow_mapping_prepare_light_pass, current_window, in_i32, in_unsigned, in_i32, in_i32>;
+inline constexpr lua_CFunction shadow_mapping_finish_light_pass =
+    entry<tdn_renderer_shadow_mapping_finish_light_pass, current_window, in_i32, in_unsigned>;
+inline constexpr lua_CFunction shadow_mapping_enable_zpass_states =
+    entry<tdn_renderer_shadow_mapping_enable_zpass_states, current_window>;
+inline constexpr lua_CFunction shadow_mapping_disable_zpass_states =
+    entry<tdn_renderer_shadow_mapping_disable_zpass_states, current_window>;
+inline constexpr lua_CFunction shadow_mapping_enable_zpass_states_v2 =
+    entry<tdn_renderer_shadow_mapping_enable_zpass_states_v2, current_window, in_i32>;
+inline constexpr lua_CFunction shadow_mapping_disable_zpass_states_v2 =
+    entry<tdn_renderer_shadow_mapping_disable_zpass_states_v2, current_window, in_i32>;
+
 // `_ptr` entries.
 inline constexpr lua_CFunction set_viewport_scissor_ptr =
     entry<TDN_C_Renderer_SetViewportScissor_ptr, in_listed_renderer<"td_renderer.set_viewport_scissor_ptr">,
@@ -119,5 +140,8 @@ inline constexpr lua_CFunction set_blending_state_ptr =
 inline constexpr lua_CFunction set_blending_factors_ptr =
     entry<TDN_C_Renderer_SetBlendingFactors_ptr, in_listed_renderer<"td_renderer.set_blending_factors_ptr">,
           in_i32, in_i32>;
+
+inline constexpr lua_CFunction set_texture2d_state_ptr =
+    entry<tdn_renderer_set_texture2d_state_ptr, in_listed_renderer<"td_renderer.set_texture2d_state_ptr">, in_flag>;
 
 }  // namespace tdn::lua_render_state
