@@ -17,7 +17,51 @@ tdc::Node* quiet_node(tdn::SceneRegistry* registry, int id, tdc::u32 type) {
     return n && n->get_type() == type ? n : nullptr;
 }
 
+// A light or material operation with a copy of the caller's four floats; null is the caller's
+// failure.
+using LightOperation = bool (tdc::Renderer::*)(tdc::u32, const tdc::f32*);
+using MaterialOperation = bool (tdc::Renderer::*)(const tdc::f32*, tdc::i32);
+
+bool set_light(int window, unsigned int light, const float* values, LightOperation operation,
+               const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (!values) return tdn::fail_at(site, "no values for light %u (window %d)", light, window);
+    const tdc::f32 copy[4] = {values[0], values[1], values[2], values[3]};
+    return on_renderer(window, [&](tdc::Renderer& r) { (r.*operation)(light, copy); }, site);
+}
+
+bool set_material(int window, const float* rgba, int face, MaterialOperation operation,
+                  const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (!rgba) return tdn::fail_at(site, "no colour (window %d)", window);
+    const tdc::f32 copy[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    return on_renderer(window, [&](tdc::Renderer& r) { (r.*operation)(copy, face); }, site);
+}
+
 }  // namespace
+
+bool tdn_renderer_light_set_ambient(int window, unsigned int light, float* rgba) {
+    return set_light(window, light, rgba, &tdc::Renderer::light_set_ambient);
+}
+bool tdn_renderer_light_set_diffuse(int window, unsigned int light, float* rgba) {
+    return set_light(window, light, rgba, &tdc::Renderer::light_set_diffuse);
+}
+bool tdn_renderer_light_set_specular(int window, unsigned int light, float* rgba) {
+    return set_light(window, light, rgba, &tdc::Renderer::light_set_specular);
+}
+bool tdn_renderer_light_set_position(int window, unsigned int light, float* xyzw) {
+    return set_light(window, light, xyzw, &tdc::Renderer::light_set_position);
+}
+bool tdn_renderer_material_set_ambient(int window, float* rgba, int face) {
+    return set_material(window, rgba, face, &tdc::Renderer::material_set_ambient);
+}
+bool tdn_renderer_material_set_diffuse(int window, float* rgba, int face) {
+    return set_material(window, rgba, face, &tdc::Renderer::material_set_diffuse);
+}
+bool tdn_renderer_material_set_specular(int window, float* rgba, int face) {
+    return set_material(window, rgba, face, &tdc::Renderer::material_set_specular);
+}
+bool tdn_renderer_material_set_shininess(int window, float shininess) {
+    return on_renderer(window, [&](tdc::Renderer& r) { r.material_set_shininess(shininess); });
+}
 
 bool tdn_renderer_light_model_double_side(int window, bool enabled) {
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_two_sided_light_model(enabled); });

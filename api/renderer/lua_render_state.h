@@ -89,7 +89,16 @@ inline constexpr lua_CFunction display_progress_bar =
 inline constexpr lua_CFunction get_msaa_samples =
     entry<tdn_renderer_get_msaa_samples, current_window, lua::out_i32, lua::out_i32>;
 
-// Fixed function.
+// Fixed function. Lights and materials take four numbers after the light number, before the face.
+int light_set_ambient(lua_State* L);
+int light_set_diffuse(lua_State* L);
+int light_set_specular(lua_State* L);
+int light_set_position(lua_State* L);
+int material_set_ambient(lua_State* L);
+int material_set_diffuse(lua_State* L);
+int material_set_specular(lua_State* L);
+inline constexpr lua_CFunction material_set_shininess =
+    entry<tdn_renderer_material_set_shininess, current_window, in_f32>;
 inline constexpr lua_CFunction light_model_double_side =
     entry<tdn_renderer_light_model_double_side, current_window, in_flag>;
 inline constexpr lua_CFunction set_texture2d_state = entry<tdn_renderer_set_texture2d_state, current_window, in_flag>;

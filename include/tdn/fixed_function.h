@@ -9,7 +9,17 @@
 
 #include "tdn/export.h"
 
+// Lights by the renderer's number, colours and positions as four floats of which the renderer gets
+// a copy; material faces are the renderer's (the engine's: 1 back, 2 front, 3 both).
+TDN_API bool tdn_renderer_light_set_ambient(int window, unsigned int light, float* rgba);
+TDN_API bool tdn_renderer_light_set_diffuse(int window, unsigned int light, float* rgba);
+TDN_API bool tdn_renderer_light_set_specular(int window, unsigned int light, float* rgba);
+TDN_API bool tdn_renderer_light_set_position(int window, unsigned int light, float* xyzw);
 TDN_API bool tdn_renderer_light_model_double_side(int window, bool enabled);
+TDN_API bool tdn_renderer_material_set_ambient(int window, float* rgba, int face);
+TDN_API bool tdn_renderer_material_set_diffuse(int window, float* rgba, int face);
+TDN_API bool tdn_renderer_material_set_specular(int window, float* rgba, int face);
+TDN_API bool tdn_renderer_material_set_shininess(int window, float shininess);
 TDN_API bool tdn_renderer_set_texture2d_state(int window, bool enabled);
 TDN_API bool tdn_renderer_set_texture2d_state_ptr(void* renderer, bool enabled);
 

@@ -130,6 +130,22 @@ TEST_F(RenderStateTest, ScriptEntriesPassTheirArgumentsOn) {
         {"td_renderer.set_vsync(1)", {"set_vsync on"}},
         {"td_renderer.vsync(0)", {"set_vsync off"}},
         {"td_renderer.delay_before_swap_nv(0.5)", {"delay_before_swap_nv 0.5"}},
+        {"td_renderer.light_set_position(-1, 1, 2, 3, 0)", {"light_set_position 4294967295 1 2 3 0"}},
+        {"td_renderer.light_set_ambient(2.9, 0.5, 0.5, 0.5, 1)", {"light_set_ambient 2 0.5 0.5 0.5 1"}},
+        {"td_renderer.light_set_diffuse('1', 1, 0, 0, 1)", {"light_set_diffuse 1 1 0 0 1"}},
+        {"td_renderer.light_set_specular(0, 1, 1, 1, 1)", {"light_set_specular 0 1 1 1 1"}},
+        {"td_renderer.light_model_double_side(1)", {"set_two_sided_light_model on"}},
+        {"td_renderer.material_set_ambient(0.1, 0.2, 0.3, 1, 2)", {"material_set_ambient 0.1 0.2 0.3 1 2"}},
+        {"td_renderer.material_set_diffuse(1, 0, 0, 1, 3)", {"material_set_diffuse 1 0 0 1 3"}},
+        {"td_renderer.material_set_specular(1, 1, 1, 1, 1)", {"material_set_specular 1 1 1 1 1"}},
+        {"td_renderer.material_set_shininess(64)", {"material_set_shininess 64"}},
+        {"td_renderer.set_texture2d_state(1)", {"set_texture2d_state on"}},
+        {"td_renderer.set_depth_bias_factors(1.5, 2)", {"set_depth_bias_factors 1.5 2"}},
+        {"td_renderer.set_depth_bias_state(0)", {"set_depth_bias_state off"}},
+        {"td_renderer.shadow_mapping_enable_zpass_states()", {"shadow_mapping_enable_zpass_states"}},
+        {"td_renderer.shadow_mapping_disable_zpass_states()", {"shadow_mapping_disable_zpass_states"}},
+        {"td_renderer.shadow_mapping_enable_zpass_states_v2(4)", {"shadow_mapping_enable_zpass_states_v2 4"}},
+        {"td_renderer.shadow_mapping_disable_zpass_states_v2(-2)", {"shadow_mapping_disable_zpass_states_v2 -2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -203,6 +203,42 @@ TEST_F(RenderStateGl, AStateSwitchesByItsName) {
     lua("td_renderer.enable_state('GL_NOT_A_STATE') assert(gl.GetError() == 'NO_ERROR')");
 }
 
+// Light 0 from the viewer's side or from behind, on a quad facing the viewer (counter-clockwise) or
+// turned away (clockwise), without ambient light; the material's diffuse colour is 1.
+TEST_F(RenderStateGl, AQuadIsLitByLightZeroAsItsNormalAndTheLightSay) {
+    open();
+    lua("td_renderer.enable_state('GL_LIGHTING') td_renderer.enable_state('GL_LIGHT0') "
+        "td_renderer.light_set_ambient(0, 0, 0, 0, 1) td_renderer.light_set_diffuse(0, 1, 0, 0, 1) "
+        "td_renderer.light_set_specular(0, 0, 0, 0, 1) td_renderer.material_set_ambient(0, 0, 0, 1, 3) "
+        "td_renderer.material_set_diffuse(1, 1, 1, 1, 3) td_renderer.material_set_specular(0, 0, 0, 1, 3) "
+        "td_renderer.material_set_shininess(1) gl.LightModel('LIGHT_MODEL_AMBIENT', {0, 0, 0, 1})");
+    struct Case {
+        const char* light;  // the position
+        bool clockwise;
+        int two_sided;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"0, 0, 1, 0", false, 0, kRed},   {"0, 0, -1, 0", false, 0, kBlack},
+        {"0, 0, -1, 0", true, 0, kBlack}, {"0, 0, -1, 0", true, 1, kRed},
+        {"0, 0, 1, 0", true, 1, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.light) + (c.clockwise ? " back" : " front") + (c.two_sided ? " two-sided" : ""));
+        lua(std::string("td_renderer.clear_color_buffer(0, 0, 0, 1) td_renderer.light_set_position(0, ") + c.light +
+            ") td_renderer.light_model_double_side(" + std::to_string(c.two_sided) +
+            ") quad(-1, -1, 1, 1, 0, 1, 1, 1, 1, " + (c.clockwise ? "true" : "false") + ")");
+        EXPECT_TRUE(near(at(presented(), 8, 8), c.expected));
+    }
+    // The material's colour takes part: a green diffuse under a white light.
+    lua("td_renderer.light_model_double_side(0) td_renderer.light_set_position(0, 0, 0, 1, 0) "
+        "td_renderer.light_set_diffuse(0, 1, 1, 1, 1) td_renderer.material_set_diffuse(0, 1, 0, 1, 3) "
+        "td_renderer.clear_color_buffer(0, 0, 0, 1) full(0, 1, 1, 1)");
+    EXPECT_TRUE(near(at(presented(), 8, 8), kGreen));
+    lua("td_renderer.disable_state('GL_LIGHTING') full(0, 0, 0, 1)");
+    EXPECT_EQ(at(presented(), 8, 8), kBlue);
+}
+
 TEST_F(RenderStateGl, TwoDimensionalTexturingSwitchesOnAndOff) {
     open();
     lua("local t = gl.GenTextures(1)[1] gl.BindTexture('TEXTURE_2D', t) "
