@@ -1,7 +1,9 @@
 #include "tdn/fixed_function.h"
 
 #include "api/renderer/renderer_access.h"
+#include "engine/scene3d.h"
 #include "engine/scene_registry.h"
+#include "tdc/camera.h"
 #include "tdc/math.h"
 #include "tdc/node.h"
 
@@ -36,7 +38,44 @@ bool set_material(int window, const float* rgba, int face, MaterialOperation ope
     return on_renderer(window, [&](tdc::Renderer& r) { (r.*operation)(copy, face); }, site);
 }
 
+// Steps 2 to 5 of the matrix load: the camera's matrices as the flags ask, the object's absolute
+// transform after the view; the modelview lives on this call's stack.
+void load_matrices(tdc::Renderer& r, tdc::Camera* camera, bool projection, bool view, tdc::Object* object) {
+    const tdc::f32* projection_ptr = camera && projection ? camera->get_projection_matrix_float_ptr() : nullptr;
+    const tdc::f32* view_ptr = camera && view ? camera->get_view_matrix_float_ptr() : nullptr;
+    tdc::mat4 modelview;
+    if (object) {
+        modelview = view_ptr ? camera->get_view_matrix() * object->get_absolute_transform()
+                             : object->get_absolute_transform();
+        view_ptr = modelview.data();
+    }
+    r.load_fixed_function_matrices(projection_ptr, view_ptr, 0, 0);
+}
+
 }  // namespace
+
+bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool projection, bool view, int object) {
+    tdn::Kernel* kernel = tdn::engine_kernel();
+    if (!kernel) return TDN_FAIL("no kernel (window %d)", window);
+    // The calling thread's window, whatever the id names.
+    tdn::Window3d* w = tdn::kernel_find_window3d_created_by_calling_thread(kernel);
+    if (!w) return TDN_FAIL("the calling thread created no window (window %d asked for)", window);
+    if (!w->renderer) return TDN_FAIL("window %u has no renderer", w->id);
+    tdn::SceneRegistry* scene = tdn::kernel_scene_registry(kernel);
+    auto* c = static_cast<tdc::Camera*>(quiet_node(scene, camera, tdc::NODE_TYPE_CAMERA));
+    tdc::Node* o = object > 0 && scene ? tdn::scene_registry_get_core_node(scene, static_cast<tdc::u32>(object))
+                                       : nullptr;
+    auto* obj = o && o->is_type_of(tdc::NODE_TYPE_OBJECT) ? static_cast<tdc::Object*>(o) : nullptr;
+    load_matrices(*w->renderer, c, projection, view, obj);
+    return true;
+}
+
+bool tdn_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera, bool projection, bool view,
+                                                void* object) {
+    return on_renderer_ptr(renderer, [&](tdc::Renderer& r) {
+        load_matrices(r, static_cast<tdc::Camera*>(camera), projection, view, static_cast<tdc::Object*>(object));
+    });
+}
 
 bool tdn_renderer_light_set_ambient(int window, unsigned int light, float* rgba) {
     return set_light(window, light, rgba, &tdc::Renderer::light_set_ambient);
@@ -92,6 +131,10 @@ bool tdn_renderer_shadow_mapping_prepare_light_pass(int window, int render_targe
     // it keeps.
     tdc::mat4 projection;
     tdc::mat4 view;
+    if (auto* c = static_cast<tdc::Camera*>(quiet_node(registry, camera, tdc::NODE_TYPE_CAMERA))) {
+        projection = c->get_projection_matrix();
+        view = c->get_view_matrix();
+    }
     tdc::GpuProgramData* data = nullptr;
     if (tdc::Node* p = quiet_node(registry, program, tdc::NODE_TYPE_GPU_PROGRAM))
         data = static_cast<tdc::GpuProgram*>(p)->get_data();

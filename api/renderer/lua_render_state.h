@@ -5,6 +5,7 @@
 // strings). The `_ptr` entries take the renderer of a listed window; anything else does nothing.
 
 #include "scripting/lua/binding.h"
+#include "tdc/node.h"
 #include "tdn/fixed_function.h"
 #include "tdn/render_state.h"
 
@@ -150,6 +151,12 @@ inline constexpr lua_CFunction set_blending_factors_ptr =
     entry<TDN_C_Renderer_SetBlendingFactors_ptr, in_listed_renderer<"td_renderer.set_blending_factors_ptr">,
           in_i32, in_i32>;
 
+inline constexpr lua_CFunction update_fixed_mvp_matrices =
+    entry<tdn_renderer_update_fixed_mvp_matrices, current_window, in_i32, lua::fixed<true>, lua::fixed<true>, in_i32>;
+inline constexpr lua_CFunction update_fixed_mvp_matrices_ptr =
+    entry<tdn_renderer_update_fixed_mvp_matrices_ptr, in_listed_renderer<"td_renderer.update_fixed_mvp_matrices_ptr">,
+          lua::in_live_node<tdc::NODE_TYPE_CAMERA, "td_renderer.update_fixed_mvp_matrices_ptr">, lua::fixed<true>,
+          lua::fixed<true>, lua::in_live_node<tdc::NODE_TYPE_OBJECT, "td_renderer.update_fixed_mvp_matrices_ptr">>;
 inline constexpr lua_CFunction set_texture2d_state_ptr =
     entry<tdn_renderer_set_texture2d_state_ptr, in_listed_renderer<"td_renderer.set_texture2d_state_ptr">, in_flag>;
 

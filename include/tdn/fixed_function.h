@@ -23,6 +23,17 @@ TDN_API bool tdn_renderer_material_set_shininess(int window, float shininess);
 TDN_API bool tdn_renderer_set_texture2d_state(int window, bool enabled);
 TDN_API bool tdn_renderer_set_texture2d_state_ptr(void* renderer, bool enabled);
 
+// Loads the fixed-function projection and modelview of a camera and an object of the scene (ids
+// looked up in the kernel's scene registry): the projection when `projection` holds, the camera's
+// view when `view` holds; with an object of the 3D-object family the modelview is that view times
+// the object's absolute transform, or the transform alone without a view. A camera id that names
+// no camera loads neither of its matrices. It always works on the calling thread's window, whatever
+// `window` says; false when the thread created none. The `_ptr` form takes the renderer, camera and
+// object (each may be null) and tests no types.
+TDN_API bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool projection, bool view, int object);
+TDN_API bool tdn_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera, bool projection, bool view,
+                                                        void* object);
+
 // Depth bias: what the two factors mean is the renderer's (the OpenGL renderer: the polygon
 // offset's factor and units).
 TDN_API bool tdn_renderer_set_depth_bias_factors(int window, float first_factor, float second_factor);

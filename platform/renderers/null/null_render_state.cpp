@@ -1,7 +1,8 @@
 // Render state and the fixed-function passes of the recording renderer: journalled, and answered
 // with what the test set.
 
-#include <cstring>
+#include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "null_journal.h"
@@ -38,17 +39,19 @@ void NullRenderer::set_render_state_answers(RenderStateAnswers answers) {
     state_answers_ = answers;
 }
 
-NullRenderer::Matrices NullRenderer::last_matrices() const {
-    std::lock_guard lock(mutex_);
-    return matrices_;
+NullRenderer::FixedFunctionMatrices NullRenderer::matrices_of(const f32* projection, const f32* modelview, i32 a,
+                                                              i32 b) {
+    const auto keep = [](const f32* m) {
+        std::optional<std::array<f32, 16>> out;
+        if (m) std::copy(m, m + 16, out.emplace().begin());
+        return out;
+    };
+    return {keep(projection), keep(modelview), a, b};
 }
 
-void NullRenderer::keep_matrices(const f32* projection, const f32* view) {
+NullRenderer::FixedFunctionMatrices NullRenderer::last_shadow_pass_matrices() const {
     std::lock_guard lock(mutex_);
-    matrices_.has_projection = projection != nullptr;
-    matrices_.has_view = view != nullptr;
-    if (projection) std::memcpy(matrices_.projection, projection, sizeof(matrices_.projection));
-    if (view) std::memcpy(matrices_.view, view, sizeof(matrices_.view));
+    return shadow_matrices_;
 }
 
 bool NullRenderer::set_vsync(RenderWindow*, bool enabled) {
@@ -149,7 +152,8 @@ bool NullRenderer::shadow_mapping_prepare_light_pass(RenderTarget* target, u32 v
     if (!call("shadow_mapping_prepare_light_pass", target_id(target), value, matrix_word(projection),
               matrix_word(view), program_id(program)))
         return false;
-    keep_matrices(projection, view);
+    std::lock_guard lock(mutex_);
+    shadow_matrices_ = matrices_of(projection, view, 0, 0);
     return true;
 }
 bool NullRenderer::shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) {

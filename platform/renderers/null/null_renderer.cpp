@@ -1,7 +1,8 @@
 #include "null_renderer.h"
 
-#include "null_journal.h"
+#include <algorithm>
 
+#include "null_journal.h"
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -414,8 +415,14 @@ bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* erro
     return ok && source;
 }
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
-void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32, i32) {
-    if (call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"))) keep_matrices(p, mv);
+void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32 a, i32 b) {
+    call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"));
+    std::lock_guard<std::mutex> lock(mutex_);
+    fixed_matrices_ = matrices_of(p, mv, a, b);
+}
+NullRenderer::FixedFunctionMatrices NullRenderer::last_fixed_function_matrices() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fixed_matrices_;
 }
 void NullRenderer::set_two_sided_light_model(bool on) {
     call("set_two_sided_light_model", on ? "on" : "off");

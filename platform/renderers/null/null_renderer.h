@@ -8,11 +8,13 @@
 // same geometry runs on both. A window disposed on another thread stays current on a thread that
 // had it, as far as its group goes.
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -122,7 +124,14 @@ public:
     // Journals "renderer.enable_gpu_bugfixes <name> on|off".
     void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override;
+    // Journals "renderer.load_fixed_function_matrices" with which matrices were given ("pmv", "p-",
+    // "-mv" or "--") and keeps the last call's matrices and integers.
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    struct FixedFunctionMatrices {
+        std::optional<std::array<f32, 16>> projection, modelview;  // empty when not given
+        i32 a = 0, b = 0;
+    };
+    FixedFunctionMatrices last_fixed_function_matrices() const;
     void set_two_sided_light_model(bool on) override;
 
     // What the Vulkan device-information operations answer: every text (names, the driver text),
@@ -191,14 +200,8 @@ public:
         i32 msaa_samples_2 = 0;
     };
     void set_render_state_answers(RenderStateAnswers answers);
-    // The matrices of the last fixed-function load or shadow prepare (column-major).
-    struct Matrices {
-        bool has_projection = false;
-        bool has_view = false;
-        f32 projection[16] = {};
-        f32 view[16] = {};
-    };
-    Matrices last_matrices() const;
+    // The matrices of the last shadow prepare (projection and view).
+    FixedFunctionMatrices last_shadow_pass_matrices() const;
     bool set_vsync(RenderWindow* window, bool enabled) override;
     bool get_vsync(RenderWindow* window, i32* state) override;
     bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
@@ -318,6 +321,7 @@ private:
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
+    FixedFunctionMatrices fixed_matrices_;  // under mutex_
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
@@ -325,8 +329,9 @@ private:
     VkAnswers vk_;
 
     RenderStateAnswers state_answers_;
-    Matrices matrices_;
-    void keep_matrices(const f32* projection, const f32* view);
+    FixedFunctionMatrices shadow_matrices_;  // under mutex_
+    // Copies of the matrices given (none for null).
+    static FixedFunctionMatrices matrices_of(const f32* projection, const f32* modelview, i32 a, i32 b);
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);

@@ -12,6 +12,9 @@
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_libs.h"
+#include "engine/node_factories.h"
+#include "engine/registry_records.h"
+#include "tdc/camera.h"
 #include "tdn/render_state.h"
 
 namespace {
@@ -283,6 +286,32 @@ TEST_F(RenderStateGl, ALightPassDrawsIntoTheTargetAndFinishGivesTheWindowBack) {
     img = presented();
     EXPECT_EQ(at(img, 2, 8), kRed);
     EXPECT_EQ(at(img, 13, 8), kBlack);
+}
+
+// A small quad around an object's origin, drawn after the matrices of a camera and the object were
+// loaded, lands where the camera's projection puts the object.
+TEST_F(RenderStateGl, AnObjectDrawnThroughTheCameraLandsWhereItsProjectionSays) {
+    open(32, 32);
+    tdn::RegistryRecord* c = tdn::create_camera_record(&kernel());
+    auto* camera = static_cast<tdc::Camera*>(c->core_node());
+    camera->build_projection_persp(60, 1, 1, 100, false);
+    camera->set_position(0, 0, 10);
+    camera->set_lookat(0, 0, 0);
+    tdn::RegistryRecord* o = tdn::create_object_record(&kernel());
+    auto* object = static_cast<tdc::Object*>(o->core_node());
+    object->set_position(2, -1.5f, 0);
+    // Where the projection puts the object's origin, in pixels from the bottom left.
+    const tdc::mat4 mvp = camera->get_projection_matrix() * camera->get_view_matrix() * object->get_absolute_transform();
+    const float x = mvp.m[12] / mvp.m[15], y = mvp.m[13] / mvp.m[15];
+    const auto px = static_cast<tdc::u32>((x + 1) * 16), py = static_cast<tdc::u32>((y + 1) * 16);
+    ASSERT_GT(px, 16u);
+    ASSERT_LT(py, 16u);
+    lua("td_renderer.clear_color_buffer(0, 0, 0, 1) td_renderer.update_fixed_mvp_matrices(" +
+        std::to_string(c->id) + ", " + std::to_string(o->id) + ") quad(-0.5, -0.5, 0.5, 0.5, 0, 1, 0, 0)");
+    const tdc::PresentedImage img = presented();
+    EXPECT_EQ(at(img, px, py), kRed) << px << "," << py;
+    EXPECT_EQ(at(img, 16, 16), kBlack);
+    EXPECT_EQ(at(img, 32 - px, 32 - py), kBlack);
 }
 
 TEST_F(RenderStateGl, ProgressBarShowsTheRedBandOnBlack) {

@@ -46,6 +46,10 @@ struct vec4 {
     vec4 operator-(const vec4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
     vec4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
     bool operator==(const vec4&) const = default;
+
+    // What is left of x, y, z once the part along `normal` is taken away (its length does not
+    // matter; a zero normal leaves the vector as it is); w is kept.
+    vec4 project_on_plane(const vec4& normal) const;
 };
 
 // A rotation; starts at the identity (0, 0, 0, 1).
@@ -97,6 +101,9 @@ struct mat4 {
     // gives its rotation. A matrix with a zero or non-finite column has none: q stays as it was
     // (callers set it to the identity first).
     void to_quat(quat& q) const;
+
+    // The inverse; a matrix without one gives the identity.
+    mat4 inverse() const;
 
     mat4 operator*(const mat4& b) const;
     mat4& operator*=(const mat4& b) { return *this = *this * b; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tdc/buffer_object.h"
+#include "tdc/math.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
@@ -79,6 +80,14 @@ public:
     u32 width = 0;
     u32 height = 0;
     u32 color_texture = 0;  // the colour texture's name in the renderer's API (an OpenGL texture name)
+};
+
+// What a camera bound for drawing leaves with the renderer (tdc::Camera::bind): copies, so that a
+// camera killed later leaves nothing behind to follow.
+struct CameraView {
+    mat4 view;
+    mat4 projection;
+    vec4 position{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The last presented image of a render window: RGBA8 rows from top to bottom.
@@ -201,6 +210,12 @@ public:
     virtual void enable_gpu_bugfixes(const char* name, bool enabled) = 0;
     virtual void after_kill_notify() = 0;
     virtual void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) = 0;
+    // The camera that drawables' automatic uniforms read; null until a camera is bound.
+    void set_current_camera(const CameraView& camera) {
+        current_camera_ = camera;
+        has_current_camera_ = true;
+    }
+    const CameraView* get_current_camera() const { return has_current_camera_ ? &current_camera_ : nullptr; }
     virtual void set_two_sided_light_model(bool on) = 0;
 
     // Geometry. Buffer objects (tdc/buffer_object.h) belong to the context group of the window
@@ -405,6 +420,10 @@ protected:
     // calls it, with the buffer's owner link held.
     friend struct BufferObjectRelease;
     virtual void buffer_free(BufferObject* buffer) = 0;
+
+private:
+    CameraView current_camera_;
+    bool has_current_camera_ = false;
 };
 
 }  // namespace tdc
