@@ -28,20 +28,23 @@ bool set_light(int window, unsigned int light, const float* values, LightOperati
                const tdn::CallSite& site = tdn::CallSite::current()) {
     if (!values) return tdn::fail_at(site, "no values for light %u (window %d)", light, window);
     const tdc::f32 copy[4] = {values[0], values[1], values[2], values[3]};
-    return on_renderer(window, [&](tdc::Renderer& r) { (r.*operation)(light, copy); }, site);
+    return on_renderer(
+        window, [&](tdc::Renderer& r) { (r.*operation)(light, copy); }, site);
 }
 
 bool set_material(int window, const float* rgba, int face, MaterialOperation operation,
                   const tdn::CallSite& site = tdn::CallSite::current()) {
     if (!rgba) return tdn::fail_at(site, "no colour (window %d)", window);
     const tdc::f32 copy[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-    return on_renderer(window, [&](tdc::Renderer& r) { (r.*operation)(copy, face); }, site);
+    return on_renderer(
+        window, [&](tdc::Renderer& r) { (r.*operation)(copy, face); }, site);
 }
 
 // Steps 2 to 5 of the matrix load: the camera's matrices as the flags ask, the object's absolute
 // transform after the view; the modelview lives on this call's stack.
 void load_matrices(tdc::Renderer& r, tdc::Camera* camera, bool projection, bool view, tdc::Object* object) {
-    const tdc::f32* projection_ptr = camera && projection ? camera->get_projection_matrix_float_ptr() : nullptr;
+    const tdc::f32* projection_ptr =
+        camera && projection ? camera->get_projection_matrix_float_ptr() : nullptr;
     const tdc::f32* view_ptr = camera && view ? camera->get_view_matrix_float_ptr() : nullptr;
     tdc::mat4 modelview;
     if (object) {
@@ -63,8 +66,9 @@ bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool project
     if (!w->renderer) return TDN_FAIL("window %u has no renderer", w->id);
     tdn::SceneRegistry* scene = tdn::kernel_scene_registry(kernel);
     auto* c = static_cast<tdc::Camera*>(quiet_node(scene, camera, tdc::NODE_TYPE_CAMERA));
-    tdc::Node* o = object > 0 && scene ? tdn::scene_registry_get_core_node(scene, static_cast<tdc::u32>(object))
-                                       : nullptr;
+    tdc::Node* o = object > 0 && scene
+                       ? tdn::scene_registry_get_core_node(scene, static_cast<tdc::u32>(object))
+                       : nullptr;
     auto* obj = o && o->is_type_of(tdc::NODE_TYPE_OBJECT) ? static_cast<tdc::Object*>(o) : nullptr;
     load_matrices(*w->renderer, c, projection, view, obj);
     return true;
@@ -73,7 +77,8 @@ bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool project
 bool tdn_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera, bool projection, bool view,
                                                 void* object) {
     return on_renderer_ptr(renderer, [&](tdc::Renderer& r) {
-        load_matrices(r, static_cast<tdc::Camera*>(camera), projection, view, static_cast<tdc::Object*>(object));
+        load_matrices(r, static_cast<tdc::Camera*>(camera), projection, view,
+                      static_cast<tdc::Object*>(object));
     });
 }
 
@@ -114,14 +119,15 @@ bool tdn_renderer_set_texture2d_state_ptr(void* renderer, bool enabled) {
 }
 
 bool tdn_renderer_set_depth_bias_factors(int window, float first_factor, float second_factor) {
-    return on_renderer(window, [&](tdc::Renderer& r) { r.set_depth_bias_factors(first_factor, second_factor); });
+    return on_renderer(window,
+                       [&](tdc::Renderer& r) { r.set_depth_bias_factors(first_factor, second_factor); });
 }
 bool tdn_renderer_set_depth_bias_state(int window, bool enabled) {
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_depth_bias_state(enabled); });
 }
 
-bool tdn_renderer_shadow_mapping_prepare_light_pass(int window, int render_target, unsigned int value, int camera,
-                                                    int program) {
+bool tdn_renderer_shadow_mapping_prepare_light_pass(int window, int render_target, unsigned int value,
+                                                    int camera, int program) {
     tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     if (!w) return false;
     tdc::Renderer& r = *w->renderer;

@@ -10,10 +10,10 @@
 namespace {
 
 using tdn::CallSite;
-using tdn::on_renderer;
-using tdn::on_renderer_ptr;
 using tdn::f32;
 using tdn::i32;
+using tdn::on_renderer;
+using tdn::on_renderer_ptr;
 
 // The window's render window, for the operations that name it; a miss is the caller's failure.
 tdn::Window3d* window_with_render_window(int window, const CallSite& site = CallSite::current()) {
@@ -96,7 +96,8 @@ bool TDN_C_Renderer_SetScissor_ptr(void* renderer, int x, int y, int width, int 
     return on_renderer_ptr(renderer, [&](tdc::Renderer& r) { r.set_scissor(nullptr, x, y, width, height); });
 }
 bool TDN_C_Renderer_SetViewportScissor(int window, int x, int y, int width, int height) {
-    return on_renderer(window, [&](tdc::Renderer& r) { r.set_viewport_scissor(nullptr, x, y, width, height); });
+    return on_renderer(window,
+                       [&](tdc::Renderer& r) { r.set_viewport_scissor(nullptr, x, y, width, height); });
 }
 bool TDN_C_Renderer_SetViewportScissor_ptr(void* renderer, int x, int y, int width, int height) {
     return on_renderer_ptr(renderer,
@@ -123,17 +124,19 @@ bool TDN_C_Renderer_ClearDepthBuffer_ptr(void* renderer, float depth) {
     return on_renderer_ptr(renderer, [&](tdc::Renderer& r) { r.clear_depth_buffer(depth); });
 }
 bool TDN_C_Renderer_ClearColorDepthBuffers(int window, float r, float g, float b, float a, float depth) {
-    return on_renderer(window, [&](tdc::Renderer& renderer) { renderer.clear_color_depth_buffers(r, g, b, a, depth); });
+    return on_renderer(
+        window, [&](tdc::Renderer& renderer) { renderer.clear_color_depth_buffers(r, g, b, a, depth); });
 }
-bool TDN_C_Renderer_ClearColorDepthBuffers_ptr(void* renderer, float r, float g, float b, float a, float depth) {
-    return on_renderer_ptr(renderer,
-                           [&](tdc::Renderer& target) { target.clear_color_depth_buffers(r, g, b, a, depth); });
+bool TDN_C_Renderer_ClearColorDepthBuffers_ptr(void* renderer, float r, float g, float b, float a,
+                                               float depth) {
+    return on_renderer_ptr(
+        renderer, [&](tdc::Renderer& target) { target.clear_color_depth_buffers(r, g, b, a, depth); });
 }
 bool tdn_renderer_clear_stencil_buffer(int window, int value) {
     return on_renderer(window, [&](tdc::Renderer& r) { r.clear_stencil_buffer(value); });
 }
-bool tdn_renderer_clear_color_depth_stencil_buffers(int window, float r, float g, float b, float a, float depth,
-                                                    int stencil) {
+bool tdn_renderer_clear_color_depth_stencil_buffers(int window, float r, float g, float b, float a,
+                                                    float depth, int stencil) {
     return on_renderer(window, [&](tdc::Renderer& renderer) {
         renderer.clear_color_depth_stencil_buffers(r, g, b, a, depth, stencil);
     });
@@ -295,7 +298,8 @@ bool tdn_renderer_disable_state(int window, const char* name) {
 }
 bool tdn_renderer_memory_barrier(int window, const char* name) {
     if (!name) return TDN_FAIL("no barrier name (window %d)", window);
-    return on_renderer(window, [&](tdc::Renderer& r) { r.memory_barrier(r.memory_barrier_code_from_name(name)); });
+    return on_renderer(window,
+                       [&](tdc::Renderer& r) { r.memory_barrier(r.memory_barrier_code_from_name(name)); });
 }
 bool tdn_renderer_force_buffer_object_usage(int window, unsigned int usage_a, unsigned int usage_b) {
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_forced_buffer_object_usage(usage_a, usage_b); });

@@ -30,9 +30,10 @@ TDN_API bool tdn_renderer_set_texture2d_state_ptr(void* renderer, bool enabled);
 // no camera loads neither of its matrices. It always works on the calling thread's window, whatever
 // `window` says; false when the thread created none. The `_ptr` form takes the renderer, camera and
 // object (each may be null) and tests no types.
-TDN_API bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool projection, bool view, int object);
-TDN_API bool tdn_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera, bool projection, bool view,
-                                                        void* object);
+TDN_API bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool projection, bool view,
+                                                    int object);
+TDN_API bool tdn_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera, bool projection,
+                                                        bool view, void* object);
 
 // Depth bias: what the two factors mean is the renderer's (the OpenGL renderer: the polygon
 // offset's factor and units).

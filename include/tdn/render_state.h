@@ -33,7 +33,8 @@ TDN_API bool TDN_C_Renderer_ClearColorBuffer(int window, float r, float g, float
 TDN_API bool TDN_C_Renderer_ClearColorBuffer_ptr(void* renderer, float r, float g, float b, float a);
 TDN_API bool TDN_C_Renderer_ClearDepthBuffer(int window, float depth);
 TDN_API bool TDN_C_Renderer_ClearDepthBuffer_ptr(void* renderer, float depth);
-TDN_API bool TDN_C_Renderer_ClearColorDepthBuffers(int window, float r, float g, float b, float a, float depth);
+TDN_API bool TDN_C_Renderer_ClearColorDepthBuffers(int window, float r, float g, float b, float a,
+                                                   float depth);
 TDN_API bool TDN_C_Renderer_ClearColorDepthBuffers_ptr(void* renderer, float r, float g, float b, float a,
                                                        float depth);
 TDN_API bool tdn_renderer_clear_stencil_buffer(int window, int value);

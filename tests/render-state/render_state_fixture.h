@@ -35,7 +35,9 @@ protected:
         return w;
     }
 
-    static tdc::NullRenderer* recorder(tdn::Window3d* w) { return static_cast<tdc::NullRenderer*>(w->renderer); }
+    static tdc::NullRenderer* recorder(tdn::Window3d* w) {
+        return static_cast<tdc::NullRenderer*>(w->renderer);
+    }
 
     // The renderer calls journalled since the last call, in order, without the "renderer." prefix;
     // the journal is cleared.

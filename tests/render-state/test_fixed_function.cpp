@@ -144,7 +144,8 @@ TEST_F(FixedFunctionTest, TheLightPassLooksUpItsTargetCameraAndProgram) {
     EXPECT_EQ(recorder(w)->last_shadow_pass_matrices().modelview, values(camera->get_view_matrix()));
 
     EXPECT_EQ(run("td_renderer.shadow_mapping_finish_light_pass(" + t + ", -1)"), "");
-    EXPECT_EQ(calls(), (Calls{"get_render_target " + t, "shadow_mapping_finish_light_pass " + t + " 4294967295"}));
+    EXPECT_EQ(calls(),
+              (Calls{"get_render_target " + t, "shadow_mapping_finish_light_pass " + t + " 4294967295"}));
     // Without a window nothing is called, and the finish is no success.
     EXPECT_FALSE(tdn_renderer_shadow_mapping_finish_light_pass(9, 1, 0));
     EXPECT_FALSE(tdn_renderer_shadow_mapping_prepare_light_pass(9, 1, 0, 0, 0));
@@ -155,12 +156,12 @@ TEST_F(FixedFunctionTest, BadInputIsRefusedWithATraceAndNoCall) {
     test_fakes::CapturedTraces traces;
     float* none = nullptr;
     const bool answers[] = {
-        tdn_renderer_light_set_ambient(0, 0, none),        tdn_renderer_light_set_diffuse(0, 0, none),
-        tdn_renderer_light_set_specular(0, 0, none),       tdn_renderer_light_set_position(0, 0, none),
-        tdn_renderer_material_set_ambient(0, none, 3),     tdn_renderer_material_set_diffuse(0, none, 3),
-        tdn_renderer_material_set_specular(0, none, 3),    tdn_renderer_material_set_shininess(9, 1),
-        tdn_renderer_set_texture2d_state(9, true),         tdn_renderer_set_depth_bias_factors(9, 1, 1),
-        tdn_renderer_shadow_mapping_enable_zpass_states(9), tdn_renderer_light_model_double_side(9, true),
+        tdn_renderer_light_set_ambient(0, 0, none),          tdn_renderer_light_set_diffuse(0, 0, none),
+        tdn_renderer_light_set_specular(0, 0, none),         tdn_renderer_light_set_position(0, 0, none),
+        tdn_renderer_material_set_ambient(0, none, 3),       tdn_renderer_material_set_diffuse(0, none, 3),
+        tdn_renderer_material_set_specular(0, none, 3),      tdn_renderer_material_set_shininess(9, 1),
+        tdn_renderer_set_texture2d_state(9, true),           tdn_renderer_set_depth_bias_factors(9, 1, 1),
+        tdn_renderer_shadow_mapping_enable_zpass_states(9),  tdn_renderer_light_model_double_side(9, true),
         tdn_renderer_set_texture2d_state_ptr(nullptr, true),
     };
     for (bool a : answers) EXPECT_FALSE(a);

@@ -15,8 +15,8 @@
 
 namespace {
 
-using render_state_test::RenderStateTest;
 using render_state_test::Calls;
+using render_state_test::RenderStateTest;
 
 TEST_F(RenderStateTest, BlendingPresetsSwitchBlendingOnAndSetTheirFactors) {
     add_window();
@@ -68,8 +68,9 @@ TEST_F(RenderStateTest, ClipControlComparesEachTextWhole) {
     EXPECT_FALSE(tdn_renderer_set_clip_control(0, nullptr, "DEPTH_MODE_ZERO_TO_ONE"));
     EXPECT_FALSE(tdn_renderer_set_clip_control(0, "ORIGIN_UPPER_LEFT", nullptr));
     // A number is turned into its text; another type is none.
-    EXPECT_EQ(run("td_renderer.set_clip_control('ORIGIN_UPPER_LEFT', 5) td_renderer.set_clip_control({}, 'x')"),
-              "");
+    EXPECT_EQ(
+        run("td_renderer.set_clip_control('ORIGIN_UPPER_LEFT', 5) td_renderer.set_clip_control({}, 'x')"),
+        "");
     EXPECT_EQ(calls(), Calls{"set_clip_control 1 0"});
 }
 
@@ -105,7 +106,8 @@ TEST_F(RenderStateTest, ScriptEntriesPassTheirArgumentsOn) {
         {"td_renderer.set_viewport_scissor(0, 0, 7, 8)", {"set_viewport_scissor 0 0 7 8"}},
         {"td_renderer.clear_color_buffer(1, 0.5, '0.25', 1)", {"clear_color_buffer 1 0.5 0.25 1"}},
         {"td_renderer.clear_depth_buffer(0.5)", {"clear_depth_buffer 0.5"}},
-        {"td_renderer.clear_color_depth_buffers(0, 1, 0, 1, 0.75)", {"clear_color_depth_buffers 0 1 0 1 0.75"}},
+        {"td_renderer.clear_color_depth_buffers(0, 1, 0, 1, 0.75)",
+         {"clear_color_depth_buffers 0 1 0 1 0.75"}},
         {"td_renderer.clear_stencil_buffer(7)", {"clear_stencil_buffer 7"}},
         {"td_renderer.clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, 3)",
          {"clear_color_depth_stencil_buffers 0 0 1 1 1 3"}},
@@ -145,7 +147,8 @@ TEST_F(RenderStateTest, ScriptEntriesPassTheirArgumentsOn) {
         {"td_renderer.shadow_mapping_enable_zpass_states()", {"shadow_mapping_enable_zpass_states"}},
         {"td_renderer.shadow_mapping_disable_zpass_states()", {"shadow_mapping_disable_zpass_states"}},
         {"td_renderer.shadow_mapping_enable_zpass_states_v2(4)", {"shadow_mapping_enable_zpass_states_v2 4"}},
-        {"td_renderer.shadow_mapping_disable_zpass_states_v2(-2)", {"shadow_mapping_disable_zpass_states_v2 -2"}},
+        {"td_renderer.shadow_mapping_disable_zpass_states_v2(-2)",
+         {"shadow_mapping_disable_zpass_states_v2 -2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -185,7 +188,8 @@ TEST_F(RenderStateTest, ProgressBarClearsDrawsTheBandAndPresents) {
         float percent;
         const char* band;
     };
-    const Case cases[] = {{0, "0 290 0 20"}, {50, "0 290 400 20"}, {150, "0 290 1200 20"}, {-50, "0 290 -400 20"}};
+    const Case cases[] = {
+        {0, "0 290 0 20"}, {50, "0 290 400 20"}, {150, "0 290 1200 20"}, {-50, "0 290 -400 20"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         EXPECT_TRUE(tdn_renderer_display_progress_bar(0, c.percent));
@@ -197,9 +201,10 @@ TEST_F(RenderStateTest, ProgressBarClearsDrawsTheBandAndPresents) {
             got.erase(got.begin());
             EXPECT_TRUE(w->context_is_current());
         }
-        EXPECT_EQ(got, (Calls{"set_viewport 0 0 800 600", "clear_color_buffer_4f 0 0 0 1", "set_scissor_state on",
-                              std::string("set_scissor ") + c.band, std::string("set_viewport ") + c.band,
-                              "clear_color_buffer_4f 1 0 0 1", "set_scissor_state off", "present"}));
+        EXPECT_EQ(got,
+                  (Calls{"set_viewport 0 0 800 600", "clear_color_buffer_4f 0 0 0 1", "set_scissor_state on",
+                         std::string("set_scissor ") + c.band, std::string("set_viewport ") + c.band,
+                         "clear_color_buffer_4f 1 0 0 1", "set_scissor_state off", "present"}));
     }
     // Past the integer range, and NaN, the band's width stays defined.
     EXPECT_TRUE(tdn_renderer_display_progress_bar(0, std::numeric_limits<float>::infinity()));
@@ -219,7 +224,8 @@ TEST_F(RenderStateTest, PtrFormsCallTheGivenRendererAndNothingForNull) {
     EXPECT_TRUE(TDN_C_Renderer_SetViewport_ptr(r, 1, 2, 3, 4));
     EXPECT_TRUE(TDN_C_Renderer_ClearColorBuffer_ptr(r, 1, 0, 0, 1));
     EXPECT_TRUE(tdn_renderer_rasterizer_apply_states_ptr(r));
-    EXPECT_EQ(calls(), (Calls{"set_viewport 1 2 3 4", "clear_color_buffer 1 0 0 1", "rasterizer_apply_states"}));
+    EXPECT_EQ(calls(),
+              (Calls{"set_viewport 1 2 3 4", "clear_color_buffer 1 0 0 1", "rasterizer_apply_states"}));
 
     const bool answers[] = {
         TDN_C_Renderer_SetViewport_ptr(nullptr, 0, 0, 1, 1),
@@ -296,16 +302,22 @@ TEST_F(RenderStateTest, PtrEntriesTakeOnlyAListedRenderer) {
     set_pointer("T", tdn::create_texture_record(kernel())->core_node());
     int not_a_renderer = 0;
     set_pointer("N", &not_a_renderer);
-    EXPECT_EQ(run("td_renderer.set_viewport_ptr(R, 1, 2, 3, 4) td_renderer.set_blending_factors_ptr(R, 2, 5)"), "");
+    EXPECT_EQ(
+        run("td_renderer.set_viewport_ptr(R, 1, 2, 3, 4) td_renderer.set_blending_factors_ptr(R, 2, 5)"), "");
     EXPECT_EQ(calls(), (Calls{"set_viewport 1 2 3 4", "set_blending_factors 2 5"}));
 
     test_fakes::CapturedTraces traces;
     const char* entries[] = {
-        "set_viewport_scissor_ptr(%s, 0, 0, 1, 1)", "set_scissor_ptr(%s, 0, 0, 1, 1)",
-        "set_viewport_ptr(%s, 0, 0, 1, 1)",         "clear_color_buffer_ptr(%s, 1, 0, 0, 1)",
-        "clear_depth_buffer_ptr(%s, 1)",            "clear_color_depth_buffers_ptr(%s, 1, 0, 0, 1, 1)",
-        "set_depth_test_state_ptr(%s, 1)",          "rasterizer_set_polygon_mode_ptr(%s, 3, 1)",
-        "rasterizer_apply_states_ptr(%s)",          "set_blending_state_ptr(%s, 1)",
+        "set_viewport_scissor_ptr(%s, 0, 0, 1, 1)",
+        "set_scissor_ptr(%s, 0, 0, 1, 1)",
+        "set_viewport_ptr(%s, 0, 0, 1, 1)",
+        "clear_color_buffer_ptr(%s, 1, 0, 0, 1)",
+        "clear_depth_buffer_ptr(%s, 1)",
+        "clear_color_depth_buffers_ptr(%s, 1, 0, 0, 1, 1)",
+        "set_depth_test_state_ptr(%s, 1)",
+        "rasterizer_set_polygon_mode_ptr(%s, 3, 1)",
+        "rasterizer_apply_states_ptr(%s)",
+        "set_blending_state_ptr(%s, 1)",
         "set_blending_factors_ptr(%s, 1, 1)",
     };
     for (const char* value : {"io.stdout", "T", "N", "nil", "42"}) {

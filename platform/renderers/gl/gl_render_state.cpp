@@ -72,7 +72,9 @@ bool GlRenderer::set_scissor_state(bool enabled) {
 
 // ---- Clears ----
 
-bool GlRenderer::clear_depth_buffer(f32 depth) { return clear_current(nullptr, &depth, nullptr, "clear_depth_buffer"); }
+bool GlRenderer::clear_depth_buffer(f32 depth) {
+    return clear_current(nullptr, &depth, nullptr, "clear_depth_buffer");
+}
 
 bool GlRenderer::clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) {
     const f32 rgba[4] = {r, g, b, a};
@@ -132,7 +134,8 @@ bool GlRenderer::set_clip_control(i32 origin, i32 depth_mode) {
     const std::optional<u32> gl_origin = render_codes::clip_origin(origin);
     const std::optional<u32> gl_depth = render_codes::clip_depth_mode(depth_mode);
     if (!gl_origin || !gl_depth) {
-        tracef_debug("GL renderer: set_clip_control: (%d, %d) is no origin and depth mode", origin, depth_mode);
+        tracef_debug("GL renderer: set_clip_control: (%d, %d) is no origin and depth mode", origin,
+                     depth_mode);
         return false;
     }
     GlRenderWindow* w = current("set_clip_control");
@@ -161,7 +164,8 @@ bool change_pending(const char* operation, Change&& change) {
 }  // namespace
 
 bool GlRenderer::rasterizer_set_cull_state(bool enabled) {
-    return change_pending("rasterizer_set_cull_state", [&](GlRenderWindow& w) { w.pending_rasterizer_.cull = enabled; });
+    return change_pending("rasterizer_set_cull_state",
+                          [&](GlRenderWindow& w) { w.pending_rasterizer_.cull = enabled; });
 }
 
 bool GlRenderer::rasterizer_set_cull_face(i32 face) {
@@ -178,7 +182,8 @@ bool GlRenderer::rasterizer_set_ccw(bool ccw) {
 }
 
 bool GlRenderer::rasterizer_set_msaa_state(bool enabled) {
-    return change_pending("rasterizer_set_msaa_state", [&](GlRenderWindow& w) { w.pending_rasterizer_.msaa = enabled; });
+    return change_pending("rasterizer_set_msaa_state",
+                          [&](GlRenderWindow& w) { w.pending_rasterizer_.msaa = enabled; });
 }
 
 bool GlRenderer::rasterizer_set_polygon_mode(i32 face, i32 mode) {
@@ -213,7 +218,9 @@ bool GlRenderer::rasterizer_apply_states() {
 
 // ---- Blending ----
 
-bool GlRenderer::set_blending_state(bool enabled) { return switch_capability(GL_BLEND, enabled, "set_blending_state"); }
+bool GlRenderer::set_blending_state(bool enabled) {
+    return switch_capability(GL_BLEND, enabled, "set_blending_state");
+}
 
 bool GlRenderer::set_blending_factors(i32 source, i32 destination) {
     const std::optional<u32> s = render_codes::blend_factor(source);

@@ -158,5 +158,4 @@ bool NullRenderer::call(const char* operation, const Args&... args) {
     return !(any_failing_.load(std::memory_order_relaxed) && fails(operation));
 }
 
-
 }  // namespace tdc

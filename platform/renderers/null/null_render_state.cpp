@@ -39,8 +39,8 @@ void NullRenderer::set_render_state_answers(RenderStateAnswers answers) {
     state_answers_ = answers;
 }
 
-NullRenderer::FixedFunctionMatrices NullRenderer::matrices_of(const f32* projection, const f32* modelview, i32 a,
-                                                              i32 b) {
+NullRenderer::FixedFunctionMatrices NullRenderer::matrices_of(const f32* projection, const f32* modelview,
+                                                              i32 a, i32 b) {
     const auto keep = [](const f32* m) {
         std::optional<std::array<f32, 16>> out;
         if (m) std::copy(m, m + 16, out.emplace().begin());
@@ -68,9 +68,13 @@ bool NullRenderer::get_vsync(RenderWindow*, i32* state) {
     return true;
 }
 
-bool NullRenderer::delay_before_swap_nv(RenderWindow*, f32 delay) { return call("delay_before_swap_nv", delay); }
+bool NullRenderer::delay_before_swap_nv(RenderWindow*, f32 delay) {
+    return call("delay_before_swap_nv", delay);
+}
 
-bool NullRenderer::set_scissor(RendererGpu*, i32 x, i32 y, i32 w, i32 h) { return call("set_scissor", x, y, w, h); }
+bool NullRenderer::set_scissor(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
+    return call("set_scissor", x, y, w, h);
+}
 bool NullRenderer::set_viewport_scissor(RendererGpu*, i32 x, i32 y, i32 w, i32 h) {
     return call("set_viewport_scissor", x, y, w, h);
 }
@@ -86,7 +90,9 @@ bool NullRenderer::clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a,
 }
 bool NullRenderer::clear_depth_f(f32 depth) { return call("clear_depth_f", depth); }
 
-bool NullRenderer::set_depth_test_state(bool enabled) { return call("set_depth_test_state", on_off(enabled)); }
+bool NullRenderer::set_depth_test_state(bool enabled) {
+    return call("set_depth_test_state", on_off(enabled));
+}
 bool NullRenderer::set_depth_buffer_writing_state(bool enabled) {
     return call("set_depth_buffer_writing_state", on_off(enabled));
 }
@@ -145,7 +151,9 @@ bool NullRenderer::set_texture2d_state(bool enabled) { return call("set_texture2
 bool NullRenderer::set_depth_bias_factors(f32 first_factor, f32 second_factor) {
     return call("set_depth_bias_factors", first_factor, second_factor);
 }
-bool NullRenderer::set_depth_bias_state(bool enabled) { return call("set_depth_bias_state", on_off(enabled)); }
+bool NullRenderer::set_depth_bias_state(bool enabled) {
+    return call("set_depth_bias_state", on_off(enabled));
+}
 
 bool NullRenderer::shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
                                                      const f32* view, GpuProgramData* program) {
@@ -160,7 +168,9 @@ bool NullRenderer::shadow_mapping_finish_light_pass(RenderTarget* target, u32 va
     return call("shadow_mapping_finish_light_pass", target_id(target), value);
 }
 bool NullRenderer::shadow_mapping_enable_zpass_states() { return call("shadow_mapping_enable_zpass_states"); }
-bool NullRenderer::shadow_mapping_disable_zpass_states() { return call("shadow_mapping_disable_zpass_states"); }
+bool NullRenderer::shadow_mapping_disable_zpass_states() {
+    return call("shadow_mapping_disable_zpass_states");
+}
 bool NullRenderer::shadow_mapping_enable_zpass_states_v2(i32 value) {
     return call("shadow_mapping_enable_zpass_states_v2", value);
 }

@@ -1,13 +1,12 @@
 #include "null_renderer.h"
 
 #include <algorithm>
-
-#include "null_journal.h"
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <type_traits>
 
+#include "null_journal.h"
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -20,7 +19,6 @@ namespace tdc {
 namespace {
 
 using namespace null_journal;
-
 
 // The recording renderer's windows carry their context group, so that windows of several
 // recording renderers share a group as contexts of several OpenGL renderers do.

@@ -53,7 +53,9 @@ bool VkRenderer::set_scissor_state(bool enabled) {
     return true;
 }
 
-bool VkRenderer::clear_depth_buffer(f32 depth) { return clear_current(nullptr, &depth, nullptr, "clear_depth_buffer"); }
+bool VkRenderer::clear_depth_buffer(f32 depth) {
+    return clear_current(nullptr, &depth, nullptr, "clear_depth_buffer");
+}
 
 bool VkRenderer::clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) {
     const f32 rgba[4] = {r, g, b, a};
@@ -96,14 +98,19 @@ i32 VkRenderer::get_msaa_samples_2() { return 0; }
 bool VkRenderer::set_texture2d_state(bool) { return ignored("set_texture2d_state"); }
 bool VkRenderer::set_depth_bias_factors(f32, f32) { return ignored("set_depth_bias_factors"); }
 bool VkRenderer::set_depth_bias_state(bool) { return ignored("set_depth_bias_state"); }
-bool VkRenderer::shadow_mapping_prepare_light_pass(RenderTarget*, u32, const f32*, const f32*, GpuProgramData*) {
+bool VkRenderer::shadow_mapping_prepare_light_pass(RenderTarget*, u32, const f32*, const f32*,
+                                                   GpuProgramData*) {
     return ignored("shadow_mapping_prepare_light_pass");
 }
 bool VkRenderer::shadow_mapping_finish_light_pass(RenderTarget*, u32) {
     return ignored("shadow_mapping_finish_light_pass");
 }
-bool VkRenderer::shadow_mapping_enable_zpass_states() { return ignored("shadow_mapping_enable_zpass_states"); }
-bool VkRenderer::shadow_mapping_disable_zpass_states() { return ignored("shadow_mapping_disable_zpass_states"); }
+bool VkRenderer::shadow_mapping_enable_zpass_states() {
+    return ignored("shadow_mapping_enable_zpass_states");
+}
+bool VkRenderer::shadow_mapping_disable_zpass_states() {
+    return ignored("shadow_mapping_disable_zpass_states");
+}
 bool VkRenderer::shadow_mapping_enable_zpass_states_v2(i32) {
     return ignored("shadow_mapping_enable_zpass_states_v2");
 }

@@ -46,8 +46,8 @@ constexpr u32 kFaces[] = {
     0x0408,  // GL_FRONT_AND_BACK
 };
 constexpr u32 kPolygonModes[] = {0x1B00, 0x1B01, 0x1B02};  // GL_POINT, GL_LINE, GL_FILL
-constexpr u32 kClipOrigins[] = {0x8CA1, 0x8CA2};          // GL_LOWER_LEFT, GL_UPPER_LEFT
-constexpr u32 kClipDepthModes[] = {0x935E, 0x935F};       // GL_NEGATIVE_ONE_TO_ONE, GL_ZERO_TO_ONE
+constexpr u32 kClipOrigins[] = {0x8CA1, 0x8CA2};           // GL_LOWER_LEFT, GL_UPPER_LEFT
+constexpr u32 kClipDepthModes[] = {0x935E, 0x935F};        // GL_NEGATIVE_ONE_TO_ONE, GL_ZERO_TO_ONE
 
 constexpr Named kStates[] = {
     {"GL_ALPHA_TEST", 0x0BC0},

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/node_factories.h"
+#include "engine/registry_records.h"
 #include "gl_renderer.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_libs.h"
-#include "engine/node_factories.h"
-#include "engine/registry_records.h"
 #include "tdc/camera.h"
 #include "tdn/render_state.h"
 
@@ -147,7 +147,8 @@ TEST_F(RenderStateGl, CullingRemovesTheFacesItNames) {
 
 TEST_F(RenderStateGl, WireframeLeavesTheCentreOfAQuadClear) {
     open();
-    lua("td_renderer.clear_color_buffer(0, 0, 1, 1) td_renderer.wireframe() quad(-0.5, -0.5, 0.5, 0.5, 0, 1, 0, 0)");
+    lua("td_renderer.clear_color_buffer(0, 0, 1, 1) td_renderer.wireframe() quad(-0.5, -0.5, 0.5, 0.5, 0, 1, "
+        "0, 0)");
     EXPECT_EQ(at(presented(), 8, 8), kBlue);
     // The pending state set without applying changes nothing yet.
     lua("td_renderer.rasterizer_set_polygon_mode(3, 2) td_renderer.clear_color_buffer(0, 0, 1, 1) "
@@ -176,8 +177,8 @@ TEST_F(RenderStateGl, EachBlendingPresetMixesAsItsNameSays) {
                         "td_renderer.blending('") +
             c.preset + "') full(0, 0.25, 0.5, 0.75, 0.5) td_renderer.blending_off()");
         const Rgba got = at(presented(), 8, 8);
-        EXPECT_TRUE(near(got, c.expected)) << int{got[0]} << " " << int{got[1]} << " " << int{got[2]} << " "
-                                           << int{got[3]};
+        EXPECT_TRUE(near(got, c.expected))
+            << int{got[0]} << " " << int{got[1]} << " " << int{got[2]} << " " << int{got[3]};
     }
 }
 
@@ -222,14 +223,14 @@ TEST_F(RenderStateGl, AQuadIsLitByLightZeroAsItsNormalAndTheLightSay) {
         Rgba expected;
     };
     const Case cases[] = {
-        {"0, 0, 1, 0", false, 0, kRed},   {"0, 0, -1, 0", false, 0, kBlack},
-        {"0, 0, -1, 0", true, 0, kBlack}, {"0, 0, -1, 0", true, 1, kRed},
-        {"0, 0, 1, 0", true, 1, kBlack},
+        {"0, 0, 1, 0", false, 0, kRed}, {"0, 0, -1, 0", false, 0, kBlack}, {"0, 0, -1, 0", true, 0, kBlack},
+        {"0, 0, -1, 0", true, 1, kRed}, {"0, 0, 1, 0", true, 1, kBlack},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.light) + (c.clockwise ? " back" : " front") + (c.two_sided ? " two-sided" : ""));
-        lua(std::string("td_renderer.clear_color_buffer(0, 0, 0, 1) td_renderer.light_set_position(0, ") + c.light +
-            ") td_renderer.light_model_double_side(" + std::to_string(c.two_sided) +
+        SCOPED_TRACE(std::string(c.light) + (c.clockwise ? " back" : " front") +
+                     (c.two_sided ? " two-sided" : ""));
+        lua(std::string("td_renderer.clear_color_buffer(0, 0, 0, 1) td_renderer.light_set_position(0, ") +
+            c.light + ") td_renderer.light_model_double_side(" + std::to_string(c.two_sided) +
             ") quad(-1, -1, 1, 1, 0, 1, 1, 1, 1, " + (c.clockwise ? "true" : "false") + ")");
         EXPECT_TRUE(near(at(presented(), 8, 8), c.expected));
     }
@@ -301,7 +302,8 @@ TEST_F(RenderStateGl, AnObjectDrawnThroughTheCameraLandsWhereItsProjectionSays) 
     auto* object = static_cast<tdc::Object*>(o->core_node());
     object->set_position(2, -1.5f, 0);
     // Where the projection puts the object's origin, in pixels from the bottom left.
-    const tdc::mat4 mvp = camera->get_projection_matrix() * camera->get_view_matrix() * object->get_absolute_transform();
+    const tdc::mat4 mvp =
+        camera->get_projection_matrix() * camera->get_view_matrix() * object->get_absolute_transform();
     const float x = mvp.m[12] / mvp.m[15], y = mvp.m[13] / mvp.m[15];
     const auto px = static_cast<tdc::u32>((x + 1) * 16), py = static_cast<tdc::u32>((y + 1) * 16);
     ASSERT_GT(px, 16u);
@@ -320,8 +322,12 @@ TEST_F(RenderStateGl, ProgressBarShowsTheRedBandOnBlack) {
     tdc::PresentedImage img;
     ASSERT_TRUE(w_->renderer->read_presented_image(w_->render_window, &img));
     ASSERT_EQ(img.width, 800u);
-    for (auto [x, y, colour] : {std::tuple{0u, 290u, kRed}, {399u, 309u, kRed}, {400u, 300u, kBlack},
-                                {0u, 289u, kBlack}, {0u, 310u, kBlack}, {799u, 599u, kBlack}})
+    for (auto [x, y, colour] : {std::tuple{0u, 290u, kRed},
+                                {399u, 309u, kRed},
+                                {400u, 300u, kBlack},
+                                {0u, 289u, kBlack},
+                                {0u, 310u, kBlack},
+                                {799u, 599u, kBlack}})
         EXPECT_EQ(at(img, x, y), colour) << x << "," << y;
 }
 

@@ -74,8 +74,12 @@ TEST_F(RenderStateVk, ProgressBarShowsTheRedBandOnBlack) {
     ASSERT_TRUE(w_->renderer->read_presented_image(w_->render_window, &img));
     ASSERT_EQ(img.width, 800u);
     ASSERT_EQ(img.height, 600u);
-    for (auto [x, row, colour] : {std::tuple{0u, 290u, kRed}, {399u, 309u, kRed}, {400u, 300u, kBlack},
-                                  {0u, 289u, kBlack}, {0u, 310u, kBlack}, {799u, 599u, kBlack}})
+    for (auto [x, row, colour] : {std::tuple{0u, 290u, kRed},
+                                  {399u, 309u, kRed},
+                                  {400u, 300u, kBlack},
+                                  {0u, 289u, kBlack},
+                                  {0u, 310u, kBlack},
+                                  {799u, 599u, kBlack}})
         EXPECT_EQ(pixel(img, x, row), colour) << x << "," << row;
     // Inside an open frame the bar is presented too, and the frame goes on.
     w_->renderer->frame_begin(w_->gpu, w_->render_window);
