@@ -329,6 +329,11 @@ TEST_F(RenderStateGl, ProgressBarShowsTheRedBandOnBlack) {
                                 {0u, 310u, kBlack},
                                 {799u, 599u, kBlack}})
         EXPECT_EQ(at(img, x, y), colour) << x << "," << y;
+    // A band of negative width is drawn as none.
+    ASSERT_TRUE(tdn_renderer_display_progress_bar(0, -50));
+    ASSERT_TRUE(w_->renderer->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(at(img, 0, 300), kBlack);
+    EXPECT_EQ(at(img, 799, 300), kBlack);
 }
 
 }  // namespace
