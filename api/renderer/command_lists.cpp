@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "api/renderer/window_renderer.h"
+#include "api/renderer/renderer_access.h"
 #include "tdc/renderer.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct Target {
 
 Target target(int window, int id, const CallSite& site = CallSite::current()) {
     Target t;
-    t.window = tdn::window_with_renderer(window, site);
+    t.window = tdn::window_with_renderer_or_fail(window, site);
     if (t.window) t.list = t.window->renderer->command_list_get_by_id(static_cast<tdc::u32>(id));
     return t;
 }
@@ -42,18 +42,18 @@ tdn::Window3d* getter_window(int window, T* out, const CallSite& site = CallSite
         tdn::fail_at(site, "no place for the value (window %d)", window);
         return nullptr;
     }
-    return tdn::window_with_renderer(window, site);
+    return tdn::window_with_renderer_or_fail(window, site);
 }
 
 }  // namespace
 
 bool tdn_renderer_command_list_create(int window, int* out_id, int type) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && create_on(w, w->gpu, out_id, type);
 }
 
 bool tdn_renderer_vk_command_buffer_create(int window, int gpu_index, int* out_id, int type) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && create_on(w, w->renderer->gpu_get_for_command_buffer(gpu_index), out_id, type);
 }
 
@@ -198,7 +198,7 @@ bool tdn_renderer_swapchain_get_reset_counter(int window, int* counter) {
 }
 
 bool tdn_renderer_swapchain_has_changed(int window) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && w->renderer->swapchain_has_changed(w->gpu);
 }
 
@@ -210,7 +210,7 @@ bool tdn_renderer_vk_frame_get_max_concurrent_frames(int window, unsigned int* c
 }
 
 bool tdn_renderer_vk_frame_set_max_concurrent_frames(int window, unsigned int count) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     if (!w) return false;
     w->renderer->set_max_frames_in_flight(count);
     return true;
@@ -224,28 +224,28 @@ bool tdn_renderer_vk_frame_get_active_command_buffer_index(int window, int* inde
 }
 
 bool tdn_renderer_vk_frame_set_active_command_buffer_index(int window, int index) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     if (!w) return false;
     w->renderer->vk_frame_set_active_command_buffer_index(w->gpu, index);
     return true;
 }
 
 bool tdn_renderer_vk_frame_command_buffer_begin(int window, bool flag_1, bool flag_2) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && w->renderer->vk_frame_command_buffer_begin(w->gpu, flag_1, flag_2);
 }
 
 bool tdn_renderer_vk_frame_command_buffer_end(int window, bool flag_1, bool flag_2) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && w->renderer->vk_frame_command_buffer_end(w->gpu, flag_1, flag_2);
 }
 
 bool tdn_renderer_wait_for_gpu_completion(int window) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && w->renderer->wait_for_gpu_completion(w->gpu);
 }
 
 bool tdn_renderer_bind_render_window(int window, bool bind) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     return w && w->make_current(bind);
 }

@@ -3,7 +3,7 @@
 
 #include "tdn/draw_calls.h"
 
-#include "api/renderer/window_renderer.h"
+#include "api/renderer/renderer_access.h"
 #include "tdc/renderer.h"
 #include "tdc/vertex_layout.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 bool draw(int window, tdc::u32 primitive, tdc::u32 first, tdc::u32 count, tdc::u32 instances,
           const tdn::CallSite& site = tdn::CallSite::current()) {
-    tdc::Renderer* r = tdn::window_renderer(window, site);
+    tdc::Renderer* r = tdn::renderer_or_fail(window, site);
     if (!r) return false;
     r->draw_arrays(primitive, first, count, instances);
     return true;
@@ -20,7 +20,7 @@ bool draw(int window, tdc::u32 primitive, tdc::u32 first, tdc::u32 count, tdc::u
 }  // namespace
 
 bool tdn_renderer_tessellation_set_num_patch_vertices(int window, int count) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->tessellation_set_num_patch_vertices(count);
     return true;
@@ -50,21 +50,21 @@ bool tdn_renderer_draw_primitives_instancing(int window, int type, int a, int b,
 }
 
 bool tdn_renderer_draw_mesh_tasks(int window, unsigned int a, unsigned int b) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->draw_mesh_tasks(nullptr, a, b);
     return true;
 }
 
 bool tdn_renderer_set_line_width(int window, float width) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->set_line_width(width);
     return true;
 }
 
 bool tdn_renderer_set_line_stipple(int window, int factor, unsigned short pattern) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->set_line_stipple(factor, pattern);
     return true;
@@ -72,14 +72,14 @@ bool tdn_renderer_set_line_stipple(int window, int factor, unsigned short patter
 
 bool tdn_renderer_set_color_mask(int window, unsigned char red, unsigned char green, unsigned char blue,
                                  unsigned char alpha) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->set_color_mask(red, green, blue, alpha);
     return true;
 }
 
 bool tdn_renderer_conservative_rasterization_get_properties_nv(int window, int* a, int* b, int* c) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->conservative_rasterization_get_properties_nv(a, b, c);
     return true;
@@ -87,21 +87,21 @@ bool tdn_renderer_conservative_rasterization_get_properties_nv(int window, int* 
 
 bool tdn_renderer_conservative_rasterization_set_sub_pixel_precision_bias_nv(int window, int x_bits,
                                                                              int y_bits) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->conservative_rasterization_set_sub_pixel_precision_bias_nv(x_bits, y_bits);
     return true;
 }
 
 bool tdn_renderer_shader_thread_group_get_properties_nv(int window, int* a, int* b, int* c) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->shader_thread_group_get_properties_nv(a, b, c);
     return true;
 }
 
 bool tdn_renderer_gl1_draw_rgb_triangle_v1(int window) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return false;
     r->gl1_draw_rgb_triangle_v1();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Functions of td_renderer that other script libraries register too.
 
+#include "api/renderer/lua_render_state.h"
 #include "scripting/lua/binding.h"
 #include "tdn/renderer.h"
 #include "tdn/vk_device_info.h"
@@ -10,8 +11,8 @@ namespace tdn::lua_renderer {
 int l_get_api_name(lua_State* L);
 inline constexpr lua_CFunction l_get_type =
     lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
-int l_set_viewport_scissor(lua_State* L);
-int l_clear_color_depth_buffers(lua_State* L);
+inline constexpr lua_CFunction l_set_viewport_scissor = lua_render_state::set_viewport_scissor;
+inline constexpr lua_CFunction l_clear_color_depth_buffers = lua_render_state::clear_color_depth_buffers;
 int l_vk_descriptorset_create(lua_State* L);
 int l_vk_descriptorset_kill(lua_State* L);
 int l_vk_descriptorset_bind(lua_State* L);

@@ -180,7 +180,7 @@ const tdn::lua::LibEntry entries[] = {
     {"storage_image_kill", nothing},
     {"storage_image_copy_to_render_target", nothing},
     {"storage_image_copy_to_texture", nothing},
-    {"get_msaa_samples", neutral<"ii">},
+    {"get_msaa_samples", tdn::lua_render_state::get_msaa_samples},
     {nullptr, nullptr},
 };
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "api/renderer/window_renderer.h"
+#include "api/renderer/renderer_access.h"
 #include "tdc/gpu_program.h"
 #include "tdc/node.h"
 #include "tdc/renderer.h"
@@ -22,7 +22,7 @@ PipelineStateRecord* record_of(int window, int id, const char* name) {
         TDN_FAIL("no attribute name (pipeline state %d)", id);
         return nullptr;
     }
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     if (!r) return nullptr;
     PipelineStateRecord* p = r->pipeline_state_get_by_id(static_cast<tdc::u32>(id));
     if (!p) TDN_FAIL("no pipeline state %d", id);
@@ -35,7 +35,7 @@ tdc::u8 flag(int x) { return x != 0 ? 1 : 0; }
 
 bool tdn_renderer_pipeline_state_create(int window, int* out_id, const char* name, int gpu_program_id,
                                         const char*) {
-    tdn::Window3d* w = tdn::window_with_renderer(window);
+    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     if (!w) return false;
     auto* program = dynamic_cast<tdc::GpuProgram*>(
         w->node(static_cast<tdc::u32>(gpu_program_id), tdc::NODE_TYPE_GPU_PROGRAM));
@@ -53,23 +53,23 @@ bool tdn_renderer_pipeline_state_create(int window, int* out_id, const char* nam
 }
 
 bool tdn_renderer_pipeline_state_kill(int window, int id) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     return r && r->pipeline_state_kill(r->pipeline_state_get_by_id(static_cast<tdc::u32>(id)));
 }
 
 bool tdn_renderer_pipeline_state_build(int window, int id, int value) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     return r && r->pipeline_state_build(r->pipeline_state_get_by_id(static_cast<tdc::u32>(id)), value);
 }
 
 bool tdn_renderer_pipeline_state_build_v3(int window, int id, int value_1, int value_2) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     return r && r->pipeline_state_build_v3(r->pipeline_state_get_by_id(static_cast<tdc::u32>(id)), value_1,
                                            value_2);
 }
 
 bool tdn_renderer_pipeline_state_bind(int window, int id) {
-    tdc::Renderer* r = tdn::window_renderer(window);
+    tdc::Renderer* r = tdn::renderer_or_fail(window);
     return r && r->pipeline_state_bind(r->pipeline_state_get_by_id(static_cast<tdc::u32>(id)));
 }
 

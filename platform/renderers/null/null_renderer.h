@@ -192,6 +192,63 @@ public:
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
                                               u32* z) override;
 
+    // Render state and the fixed-function passes (null_render_state.cpp), journalled with their
+    // arguments: flags as "on" or "off", colours as four numbers, texts as they are, a render
+    // target as its id, matrices as "identity" or "matrix" (or "none"), a program as its id; any
+    // of them fails on request. get_vsync and the two multisampling values answer what is set here.
+    struct RenderStateAnswers {
+        i32 vsync = 0;
+        i32 msaa_samples = 0;
+        i32 msaa_samples_2 = 0;
+    };
+    void set_render_state_answers(RenderStateAnswers answers);
+    // The matrices of the last shadow prepare (projection and view).
+    FixedFunctionMatrices last_shadow_pass_matrices() const;
+    bool set_vsync(RenderWindow* window, bool enabled) override;
+    bool get_vsync(RenderWindow* window, i32* state) override;
+    bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
+    bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_scissor_state(bool enabled) override;
+    bool clear_depth_buffer(f32 depth) override;
+    bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) override;
+    bool clear_stencil_buffer(i32 value) override;
+    bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) override;
+    bool clear_depth_f(f32 depth) override;
+    bool set_depth_test_state(bool enabled) override;
+    bool set_depth_buffer_writing_state(bool enabled) override;
+    bool set_depth_test_func(i32 function) override;
+    bool set_depth_range_f(f32 near_value, f32 far_value) override;
+    bool set_depth_bounds(f32 min_depth, f32 max_depth) override;
+    bool set_clip_control(i32 origin, i32 depth_mode) override;
+    bool rasterizer_set_cull_state(bool enabled) override;
+    bool rasterizer_set_cull_face(i32 face) override;
+    bool rasterizer_set_ccw(bool ccw) override;
+    bool rasterizer_set_msaa_state(bool enabled) override;
+    bool rasterizer_set_polygon_mode(i32 face, i32 mode) override;
+    bool rasterizer_apply_states() override;
+    bool set_blending_state(bool enabled) override;
+    bool set_blending_factors(i32 source, i32 destination) override;
+    bool set_blend_equation(i32 equation) override;
+    bool set_blend_color(const f32* rgba) override;
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
+    // The code of the shared table (tdc/render_codes.h).
+    u32 memory_barrier_code_from_name(const char* name) override;
+    bool memory_barrier(u32 code) override;
+    i32 get_msaa_samples() override;
+    i32 get_msaa_samples_2() override;
+    bool set_texture2d_state(bool enabled) override;
+    bool set_depth_bias_factors(f32 first_factor, f32 second_factor) override;
+    bool set_depth_bias_state(bool enabled) override;
+    bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                           const f32* view, GpuProgramData* program) override;
+    bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) override;
+    bool shadow_mapping_enable_zpass_states() override;
+    bool shadow_mapping_disable_zpass_states() override;
+    bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
+    bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
+
     // Geometry. Journalled as "renderer.buffer_create vertex|index <usage> <size>",
     // "renderer.buffer_upload <name> <offset> <size>", "renderer.buffer_map <name> <offset>
     // <length> read|write|read_write", "renderer.buffer_unmap <name>", "renderer.buffer_free
@@ -343,6 +400,10 @@ private:
     std::vector<std::unique_ptr<RenderTarget>> targets_;
     VkAnswers vk_;
 
+    RenderStateAnswers state_answers_;
+    FixedFunctionMatrices shadow_matrices_;  // under mutex_
+    // Copies of the matrices given (none for null).
+    static FixedFunctionMatrices matrices_of(const f32* projection, const f32* modelview, i32 a, i32 b);
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);

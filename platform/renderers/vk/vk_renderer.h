@@ -293,6 +293,54 @@ public:
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
                                               u32* z) override;
 
+    // Render state (vk_render_state.cpp): the clears, viewport, scissor box and scissor state are
+    // the current window's; vsync is kept and reported. The rest is pipeline state on Vulkan (or
+    // has no Vulkan counterpart): traced at debug level and ignored (false). Multisampling answers
+    // 1 and 0: windows draw single-sampled.
+    bool set_vsync(RenderWindow* window, bool enabled) override;
+    bool get_vsync(RenderWindow* window, i32* state) override;
+    bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
+    bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_scissor_state(bool enabled) override;
+    bool clear_depth_buffer(f32 depth) override;
+    bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) override;
+    bool clear_stencil_buffer(i32 value) override;
+    bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) override;
+    bool clear_depth_f(f32 depth) override;
+    bool set_depth_test_state(bool enabled) override;
+    bool set_depth_buffer_writing_state(bool enabled) override;
+    bool set_depth_test_func(i32 function) override;
+    bool set_depth_range_f(f32 near_value, f32 far_value) override;
+    bool set_depth_bounds(f32 min_depth, f32 max_depth) override;
+    bool set_clip_control(i32 origin, i32 depth_mode) override;
+    bool rasterizer_set_cull_state(bool enabled) override;
+    bool rasterizer_set_cull_face(i32 face) override;
+    bool rasterizer_set_ccw(bool ccw) override;
+    bool rasterizer_set_msaa_state(bool enabled) override;
+    bool rasterizer_set_polygon_mode(i32 face, i32 mode) override;
+    bool rasterizer_apply_states() override;
+    bool set_blending_state(bool enabled) override;
+    bool set_blending_factors(i32 source, i32 destination) override;
+    bool set_blend_equation(i32 equation) override;
+    bool set_blend_color(const f32* rgba) override;
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
+    u32 memory_barrier_code_from_name(const char* name) override;
+    bool memory_barrier(u32 code) override;
+    i32 get_msaa_samples() override;
+    i32 get_msaa_samples_2() override;
+    bool set_texture2d_state(bool enabled) override;
+    bool set_depth_bias_factors(f32 first_factor, f32 second_factor) override;
+    bool set_depth_bias_state(bool enabled) override;
+    bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                           const f32* view, GpuProgramData* program) override;
+    bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) override;
+    bool shadow_mapping_enable_zpass_states() override;
+    bool shadow_mapping_disable_zpass_states() override;
+    bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
+    bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
+
     // What the renderer was given.
     std::string options() const;
     u32 max_frames_in_flight() const;
@@ -354,7 +402,9 @@ private:
     bool end_recording(VkRenderWindow& w);
     // The image a window's clears draw into: its bound render target's colour, or its ring image.
     const VkImageResource& draw_image(VkRenderWindow& w);
-    void clear_current(const f32* rgba, const char* operation);
+    // Clears the buffers whose values are given within the viewport (and the scissor box while
+    // the scissor test is on); false without a current window.
+    bool clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation);
     VkFormat depth_format() const;
     // The command buffer that a list operation, a bind or a draw records into, with its drawing
     // state; null with a trace naming the operation when there is none.
@@ -364,6 +414,8 @@ private:
     bool build_pipeline(VkPipelineObject& p, const char* operation);
     bool submit_list(VkCommandListObject& l, const char* operation);
     VkCommandListObject* as_list(CommandList* list, const char* operation);
+    // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
+    bool ignored(const char* operation);
 
     mutable std::mutex mutex_;
     std::string options_;

@@ -273,6 +273,60 @@ public:
     virtual u32 get_max_texture_units() = 0;
     virtual bool texture_bind(u32 unit, Texture* texture) = 0;
 
+    // ---- Render state and fixed-function passes ----
+    // The state of the window current on the calling thread (its context, or its command list).
+    // What codes and names mean is the table of tdc/render_codes.h; one outside it is refused with a
+    // debug trace and never reaches the driver. Each answers false when it set nothing. The state
+    // stays until it is set again; the rasterizer setters change a pending state that only
+    // rasterizer_apply_states makes effective.
+    virtual bool set_vsync(RenderWindow* window, bool enabled) = 0;
+    virtual bool get_vsync(RenderWindow* window, i32* state) = 0;
+    virtual bool delay_before_swap_nv(RenderWindow* window, f32 delay) = 0;
+    virtual bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
+    virtual bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
+    virtual bool set_scissor_state(bool enabled) = 0;
+    virtual bool clear_depth_buffer(f32 depth) = 0;
+    virtual bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) = 0;
+    virtual bool clear_stencil_buffer(i32 value) = 0;
+    virtual bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) = 0;
+    virtual bool clear_depth_f(f32 depth) = 0;
+    virtual bool set_depth_test_state(bool enabled) = 0;
+    virtual bool set_depth_buffer_writing_state(bool enabled) = 0;
+    virtual bool set_depth_test_func(i32 function) = 0;
+    virtual bool set_depth_range_f(f32 near_value, f32 far_value) = 0;
+    virtual bool set_depth_bounds(f32 min_depth, f32 max_depth) = 0;
+    virtual bool set_clip_control(i32 origin, i32 depth_mode) = 0;
+    virtual bool rasterizer_set_cull_state(bool enabled) = 0;
+    virtual bool rasterizer_set_cull_face(i32 face) = 0;
+    virtual bool rasterizer_set_ccw(bool ccw) = 0;
+    virtual bool rasterizer_set_msaa_state(bool enabled) = 0;
+    virtual bool rasterizer_set_polygon_mode(i32 face, i32 mode) = 0;
+    virtual bool rasterizer_apply_states() = 0;
+    virtual bool set_blending_state(bool enabled) = 0;
+    virtual bool set_blending_factors(i32 source, i32 destination) = 0;
+    virtual bool set_blend_equation(i32 equation) = 0;
+    virtual bool set_blend_color(const f32* rgba) = 0;
+    virtual bool enable_state(const char* name) = 0;
+    virtual bool disable_state(const char* name) = 0;
+    // 0 for a name outside the table.
+    virtual u32 memory_barrier_code_from_name(const char* name) = 0;
+    virtual bool memory_barrier(u32 code) = 0;
+    // The window's multisampling: its sample count and the second value of its mode.
+    virtual i32 get_msaa_samples() = 0;
+    virtual i32 get_msaa_samples_2() = 0;
+    virtual bool set_texture2d_state(bool enabled) = 0;
+    virtual bool set_depth_bias_factors(f32 first_factor, f32 second_factor) = 0;
+    virtual bool set_depth_bias_state(bool enabled) = 0;
+    // A depth pass from a light into the target (null: none), with the light's matrices (copied)
+    // and the program to draw with (null: none); finish puts the window's own framebuffer back.
+    virtual bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                                   const f32* view, GpuProgramData* program) = 0;
+    virtual bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) = 0;
+    virtual bool shadow_mapping_enable_zpass_states() = 0;
+    virtual bool shadow_mapping_disable_zpass_states() = 0;
+    virtual bool shadow_mapping_enable_zpass_states_v2(i32 value) = 0;
+    virtual bool shadow_mapping_disable_zpass_states_v2(i32 value) = 0;
+
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
 
