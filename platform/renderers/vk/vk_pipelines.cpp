@@ -3,9 +3,11 @@
 // program, the colour mask or the patch vertex count changed.
 
 #include <cstdio>
+#include <optional>
 
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
+#include "tdc/render_codes.h"
 #include "tdc/vertex_layout.h"
 #include "vk_renderer.h"
 
@@ -41,22 +43,60 @@ bool topology_of(u32 primitive, VkPrimitiveTopology* out) {
     }
 }
 
+// The engine's blend-factor codes mean what the shared code table says; here they take the
+// Vulkan factor of the OpenGL value that the table gives.
 bool blend_factor_of(i32 code, VkBlendFactor* out) {
-    static constexpr VkBlendFactor kFactors[] = {
-        VK_BLEND_FACTOR_ZERO,
-        VK_BLEND_FACTOR_ONE,
-        VK_BLEND_FACTOR_SRC_ALPHA,
-        VK_BLEND_FACTOR_SRC_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
-        VK_BLEND_FACTOR_DST_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
-        VK_BLEND_FACTOR_DST_ALPHA,
-        VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
-    };
-    if (code < 0 || code >= static_cast<i32>(std::size(kFactors))) return false;
-    *out = kFactors[code];
-    return true;
+    const std::optional<u32> gl = render_codes::blend_factor(code);
+    if (!gl) return false;
+    switch (*gl) {
+        case 0x0000:
+            *out = VK_BLEND_FACTOR_ZERO;
+            return true;
+        case 0x0001:
+            *out = VK_BLEND_FACTOR_ONE;
+            return true;
+        case 0x0300:
+            *out = VK_BLEND_FACTOR_SRC_COLOR;
+            return true;
+        case 0x0301:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR;
+            return true;
+        case 0x0302:
+            *out = VK_BLEND_FACTOR_SRC_ALPHA;
+            return true;
+        case 0x0303:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+            return true;
+        case 0x0304:
+            *out = VK_BLEND_FACTOR_DST_ALPHA;
+            return true;
+        case 0x0305:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA;
+            return true;
+        case 0x0306:
+            *out = VK_BLEND_FACTOR_DST_COLOR;
+            return true;
+        case 0x0307:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR;
+            return true;
+        case 0x0308:
+            *out = VK_BLEND_FACTOR_SRC_ALPHA_SATURATE;
+            return true;
+        case 0x8001:
+            *out = VK_BLEND_FACTOR_CONSTANT_COLOR;
+            return true;
+        case 0x8002:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_COLOR;
+            return true;
+        case 0x8003:
+            *out = VK_BLEND_FACTOR_CONSTANT_ALPHA;
+            return true;
+        case 0x8004:
+            *out = VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_ALPHA;
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool polygon_mode_of(i32 code, VkPolygonMode* out) {

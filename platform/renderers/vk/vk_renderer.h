@@ -177,11 +177,9 @@ public:
     // an RGBA8 colour and the window's depth format, with the viewport, scissor, line width and
     // primitive topology dynamic; the viewport is flipped so that y points up and front faces wind
     // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
-    // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors 0 zero,
-    // 1 one, 2 source alpha, 3 source colour, 4 one minus source colour, 5 one minus source alpha,
-    // 6 destination colour, 7 one minus destination colour, 8 destination alpha, 9 one minus
-    // destination alpha; another code fails the build with a trace. The build value must be 0 (no
-    // descriptor sets yet), value 2 of the second form a render target id or 0; vertex bindings
+    // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
+    // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
+    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0; vertex bindings
     // are not offered yet (no buffer objects). The colour mask and the patch vertex count are
     // part of the pipeline: a pipeline follows them, its program's revision and a program's end
     // at its next bind. Line stipple is not offered.
