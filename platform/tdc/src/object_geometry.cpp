@@ -151,7 +151,8 @@ void Object::compute_vertices_normal(Node* node) {
     for (u64 i = 0; i < sums.size(); ++i) {
         vec4 n = unit(sums[i]);
         n.w = 0.0f;
-        write(*d, i, MESH_ATTRIB_NORMAL, n);
+        // Only degenerate faces (or none) name it: no direction to take, so it keeps its own.
+        if (n.length() > 0.0f) write(*d, i, MESH_ATTRIB_NORMAL, n);
     }
 }
 

@@ -318,7 +318,8 @@ public:
     u64 get_num_vertices_v2(Node* node);
     u64 get_num_faces_v2(Node* node);
     // Face normals (counter-clockwise faces face the viewer) kept for the geometry; the vertex
-    // normals from them: each vertex the normalised sum of the normals of its faces.
+    // normals from them: each vertex the normalised sum of the normals of its faces (a vertex that
+    // only degenerate faces name keeps its normal).
     void compute_faces_normal(Node* node);
     void compute_vertices_normal(Node* node);
     // Vertices at one position (within 1e-5) take the mean of those of their normals that lie
