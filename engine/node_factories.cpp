@@ -6,6 +6,7 @@
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "tdc/node.h"
+#include "tdc/resource.h"
 #include "tdc/texture.h"
 
 namespace tdn {
@@ -75,6 +76,18 @@ RegistryRecord* create_gpu_buffer_record(Kernel* kernel) {
 
 RegistryRecord* create_mesh_record(Kernel* kernel) {
     return create_base_with_node<tdc::Mesh>(kernel, RECORD_KIND_MESH);
+}
+
+RegistryRecord* create_material_record(Kernel* kernel) {
+    SceneRegistry* registry = kernel_scene_registry(kernel);
+    if (!registry) return nullptr;
+    auto record = std::make_unique<RegistryRecord>(RECORD_KIND_MATERIAL);
+    tdc::Material* m = tdc::MaterialMgr::get().create_material(nullptr);
+    m->add_ref();  // kept while it is set up, so that a release of the manager's cannot free it
+    m->init(nullptr, nullptr);
+    record->set_core_node(nullptr, m);
+    m->release();
+    return register_record(registry, std::move(record));
 }
 
 RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node) {

@@ -5,6 +5,7 @@
 #include "scripting/lua_td_libs.h"
 #include "tdc/node.h"
 #include "tdn/mesh.h"
+#include "tdn/mesh_dynlib.h"
 #include "tdn/utils.h"
 
 namespace {
@@ -254,8 +255,10 @@ const tdn::lua::LibEntry entries[] = {
     {"alloc_params_set_vertex_attrib_dim",
      entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},
     {"create", entry<TDN_C_Mesh_Create, fixed<0>, out_i32, in_i32, in_i32, in_i32>},
-    {"create_from_dynlib", neutral<"i">},
-    {"create_from_dynlib_v2", neutral<"i">},
+    {"create_from_dynlib",
+     entry<tdn_mesh_create_from_dynlib, current_window, in_string, in_flag, in_string, out_i32>},
+    {"create_from_dynlib_v2",
+     entry<tdn_mesh_create_from_dynlib_v2, current_window, in_string, in_string, out_i32>},
     {"create_plane_v2", deprecated<"plane", create_plane>},
     {"update_plane_size", resize_plane},
     {"update_quad_size", resize_quad},

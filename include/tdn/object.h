@@ -129,3 +129,39 @@ TDN_API bool tdn_c_object_get_global_bounding_volume(int id, float* size, float*
 // The world-space plane of the object's xz-plane: a x + b y + c z + d = 0 with (a, b, c) its unit
 // y axis; null pointers are skipped.
 TDN_API bool tdn_object_get_plane_equation(int id, float* a, float* b, float* c, float* d);
+
+// Geometry: a mesh's vertices and faces (other objects have none: counts 0, nothing changes). The
+// first counts are the object's own, the `_v2` ones those of the object and of every object below
+// it; n is required. Normals follow rotations and scales; the bounding volume becomes the box
+// around the moved vertices.
+TDN_API bool tdn_object_get_num_vertices(int id, u64* n);
+TDN_API bool tdn_object_get_num_vertices_v2(int id, u64* n);
+TDN_API bool tdn_object_get_num_faces(int id, u64* n);
+TDN_API bool tdn_object_get_num_faces_v2(int id, u64* n);
+TDN_API bool tdn_object_get_num_vertices_ptr(void* object, u64* n);
+TDN_API bool tdn_object_get_num_faces_ptr(void* object, u64* n);
+TDN_API bool tdn_object_compute_faces_normal(int id);
+TDN_API bool tdn_object_compute_vertices_normal(int id);
+// Vertices at one position share the mean of those of their normals within `angle` degrees.
+TDN_API bool tdn_object_average_vertices_normal(int id, float angle);
+TDN_API bool tdn_object_set_vertices_color(int id, float r, float g, float b, float a);
+TDN_API bool tdn_object_translate_vertices_position(int id, float x, float y, float z);
+TDN_API bool tdn_object_scale_vertices_position(int id, float x, float y, float z);
+TDN_API bool tdn_object_rotate_vertices_quaternion(int id, float x, float y, float z, float w);
+// Angles in radians, as the object's Euler angles.
+TDN_API bool tdn_object_rotate_vertices_euler_xyz(int id, float x, float y, float z);
+TDN_API bool tdn_object_flip_faces(int id);
+TDN_API bool tdn_object_flip_vertex_normals(int id);
+// To the log: the vertices when `vertices` is set, then the faces when `faces` is set.
+TDN_API bool tdn_object_dump_all_vertices_and_faces(int id, bool vertices, bool faces);
+
+// Materials, listed once each in the order of their adding; the list keeps each material alive
+// until it is removed. Material ids are looked up in the core material manager; an id or index
+// that names nothing is no failure (nothing changes, nothing is written).
+TDN_API bool tdn_object_set_all_materials_texture_unit_offset(int id, u64 offset);
+TDN_API bool tdn_object_get_num_materials(int id, u64* n);
+// material is required.
+TDN_API bool tdn_object_get_material(int id, u64 index, int* material);
+TDN_API bool tdn_object_add_material(int id, int material);
+TDN_API bool tdn_object_remove_material(int id, int material);
+TDN_API bool tdn_object_remove_all_materials(int id);

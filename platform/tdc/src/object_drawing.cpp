@@ -93,7 +93,9 @@ bool Object::render_geometry_draw(Renderer* renderer) { return renderer != nullp
 bool Object::render_geometry_finish(Renderer* renderer) { return renderer != nullptr; }
 
 void Object::_render(Renderer* renderer) {
+    for (Material* m : materials_) m->bind(renderer);
     render_geometry(renderer);
+    for (Material* m : materials_) m->unbind(renderer);
     if (display_tripod_) display_tripod(renderer, nullptr);
     if (display_grid_) display_grid(renderer, nullptr);
 }

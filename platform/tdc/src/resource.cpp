@@ -1,6 +1,7 @@
 #include "tdc/resource.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -42,6 +43,14 @@ Node* ResourceMgr::get_resource_by_id(u32 id) const {
     std::lock_guard lock(mutex_);
     for (Node* n : resources_)
         if (n && n->getid() == id) return n;
+    return nullptr;
+}
+
+Node* ResourceMgr::get_resource_by_name(const char* name) const {
+    if (!name) return nullptr;
+    std::lock_guard lock(mutex_);
+    for (Node* n : resources_)
+        if (n && n->get_name() && std::strcmp(n->get_name(), name) == 0) return n;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // deletes the node (through its virtual destructor, so an engine-side subclass frees what the
 // engine allocated) when none is left.
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -20,7 +21,9 @@
 namespace tdc {
 
 class GpuBufferData;
+class GpuProgram;
 class GpuProgramData;
+class Material;
 class Renderer;
 
 enum NODE_TYPE : u32 {
@@ -294,9 +297,55 @@ public:
     vec4 get_absolute_bounding_volume_center();
     float get_absolute_bounding_sphere_radius();
 
+    // Materials in the order of their adding; the list holds a reference on each. A material is
+    // listed once: adding it again, or null, changes nothing and answers false (`node` is
+    // reserved). Drawing the object binds its materials first and lets them go after.
+    bool add_material(Material* material, Node* node);
+    // False when the material is not listed.
+    bool remove_material(Material* material, Node* node);
+    void remove_all_materials(Node* a, Node* b);
+    u64 get_num_materials() const { return materials_.size(); }
+    // Null past the last.
+    Material* get_material_by_index(u64 index) const;
+    void set_all_materials_texture_unit_offset(u64 offset, Node* node);
+
+    // Geometry (object_geometry.cpp): a mesh's vertex and face storage; other objects have none,
+    // so the counts are 0 and the operations change nothing. The first counts are the object's
+    // own, the `_v2` ones the object's and those of every object below it in the scene graph.
+    // After a change of the positions the bounding volume is the box around the vertices.
+    u64 get_num_vertices(Node* node);
+    u64 get_num_faces(Node* node);
+    u64 get_num_vertices_v2(Node* node);
+    u64 get_num_faces_v2(Node* node);
+    // Face normals (counter-clockwise faces face the viewer) kept for the geometry; the vertex
+    // normals from them: each vertex the normalised sum of the normals of its faces (a vertex that
+    // only degenerate faces name keeps its normal).
+    void compute_faces_normal(Node* node);
+    void compute_vertices_normal(Node* node);
+    // Vertices at one position (within 1e-5) take the mean of those of their normals that lie
+    // within `angle` degrees of their own, smoothing the seams that the angle allows.
+    void average_vertices_normal(f32 angle, Node* node);
+    void translate_vertices_position(const vec3& v, Node* node);
+    // Normals follow as the inverse scale turns them, normalised.
+    void scale_vertices_position(const vec4& v, Node* node);
+    // Normals turn with the positions.
+    void rotate_vertices_position(const quat& q, Node* node);
+    // The angles of quat::from_euler (radians).
+    void rotate_vertices_position(f32 x, f32 y, f32 z, Node* node);
+    void set_vertices_color(const vec4& colour, Node* node);
+    // Reverses every face's winding (and its kept normal).
+    void flip_faces(Node* node);
+    void flip_vertex_normals(Node* node);
+    // To the default log: a header line, then one line per vertex (position, normal, colour, uv)
+    // or per face (its three vertices).
+    void dump_all_vertices();
+    void dump_all_faces();
+
     // The plane of the object's xz-plane in world space, a x + b y + c z + d = 0 with (a, b, c)
     // its unit y axis; null pointers are skipped.
     void get_plane_equation(float* a, float* b, float* c, float* d);
+
+    ~Object() override;
 
 protected:
     Object(u32 type, u32 families) : Node(type, families | FAMILY_OBJECT) {}
@@ -329,6 +378,8 @@ private:
     bool send_camera_matrices_ = false;
     bool display_tripod_ = false;
     bool display_grid_ = false;
+    std::vector<Material*> materials_;
+    std::vector<vec4> face_normals_;
 };
 
 // The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
@@ -383,11 +434,7 @@ class Model : public Object {
 public:
     Model() : Object(NODE_TYPE_MODEL) {}
 };
-// The camera is in tdc/camera.h.
-class Light : public Object {
-public:
-    Light() : Object(NODE_TYPE_LIGHT) {}
-};
+// The camera is in tdc/camera.h, lights in tdc/lighting.h.
 class Skybox : public Object {
 public:
     Skybox() : Object(NODE_TYPE_SKYBOX) {}
@@ -425,13 +472,8 @@ private:
     std::vector<ParticleEmitter*> emitters_;
     std::vector<ParticleAction*> actions_;
 };
-// Materials, GPU programs and textures enter their core manager when initialised, so that the
-// manager can release all of them for a renderer.
-class Material : public Node {
-public:
-    Material() : Node(NODE_TYPE_MATERIAL) {}
-    bool init(Renderer* renderer, Node* parent) override;
-};
+// Materials (tdc/lighting.h), GPU programs and textures enter their core manager when
+// initialised, so that the manager can release all of them for a renderer.
 // A GPU program owns its data object (tdc/gpu_program.h), which its renderer builds from.
 class GpuProgram : public Node {
 public:
@@ -526,7 +568,8 @@ private:
 
 }  // namespace tdc
 
-// The shape meshes, for every user of the mesh shells.
+// The shape meshes, lights and materials, for every user of the shells.
+#include "tdc/lighting.h"     // IWYU pragma: export
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
 // The camera, for every user of the 3D shells.
 #include "tdc/camera.h"  // IWYU pragma: export

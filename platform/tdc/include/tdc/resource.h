@@ -24,6 +24,8 @@ public:
     Node* get_resource_by_index(u32 index) const;
     // The first resource in index order with the id.
     Node* get_resource_by_id(u32 id) const;
+    // The first resource in index order with the name; null for a null name.
+    Node* get_resource_by_name(const char* name) const;
     // Drops the manager's reference: 1 when the manager held the resource, 0 when it did not.
     i32 release_resource(Renderer* renderer, Node* resource);
     // Drops the manager's reference of every resource of the renderer (of every resource for none).
@@ -70,6 +72,13 @@ private:
 class MaterialMgr : public ResourceMgr {
 public:
     static MaterialMgr& get();
+    // A new material (named when a name is given) that the manager holds: the manager's reference
+    // is its only one, and init leaves it so.
+    Material* create_material(const char* name);
+    // The first material in the manager's order with that name; null for none or a null name.
+    Material* get_material(const char* name) const;
+    // The material of that id; null for none.
+    Material* get_resource(u32 id) const;
 
 private:
     MaterialMgr() = default;
