@@ -123,6 +123,7 @@ public:
     bool set_lighting(bool on) override;
     bool set_point_size(f32 size) override;
     bool set_line_width(f32 width) override;
+    bool set_point_sprite(bool on) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;

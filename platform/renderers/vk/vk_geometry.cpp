@@ -73,4 +73,7 @@ bool VkRenderer::set_line_width(f32) {
     return false;
 }
 
+// Vulkan rasterises every point as a sprite with point coordinates: there is nothing to switch.
+bool VkRenderer::set_point_sprite(bool) { return true; }
+
 }  // namespace tdc

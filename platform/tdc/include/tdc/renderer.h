@@ -224,6 +224,9 @@ public:
     virtual bool set_lighting(bool on) = 0;
     virtual bool set_point_size(f32 size) = 0;
     virtual bool set_line_width(f32 width) = 0;
+    // Points drawn as sprites: a square of the point size whose fragments get point coordinates
+    // (gl_PointCoord), with the program's point size where a program writes one.
+    virtual bool set_point_sprite(bool on) = 0;
 
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
