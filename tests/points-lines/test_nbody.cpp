@@ -45,15 +45,19 @@ protected:
 
 TEST_F(Nbody, OneBodyKeepsItsVelocityAndIsDrawnWhereItMoved) {
     const int id = bodies({{{kAu, 0, 0, 20}, 5.0f}});
-    ASSERT_TRUE(tdn_vertexpool_nbody_set_velocity(0, id, 0, {kAu, 0, 0, 7}));
-    ASSERT_TRUE(step(id, 1.0f, 10.0f));
+    ASSERT_TRUE(tdn_vertexpool_nbody_set_velocity(0, id, 0, {0, 1000, 0, 7}));
+    ASSERT_TRUE(step(id, 2.0f, 10.0f));
     tdn::VertexPoolRecord* r = record(id);
-    EXPECT_EQ(r->nbody_velocities[0], tdc::vec4(kAu, 0, 0, 7));
-    EXPECT_FLOAT_EQ(r->nbody_positions[0].x, 2 * kAu);
+    EXPECT_EQ(r->nbody_velocities[0], tdc::vec4(0, 1000, 0, 7));
+    EXPECT_EQ(r->nbody_positions[0], tdc::vec4(kAu, 2000, 0, 20));
     EXPECT_EQ(r->nbody_forces[0], tdc::vec4());
     const tdc::vec4 drawn = static_cast<tdc::VertexPool*>(r->core_node())->get_vertex_position(0);
-    EXPECT_FLOAT_EQ(drawn.x, 20.0f);  // two astronomical units at scale 10
+    EXPECT_FLOAT_EQ(drawn.x, 10.0f);  // one astronomical unit at scale 10
+    EXPECT_FLOAT_EQ(drawn.y, static_cast<float>(2000.0 * 10 / kAu));
     EXPECT_FLOAT_EQ(drawn.w, 10.0f);  // w times scale / 20
+    // A step of no time moves nothing.
+    EXPECT_TRUE(step(id, 0.0f, 10.0f));
+    EXPECT_EQ(r->nbody_positions[0], tdc::vec4(kAu, 2000, 0, 20));
 }
 
 TEST_F(Nbody, ForcesFollowNewtonInThreeDimensions) {

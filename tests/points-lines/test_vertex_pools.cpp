@@ -111,6 +111,21 @@ TEST_F(VertexPools, TheCpuStorageIsUploadedBeforeTheNextDrawOnlyWhenDirty) {
     }
 }
 
+TEST_F(VertexPools, PointSpritesAreOnForTheDrawOnly) {
+    current_window();
+    const int p = make_pool(2);
+    ASSERT_EQ(run("td_vertex_pool.set_point_sprite_state(" + std::to_string(p) + ", 1)"), "");
+    journal_on();
+    ASSERT_TRUE(TDN_C_VertexPool_Render(0, p, 0, 2));
+    std::vector<std::string> calls;
+    for (const std::string& e : journalled("renderer."))
+        if (e.rfind("renderer.set_point_sprite", 0) == 0 || e.rfind("renderer.draw_arrays", 0) == 0)
+            calls.push_back(e);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"renderer.set_point_sprite on", "renderer.draw_arrays points 0 2 1",
+                                        "renderer.set_point_sprite off"}));
+}
+
 TEST_F(VertexPools, TableWalksWriteTheStorageSkipOtherValuesStopAtThePoolAndSetDirty) {
     current_window();
     const int p = make_pool(3);
