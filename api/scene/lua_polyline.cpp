@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/scene3d.h"
+#include "api/scene/points_lookup.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/polyline.h"
@@ -30,10 +29,7 @@ int set_vertices(lua_State* L) {
     const int id = arg_i32(L, 1);
     const u64 first = arg_count(L, 2);
     const u64 count = arg_count(L, 3);
-    tdn::Kernel* k = tdn::engine_kernel();
-    auto* p = k ? tdn::window3d_get_node_of_type_by_id<tdc::Polyline>(k, 0, static_cast<u32>(id),
-                                                                      tdc::NODE_TYPE_POLYLINE)
-                : nullptr;
+    tdc::Polyline* p = tdn::points_lookup::find_polyline(id);
     if (!p || first > p->get_num_vertices() || count > p->get_num_vertices() - first) return 0;
     std::vector<tdc::vec4>& v = scratch(count);
     walk_xyzw_table(L, 4, count, [&](u64 i, const f32* xyzw) {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/scene3d.h"
+#include "api/scene/points_lookup.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/vertex_pool.h"
@@ -16,10 +15,7 @@ using namespace tdn::lua;
 constexpr u32 kPool = tdc::NODE_TYPE_VERTEX_POOL;
 
 tdn::VertexPoolRecord* nbody_record(lua_State* L) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    auto* r =
-        k ? tdn::window3d_get_record_of_kind_by_id<tdn::VertexPoolRecord>(k, 0, arg_u32(L, 1)) : nullptr;
-    return r && r->has_nbody() ? r : nullptr;
+    return tdn::points_lookup::find_nbody_record(0, arg_i32(L, 1));
 }
 
 // The records of the table into the CPU storage, floats [first, first + 4) of each vertex from 0
@@ -28,8 +24,7 @@ tdn::VertexPoolRecord* nbody_record(lua_State* L) {
 template <u32 First>
 int update_vertices(lua_State* L) {
     luaL_checktype(L, 3, LUA_TTABLE);
-    tdn::Kernel* k = tdn::engine_kernel();
-    auto* p = k ? tdn::window3d_get_node_of_type_by_id<tdc::VertexPool>(k, 0, arg_u32(L, 1), kPool) : nullptr;
+    tdc::VertexPool* p = tdn::points_lookup::find_vertex_pool(0, arg_i32(L, 1));
     auto* v = p ? static_cast<tdc::PoolVertex*>(p->get_pool_ptr()) : nullptr;
     if (!v) return 0;
     const u64 count = std::min(arg_count(L, 2), p->get_pool_size());
@@ -80,10 +75,7 @@ int nbody_numbers(lua_State* L) {
     return 0;
 }
 
-tdc::vec4* positions(tdn::VertexPoolRecord& r) { return r.nbody_positions.get(); }
-tdc::vec4* velocities(tdn::VertexPoolRecord& r) { return r.nbody_velocities.get(); }
-f32* masses(tdn::VertexPoolRecord& r) { return r.nbody_masses.get(); }
-f32* damping(tdn::VertexPoolRecord& r) { return r.nbody_vel_damping.get(); }
+using namespace tdn::points_lookup;
 
 template <bool (*Set)(int, int, u64, const tdc::vec4&)>
 int nbody_set_vector(lua_State* L) {
@@ -172,10 +164,10 @@ const tdn::lua::LibEntry entries[] = {
            out_f32, out_f32, out_f32, out_f32>},
     {"nbody_run_gravitational_simulation_step",
      entry<tdn_vertexpool_nbody_run_gravitational_simulation_step, current_window, in_i32, in_f32, in_f32>},
-    {"nbody_set_positions", nbody_vectors<positions>},
-    {"nbody_set_velocities", nbody_vectors<velocities>},
-    {"nbody_set_masses", nbody_numbers<masses>},
-    {"nbody_set_vel_damping", nbody_numbers<damping>},
+    {"nbody_set_positions", nbody_vectors<nbody_positions>},
+    {"nbody_set_velocities", nbody_vectors<nbody_velocities>},
+    {"nbody_set_masses", nbody_numbers<nbody_masses>},
+    {"nbody_set_vel_damping", nbody_numbers<nbody_vel_damping>},
     {"nbody_set_position", nbody_set_vector<tdn_vertexpool_nbody_set_position>},
     {"nbody_set_velocity", nbody_set_vector<tdn_vertexpool_nbody_set_velocity>},
     {"nbody_set_mass", entry<tdn_vertexpool_nbody_set_mass, current_window, in_i32, in_count, in_f32>},

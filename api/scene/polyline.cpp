@@ -1,6 +1,7 @@
 // The exported polyline family.
 #include "tdn/polyline.h"
 
+#include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -14,10 +15,7 @@ namespace {
 using tdn::CallSite;
 
 tdc::Polyline* polyline(int id, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_node_of_type_by_id<tdc::Polyline>(k, 0, static_cast<u32>(id),
-                                                                   tdc::NODE_TYPE_POLYLINE, site)
-             : nullptr;
+    return tdn::points_lookup::find_polyline(id, site);
 }
 
 // The record and its polyline, initialised by `init` before any window can reach it.
@@ -37,12 +35,7 @@ bool create(tdn::Kernel* k, u32 window, int* id, Init&& init) {
 
 tdc::vec4 vec(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 
-void put(const tdc::vec4& v, float* out) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-    out[3] = v.w;
-}
+using tdn::points_lookup::put4;
 
 }  // namespace
 
@@ -83,14 +76,14 @@ bool tdn_polyline_set_vertex_position_color(int id, u64 index, const float* posi
 bool tdn_polyline_get_vertex_position(int id, u64 index, float* out) {
     tdc::Polyline* p = polyline(id);
     if (!p || !out || index >= p->get_num_vertices()) return false;
-    put(p->get_vertex_position(index), out);
+    put4(p->get_vertex_position(index), out);
     return true;
 }
 
 bool tdn_polyline_get_vertex_color(int id, u64 index, float* out) {
     tdc::Polyline* p = polyline(id);
     if (!p || !out || index >= p->get_num_vertices()) return false;
-    put(p->get_vertex_color(index), out);
+    put4(p->get_vertex_color(index), out);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The exported particle-system family.
 #include "tdn/ps.h"
 
+#include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -13,20 +14,16 @@ namespace {
 
 using tdn::CallSite;
 
+using tdn::points_lookup::find;
+
 // A system of the current window, whatever window the caller named.
 tdc::ParticleSystem* system(int ps, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_node_of_type_by_id<tdc::ParticleSystem>(k, 0, static_cast<u32>(ps),
-                                                                         tdc::NODE_TYPE_PARTICLE_SYSTEM, site)
-             : nullptr;
+    return find<tdc::ParticleSystem>(0, ps, tdc::NODE_TYPE_PARTICLE_SYSTEM, site);
 }
 
 template <class Core>
 Core* part(int window, int id, u32 type, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_node_of_type_by_id<Core>(k, static_cast<u32>(window), static_cast<u32>(id),
-                                                          type, site)
-             : nullptr;
+    return find<Core>(static_cast<u32>(window), id, type, site);
 }
 
 tdc::ParticleEmitter* emitter(int window, int id, const CallSite& site = CallSite::current()) {

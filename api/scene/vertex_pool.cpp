@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -20,10 +21,7 @@ using tdc::VertexPool;
 using tdn::CallSite;
 
 VertexPool* pool(int window, int id, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_node_of_type_by_id<VertexPool>(
-                   k, static_cast<u32>(window), static_cast<u32>(id), tdc::NODE_TYPE_VERTEX_POOL, site)
-             : nullptr;
+    return tdn::points_lookup::find_vertex_pool(window, id, site);
 }
 
 VertexPool* pool_at(void* p) { return static_cast<VertexPool*>(static_cast<tdc::Node*>(p)); }
@@ -31,10 +29,8 @@ VertexPool* pool_at(void* p) { return static_cast<VertexPool*>(static_cast<tdc::
 tdc::Renderer* renderer_of(int window) { return tdn::window3d_get_renderer_by_id(static_cast<u32>(window)); }
 
 tdc::GpuBuffer* gpu_buffer(int window, int id, const CallSite& site = CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    return k ? tdn::window3d_get_node_of_type_by_id<tdc::GpuBuffer>(
-                   k, static_cast<u32>(window), static_cast<u32>(id), tdc::NODE_TYPE_GPU_BUFFER, site)
-             : nullptr;
+    return tdn::points_lookup::find<tdc::GpuBuffer>(static_cast<u32>(window), id, tdc::NODE_TYPE_GPU_BUFFER,
+                                                    site);
 }
 
 // The floats [first, first + 4) of the vertex in the pool's current mapping; null without one or
@@ -62,12 +58,7 @@ bool read4(const f32* at, float* a, float* b, float* c, float* d) {
     return true;
 }
 
-void put(const tdc::vec4& v, float* out) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-    out[3] = v.w;
-}
+using tdn::points_lookup::put4;
 
 constexpr u32 kPosition = 0, kNormal = 8, kColor = 12;
 
@@ -177,14 +168,14 @@ bool TDN_C_VertexPool_SetVertexColor_ptr(void* p, u64 index, float r, float g, f
 bool tdn_vertex_pool_get_vertex_position(int id, u64 index, float* out) {
     VertexPool* p = out ? pool(0, id) : nullptr;
     if (!p || index >= p->get_pool_size()) return false;
-    put(p->get_vertex_position(index), out);
+    put4(p->get_vertex_position(index), out);
     return true;
 }
 
 bool tdn_vertex_pool_get_vertex_color(int id, u64 index, float* out) {
     VertexPool* p = out ? pool(0, id) : nullptr;
     if (!p || index >= p->get_pool_size()) return false;
-    put(p->get_vertex_color(index), out);
+    put4(p->get_vertex_color(index), out);
     return true;
 }
 

@@ -2,21 +2,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine_state.h"
-#include "engine/kernel.h"
-#include "engine/scene3d.h"
+#include "api/scene/points_lookup.h"
 #include "tdc/vertex_pool.h"
 #include "tdn/vertex_pool.h"
 
 namespace {
 
-// A pool record made with the n-body flag, in the copy of the window the id rule names.
+using namespace tdn::points_lookup;
+
 tdn::VertexPoolRecord* nbody(int window, int id, const tdn::CallSite& site = tdn::CallSite::current()) {
-    tdn::Kernel* k = tdn::engine_kernel();
-    auto* r = k ? tdn::window3d_get_record_of_kind_by_id<tdn::VertexPoolRecord>(k, static_cast<u32>(window),
-                                                                                static_cast<u32>(id), site)
-                : nullptr;
-    return r && r->has_nbody() && r->core_node() ? r : nullptr;
+    return find_nbody_record(window, id, site);
 }
 
 template <class T>
@@ -35,11 +30,6 @@ bool set_one(int window, int id, u64 index, const T& value, T* (*field)(tdn::Ver
     return true;
 }
 
-tdc::vec4* positions(tdn::VertexPoolRecord& r) { return r.nbody_positions.get(); }
-tdc::vec4* velocities(tdn::VertexPoolRecord& r) { return r.nbody_velocities.get(); }
-f32* masses(tdn::VertexPoolRecord& r) { return r.nbody_masses.get(); }
-f32* damping(tdn::VertexPoolRecord& r) { return r.nbody_vel_damping.get(); }
-
 constexpr double kG = 6.67428e-11;
 constexpr double kSoftening = 0.0001;                 // m^2
 constexpr double kAstronomicalUnit = 149597880320.0;  // m
@@ -47,25 +37,25 @@ constexpr double kAstronomicalUnit = 149597880320.0;  // m
 }  // namespace
 
 bool tdn_vertexpool_nbody_set_positions(int window, int id, const tdc::vec4* data) {
-    return copy_all(window, id, data, positions);
+    return copy_all(window, id, data, nbody_positions);
 }
 bool tdn_vertexpool_nbody_set_velocities(int window, int id, const tdc::vec4* data) {
-    return copy_all(window, id, data, velocities);
+    return copy_all(window, id, data, nbody_velocities);
 }
 bool tdn_vertexpool_nbody_set_masses(int window, int id, const float* data) {
-    return copy_all(window, id, data, masses);
+    return copy_all(window, id, data, nbody_masses);
 }
 bool tdn_vertexpool_nbody_set_vel_damping(int window, int id, const float* data) {
-    return copy_all(window, id, data, damping);
+    return copy_all(window, id, data, nbody_vel_damping);
 }
 bool tdn_vertexpool_nbody_set_position(int window, int id, u64 index, const tdc::vec4& p) {
-    return set_one(window, id, index, p, positions);
+    return set_one(window, id, index, p, nbody_positions);
 }
 bool tdn_vertexpool_nbody_set_velocity(int window, int id, u64 index, const tdc::vec4& v) {
-    return set_one(window, id, index, v, velocities);
+    return set_one(window, id, index, v, nbody_velocities);
 }
 bool tdn_vertexpool_nbody_set_mass(int window, int id, u64 index, float mass) {
-    return set_one(window, id, index, mass, masses);
+    return set_one(window, id, index, mass, nbody_masses);
 }
 
 // In double: planetary masses times G overflow f32 (the Sun and the Earth give about 8e44), and an
