@@ -90,6 +90,17 @@ TEST_F(VertexBuffers, MappedAndWrittenValuesReachTheBufferWithinItsSize) {
               "64");
 }
 
+TEST(BufferAccessNames, OnlyTheThreeOpenGLNamesGiveAnAccess) {
+    const std::pair<const char*, u32> cases[] = {{"GL_READ_ONLY", tdc::BUFFER_ACCESS_READ},
+                                                 {"GL_WRITE_ONLY", tdc::BUFFER_ACCESS_WRITE},
+                                                 {"GL_READ_WRITE", tdc::BUFFER_ACCESS_READ_WRITE},
+                                                 {"gl_write_only", 0},
+                                                 {"GL_WRITE_ONLY ", 0},
+                                                 {"", 0},
+                                                 {nullptr, 0}};
+    for (const auto& [name, access] : cases) EXPECT_EQ(tdc::buffer_access_from_name(name), access) << name;
+}
+
 TEST_F(VertexBuffers, FadingLowersAlphasAndRefusesAccessesOutsideTheMapping) {
     current_window();
     const int id = buffer(4);  // 128 bytes: colours at 16 + 32 i, alphas at 28 + 32 i
