@@ -43,14 +43,9 @@ bool Polyline::initialize(u64 count, i32 mode) {
 
 bool Polyline::wideline_initialize(Renderer*, u64 count, f32 width) {
     if (!(width > 0.0f) || count > kMaxVertices) return false;
-    try {
-        positions_.clear();
-        colors_.clear();
-        positions_.reserve(count);
-        colors_.reserve(count);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // The points take their room as they come.
+    positions_.clear();
+    colors_.clear();
     capacity_ = count;
     mode_ = LINE_RENDER_MODE_STRIP;
     wide_ = true;
@@ -115,8 +110,13 @@ void Polyline::wideline_reset_points() {
 
 i32 Polyline::wideline_add_point(const vec4& position, const vec4& color) {
     if (!wide_ || positions_.size() >= capacity_) return -1;
-    positions_.push_back(position);
-    colors_.push_back(color);
+    try {
+        positions_.push_back(position);
+        colors_.push_back(color);
+    } catch (const std::bad_alloc&) {
+        positions_.resize(colors_.size());
+        return -1;
+    }
     return static_cast<i32>(positions_.size() - 1);
 }
 

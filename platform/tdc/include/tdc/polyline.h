@@ -39,7 +39,7 @@ private:
 class Polyline : public Object {
 public:
     // Counts past this are refused before anything is allocated.
-    static constexpr u64 kMaxVertices = u64{1} << 24;
+    static constexpr u64 kMaxVertices = u64{1} << 22;
 
     Polyline() : Object(NODE_TYPE_POLYLINE) {}
 
