@@ -17,6 +17,9 @@ using MegaGeometryList = OwnedList<tdc::MegaGeometry>;
 
 // The first entry whose core id is `id`; null when none is (or without a kernel).
 tdc::MegaGeometry* kernel_get_mega_geometry(Kernel* kernel, tdc::u32 id);
+// Takes Kernel::script_lists_lock for the search only: a caller that goes on to use the buffer
+// holds that lock (it is recursive) across the lookup and the use, since another thread may kill
+// the buffer (see api/scene/vertex_buffer.cpp).
 tdc::VertexBuffer* kernel_get_vertex_buffer(Kernel* kernel, tdc::u32 id);
 
 // How a mega geometry goes: its slabs are killed, it is cleaned up with the window's renderer when

@@ -9,7 +9,9 @@
 //   KernelAppData::window_list_lock   the window list and its counts, the main window and the
 //                                     server window (see engine/window3d.h)
 //   KernelAppData::command_lock       the host's queued script commands
-//   Kernel::script_lists_lock         the script threads (engine/script_thread_list.h)
+//   Kernel::script_lists_lock         the script threads (engine/script_thread_list.h), and each
+//                                     whole operation on a listed vertex buffer: its lookup and
+//                                     use, its creation and its kill (engine/geometry_lists.h)
 //   Kernel::gpu_program_update_lock   the GPU-program shader update queue
 //   Kernel::script_update_lock        the script update queue
 //   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers

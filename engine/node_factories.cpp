@@ -106,6 +106,10 @@ RegistryRecord* create_polyline_record(Kernel* kernel) {
     return create_base_with_node<tdc::Polyline>(kernel, RECORD_KIND_POLYLINE);
 }
 
+VertexPoolRecord* create_vertex_pool_record(Kernel* kernel) {
+    return create_with_node<tdc::VertexPool>(kernel_scene_registry(kernel), std::make_unique<VertexPoolRecord>());
+}
+
 RegistryRecord* create_font_record(Kernel* kernel) {
     return create_base_with_node<tdc::Font>(kernel, RECORD_KIND_FONT);
 }

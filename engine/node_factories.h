@@ -38,6 +38,7 @@ RegistryRecord* create_shape_mesh_record(Kernel* kernel, tdc::Renderer* renderer
     return adopt_mesh_record(kernel, renderer, node);
 }
 RegistryRecord* create_polyline_record(Kernel* kernel);
+VertexPoolRecord* create_vertex_pool_record(Kernel* kernel);
 RegistryRecord* create_font_record(Kernel* kernel);
 RegistryRecord* create_particle_system_record(Kernel* kernel);
 

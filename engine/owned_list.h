@@ -45,6 +45,19 @@ public:
         return nullptr;
     }
 
+    // The first entry that is `entry`, out of the list (the others keep their order); null when
+    // none is.
+    Owned take(const T* entry) {
+        tdc::ThreadLockGuard guard(lock_);
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (it->get() == entry) {
+                Owned out = std::move(*it);
+                items_.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
+
     // Every entry, in order, out of the list.
     std::vector<Owned> take_all() {
         std::vector<Owned> out;

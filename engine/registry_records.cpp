@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "engine/scene_registry.h"
@@ -179,6 +180,25 @@ const char* GpuProgramRecord::get_shader_source(u32 stage) const {
 
 u64 GpuProgramRecord::get_shader_source_length(u32 stage) const {
     return stage < kGpuShaderStageCount ? stages[stage].source.size() : 0;
+}
+
+bool VertexPoolRecord::alloc_nbody(u64 n) {
+    try {
+        auto positions = std::make_unique<tdc::vec4[]>(n);
+        auto velocities = std::make_unique<tdc::vec4[]>(n);
+        auto forces = std::make_unique<tdc::vec4[]>(n);
+        auto masses = std::make_unique<f32[]>(n);
+        auto damping = std::make_unique<f32[]>(n);
+        nbody_positions = std::move(positions);
+        nbody_velocities = std::move(velocities);
+        nbody_forces = std::move(forces);
+        nbody_masses = std::move(masses);
+        nbody_vel_damping = std::move(damping);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    nbody_count = n;
+    return true;
 }
 
 bool TextureRecord::init() {

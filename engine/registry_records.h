@@ -204,6 +204,24 @@ public:
     ModelRecord() : RegistryRecord(kKind) {}
 };
 
+// A vertex pool's record: its core node is a tdc::VertexPool. A pool made for the n-body
+// simulation also holds one entry per vertex in each of the five arrays (null otherwise), made
+// with the record and never resized; masses and damping factors start at 0.
+class VertexPoolRecord : public RegistryRecord {
+public:
+    static constexpr u32 kKind = RECORD_KIND_VERTEX_POOL;
+    VertexPoolRecord() : RegistryRecord(kKind) {}
+    // The five arrays of n entries; false (and none of them) when memory runs out.
+    bool alloc_nbody(u64 n);
+    bool has_nbody() const { return nbody_positions != nullptr; }
+    u64 nbody_count = 0;
+    std::unique_ptr<tdc::vec4[]> nbody_positions;
+    std::unique_ptr<tdc::vec4[]> nbody_velocities;
+    std::unique_ptr<tdc::vec4[]> nbody_forces;
+    std::unique_ptr<f32[]> nbody_masses;
+    std::unique_ptr<f32[]> nbody_vel_damping;
+};
+
 // A script record has no core node: its id is the one drawn at construction.
 class ScriptRecord : public RegistryRecord {
 public:

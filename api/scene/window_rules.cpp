@@ -26,6 +26,10 @@ Window3d* scene_plain_register(Kernel* kernel, u32 window_id, RegistryRecord* re
     return scene_registry_add(w->registry.get(), record) ? w : nullptr;
 }
 
+void scene_discard_record(Kernel* kernel, RegistryRecord* record) {
+    scene_registry_kill_record(kernel_scene_registry(kernel), record, nullptr, true);
+}
+
 Window3d* scene_current_window(Kernel* kernel, const CallSite& site) {
     return kernel_window3d_or_fail(kernel, 0, site);
 }

@@ -25,6 +25,10 @@ Window3d* scene_shape_window(Kernel* kernel, u32 window_id, const CallSite& site
 // false).
 Window3d* scene_plain_register(Kernel* kernel, u32 window_id, RegistryRecord* record);
 
+// A creator whose core node failed to initialise takes its record out again, before the record
+// went into any window's copy: nothing of it is left.
+void scene_discard_record(Kernel* kernel, RegistryRecord* record);
+
 // Functions without a window argument, or that ignore theirs: the window that 0 names.
 Window3d* scene_current_window(Kernel* kernel, const CallSite& site = CallSite::current());
 

@@ -194,6 +194,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {zip_demo(), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
         // The same scene and script loaded from their directory.
         {demo("zip/scene.xml"), 160, 120, {{0.5, 0.5, {255, 255, 0, 255}}, {0.0, 0.99, {255, 255, 0, 255}}}},
+        // The Sun in the middle; the Earth a day along its orbit, 0.6 of the way to the right edge.
+        {demo("planets.xml"),
+         256,
+         256,
+         {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
     };
     for (const Case& c : cases) {
         const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});

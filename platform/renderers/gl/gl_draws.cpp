@@ -248,4 +248,17 @@ bool GlDraws::set_line_width(f32 width) {
     return set_size("set_line_width", width, &GlFunctions::glLineWidth);
 }
 
+bool GlDraws::set_point_sprite(bool on) {
+    GlRenderWindow* w = current_or_trace("set_point_sprite");
+    if (!w) return false;
+    const GlFunctions& gl = w->gl_;
+    for (const GLenum cap : {GLenum{GL_POINT_SPRITE}, GLenum{GL_PROGRAM_POINT_SIZE}}) {
+        if (on)
+            gl.glEnable(cap);
+        else
+            gl.glDisable(cap);
+    }
+    return true;
+}
+
 }  // namespace tdc

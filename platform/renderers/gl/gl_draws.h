@@ -19,6 +19,7 @@ public:
     bool set_lighting(bool on);
     bool set_point_size(f32 size);
     bool set_line_width(f32 width);
+    bool set_point_sprite(bool on);
 
 private:
     // glPointSize and glLineWidth: a positive size, or a refusal.

@@ -249,5 +249,6 @@ bool GlRenderer::set_color(f32 r, f32 g, f32 b, f32 a) { return draws_.set_color
 bool GlRenderer::set_lighting(bool on) { return draws_.set_lighting(on); }
 bool GlRenderer::set_point_size(f32 size) { return draws_.set_point_size(size); }
 bool GlRenderer::set_line_width(f32 width) { return draws_.set_line_width(width); }
+bool GlRenderer::set_point_sprite(bool on) { return draws_.set_point_sprite(on); }
 
 }  // namespace tdc

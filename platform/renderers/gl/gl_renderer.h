@@ -206,6 +206,7 @@ public:
     bool shadow_mapping_disable_zpass_states() override;
     bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
     bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
+    bool set_point_sprite(bool on) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;

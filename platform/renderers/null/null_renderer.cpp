@@ -571,6 +571,9 @@ bool NullRenderer::set_size(const char* operation, f32 size) {
 
 bool NullRenderer::set_point_size(f32 size) { return set_size("set_point_size", size); }
 bool NullRenderer::set_line_width(f32 width) { return set_size("set_line_width", width); }
+bool NullRenderer::set_point_sprite(bool on) {
+    return call("set_point_sprite", on ? "on" : "off") && has_window("set_point_sprite");
+}
 
 // ---- Fixed-function lights, material and texture units ----
 

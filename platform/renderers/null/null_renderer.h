@@ -257,7 +257,8 @@ public:
     // and "^<divisor>" for an instanced one, then "index=<16|32>@<buffer>" (or "none" for no
     // layout), "renderer.draw_arrays|draw_indexed <primitive> <first> <count> <instances>",
     // "renderer.set_color <r> <g> <b> <a>", "renderer.set_lighting on|off",
-    // "renderer.set_point_size <size>" and "renderer.set_line_width <width>".
+    // "renderer.set_point_size <size>", "renderer.set_line_width <width>" and
+    // "renderer.set_point_sprite on|off".
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
@@ -353,6 +354,7 @@ public:
     void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
     bool gl1_draw_rgb_triangle_v1() override;
 
+    bool set_point_sprite(bool on) override;
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
     bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
     void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }

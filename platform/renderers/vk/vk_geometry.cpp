@@ -90,4 +90,7 @@ bool VkRenderer::texture_bind(u32 unit, Texture*) {
     return false;
 }
 
+// Vulkan rasterises every point as a sprite with point coordinates: there is nothing to switch.
+bool VkRenderer::set_point_sprite(bool) { return true; }
+
 }  // namespace tdc

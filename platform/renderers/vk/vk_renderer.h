@@ -241,6 +241,7 @@ public:
     void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
     bool gl1_draw_rgb_triangle_v1() override;
 
+    bool set_point_sprite(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
     // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
     const char* get_renderer_model() override;

@@ -42,6 +42,19 @@ u32 largest_index(const std::vector<u8>& host, u32 index_bytes, u64 first, u64 c
 
 }  // namespace
 
+u32 buffer_access_from_name(const char* name) {
+    static constexpr struct {
+        const char* name;
+        u32 access;
+    } kNames[] = {{"GL_READ_ONLY", BUFFER_ACCESS_READ},
+                  {"GL_WRITE_ONLY", BUFFER_ACCESS_WRITE},
+                  {"GL_READ_WRITE", BUFFER_ACCESS_READ_WRITE}};
+    if (!name) return 0;
+    for (const auto& n : kNames)
+        if (std::strcmp(name, n.name) == 0) return n.access;
+    return 0;
+}
+
 // ---- Owners and handles ----
 
 void BufferObjectOwner::release() {

@@ -2,10 +2,10 @@
 // the bounding volume and the plane.
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "stream_draw.h"
 #include "tdc/buffer_object.h"
 #include "tdc/gpu_program.h"
 #include "tdc/node.h"
@@ -16,34 +16,15 @@ namespace tdc {
 
 namespace {
 
-struct LineVertex {
-    f32 position[4];
-    f32 colour[4];
-};
+using LineVertex = StreamVertex;
 
 void add_line(std::vector<LineVertex>* out, const vec4& from, const vec4& to, const f32 (&rgba)[4]) {
     out->push_back({{from.x, from.y, from.z, 1.0f}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     out->push_back({{to.x, to.y, to.z, 1.0f}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
 }
 
-// Draws the lines with their colours through the current matrices (and the current program, if
-// any) from a buffer that lives for this draw only.
 bool draw_lines(Renderer* renderer, const std::vector<LineVertex>& vertices) {
-    if (!renderer) return false;
-    if (vertices.empty()) return true;
-    const u64 bytes = vertices.size() * sizeof(LineVertex);
-    BufferObjectPtr buffer = renderer->buffer_create(BUFFER_OBJECT_TARGET_VERTEX,
-                                                     BUFFER_OBJECT_USAGE_STREAM_DRAW, bytes, vertices.data());
-    if (!buffer) return false;
-    VertexLayout layout;
-    layout.add(
-        {VERTEX_ATTRIB_POSITION, 4, VERTEX_COMPONENT_F32, false, buffer.get(), 0, sizeof(LineVertex), 0});
-    layout.add({VERTEX_ATTRIB_COLOR, 4, VERTEX_COMPONENT_F32, false, buffer.get(),
-                offsetof(LineVertex, colour), sizeof(LineVertex), 0});
-    bool ok = renderer->set_vertex_layout(&layout) &&
-              renderer->draw_arrays(PRIMITIVE_LINES, 0, static_cast<u32>(vertices.size()), 1);
-    ok = renderer->set_vertex_layout(nullptr) && ok;
-    return ok;
+    return draw_stream(renderer, PRIMITIVE_LINES, vertices);
 }
 
 constexpr f32 kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -48,6 +48,10 @@ enum BUFFER_ACCESS : u32 {
     BUFFER_ACCESS_READ_WRITE = 3,
 };
 
+// The access of an OpenGL access name ("GL_READ_ONLY", "GL_WRITE_ONLY", "GL_READ_WRITE"), for
+// every renderer; 0, which every renderer refuses as an unknown access, for any other text.
+u32 buffer_access_from_name(const char* name);
+
 // Where a renderer's buffer objects reach it; the renderer cuts the link when it shuts down.
 // Counted by hand rather than shared: a renderer of a plugin file may be unloaded while engine
 // nodes still hold its buffers, and nothing of its code may run when they let them go.

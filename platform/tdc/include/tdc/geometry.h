@@ -1,7 +1,11 @@
 #pragma once
 // Geometry storage shared by meshes: allocation parameters, vertex buffers and mega geometries.
 
+#include <vector>
+
+#include "tdc/buffer_object.h"
 #include "tdc/types.h"
+#include "tdc/vertex_layout.h"
 
 namespace tdc {
 
@@ -31,16 +35,69 @@ struct GeometryCoreAllocParams {
     }
 };
 
+// A raw vertex buffer that its user fills and draws: `count` vertices of `stride` bytes in one
+// buffer object of the renderer's current context group, read by attributes that its user
+// describes (by default a position of four floats at byte 0 and a colour of four floats at byte
+// 16). Its size is a 32-bit value; sizes of 0 or past kMaxBytes are refused before anything is
+// allocated. Every operation needs the renderer that made the buffer, with a window of its group
+// current; one thread uses a buffer at a time.
 class VertexBuffer {
 public:
+    static constexpr u64 kMaxBytes = u64{1} << 28;
+
     VertexBuffer();
     virtual ~VertexBuffer();
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
     u32 getid() const { return id_; }
-    // Frees the GPU side for the renderer.
+
+    // A buffer of count * stride zero bytes, replacing the one before; false (and no buffer) for a
+    // refused size or when the renderer makes none.
+    bool alloc(Renderer* renderer, u64 count, u64 stride);
+    // Lets the buffer object go (safe with no renderer and after the renderer shut down).
     void free(Renderer* renderer);
+    u32 get_size() const { return buffer_ ? size_ : 0; }
+
+    // Attribute `index` (a location, 0..15) reads `components` (1..4) values of `type`
+    // (VERTEX_COMPONENT_TYPE, 0 for f32), `normalized` for integer types, every `stride` bytes
+    // from byte `offset` of a vertex. The first description replaces the default layout.
+    bool set_vertex_attrib_data(u64 index, u32 components, i32 type, i32 normalized, i32 stride, i32 offset);
+    // One element per `divisor` instances (0: per vertex) for a described attribute.
+    bool set_vertex_attrib_instancing_divisor(u64 index, i32 divisor);
+
+    // Makes the buffer's layout the renderer's current one, or none.
+    bool bind(Renderer* renderer);
+    bool unbind(Renderer* renderer);
+    // Vertices [first, first + count) as points, lines (LINE_RENDER_MODE of tdc/polyline.h) or
+    // triangles (a PRIMITIVE_TYPE).
+    bool draw_points(Renderer* renderer, u32 first, u32 count);
+    bool draw_lines(Renderer* renderer, u32 first, u32 count, i32 mode);
+    bool draw_triangles(Renderer* renderer, u32 first, u32 count, i32 type);
+
+    // The whole buffer for the access that the name gives (buffer_access_from_name), until unmap;
+    // null when it does not map.
+    void* map(Renderer* renderer, const char* access);
+    bool unmap(Renderer* renderer);
+    void* get_mapped() const { return mapped_; }
+
+    // Values written at the 32-bit word `index`; a write past the size is refused.
+    bool set_value_1f(Renderer* renderer, u64 index, f32 x);
+    bool set_value_2f(Renderer* renderer, u64 index, f32 x, f32 y);
+    bool set_value_3f(Renderer* renderer, u64 index, f32 x, f32 y, f32 z);
+    bool set_value_4f(Renderer* renderer, u64 index, f32 x, f32 y, f32 z, f32 w);
+    bool set_value_4x4f(Renderer* renderer, u64 index, const f32* matrix);
+    bool set_value_1ui(Renderer* renderer, u64 index, u32 value);
 
 private:
+    bool write(Renderer* renderer, u64 index, const void* data, u64 bytes);
+    bool draw(Renderer* renderer, u32 primitive, u32 first, u32 count);
+    VertexLayout layout() const;
+
     u32 id_;
+    u32 size_ = 0;
+    BufferObjectPtr buffer_;
+    void* mapped_ = nullptr;
+    std::vector<VertexAttribute> attributes_;  // buffers filled in at each use
 };
 
 class MegaGeometry {

@@ -439,39 +439,6 @@ class Skybox : public Object {
 public:
     Skybox() : Object(NODE_TYPE_SKYBOX) {}
 };
-class ParticleEmitter : public Object {
-public:
-    ParticleEmitter() : Object(NODE_TYPE_PARTICLE_EMITTER) {}
-};
-class ParticleAction : public Object {
-public:
-    ParticleAction() : Object(NODE_TYPE_PARTICLE_ACTION) {}
-};
-// Owns its emitters and actions, which follow its transform and go with the system unless they
-// were detached from it first.
-class ParticleSystem : public Object {
-public:
-    ParticleSystem() : Object(NODE_TYPE_PARTICLE_SYSTEM) {}
-    ~ParticleSystem() override;
-    ParticleEmitter* create_emitter();
-    ParticleAction* create_action();
-    u32 get_num_emitters() const { return static_cast<u32>(emitters_.size()); }
-    u32 get_num_actions() const { return static_cast<u32>(actions_.size()); }
-    ParticleEmitter* get_emitter_by_index(u32 index) const;
-    ParticleAction* get_action_by_index(u32 index) const;
-    // The system forgets one of its own and hands its reference to the caller; false for a node
-    // that is not one of them.
-    bool detach_emitter(ParticleEmitter* emitter);
-    bool detach_action(ParticleAction* action);
-    void cleanup(Renderer* renderer) override;
-
-protected:
-    bool detach_owned(Node* owned) override;
-
-private:
-    std::vector<ParticleEmitter*> emitters_;
-    std::vector<ParticleAction*> actions_;
-};
 // Materials (tdc/lighting.h), GPU programs and textures enter their core manager when
 // initialised, so that the manager can release all of them for a renderer.
 // A GPU program owns its data object (tdc/gpu_program.h), which its renderer builds from.
@@ -537,14 +504,6 @@ class Font : public Node {
 public:
     Font() : Node(NODE_TYPE_FONT) {}
 };
-class VertexPool : public Object {
-public:
-    VertexPool() : Object(NODE_TYPE_VERTEX_POOL) {}
-};
-class Polyline : public Object {
-public:
-    Polyline() : Object(NODE_TYPE_POLYLINE) {}
-};
 // A GPU buffer owns its data object (tdc/gpu_buffer.h): one buffer object that it transfers
 // bytes to and from through the renderer that made it.
 class GpuBuffer : public Node {
@@ -573,3 +532,7 @@ private:
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
 // The camera, for every user of the 3D shells.
 #include "tdc/camera.h"  // IWYU pragma: export
+// Particle systems, vertex pools and polylines.
+#include "tdc/particles.h"    // IWYU pragma: export
+#include "tdc/polyline.h"     // IWYU pragma: export
+#include "tdc/vertex_pool.h"  // IWYU pragma: export

@@ -247,6 +247,9 @@ public:
     virtual bool set_lighting(bool on) = 0;
     virtual bool set_point_size(f32 size) = 0;
     virtual bool set_line_width(f32 width) = 0;
+    // Points drawn as sprites: a square of the point size whose fragments get point coordinates
+    // (gl_PointCoord), with the program's point size where a program writes one.
+    virtual bool set_point_sprite(bool on) = 0;
 
     // Fixed-function lights and material of the compatibility context, on the window current on
     // the calling thread. Lights are numbered from 0 below get_max_lights() (0 without a current
