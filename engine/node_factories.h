@@ -21,6 +21,7 @@ CameraRecord* create_camera_record(Kernel* kernel);
 RegistryRecord* create_light_record(Kernel* kernel);
 RegistryRecord* create_gpu_buffer_record(Kernel* kernel);
 RegistryRecord* create_mesh_record(Kernel* kernel);
+RegistryRecord* create_skybox_record(Kernel* kernel);
 
 // A mesh record around a core mesh node the caller initialised (an OwnedNode, whose reference
 // the record takes), attached with the renderer and registered in the kernel's scene registry.

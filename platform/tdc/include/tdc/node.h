@@ -369,10 +369,7 @@ class Light : public Object {
 public:
     Light() : Object(NODE_TYPE_LIGHT) {}
 };
-class Skybox : public Object {
-public:
-    Skybox() : Object(NODE_TYPE_SKYBOX) {}
-};
+// The skybox is in tdc/skybox.h.
 class ParticleEmitter : public Object {
 public:
     ParticleEmitter() : Object(NODE_TYPE_PARTICLE_EMITTER) {}
@@ -511,3 +508,4 @@ private:
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
 // The camera, for every user of the 3D shells.
 #include "tdc/camera.h"  // IWYU pragma: export
+#include "tdc/skybox.h"  // IWYU pragma: export
