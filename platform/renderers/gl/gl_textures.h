@@ -24,6 +24,11 @@ public:
     // Binds the cube map and turns cube-map texturing on for the fixed-function path; 0 turns it
     // off. False without a current window or, quietly, without that cube map in its group.
     bool bind_cubemap(u32 id);
+    // The current window's combined texture image units; 0 without a current window.
+    u32 max_units() const;
+    // Binds the texture's upload in the current window's group to the unit, uploading it first
+    // when the group has none; null unbinds. Fixed-function texturing of the unit follows.
+    bool bind(u32 unit, Texture* texture);
     // Forgets every upload; those of the context group of `w` (the current window) are deleted.
     void release(const GlRenderWindow* w);
 

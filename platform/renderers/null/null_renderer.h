@@ -219,6 +219,24 @@ public:
     bool set_lighting(bool on) override;
     bool set_point_size(f32 size) override;
     bool set_line_width(f32 width) override;
+    // Fixed-function lights, material and texture units, journalled as "renderer.<operation>" with
+    // the light or unit, the four values and the face ("renderer.light_set_state <light> on|off",
+    // "renderer.texture_bind <unit> <texture id>|none"); the context's numbers are settable (8 at
+    // first) and answered only with a current window.
+    u32 get_max_lights() override;
+    bool light_set_ambient(u32 light, const f32* rgba) override;
+    bool light_set_diffuse(u32 light, const f32* rgba) override;
+    bool light_set_specular(u32 light, const f32* rgba) override;
+    bool light_set_position(u32 light, const f32* xyzw) override;
+    bool light_set_state(u32 light, bool on) override;
+    bool material_set_ambient(const f32* rgba, i32 face) override;
+    bool material_set_diffuse(const f32* rgba, i32 face) override;
+    bool material_set_specular(const f32* rgba, i32 face) override;
+    bool material_set_shininess(f32 shininess) override;
+    u32 get_max_texture_units() override;
+    bool texture_bind(u32 unit, Texture* texture) override;
+    void set_max_lights(u32 count) { max_lights_ = count; }
+    void set_max_texture_units(u32 count) { max_texture_units_ = count; }
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
     bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
     void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }
@@ -266,6 +284,11 @@ private:
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);
+    bool has_light(const char* operation, u32 light) const;
+    bool light_set(const char* operation, u32 light, const f32* values);
+    bool material_set(const char* operation, const f32* rgba, i32 face);
+    std::atomic<u32> max_lights_{8};
+    std::atomic<u32> max_texture_units_{8};
     // Fixed-function state needs a current window, as a context does.
     bool has_window(const char* operation) const;
     std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window

@@ -15,6 +15,13 @@ namespace tdc {
 class GpuProgramData;
 class Texture;
 
+// Faces of the fixed-function material, as the engine's cull-face codes name them.
+enum MATERIAL_FACE : i32 {
+    MATERIAL_FACE_BACK = 1,
+    MATERIAL_FACE_FRONT = 2,
+    MATERIAL_FACE_FRONT_AND_BACK = 3,
+};
+
 enum RENDERER_API : u32 {
     RENDERER_API_OPENGL = 1,
     RENDERER_API_VULKAN = 5,
@@ -247,6 +254,31 @@ public:
     virtual bool set_lighting(bool on) = 0;
     virtual bool set_point_size(f32 size) = 0;
     virtual bool set_line_width(f32 width) = 0;
+
+    // Fixed-function lights and material of the compatibility context, on the window current on
+    // the calling thread. Lights are numbered from 0 below get_max_lights() (0 without a current
+    // window); a number at or past it is refused and nothing is set. A position is taken through
+    // the modelview matrix loaded at the call, as the API does. Colours and positions are four
+    // floats, copied at the call.
+    virtual u32 get_max_lights() = 0;
+    virtual bool light_set_ambient(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_diffuse(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_specular(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_position(u32 light, const f32* xyzw) = 0;
+    // Switches the light on or off (lighting itself is set_lighting).
+    virtual bool light_set_state(u32 light, bool on) = 0;
+    // Faces are MATERIAL_FACE codes; another code is refused. Shininess is held to 0..128.
+    virtual bool material_set_ambient(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_diffuse(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_specular(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_shininess(f32 shininess) = 0;
+
+    // Texture units of the current window's context, numbered from 0 below get_max_texture_units()
+    // (0 without a current window). Binding a texture uses its upload in the current window's
+    // context group, uploading it there first when it has none; null unbinds the unit. A bound unit
+    // also textures fixed-function draws, which read the first texture coordinates.
+    virtual u32 get_max_texture_units() = 0;
+    virtual bool texture_bind(u32 unit, Texture* texture) = 0;
 
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
