@@ -94,4 +94,34 @@ TEST_F(CamerasGlTest, ASkyboxShowsTheFaceEachAxisLooksAt) {
     EXPECT_FALSE(traced("ERROR"));
 }
 
+TEST_F(CamerasGlTest, ASphereBeforeTheDefaultCameraCoversTheCentreUntilTheCameraMovesAside) {
+    tdn::Window3d* w = gl_window();
+    ASSERT_NE(w, nullptr);
+    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
+               "cam = td_camera.create_perspective(0, 0, 5, 0, 0, 0)\n"
+               "sphere = td_mesh.create_sphere(1, 24, 24)\n"
+               "n = 0\n");
+    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
+               "n = n + 1\n"
+               "gl.ClearColor(0.2, 0.4, 0.6, 1.0)\n"
+               "gl.Clear('COLOR_BUFFER_BIT')\n"
+               "if n == 2 then\n"
+               "  td_camera.set_position(cam, 3, 0, 5)\n"
+               "  td_camera.set_lookat(cam, 3, 0, 0, 1)\n"
+               "end\n"
+               "td_camera.bind(cam)\n"
+               "td_object.render(sphere)\n");
+    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w->id)));
+    ASSERT_TRUE(frame(w));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(w->renderer->read_presented_image(w->render_window, &img));
+    ASSERT_EQ(img.width, static_cast<tdc::u32>(kSize));
+    EXPECT_NE(at(img, kSize / 2, kSize / 2), kClear);
+    for (auto [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}})
+        EXPECT_EQ(at(img, x, y), kClear) << x << "," << y;
+    ASSERT_TRUE(frame(w));
+    EXPECT_EQ(centre(w), kClear);
+    EXPECT_FALSE(traced("ERROR"));
+}
+
 }  // namespace
