@@ -74,6 +74,10 @@ RegistryRecord* create_gpu_buffer_record(Kernel* kernel) {
     return create_base_with_node<tdc::GpuBuffer>(kernel, RECORD_KIND_GPU_BUFFER);
 }
 
+RegistryRecord* create_skybox_record(Kernel* kernel) {
+    return create_base_with_node<tdc::Skybox>(kernel, RECORD_KIND_SKYBOX);
+}
+
 RegistryRecord* create_mesh_record(Kernel* kernel) {
     return create_base_with_node<tdc::Mesh>(kernel, RECORD_KIND_MESH);
 }

@@ -24,6 +24,7 @@ RegistryRecord* create_mesh_record(Kernel* kernel);
 // A material of the core material manager, which keeps its reference: the record holds the
 // other one.
 RegistryRecord* create_material_record(Kernel* kernel);
+RegistryRecord* create_skybox_record(Kernel* kernel);
 
 // A mesh record around a core mesh node the caller initialised (an OwnedNode, whose reference
 // the record takes), attached with the renderer and registered in the kernel's scene registry.

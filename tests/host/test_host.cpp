@@ -572,17 +572,52 @@ TEST_F(HostTest, TheVulkanTriangleDemoDrawsItsTriangleOverTheClearColour) {
     expect_near(img.at(0, 0), {0, 0, 64, 255}, "a corner");
 }
 
+// The quad of the built-in default demo fills the window with a gradient between its corners'
+// colours (of 255): the td_ variant from left to right, the tdn_ variant from bottom to top. The
+// pixels checked lie in rows 200 to 280 of 640 x 480, clear of the text lines at the top.
+enum GRADIENT { GRADIENT_NONE, GRADIENT_LEFT_RIGHT, GRADIENT_BOTTOM_TOP };
+
+void expect_gradient(const Image& img, GRADIENT gradient, const std::string& what) {
+    ASSERT_EQ(img.width, 640) << what;
+    ASSERT_EQ(img.height, 480) << what;
+    const auto lerp = [](const std::array<double, 3>& a, const std::array<double, 3>& b, double t) {
+        Rgba out{0, 0, 0, 255};
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<int>(a[c] + (b[c] - a[c]) * t + 0.5);
+        return out;
+    };
+    const auto expect_at = [&](int x, int y, const Rgba& want) {
+        const Rgba got = img.at(x, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], 3) << what << " at " << x << "," << y << " channel " << c;
+    };
+    if (gradient == GRADIENT_LEFT_RIGHT) {
+        const std::array<double, 3> left{10, 10, 10}, right{50, 100, 100};
+        for (int y = 200; y <= 280; y += 40)
+            for (int x : {2, 20, 620, 637}) expect_at(x, y, lerp(left, right, (x + 0.5) / 640.0));
+    } else if (gradient == GRADIENT_BOTTOM_TOP) {
+        const std::array<double, 3> bottom{0.2 * 255, 0.45 * 255, 0.65 * 255},
+            top{0.4 * 255, 0.4 * 255, 0.45 * 255};
+        for (int y : {200, 280})
+            for (int x : {2, 320, 637}) expect_at(x, y, lerp(bottom, top, 1.0 - (y + 0.5) / 480.0));
+    }
+}
+
 // The built-in default demo in both variants and the error demo run 60 frames without a script error.
 TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     struct Case {
         std::vector<std::string> args;
         int status;
+        GRADIENT gradient;
     };
     const Case cases[] = {
-        {{"--frames", "60"}, 0},
-        {{"--frames", "60", "--app-name", "Tordane", "--prefix", "tdn_"}, 0},
-        {{"--frames", "60", "--app-name", "tordane"}, 0},          // the variant's prefix without --prefix
-        {{"--frames", "60", (dir_ / "missing.xml").string()}, 1},  // the error demo
+        {{"--frames", "60", "--size", "640x480"}, 0, GRADIENT_LEFT_RIGHT},
+        {{"--frames", "60", "--size", "640x480", "--app-name", "Tordane", "--prefix", "tdn_"},
+         0,
+         GRADIENT_BOTTOM_TOP},
+        {{"--frames", "60", "--app-name", "tordane"},
+         0,
+         GRADIENT_NONE},  // the variant's prefix without --prefix
+        {{"--frames", "60", (dir_ / "missing.xml").string()}, 1, GRADIENT_NONE},  // the error demo
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -595,8 +630,34 @@ TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
         EXPECT_EQ(frames, 60);
         EXPECT_EQ(errors, 0) << r.out;
         EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+        if (c.gradient != GRADIENT_NONE)
+            expect_gradient(load_png(dir_ / "shot.png"), c.gradient,
+                            c.gradient == GRADIENT_LEFT_RIGHT ? "the td_ variant" : "the tdn_ variant");
         fs::remove(dir_ / "shot.png");
     }
+}
+
+// The flight demo's camera looks at the box wherever the path takes it, and the view changes.
+TEST_F(HostTest, TheCameraFlightDemoFliesAroundItsShapes) {
+    const Rgba box{230, 77, 51, 255};
+    std::vector<Image> shots;
+    for (const char* frames : {"1", "150"}) {
+        const Result r = run({"--frames", frames, "--screenshot", "shot.png", demo("camera_flight.xml")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        long done = 0;
+        long errors = -1;
+        ASSERT_TRUE(summary(r.out, &done, &errors)) << r.out;
+        EXPECT_EQ(errors, 0) << r.out;
+        shots.push_back(load_png(dir_ / "shot.png"));
+        ASSERT_EQ(shots.back().width, 320);
+        ASSERT_EQ(shots.back().height, 240);
+        expect_near(shots.back().at(160, 120), box, std::string("the centre after ") + frames + " frames");
+        fs::remove(dir_ / "shot.png");
+    }
+    long changed = 0;
+    for (size_t i = 0; i < shots[0].rgba.size(); i += 4)
+        changed += shots[0].rgba[i] != shots[1].rgba[i] ? 1 : 0;
+    EXPECT_GT(changed, 320 * 240 / 20);
 }
 
 TEST_F(HostTest, ScreenshotsEveryNFramesAndATimedRun) {

@@ -398,6 +398,23 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     EXPECT_FALSE(r->texture_read_back(&texture, &rgba, nullptr, nullptr));
 }
 
+TEST_F(VkRendererTest, CubeMapsBecomeSixLayerImagesUnderTheirId) {
+    tdc::VkRenderer* r = renderer();
+    open_window(r, 2, 2);
+    std::vector<tdc::u8> face(4 * 4 * 4, 200);
+    const tdc::u8* faces[6] = {face.data(), face.data(), face.data(), face.data(), face.data(), face.data()};
+    EXPECT_FALSE(r->texture_cubemap_bind(7));
+    ASSERT_TRUE(r->texture_cubemap_upload(7, 4, faces));
+    EXPECT_TRUE(r->texture_cubemap_bind(7));
+    ASSERT_TRUE(r->texture_cubemap_upload(7, 4, faces));  // a second upload replaces the first
+    EXPECT_TRUE(r->texture_cubemap_bind(0));
+    faces[5] = nullptr;
+    EXPECT_FALSE(r->texture_cubemap_upload(8, 4, faces));
+    EXPECT_FALSE(r->texture_cubemap_bind(8));
+    r->release_resources(0);
+    EXPECT_FALSE(r->texture_cubemap_bind(7));
+}
+
 TEST_F(VkRendererTest, DeviceInformationIsTheDevicesOwn) {
     DirectVulkan direct;
     ASSERT_TRUE(direct.ok());

@@ -212,6 +212,10 @@ bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name,
 }
 
 bool GlRenderer::texture_upload(Texture* texture) { return textures_.upload(texture); }
+bool GlRenderer::texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) {
+    return textures_.upload_cubemap(id, size, faces);
+}
+bool GlRenderer::texture_cubemap_bind(u32 id) { return textures_.bind_cubemap(id); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }
 
 RenderTarget* GlRenderer::render_target_create(u32 width, u32 height) {

@@ -99,6 +99,8 @@ public:
                                  const f32* values) override;
     // Rows go up as decoded: the image's first row at texture coordinate t = 0.
     bool texture_upload(Texture* texture) override;
+    bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
+    bool texture_cubemap_bind(u32 id) override;
     const char* get_api_name() const override { return "OpenGL"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;

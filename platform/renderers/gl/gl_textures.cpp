@@ -65,6 +65,73 @@ u32 GlTextures::name(const Texture* texture) const {
     return textures_.name_for(texture->getid(), w);
 }
 
+bool GlTextures::upload_cubemap(u32 id, u32 size, const u8* const faces[6]) {
+    for (int i = 0; faces && i < 6; ++i)
+        if (!faces[i]) faces = nullptr;
+    if (!faces || size == 0) {
+        LogMgr::get().tracef_error("GL renderer: texture_cubemap_upload: cube map %u has no faces", id);
+        return false;
+    }
+    const GlRenderWindow* w = GlBinding::current_for("texture_cubemap_upload");
+    if (!w) return false;
+    const GlFunctions& gl = w->gl_;
+    GLint limit = 0;
+    gl.glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limit);
+    if (size > static_cast<u32>(limit)) {
+        LogMgr::get().tracef_error(
+            "GL renderer: texture_cubemap_upload: cube map %u of %ux%u exceeds the driver's limit of %d", id, size,
+            size, limit);
+        return false;
+    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
+    GLint before = 0;
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &before);
+    GLuint name = 0;
+    gl.glGenTextures(1, &name);
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamped, so that no edge blends with the opposite side of its face.
+    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    for (int i = 0; i < 6; ++i)
+        gl.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA8,
+                        static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        faces[i]);
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(before));
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        LogMgr::get().tracef_error("GL renderer: texture_cubemap_upload: cube map %u of %ux%u failed (GL error 0x%x)",
+                                   id, size, size, e);
+        gl.glDeleteTextures(1, &name);
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    cubemaps_.store(id, *w, name, delete_texture);
+    return true;
+}
+
+bool GlTextures::bind_cubemap(u32 id) {
+    const GlRenderWindow* w = GlBinding::current_for("texture_cubemap_bind");
+    if (!w) return false;
+    const GlFunctions& gl = w->gl_;
+    if (id == 0) {
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        gl.glDisable(GL_TEXTURE_CUBE_MAP);
+        return true;
+    }
+    u32 name = 0;
+    {
+        std::lock_guard lock(mutex_);
+        name = cubemaps_.name_for(id, w);
+    }
+    if (!name) return false;
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    gl.glEnable(GL_TEXTURE_CUBE_MAP);
+    return true;
+}
+
 u32 GlTextures::max_units() const {
     const GlRenderWindow* w = GlBinding::current();
     if (!w) return 0;
@@ -111,6 +178,7 @@ bool GlTextures::bind(u32 unit, Texture* texture) {
 void GlTextures::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
     textures_.release(w, delete_texture);
+    cubemaps_.release(w, delete_texture);
 }
 
 }  // namespace tdc

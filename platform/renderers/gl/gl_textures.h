@@ -18,6 +18,12 @@ public:
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.
     u32 name(const Texture* texture) const;
+    // Cube maps by id, beside the 2D textures: six square faces, rows from the top as decoded
+    // (the first row at t = 0, the face's top in OpenGL's cube-map orientation).
+    bool upload_cubemap(u32 id, u32 size, const u8* const faces[6]);
+    // Binds the cube map and turns cube-map texturing on for the fixed-function path; 0 turns it
+    // off. False without a current window or, quietly, without that cube map in its group.
+    bool bind_cubemap(u32 id);
     // The current window's combined texture image units; 0 without a current window.
     u32 max_units() const;
     // Binds the texture's upload in the current window's group to the unit, uploading it first
@@ -29,6 +35,7 @@ public:
 private:
     mutable std::mutex mutex_;
     GroupObjects textures_;  // by texture id
+    GroupObjects cubemaps_;  // by cube-map id
 };
 
 }  // namespace tdc

@@ -394,6 +394,35 @@ bool NullRenderer::texture_upload(Texture* texture) {
     return call("texture_upload", size) && texture;
 }
 
+bool NullRenderer::texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) {
+    if (!call("texture_cubemap_upload", id, size)) return false;
+    if (!faces || size == 0) return false;
+    std::vector<std::array<u8, 4>> corners;
+    for (int i = 0; i < 6; ++i) {
+        if (!faces[i]) return false;
+        corners.push_back({faces[i][0], faces[i][1], faces[i][2], faces[i][3]});
+    }
+    std::lock_guard lock(mutex_);
+    cubemaps_[id] = std::move(corners);
+    return true;
+}
+bool NullRenderer::texture_cubemap_bind(u32 id) {
+    if (!call("texture_cubemap_bind", id)) return false;
+    std::lock_guard lock(mutex_);
+    if (id != 0 && !cubemaps_.count(id)) return false;
+    bound_cubemap_ = id;
+    return true;
+}
+std::vector<std::array<u8, 4>> NullRenderer::cubemap_corners(u32 id) const {
+    std::lock_guard lock(mutex_);
+    const auto it = cubemaps_.find(id);
+    return it == cubemaps_.end() ? std::vector<std::array<u8, 4>>{} : it->second;
+}
+u32 NullRenderer::bound_cubemap() const {
+    std::lock_guard lock(mutex_);
+    return bound_cubemap_;
+}
+
 const char* NullRenderer::get_api_name() const {
     note("get_api_name");
     std::lock_guard lock(mutex_);

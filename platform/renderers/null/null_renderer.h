@@ -119,6 +119,14 @@ public:
                                  const f32* values) override;
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
+    // Journal "renderer.texture_cubemap_upload <id> <size>" and "renderer.texture_cubemap_bind
+    // <id>"; the cube maps are kept as the faces' first pixels (RGBA) by id.
+    bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
+    bool texture_cubemap_bind(u32 id) override;
+    // The first pixel of each face of the cube map of that id; empty for none.
+    std::vector<std::array<u8, 4>> cubemap_corners(u32 id) const;
+    // The cube map bound last; 0 for none.
+    u32 bound_cubemap() const;
     const char* get_api_name() const override;
     // Takes only a GPU of its own.
     void set_current_renderer_gpu(RendererGpu* gpu) override;
@@ -396,6 +404,8 @@ private:
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
     FixedFunctionMatrices fixed_matrices_;  // under mutex_
+    std::map<u32, std::vector<std::array<u8, 4>>> cubemaps_;  // under mutex_
+    u32 bound_cubemap_ = 0;                                   // under mutex_
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail

@@ -15,6 +15,7 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
     aspect_ = other.aspect_;
     width_ = other.width_;
     height_ = other.height_;
+    layers_ = other.layers_;
     other.image_ = VK_NULL_HANDLE;
     other.memory_ = VK_NULL_HANDLE;
     other.view_ = VK_NULL_HANDLE;
@@ -22,7 +23,7 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
 }
 
 bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what) {
+                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube) {
     reset();
     device_ = std::move(device);
     const VkDeviceFunctions& fn = device_->fn();
@@ -32,7 +33,8 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     info.format = format;
     info.extent = {width, height, 1};
     info.mipLevels = 1;
-    info.arrayLayers = 1;
+    info.arrayLayers = cube ? 6 : 1;
+    if (cube) info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     info.usage = usage;
@@ -63,9 +65,9 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     }
     VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
     view.image = image_;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    view.viewType = cube ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_2D;
     view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, 1};
+    view.subresourceRange = {aspect, 0, 1, 0, cube ? 6u : 1u};
     r = fn.vkCreateImageView(d, &view, nullptr, &view_);
     if (r != VK_SUCCESS) {
         view_ = VK_NULL_HANDLE;
@@ -77,6 +79,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     aspect_ = aspect;
     width_ = width;
     height_ = height;
+    layers_ = cube ? 6 : 1;
     return true;
 }
 
@@ -105,7 +108,7 @@ void VkImageResource::transition(VkCommandBuffer commands, VkImageLayout from, V
     barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.image = image_;
-    barrier.subresourceRange = {aspect_, 0, 1, 0, 1};
+    barrier.subresourceRange = {aspect_, 0, 1, 0, layers_};
     VkDependencyInfo dependency{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
     dependency.imageMemoryBarrierCount = 1;
     dependency.pImageMemoryBarriers = &barrier;

@@ -18,9 +18,9 @@ public:
     VkImageResource& operator=(const VkImageResource&) = delete;
 
     // A 2D image of optimal tiling in device memory, with a view of `aspect`; false with a trace
-    // naming `what`.
+    // naming `what`. With `cube`, six square layers viewed as a cube map.
     bool create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what);
+                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false);
     void reset();
 
     VkImage image() const { return image_; }
@@ -29,6 +29,7 @@ public:
     VkImageAspectFlags aspect() const { return aspect_; }
     u32 width() const { return width_; }
     u32 height() const { return height_; }
+    u32 layers() const { return layers_; }
     explicit operator bool() const { return image_ != VK_NULL_HANDLE; }
     const std::shared_ptr<VkSharedDevice>& device() const { return device_; }
 
@@ -44,6 +45,7 @@ private:
     VkImageAspectFlags aspect_ = 0;
     u32 width_ = 0;
     u32 height_ = 0;
+    u32 layers_ = 1;
 };
 
 // A buffer in host-visible, coherent memory, mapped for its whole life.

@@ -270,6 +270,10 @@ u32 VkRenderer::gpu_program_revision(const GpuProgramData* data) const {
 u64 VkRenderer::shader_modules_made() const { return programs_.modules_made(); }
 
 bool VkRenderer::texture_upload(Texture* texture) { return textures_.upload(device(), texture); }
+bool VkRenderer::texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) {
+    return textures_.upload_cubemap(device(), id, size, faces);
+}
+bool VkRenderer::texture_cubemap_bind(u32 id) { return id == 0 || textures_.has_cubemap(id); }
 bool VkRenderer::texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height) {
     return textures_.read_back(texture, rgba, width, height);
 }

@@ -135,6 +135,10 @@ public:
     bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
                                  const f32* values) override;
     bool texture_upload(Texture* texture) override;
+    // Cube maps become six-layer cube images. Binding one only checks that it is there: the
+    // renderer has no fixed-function path to texture (pipelines take images from descriptor sets).
+    bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
+    bool texture_cubemap_bind(u32 id) override;
     const char* get_api_name() const override { return "Vulkan"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override;
     RendererGpu* get_current_renderer_gpu() override;

@@ -59,6 +59,62 @@ bool VkTextures::upload(const std::shared_ptr<VkSharedDevice>& device, Texture* 
     return true;
 }
 
+bool VkTextures::upload_cubemap(const std::shared_ptr<VkSharedDevice>& device, u32 id, u32 size,
+                                const u8* const faces[6]) {
+    for (int i = 0; faces && i < 6; ++i)
+        if (!faces[i]) faces = nullptr;
+    if (!faces || size == 0) {
+        LogMgr::get().tracef_error("Vulkan renderer: texture_cubemap_upload: cube map %u has no faces", id);
+        return false;
+    }
+    if (!device) {
+        LogMgr::get().tracef_warning("Vulkan renderer: texture_cubemap_upload before the renderer has a device");
+        return false;
+    }
+    const VkLimitEntry* limit = device->gpu().limit("maxImageDimensionCube");
+    const u64 max = limit ? limit->u[0] : 0;
+    if (size > max) {
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: texture_cubemap_upload: cube map %u of %ux%u cannot be an image (limit %llu)", id,
+            size, size, static_cast<unsigned long long>(max));
+        return false;
+    }
+    const size_t face_bytes = static_cast<size_t>(size) * size * 4;
+    auto image = std::make_shared<VkImageResource>();
+    VkHostBuffer staging;
+    if (!image->create(device, size, size, VK_FORMAT_R8G8B8A8_UNORM,
+                       VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, VK_IMAGE_ASPECT_COLOR_BIT,
+                       "texture_cubemap_upload", true) ||
+        !staging.create(device, face_bytes * 6, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "texture_cubemap_upload"))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        std::memcpy(static_cast<u8*>(staging.mapped()) + face_bytes * static_cast<size_t>(i), faces[i], face_bytes);
+    const bool copied = device->run_once("texture_cubemap_upload", [&](VkCommandBuffer commands) {
+        image->transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 6};
+        region.imageExtent = {size, size, 1};
+        device->fn().vkCmdCopyBufferToImage(commands, staging.buffer(), image->image(),
+                                            VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+        image->transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    });
+    if (!copied) return false;
+    std::shared_ptr<VkImageResource> replaced;
+    {
+        std::lock_guard lock(mutex_);
+        replaced = std::move(cubemaps_[id]);
+        cubemaps_[id] = std::move(image);
+    }
+    if (replaced) device->wait_idle();
+    return true;
+}
+
+bool VkTextures::has_cubemap(u32 id) const {
+    std::lock_guard lock(mutex_);
+    return cubemaps_.count(id) != 0;
+}
+
 bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height) {
     if (!texture || !rgba) return false;
     std::shared_ptr<VkImageResource> image;
@@ -91,6 +147,7 @@ bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* w
 void VkTextures::release() {
     std::lock_guard lock(mutex_);
     images_.clear();
+    cubemaps_.clear();
 }
 
 }  // namespace tdc

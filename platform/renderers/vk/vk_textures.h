@@ -17,6 +17,10 @@ class VkTextures {
 public:
     // Rows go in as decoded: the image's first row is the texture's row 0.
     bool upload(const std::shared_ptr<VkSharedDevice>& device, Texture* texture);
+    // A cube map by id (six layers in the seam's face order), beside the 2D textures.
+    bool upload_cubemap(const std::shared_ptr<VkSharedDevice>& device, u32 id, u32 size,
+                        const u8* const faces[6]);
+    bool has_cubemap(u32 id) const;
     // The texture's image read back as RGBA8 rows; false when it has none.
     bool read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
     // Frees every image (the GPU must be done with them).
@@ -24,7 +28,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<u32, std::shared_ptr<VkImageResource>> images_;  // by texture id
+    std::map<u32, std::shared_ptr<VkImageResource>> images_;    // by texture id
+    std::map<u32, std::shared_ptr<VkImageResource>> cubemaps_;  // by cube-map id
 };
 
 }  // namespace tdc

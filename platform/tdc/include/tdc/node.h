@@ -434,11 +434,7 @@ class Model : public Object {
 public:
     Model() : Object(NODE_TYPE_MODEL) {}
 };
-// The camera is in tdc/camera.h, lights in tdc/lighting.h.
-class Skybox : public Object {
-public:
-    Skybox() : Object(NODE_TYPE_SKYBOX) {}
-};
+// The camera is in tdc/camera.h, lights in tdc/lighting.h, the skybox in tdc/skybox.h.
 // Materials (tdc/lighting.h), GPU programs and textures enter their core manager when
 // initialised, so that the manager can release all of them for a renderer.
 // A GPU program owns its data object (tdc/gpu_program.h), which its renderer builds from.
@@ -536,3 +532,4 @@ private:
 #include "tdc/particles.h"    // IWYU pragma: export
 #include "tdc/polyline.h"     // IWYU pragma: export
 #include "tdc/vertex_pool.h"  // IWYU pragma: export
+#include "tdc/skybox.h"  // IWYU pragma: export

@@ -202,6 +202,14 @@ public:
     // context group, kept under the texture's id (a second upload replaces the first) and freed
     // with the renderer's resources or with itself.
     virtual bool texture_upload(Texture* texture) = 0;
+    // Cube maps: six square RGBA8 faces of `size` x `size` pixels, rows from top to bottom, in the
+    // order +x, -x, +y, -y, +z, -z, kept under `id` as 2D textures are kept (a second upload
+    // replaces the first).
+    virtual bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) = 0;
+    // Makes the cube map of `id` the fixed-function path's texture (unit 0, read with the first
+    // texture coordinates as a direction), or turns cube-map texturing off for 0. False, quietly,
+    // when the renderer has no cube map of that id for the current window.
+    virtual bool texture_cubemap_bind(u32 id) = 0;
 
     // Identity and devices.
     virtual const char* get_api_name() const = 0;
