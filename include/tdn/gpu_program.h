@@ -285,3 +285,60 @@ TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_1f(int window, int program, 
                                                        float value);
 TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_4f(int window, int program, unsigned long long offset,
                                                        float x, float y, float z, float w);
+
+// ---- Matrix uniforms ----
+// Matrices are the core library's (column-major, never transposed); P is a camera's projection, V
+// its view, M an object's absolute transform, and products take the left operand first. A camera
+// id names a camera node exactly (type 26), an object id any 3D object (type 5). Every lookup comes
+// before any matrix is computed, so a false answer sets nothing. Names that are null or empty are
+// skipped in the forms that set matrices "when named". `now` sends with the window's renderer,
+// else the program records; the update forms always send.
+// The raw forms answer true also for a missing program or a null name; a null matrix gives false.
+TDN_API bool tdn_gpu_program_set_uniform_3x3_matrix(int window, int program, const char* name, float* m, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_4x4_matrix(int window, int program, const char* name, float* m, bool now);
+// When named: V, P and P·V.
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int camera, const char* view,
+                                                         const char* projection, const char* view_projection,
+                                                         bool now);
+// When named: V, V⁻¹, P and P⁻¹, in that order.
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int camera, const char* view,
+                                                            const char* inv_view, const char* projection,
+                                                            const char* inv_projection, bool now);
+// The keyword is searched for words: "camera" (the node must be a camera) chooses the first of
+// "view_projection" (P·V), "inv_view", "view", "inv_projection", "projection"; else "object" (the
+// node must be an object) chooses "local_transform" or "global_transform" (M). A keyword that
+// chooses nothing answers true, sets nothing and looks no node up; a null keyword gives false.
+TDN_API bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const char* name,
+                                                const char* keyword, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int object, const char* name,
+                                                       bool now);
+// When named: `mvp` = P·(V·M), then `mv` = V·M.
+TDN_API bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program, int camera, int object,
+                                                                const char* mvp, const char* mv, bool now);
+// T, R and S from three floats each (R from Euler angles as tdc::Object takes them, or from a
+// quaternion x, y, z, w); order 0 sets T·R·S, 1 R·T·S, 2 T·S·R, 3 R·S·T, any other the identity.
+TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v1(int window, int program, const char* name,
+                                                             float* position, float* angles, float* scale,
+                                                             int order, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v2(int window, int program, const char* name,
+                                                             float* position, float* rotation, float* scale,
+                                                             int order, bool now);
+// P·(V·M); the _ptr form takes a tdc::Renderer*, a tdc::GpuProgram*, a tdc::Camera* and a
+// tdc::Object* as given and sets P·V for a null object.
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix(int window, int program, const char* name, int camera, int object);
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const char* name, void* camera,
+                                                    void* object);
+// V under `view` (when not empty) and then P under `projection` when the camera exists and `view`
+// is not null; M under `model` when the object exists. True once the program and the window's
+// renderer exist, also when the camera or the object is missing.
+TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, int camera,
+                                                              const char* view, const char* projection, int object,
+                                                              const char* model);
+TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(void* renderer, void* program, void* camera,
+                                                                  const char* view, const char* projection,
+                                                                  void* object, const char* model);
+// The shadow camera's texture matrix (tdc/aux_shadow.h), with the view camera's view when
+// `view_camera` names a camera, recorded in the program when `program` names one; false only when
+// the shadow camera is missing.
+TDN_API bool tdn_gpu_program_shadow_mapping_set_texture_matrix(int window, int view_camera, int shadow_camera,
+                                                               int program, const char* name);

@@ -116,6 +116,21 @@ void mat4::to_quat(quat& q) const {
     q.normalize();
 }
 
+mat4 mat4::inverse() const {
+    const glm::mat4 g = to_glm(*this);
+    const float det = glm::determinant(g);
+    if (det == 0.0f || !std::isfinite(det)) return mat4();
+    return from_glm(glm::inverse(g));
+}
+
 mat4 mat4::operator*(const mat4& b) const { return from_glm(to_glm(*this) * to_glm(b)); }
+
+void mat4::init_euler_angles(float x, float y, float z) {
+    quat q;
+    q.from_euler(x, y, z);
+    from_quat(q);
+}
+
+mat4 mat4::transpose() const { return from_glm(glm::transpose(to_glm(*this))); }
 
 }  // namespace tdc
