@@ -101,6 +101,8 @@ struct Window3d {
     // The thread that renders the window and so answers hand-over requests: the creating thread,
     // then whichever thread makes the context current while no hand-over is asked for.
     std::atomic<u32> render_thread_id{0};
+    // Set by the one kill that claimed the window; read and written under the window-list lock.
+    bool kill_claimed = false;
     f32 background_color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     i32 color_bits = 32;
     i32 depth_bits = 24;

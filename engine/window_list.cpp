@@ -22,6 +22,14 @@ Window3d* calling_threads_window(Kernel& kernel) {
     return nullptr;
 }
 
+// The window an id names under the window-id rule; the caller holds the list lock.
+Window3d* listed_window(Kernel& kernel, u32 id) {
+    if (id == 0) return calling_threads_window(kernel);
+    for (Window3d* w : kernel.app_data->windows)
+        if (w && w->id == id) return w;
+    return nullptr;
+}
+
 // Lists a created window, which the list then owns. A full list destroys and frees it: a window no
 // id can reach would never be freed.
 Window3d* list_created_window(Kernel* kernel, std::unique_ptr<Window3d> window, bool may_become_main) {
@@ -74,12 +82,8 @@ Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel) {
 
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
     if (!kernel || !kernel->app_data) return nullptr;
-    KernelAppData& app = *kernel->app_data;
-    tdc::ThreadLockGuard guard(app.window_list_lock);
-    if (id == 0) return calling_threads_window(*kernel);
-    for (Window3d* w : app.windows)
-        if (w && w->id == id) return w;
-    return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    return listed_window(*kernel, id);
 }
 
 Window3d* window3d_get_by_id(u32 id) { return kernel_get_window3d(engine_kernel(), id); }
@@ -186,8 +190,23 @@ Window3d* kernel_create_worker_window3d(Kernel* kernel, Window3d* source,
     return listed;
 }
 
+namespace {
+
+// Finds the window and claims it for one kill, so that two kills of one window never both shut it
+// down; the claim and the lookup are one step under the list lock.
+Window3d* claim_window_for_kill(Kernel* kernel, u32 id) {
+    if (!kernel || !kernel->app_data) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    Window3d* w = listed_window(*kernel, id);
+    if (!w || w->kill_claimed) return nullptr;
+    w->kill_claimed = true;
+    return w;
+}
+
+}  // namespace
+
 bool kernel_kill_window3d(Kernel* kernel, u32 id) {
-    Window3d* w = kernel_get_window3d(kernel, id);
+    Window3d* w = claim_window_for_kill(kernel, id);
     if (!w) return false;
     window3d_shutdown(kernel, w);
     std::unique_ptr<Window3d> unlisted;

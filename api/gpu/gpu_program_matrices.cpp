@@ -8,6 +8,7 @@
 #include "api/gpu/gpu_program_lookup.h"
 #include "engine/scene_registry.h"
 #include "tdc/aux_shadow.h"
+#include "tdc/camera.h"
 #include "tdc/math.h"
 #include "tdn/gpu_program.h"
 
@@ -18,16 +19,15 @@ using tdn::u32;
 
 bool named(const char* name) { return name && *name; }
 
-// The camera's matrices, read in one place.
+// Copies of the camera's matrices, taken before any is set.
 struct CameraMatrices {
     tdc::mat4 view, projection;
 };
 CameraMatrices matrices_of(tdc::Camera* camera) {
-    (void)camera;
-    return {};
+    return {camera->get_view_matrix(), camera->get_projection_matrix()};
 }
-tdc::mat4 inverse_view_of(tdc::Camera* camera) { return matrices_of(camera).view.inverse(); }
-tdc::mat4 inverse_projection_of(tdc::Camera* camera) { return matrices_of(camera).projection.inverse(); }
+tdc::mat4 inverse_view_of(tdc::Camera* camera) { return camera->get_inverse_view_matrix(); }
+tdc::mat4 inverse_projection_of(tdc::Camera* camera) { return camera->get_inverse_projection_matrix(); }
 
 tdc::Camera* camera_node(tdn::Window3d* w, int id, const tdn::CallSite& site) {
     return static_cast<tdc::Camera*>(w->node_of_type(static_cast<u32>(id), tdc::NODE_TYPE_CAMERA, site));

@@ -1,73 +1,109 @@
 // Script library td_camera: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdc/node.h"
+#include "tdn/camera.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
+
+// The camera and object of a `_ptr` entry: a live camera (or 3D object), or none.
+template <Literal Entry>
+using in_camera = in_live_node<tdc::NODE_TYPE_CAMERA, Entry>;
+template <Literal Entry>
+using in_object = in_live_node<tdc::NODE_TYPE_OBJECT, Entry>;
+using none_f32s = fixed<static_cast<const f32*>(nullptr)>;
+using out_xyz = out_f32_ref;
+
+// Entries listed under more than one name.
+constexpr lua_CFunction set_view_matrix = entry<tdn_camera_set_view_matrix, in_i32, in_f32s<16>>;
+constexpr lua_CFunction set_projection_matrix = entry<tdn_camera_set_projection_matrix, in_i32, in_f32s<16>>;
+constexpr lua_CFunction get_view = entry<tdn_camera_get_view, in_i32, out_xyz, out_xyz, out_xyz>;
+constexpr lua_CFunction set_lookat = entry<tdn_camera_set_lookat, in_i32, in_f32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_position = entry<tdn_camera_set_position, in_i32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_up = entry<tdn_camera_set_up, in_i32, in_f32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction load_gl2_matrix =
+    entry<TDN_C_Camera_Load_GL2_Matrix, current_window, in_i32, in_flag, in_flag, in_i32>;
+constexpr lua_CFunction load_gl2_matrix_ptr =
+    entry<TDN_C_Camera_Load_GL2_Matrix_ptr, in_listed_renderer<"td_camera._load_gl2_matrix_ptr">,
+          in_camera<"td_camera._load_gl2_matrix_ptr">, in_flag, in_flag,
+          in_object<"td_camera._load_gl2_matrix_ptr">>;
 
 const tdn::lua::LibEntry entries[] = {
-    {"bind", nothing},
-    {"bind_v2", nothing},
-    {"create_ortho", neutral<"i">},
-    {"create_orthographic", neutral<"i">},
-    {"create_persp", neutral<"i">},
-    {"create_persp_v2", neutral<"i">},
-    {"create_persp_v3", neutral<"i">},
-    {"create_perspective", neutral<"i">},
-    {"create_perspective_vk", neutral<"i">},
-    {"update_perspective_vk", nothing},
-    {"frustum_check_object_aa_box", neutral<"i">},
-    {"frustum_check_object_sphere", neutral<"i">},
-    {"frustum_check_point", neutral<"i">},
-    {"frustum_check_sphere", neutral<"i">},
-    {"frustum_update", nothing},
-    {"get_euler_angles", neutral<"nnn">},
-    {"get_fov", neutral<"n">},
-    {"get_position", neutral<"nnn">},
-    {"get_view", neutral<"nnn">},
-    {"get_view_vector", neutral<"nnn">},
-    {"get_up_vector", neutral<"nnn">},
-    {"get_view_quaternion", neutral<"nnnn">},
-    {"set_view_matrix", nothing},
-    {"get_view_matrix", neutral<"nnnnnnnnnnnnnnnn">},
-    {"set_projection_matrix", nothing},
-    {"get_projection_matrix", neutral<"nnnnnnnnnnnnnnnn">},
-    {"reset_reflection_matrix", nothing},
-    {"set_fov", nothing},
-    {"set_lookat", nothing},
-    {"set_orientation_cubemap", nothing},
-    {"set_pitch", nothing},
-    {"set_position", nothing},
-    {"set_reflection_matrix_v1", nothing},
-    {"set_reflection_matrix_v2", nothing},
-    {"set_reflection_matrix_v3", nothing},
-    {"set_roll", nothing},
-    {"set_up_vec", nothing},
-    {"set_viewport", nothing},
-    {"set_yaw", nothing},
-    {"update_ortho", nothing},
-    {"update_persp", nothing},
-    {"update_persp_v2", nothing},
+    {"bind", entry<tdn_camera_bind, current_window, in_i32>},
+    {"bind_v2",
+     entry<tdn_camera_bind_v2, current_window, in_i32, in_flag, in_flag, in_flag, in_flag, in_flag>},
+    {"create_ortho",
+     entry<TDN_C_Camera_Create_Ortho, out_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"create_orthographic", entry<TDN_C_Camera_Create_Ortho_Default_Settings, out_i32>},
+    {"create_persp", entry<TDN_C_Camera_Create_Perspective, out_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"create_persp_v2",
+     entry<TDN_C_Camera_Create_Perspective_v2, out_i32, in_f32, in_flag, in_f32, in_f32, in_f32>},
+    {"create_persp_v3",
+     entry<TDN_C_Camera_Create_Perspective_v3, out_i32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"create_perspective", entry<TDN_C_Camera_Create_Perspective_Default_Settings, out_i32, in_f32, in_f32,
+                                 in_f32, in_f32, in_f32, in_f32>},
+    {"create_perspective_vk",
+     entry<tdn_camera_create_perspective_projection_vk, out_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"update_perspective_vk",
+     entry<tdn_camera_update_perspective_projection_vk, in_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"frustum_check_object_aa_box", entry<tdn_camera_frustum_check_object_aa_box, in_i32, in_i32, out_i32>},
+    {"frustum_check_object_sphere", entry<tdn_camera_frustum_check_object_sphere, in_i32, in_i32, out_i32>},
+    {"frustum_check_point", entry<tdn_camera_frustum_check_point, in_i32, in_f32, in_f32, in_f32, out_i32>},
+    {"frustum_check_sphere",
+     entry<tdn_camera_frustum_check_sphere, in_i32, in_f32, in_f32, in_f32, in_f32, out_i32>},
+    {"frustum_update", entry<tdn_camera_frustum_update, in_i32>},
+    {"get_euler_angles", entry<tdn_camera_get_euler_angles, in_i32, out_f32, out_f32, out_f32>},
+    {"get_fov", entry<TDN_C_Camera_Get_FOV, in_i32, out_f32>},
+    {"get_position", entry<tdn_camera_get_position, in_i32, out_xyz, out_xyz, out_xyz>},
+    {"get_view", get_view},
+    {"get_view_vector", get_view},  // same as get_view
+    {"get_up_vector", entry<tdn_camera_get_up, in_i32, out_xyz, out_xyz, out_xyz>},
+    {"get_view_quaternion", entry<tdn_camera_get_view_quaternion, in_i32, out_f32s<4>>},
+    {"set_view_matrix", set_view_matrix},
+    {"get_view_matrix", entry<tdn_camera_get_view_matrix, in_i32, out_f32s<16>>},
+    {"set_projection_matrix", set_projection_matrix},
+    {"get_projection_matrix", entry<tdn_camera_get_projection_matrix, in_i32, out_f32s<16>>},
+    {"reset_reflection_matrix", entry<tdn_camera_set_reflection_matrix_v1, in_i32, none_f32s, none_f32s>},
+    {"set_fov", entry<TDN_C_Camera_Set_FOV, in_i32, in_f32>},
+    {"set_lookat", set_lookat},
+    {"set_orientation_cubemap", entry<tdn_camera_set_orientation_cubemap, in_i32, in_i32>},
+    {"set_pitch", entry<tdn_camera_set_pitch, in_i32, in_f32>},
+    {"set_position", set_position},
+    {"set_reflection_matrix_v1", entry<tdn_camera_set_reflection_matrix_v1, in_i32, in_f32s<3>, in_f32s<3>>},
+    {"set_reflection_matrix_v2", entry<tdn_camera_set_reflection_matrix_v2, in_i32, in_f32s<4>>},
+    {"set_reflection_matrix_v3", entry<tdn_camera_set_reflection_matrix_v3, in_i32, in_f32s<16>>},
+    {"set_roll", entry<tdn_camera_set_roll, in_i32, in_f32>},
+    {"set_up_vec", set_up},
+    {"set_viewport", entry<TDN_C_Camera_Set_Viewport, in_i32, in_i32, in_i32, in_i32, in_i32>},
+    {"set_yaw", entry<tdn_camera_set_yaw, in_i32, in_f32>},
+    {"update_ortho",
+     entry<TDN_C_Camera_Update_Ortho, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"update_persp", entry<TDN_C_Camera_Update_Perspective, in_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"update_persp_v2",
+     entry<TDN_C_Camera_Update_Perspective_v2, in_i32, in_f32, in_flag, in_f32, in_f32, in_f32>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"load_gl2_matrix", nothing},
-    {"load_fixed_mvp_matrices", nothing},
-    {"setlookat", nothing},
-    {"setpos", nothing},
-    {"setupvec", nothing},
-    {"_load_fixed_mvp_matrices_ptr", nothing},
-    {"_load_gl2_matrix_ptr", nothing},
-    {"_set_viewport_ptr", nothing},
-    {"_bind_ptr", nothing},
-    {"_spline", nothing},
-    {"_update_ortho_ptr", nothing},
-    {"_update_persp_ptr", nothing},
-    {"set_view_matrix_4x4", nothing},
-    {"set_projection_matrix_4x4", nothing},
-    {"set_upvec", nothing},
+    {"load_gl2_matrix", load_gl2_matrix},
+    {"load_fixed_mvp_matrices", load_gl2_matrix},           // same as load_gl2_matrix
+    {"setlookat", set_lookat},                              // same as set_lookat
+    {"setpos", set_position},                               // same as set_position
+    {"setupvec", set_up},                                   // same as set_up_vec
+    {"_load_fixed_mvp_matrices_ptr", load_gl2_matrix_ptr},  // same as _load_gl2_matrix_ptr
+    {"_load_gl2_matrix_ptr", load_gl2_matrix_ptr},
+    {"_set_viewport_ptr", entry<tdn_camera_set_viewport_ptr, in_camera<"td_camera._set_viewport_ptr">, in_i32,
+                                in_i32, in_i32, in_i32>},
+    {"_bind_ptr",
+     entry<tdn_camera_bind_ptr, in_listed_renderer<"td_camera._bind_ptr">, in_camera<"td_camera._bind_ptr">>},
+    {"_spline", entry<tdn_camera_spline, in_i32, in_f32>},
+    {"_update_ortho_ptr", entry<TDN_C_Camera_Update_Ortho_ptr, in_camera<"td_camera._update_ortho_ptr">,
+                                in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"_update_persp_ptr", entry<TDN_C_Camera_Update_Perspective_ptr, in_camera<"td_camera._update_persp_ptr">,
+                                in_f32, in_f32, in_f32, in_f32>},
+    {"set_view_matrix_4x4", set_view_matrix},              // same as set_view_matrix
+    {"set_projection_matrix_4x4", set_projection_matrix},  // same as set_projection_matrix
+    {"set_upvec", set_up},                                 // same as set_up_vec
     {nullptr, nullptr},
 };
 

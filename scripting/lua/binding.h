@@ -248,6 +248,13 @@ using out_u32 = out<u32>;
 using out_i32 = out<i32>;
 using out_f32 = out<f32>;
 
+// The same for a function that writes through a reference rather than a pointer.
+template <class T>
+struct out_ref : out<T> {
+    T& arg() { return this->value; }
+};
+using out_f32_ref = out_ref<f32>;
+
 // N numbers written through one pointer, the first `Pushed` of them pushed in order (a vector of
 // four floats of which scripts see x, y, z).
 template <size_t N, size_t Pushed = N>

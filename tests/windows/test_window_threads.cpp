@@ -161,4 +161,29 @@ TEST_F(WindowTest, ThreadsAddAndKillWindowsWhileOthersLookThemUp) {
     EXPECT_EQ(kernel().main_window, window(host));
 }
 
+// Two threads kill one window at once: one kill shuts it down and frees it, the other finds
+// nothing to kill.
+TEST_F(WindowTest, TwoKillsOfOneWindowShutItDownOnce) {
+    create();
+    for (int round = 0; round < 20; ++round) {
+        const tdc::u32 id = create();
+        ASSERT_NE(id, 0u);
+        std::atomic<int> ready{0};
+        std::atomic<int> killed{0};
+        auto kill = [&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            if (engine.core3d_kill_window3d(static_cast<int>(id))) ++killed;
+        };
+        std::thread a(kill);
+        std::thread b(kill);
+        a.join();
+        b.join();
+        EXPECT_EQ(killed.load(), 1) << "round " << round;
+        EXPECT_EQ(window(id), nullptr);
+    }
+    EXPECT_EQ(app().window_count, 1u);
+}
+
 }  // namespace

@@ -28,6 +28,11 @@
     X(glMatrixMode)               \
     X(glLoadMatrixf)              \
     X(glLightModeli)              \
+    X(glLightfv)                  \
+    X(glMaterialfv)               \
+    X(glMaterialf)                \
+    X(glGetLightfv)               \
+    X(glGetMaterialfv)            \
     X(glEndList)                  \
     X(glGenFramebuffers)          \
     X(glDeleteFramebuffers)       \
@@ -43,6 +48,7 @@
     X(glGenTextures)              \
     X(glDeleteTextures)           \
     X(glBindTexture)              \
+    X(glActiveTexture)            \
     X(glIsTexture)                \
     X(glTexImage2D)               \
     X(glGetTexImage)              \

@@ -135,6 +135,21 @@ public:
     bool set_lighting(bool on) override;
     bool set_point_size(f32 size) override;
     bool set_line_width(f32 width) override;
+    // Fixed-function lights and material (gl_lighting.cpp); the number of lights is GL_MAX_LIGHTS.
+    u32 get_max_lights() override;
+    bool light_set_ambient(u32 light, const f32* rgba) override;
+    bool light_set_diffuse(u32 light, const f32* rgba) override;
+    bool light_set_specular(u32 light, const f32* rgba) override;
+    bool light_set_position(u32 light, const f32* xyzw) override;
+    bool light_set_state(u32 light, bool on) override;
+    bool material_set_ambient(const f32* rgba, i32 face) override;
+    bool material_set_diffuse(const f32* rgba, i32 face) override;
+    bool material_set_specular(const f32* rgba, i32 face) override;
+    bool material_set_shininess(f32 shininess) override;
+    // Texture units are the context's combined image units; those below GL_MAX_TEXTURE_UNITS also
+    // texture fixed-function draws while a texture is bound to them.
+    u32 get_max_texture_units() override;
+    bool texture_bind(u32 unit, Texture* texture) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;

@@ -1,5 +1,7 @@
 #include "gl_textures.h"
 
+#include <algorithm>
+
 #include "tdc/log.h"
 #include "tdc/texture.h"
 
@@ -61,6 +63,49 @@ u32 GlTextures::name(const Texture* texture) const {
     const GlRenderWindow* w = GlBinding::current();
     std::lock_guard lock(mutex_);
     return textures_.name_for(texture->getid(), w);
+}
+
+u32 GlTextures::max_units() const {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w) return 0;
+    GLint units = 0;
+    w->gl_.glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    return units > 0 ? static_cast<u32>(units) : 0;
+}
+
+bool GlTextures::bind(u32 unit, Texture* texture) {
+    const GlRenderWindow* w = GlBinding::current_for("texture_bind");
+    if (!w) return false;
+    const u32 units = max_units();
+    if (unit >= units) {
+        LogMgr::get().tracef_debug("GL renderer: texture_bind: no texture unit %u (the context has %u)", unit,
+                                   units);
+        return false;
+    }
+    u32 texture_name = 0;
+    if (texture) {
+        texture_name = name(texture);
+        // Another group's name means nothing here: the texture gets an upload of this group first.
+        if (!texture_name && upload(texture)) texture_name = name(texture);
+        if (!texture_name) {
+            LogMgr::get().tracef_error("GL renderer: texture_bind: texture %u has no upload in this context",
+                                       texture->getid());
+            return false;
+        }
+    }
+    const GlFunctions& gl = w->gl_;
+    GLint fixed_units = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &fixed_units);
+    gl.glActiveTexture(GL_TEXTURE0 + unit);
+    gl.glBindTexture(GL_TEXTURE_2D, texture_name);
+    if (unit < static_cast<u32>(std::max(fixed_units, 0))) {
+        if (texture)
+            gl.glEnable(GL_TEXTURE_2D);
+        else
+            gl.glDisable(GL_TEXTURE_2D);
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    return true;
 }
 
 void GlTextures::release(const GlRenderWindow* w) {

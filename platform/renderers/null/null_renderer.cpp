@@ -1,5 +1,6 @@
 #include "null_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -547,8 +548,19 @@ bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* erro
     return ok && source;
 }
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
-void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32, i32) {
+void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32 a, i32 b) {
     call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"));
+    const auto keep = [](const f32* m) {
+        std::optional<std::array<f32, 16>> out;
+        if (m) std::copy(m, m + 16, out.emplace().begin());
+        return out;
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    fixed_matrices_ = {keep(p), keep(mv), a, b};
+}
+NullRenderer::FixedFunctionMatrices NullRenderer::last_fixed_function_matrices() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fixed_matrices_;
 }
 void NullRenderer::set_two_sided_light_model(bool on) {
     call("set_two_sided_light_model", on ? "on" : "off");
@@ -701,6 +713,78 @@ bool NullRenderer::set_size(const char* operation, f32 size) {
 
 bool NullRenderer::set_point_size(f32 size) { return set_size("set_point_size", size); }
 bool NullRenderer::set_line_width(f32 width) { return set_size("set_line_width", width); }
+
+// ---- Fixed-function lights, material and texture units ----
+
+u32 NullRenderer::get_max_lights() {
+    call("get_max_lights");
+    return current().window ? max_lights_.load() : 0;
+}
+
+bool NullRenderer::has_light(const char* operation, u32 light) const {
+    if (light < max_lights_.load()) return true;
+    LogMgr::get().tracef_debug("null renderer: %s: no light %u (the context has %u)", operation, light,
+                               max_lights_.load());
+    return false;
+}
+
+bool NullRenderer::light_set(const char* operation, u32 light, const f32* values) {
+    return call(operation, light, Colour{values}) && has_window(operation) && values &&
+           has_light(operation, light);
+}
+
+bool NullRenderer::light_set_ambient(u32 light, const f32* rgba) {
+    return light_set("light_set_ambient", light, rgba);
+}
+bool NullRenderer::light_set_diffuse(u32 light, const f32* rgba) {
+    return light_set("light_set_diffuse", light, rgba);
+}
+bool NullRenderer::light_set_specular(u32 light, const f32* rgba) {
+    return light_set("light_set_specular", light, rgba);
+}
+bool NullRenderer::light_set_position(u32 light, const f32* xyzw) {
+    return light_set("light_set_position", light, xyzw);
+}
+bool NullRenderer::light_set_state(u32 light, bool on) {
+    return call("light_set_state", light, on ? "on" : "off") && has_window("light_set_state") &&
+           has_light("light_set_state", light);
+}
+
+bool NullRenderer::material_set(const char* operation, const f32* rgba, i32 face) {
+    if (!call(operation, Colour{rgba}, face) || !has_window(operation) || !rgba) return false;
+    if (face >= MATERIAL_FACE_BACK && face <= MATERIAL_FACE_FRONT_AND_BACK) return true;
+    LogMgr::get().tracef_debug("null renderer: %s: %d is no face", operation, face);
+    return false;
+}
+
+bool NullRenderer::material_set_ambient(const f32* rgba, i32 face) {
+    return material_set("material_set_ambient", rgba, face);
+}
+bool NullRenderer::material_set_diffuse(const f32* rgba, i32 face) {
+    return material_set("material_set_diffuse", rgba, face);
+}
+bool NullRenderer::material_set_specular(const f32* rgba, i32 face) {
+    return material_set("material_set_specular", rgba, face);
+}
+bool NullRenderer::material_set_shininess(f32 shininess) {
+    return call("material_set_shininess", shininess) && has_window("material_set_shininess") &&
+           shininess == shininess;
+}
+
+u32 NullRenderer::get_max_texture_units() {
+    call("get_max_texture_units");
+    return current().window ? max_texture_units_.load() : 0;
+}
+
+bool NullRenderer::texture_bind(u32 unit, Texture* texture) {
+    if (!call("texture_bind", unit, texture ? std::optional<u32>(texture->getid()) : std::nullopt) ||
+        !has_window("texture_bind"))
+        return false;
+    if (unit < max_texture_units_.load()) return true;
+    LogMgr::get().tracef_debug("null renderer: texture_bind: no texture unit %u (the context has %u)", unit,
+                               max_texture_units_.load());
+    return false;
+}
 
 // ---- Vulkan device information ----
 

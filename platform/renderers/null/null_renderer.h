@@ -8,11 +8,13 @@
 // same geometry runs on both. A window disposed on another thread stays current on a thread that
 // had it, as far as its group goes.
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -147,7 +149,14 @@ public:
     // Journals "renderer.enable_gpu_bugfixes <name> on|off".
     void enable_gpu_bugfixes(const char* name, bool enabled) override;
     void after_kill_notify() override;
+    // Journals "renderer.load_fixed_function_matrices" with which matrices were given ("pmv", "p-",
+    // "-mv" or "--") and keeps the last call's matrices and integers.
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
+    struct FixedFunctionMatrices {
+        std::optional<std::array<f32, 16>> projection, modelview;  // empty when not given
+        i32 a = 0, b = 0;
+    };
+    FixedFunctionMatrices last_fixed_function_matrices() const;
     void set_two_sided_light_model(bool on) override;
 
     // What the Vulkan device-information operations answer: every text (names, the driver text),
@@ -229,6 +238,24 @@ public:
     bool set_lighting(bool on) override;
     bool set_point_size(f32 size) override;
     bool set_line_width(f32 width) override;
+    // Fixed-function lights, material and texture units, journalled as "renderer.<operation>" with
+    // the light or unit, the four values and the face ("renderer.light_set_state <light> on|off",
+    // "renderer.texture_bind <unit> <texture id>|none"); the context's numbers are settable (8 at
+    // first) and answered only with a current window.
+    u32 get_max_lights() override;
+    bool light_set_ambient(u32 light, const f32* rgba) override;
+    bool light_set_diffuse(u32 light, const f32* rgba) override;
+    bool light_set_specular(u32 light, const f32* rgba) override;
+    bool light_set_position(u32 light, const f32* xyzw) override;
+    bool light_set_state(u32 light, bool on) override;
+    bool material_set_ambient(const f32* rgba, i32 face) override;
+    bool material_set_diffuse(const f32* rgba, i32 face) override;
+    bool material_set_specular(const f32* rgba, i32 face) override;
+    bool material_set_shininess(f32 shininess) override;
+    u32 get_max_texture_units() override;
+    bool texture_bind(u32 unit, Texture* texture) override;
+    void set_max_lights(u32 count) { max_lights_ = count; }
+    void set_max_texture_units(u32 count) { max_texture_units_ = count; }
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
     bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
     void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }
@@ -267,6 +294,7 @@ private:
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
+    FixedFunctionMatrices fixed_matrices_;  // under mutex_
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
@@ -276,6 +304,11 @@ private:
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);
+    bool has_light(const char* operation, u32 light) const;
+    bool light_set(const char* operation, u32 light, const f32* values);
+    bool material_set(const char* operation, const f32* rgba, i32 face);
+    std::atomic<u32> max_lights_{8};
+    std::atomic<u32> max_texture_units_{8};
     // Fixed-function state needs a current window, as a context does.
     bool has_window(const char* operation) const;
     std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window

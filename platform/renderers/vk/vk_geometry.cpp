@@ -2,6 +2,7 @@
 // (they come with pipelines and descriptor sets), and there is no fixed function. Each is refused
 // with a trace; nothing is made, so nothing is ever freed here.
 
+#include "tdc/log.h"
 #include "vk_renderer.h"
 
 namespace tdc {
@@ -74,6 +75,32 @@ bool VkRenderer::set_point_size(f32) {
 
 bool VkRenderer::set_line_width(f32) {
     tracef_debug("Vulkan renderer: no fixed-function line width on Vulkan");
+    return false;
+}
+
+namespace {
+
+bool no_fixed_function(const char* operation) {
+    LogMgr::get().tracef_debug("Vulkan renderer: %s: no fixed-function lights or material on Vulkan",
+                               operation);
+    return false;
+}
+
+}  // namespace
+
+bool VkRenderer::light_set_ambient(u32, const f32*) { return no_fixed_function("light_set_ambient"); }
+bool VkRenderer::light_set_diffuse(u32, const f32*) { return no_fixed_function("light_set_diffuse"); }
+bool VkRenderer::light_set_specular(u32, const f32*) { return no_fixed_function("light_set_specular"); }
+bool VkRenderer::light_set_position(u32, const f32*) { return no_fixed_function("light_set_position"); }
+bool VkRenderer::light_set_state(u32, bool) { return no_fixed_function("light_set_state"); }
+bool VkRenderer::material_set_ambient(const f32*, i32) { return no_fixed_function("material_set_ambient"); }
+bool VkRenderer::material_set_diffuse(const f32*, i32) { return no_fixed_function("material_set_diffuse"); }
+bool VkRenderer::material_set_specular(const f32*, i32) { return no_fixed_function("material_set_specular"); }
+bool VkRenderer::material_set_shininess(f32) { return no_fixed_function("material_set_shininess"); }
+
+bool VkRenderer::texture_bind(u32 unit, Texture*) {
+    LogMgr::get().tracef_debug(
+        "Vulkan renderer: texture_bind (unit %u): textures reach draws through descriptor sets", unit);
     return false;
 }
 

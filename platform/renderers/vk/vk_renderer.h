@@ -169,6 +169,20 @@ public:
     bool set_lighting(bool on) override;
     bool set_point_size(f32 size) override;
     bool set_line_width(f32 width) override;
+    // No fixed-function lights or material, and textures reach draws through descriptor sets: no
+    // units to bind (vk_geometry.cpp).
+    u32 get_max_lights() override { return 0; }
+    bool light_set_ambient(u32 light, const f32* rgba) override;
+    bool light_set_diffuse(u32 light, const f32* rgba) override;
+    bool light_set_specular(u32 light, const f32* rgba) override;
+    bool light_set_position(u32 light, const f32* xyzw) override;
+    bool light_set_state(u32 light, bool on) override;
+    bool material_set_ambient(const f32* rgba, i32 face) override;
+    bool material_set_diffuse(const f32* rgba, i32 face) override;
+    bool material_set_specular(const f32* rgba, i32 face) override;
+    bool material_set_shininess(f32 shininess) override;
+    u32 get_max_texture_units() override { return 0; }
+    bool texture_bind(u32 unit, Texture* texture) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
     // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
     const char* get_renderer_model() override;

@@ -30,6 +30,13 @@ void vec3::normalize() { normalize_xyz(*this); }
 float vec4::length() const { return glm::length(detail::xyz_to_glm(*this)); }
 void vec4::normalize() { normalize_xyz(*this); }
 
+vec4 vec4::project_on_plane(const vec4& normal) const {
+    const float nn = normal.dot(normal);
+    if (!(nn > 0.0f) || !std::isfinite(nn)) return *this;
+    const float k = dot(normal) / nn;
+    return {x - normal.x * k, y - normal.y * k, z - normal.z * k, w};
+}
+
 void quat::normalize() {
     const float len = std::sqrt(x * x + y * y + z * z + w * w);
     if (!(len > 0.0f) || !std::isfinite(len)) {

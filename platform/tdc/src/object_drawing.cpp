@@ -101,20 +101,28 @@ void Object::_render(Renderer* renderer) {
 bool Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* program, bool fixed_mvp) {
     if (!renderer) return false;
     if (!program) return true;
-    // No camera reaches the object here: view and projection are the identity, so the model
-    // matrix is also the model-view and model-view-projection matrix.
+    // The renderer's current camera gives view and projection; without one both are the identity,
+    // so that the model matrix is also the model-view and model-view-projection matrix.
+    const CameraView none;
+    const CameraView* camera = renderer->get_current_camera();
+    if (!camera) camera = &none;
     const mat4 model = get_absolute_transform();
-    const mat4 identity;
-    const f32 camera_position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const mat4 model_view = camera->view * model;
+    const mat4 view_projection = camera->projection * camera->view;
+    const mat4 mvp = camera->projection * model_view;
+    const f32 camera_position[4] = {camera->position.x, camera->position.y, camera->position.z, 1.0f};
     bool ok = true;
     for (const BuiltInUniform& u : kBuiltInUniforms) {
         if (u.camera ? !send_camera_matrices_ : fixed_mvp) continue;
         const std::string_view name = u.name;
-        const f32* values = u.floats == 4 ? camera_position
-                            : name == "tdn_ModelMatrix" || name == "tdn_ModelViewMatrix" ||
-                                    name == "tdn_ModelViewProjectionMatrix"
-                                ? model.data()
-                                : identity.data();
+        const f32* values = u.floats == 4                              ? camera_position
+                            : name == "tdn_ModelMatrix"                ? model.data()
+                            : name == "tdn_ModelViewMatrix"            ? model_view.data()
+                            : name == "tdn_ModelViewProjectionMatrix"  ? mvp.data()
+                            : name == "tdn_ViewMatrix"                 ? camera->view.data()
+                            : name == "tdn_ProjectionMatrix"           ? camera->projection.data()
+                            : name == "tdn_ViewProjectionMatrix"       ? view_projection.data()
+                                                                       : none.view.data();
         ok = renderer->gpu_program_set_uniform(program, u.name,
                                                u.floats == 16 ? UNIFORM_TYPE_MAT4 : UNIFORM_TYPE_FLOAT,
                                                u.floats, 1, values) &&

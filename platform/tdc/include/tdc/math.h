@@ -46,6 +46,10 @@ struct vec4 {
     vec4 operator-(const vec4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
     vec4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
     bool operator==(const vec4&) const = default;
+
+    // What is left of x, y, z once the part along `normal` is taken away (its length does not
+    // matter; a zero normal leaves the vector as it is); w is kept.
+    vec4 project_on_plane(const vec4& normal) const;
 };
 
 // A rotation; starts at the identity (0, 0, 0, 1).

@@ -365,10 +365,7 @@ class Model : public Object {
 public:
     Model() : Object(NODE_TYPE_MODEL) {}
 };
-class Camera : public Object {
-public:
-    Camera() : Object(NODE_TYPE_CAMERA) {}
-};
+// The camera is in tdc/camera.h.
 class Light : public Object {
 public:
     Light() : Object(NODE_TYPE_LIGHT) {}
@@ -566,3 +563,5 @@ private:
 
 // The shape meshes, for every user of the mesh shells.
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
+// The camera, for every user of the 3D shells.
+#include "tdc/camera.h"  // IWYU pragma: export

@@ -6,6 +6,7 @@
 
 #include "tdc/buffer_object.h"
 #include "tdc/gpu_program.h"
+#include "tdc/math.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
@@ -13,6 +14,13 @@
 namespace tdc {
 
 class Texture;
+
+// Faces of the fixed-function material, as the engine's cull-face codes name them.
+enum MATERIAL_FACE : i32 {
+    MATERIAL_FACE_BACK = 1,
+    MATERIAL_FACE_FRONT = 2,
+    MATERIAL_FACE_FRONT_AND_BACK = 3,
+};
 
 enum RENDERER_API : u32 {
     RENDERER_API_OPENGL = 1,
@@ -72,6 +80,14 @@ public:
     u32 width = 0;
     u32 height = 0;
     u32 color_texture = 0;  // the colour texture's name in the renderer's API (an OpenGL texture name)
+};
+
+// What a camera bound for drawing leaves with the renderer (tdc::Camera::bind): copies, so that a
+// camera killed later leaves nothing behind to follow.
+struct CameraView {
+    mat4 view;
+    mat4 projection;
+    vec4 position{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The last presented image of a render window: RGBA8 rows from top to bottom.
@@ -217,6 +233,12 @@ public:
     virtual void enable_gpu_bugfixes(const char* name, bool enabled) = 0;
     virtual void after_kill_notify() = 0;
     virtual void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) = 0;
+    // The camera that drawables' automatic uniforms read; null until a camera is bound.
+    void set_current_camera(const CameraView& camera) {
+        current_camera_ = camera;
+        has_current_camera_ = true;
+    }
+    const CameraView* get_current_camera() const { return has_current_camera_ ? &current_camera_ : nullptr; }
     virtual void set_two_sided_light_model(bool on) = 0;
 
     // Geometry. Buffer objects (tdc/buffer_object.h) belong to the context group of the window
@@ -249,6 +271,31 @@ public:
     virtual bool set_lighting(bool on) = 0;
     virtual bool set_point_size(f32 size) = 0;
     virtual bool set_line_width(f32 width) = 0;
+
+    // Fixed-function lights and material of the compatibility context, on the window current on
+    // the calling thread. Lights are numbered from 0 below get_max_lights() (0 without a current
+    // window); a number at or past it is refused and nothing is set. A position is taken through
+    // the modelview matrix loaded at the call, as the API does. Colours and positions are four
+    // floats, copied at the call.
+    virtual u32 get_max_lights() = 0;
+    virtual bool light_set_ambient(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_diffuse(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_specular(u32 light, const f32* rgba) = 0;
+    virtual bool light_set_position(u32 light, const f32* xyzw) = 0;
+    // Switches the light on or off (lighting itself is set_lighting).
+    virtual bool light_set_state(u32 light, bool on) = 0;
+    // Faces are MATERIAL_FACE codes; another code is refused. Shininess is held to 0..128.
+    virtual bool material_set_ambient(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_diffuse(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_specular(const f32* rgba, i32 face) = 0;
+    virtual bool material_set_shininess(f32 shininess) = 0;
+
+    // Texture units of the current window's context, numbered from 0 below get_max_texture_units()
+    // (0 without a current window). Binding a texture uses its upload in the current window's
+    // context group, uploading it there first when it has none; null unbinds the unit. A bound unit
+    // also textures fixed-function draws, which read the first texture coordinates.
+    virtual u32 get_max_texture_units() = 0;
+    virtual bool texture_bind(u32 unit, Texture* texture) = 0;
 
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
@@ -344,6 +391,10 @@ protected:
     // calls it, with the buffer's owner link held.
     friend struct BufferObjectRelease;
     virtual void buffer_free(BufferObject* buffer) = 0;
+
+private:
+    CameraView current_camera_;
+    bool has_current_camera_ = false;
 };
 
 }  // namespace tdc
