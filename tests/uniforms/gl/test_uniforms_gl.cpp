@@ -10,7 +10,9 @@
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "tdc/gpu_program.h"
+#include "tdn/camera.h"
 #include "tdn/gpu_program.h"
+#include "tdn/object.h"
 
 namespace {
 
@@ -162,6 +164,26 @@ TEST_F(UniformsGl, TranslationMatrixMovesASmallTriangle) {
     const size_t at = (2 * image.width + 5) * 4;
     ASSERT_GT(image.rgba.size(), at + 3);
     EXPECT_EQ(image.rgba[at + 1], 255);
+}
+
+TEST_F(UniformsGl, CameraMatricesPlaceAnObjectInFrontOfTheCamera) {
+    const char* vertex =
+        "#version 330\n"
+        "uniform mat4 mvp;\n"
+        "void main() {\n"
+        "    vec2 p[3] = vec2[3](vec2(-1.0, -1.0), vec2(2.0, -1.0), vec2(-1.0, 2.0));\n"
+        "    gl_Position = mvp * vec4(p[gl_VertexID], 0.0, 1.0);\n"
+        "}\n";
+    const int id = make(gpu_test::pixel_stage("0.0, 1.0, 0.0, 1.0"), vertex);
+    int camera = 0, object = 0;
+    ASSERT_TRUE(TDN_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 100.0f));
+    ASSERT_TRUE(tdn_object_create(&object));
+    ASSERT_TRUE(TDN_C_Object_Set_Position(object, 0.0f, 0.0f, -5.0f));
+    EXPECT_TRUE(tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
+    EXPECT_EQ(centre_of(id), kGreen) << traces.all();
+    ASSERT_TRUE(tdn_camera_set_lookat(camera, 0.0f, 0.0f, 5.0f, 1.0f));  // turned round
+    EXPECT_TRUE(tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
+    EXPECT_EQ(centre_of(id)[1], 0);
 }
 
 TEST_F(UniformsGl, GpuBufferValuesFeedTheBlock) {
