@@ -21,7 +21,8 @@ inline bool find_gpu_program(int window, int program, FoundGpuProgram* out,
                              const CallSite& site = CallSite::current()) {
     Window3d* w = window3d_or_fail(static_cast<u32>(window), site);
     if (!w) return false;
-    auto* p = static_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
+    auto* p =
+        static_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
     if (!p) return false;
     *out = {w, p};
     return true;

@@ -65,11 +65,16 @@ tdc::mat4 composed(const float* position, const tdc::mat4& rotation, const float
     t.init_translate(position[0], position[1], position[2]);
     s.init_scale(scale[0], scale[1], scale[2]);
     switch (order) {
-        case 0: return t * rotation * s;
-        case 1: return rotation * t * s;
-        case 2: return t * s * rotation;
-        case 3: return rotation * s * t;
-        default: return {};
+        case 0:
+            return t * rotation * s;
+        case 1:
+            return rotation * t * s;
+        case 2:
+            return t * s * rotation;
+        case 3:
+            return rotation * s * t;
+        default:
+            return {};
     }
 }
 
@@ -110,7 +115,8 @@ bool tdn_gpu_program_set_uniform_4x4_matrix(int window, int program, const char*
 }
 
 bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int camera, const char* view,
-                                                 const char* projection, const char* view_projection, bool now) {
+                                                 const char* projection, const char* view_projection,
+                                                 bool now) {
     const auto site = tdn::CallSite::current();
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
@@ -141,8 +147,8 @@ bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int
     return true;
 }
 
-bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const char* name, const char* keyword,
-                                        bool now) {
+bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const char* name,
+                                        const char* keyword, bool now) {
     if (!keyword) return TDN_FAIL("no keyword");
     const auto site = tdn::CallSite::current();
     FoundGpuProgram f;
@@ -181,7 +187,8 @@ bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const
     return true;
 }
 
-bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int object, const char* name, bool now) {
+bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int object, const char* name,
+                                               bool now) {
     const auto site = tdn::CallSite::current();
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
@@ -208,14 +215,16 @@ bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program,
     return true;
 }
 
-bool tdn_gpu_program_set_uniform_transform_matrix_v1(int window, int program, const char* name, float* position,
-                                                     float* angles, float* scale, int order, bool now) {
+bool tdn_gpu_program_set_uniform_transform_matrix_v1(int window, int program, const char* name,
+                                                     float* position, float* angles, float* scale, int order,
+                                                     bool now) {
     return set_transform(window, program, name, position, angles, scale, order, now, false,
                          tdn::CallSite::current());
 }
 
-bool tdn_gpu_program_set_uniform_transform_matrix_v2(int window, int program, const char* name, float* position,
-                                                     float* rotation, float* scale, int order, bool now) {
+bool tdn_gpu_program_set_uniform_transform_matrix_v2(int window, int program, const char* name,
+                                                     float* position, float* rotation, float* scale,
+                                                     int order, bool now) {
     return set_transform(window, program, name, position, rotation, scale, order, now, true,
                          tdn::CallSite::current());
 }
@@ -243,8 +252,9 @@ bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const
                                             : "uniform name");
     auto* c = static_cast<tdc::Camera*>(camera);
     const CameraMatrices cm = matrices_of(c);
-    const tdc::mat4 m = object ? cm.projection * (cm.view * static_cast<tdc::Object*>(object)->get_absolute_transform())
-                               : cm.projection * cm.view;
+    const tdc::mat4 m =
+        object ? cm.projection * (cm.view * static_cast<tdc::Object*>(object)->get_absolute_transform())
+               : cm.projection * cm.view;
     set4(static_cast<tdc::GpuProgram*>(program), static_cast<tdc::Renderer*>(renderer), name, m);
     return true;
 }
@@ -264,12 +274,12 @@ bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, i
 }
 
 bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(void* renderer, void* program, void* camera,
-                                                          const char* view, const char* projection, void* object,
-                                                          const char* model) {
+                                                          const char* view, const char* projection,
+                                                          void* object, const char* model) {
     if (!renderer || !program) return TDN_FAIL("no %s", !renderer ? "renderer" : "program");
     set_model_view_proj(static_cast<tdc::GpuProgram*>(program), static_cast<tdc::Renderer*>(renderer),
-                        static_cast<tdc::Camera*>(camera), view, projection, static_cast<tdc::Object*>(object),
-                        model);
+                        static_cast<tdc::Camera*>(camera), view, projection,
+                        static_cast<tdc::Object*>(object), model);
     return true;
 }
 
@@ -282,18 +292,20 @@ bool tdn_gpu_program_shadow_mapping_set_texture_matrix(int window, int view_came
     if (!shadow) return false;
     const CameraMatrices sm = matrices_of(shadow);
     // The view camera and the program are optional: quiet lookups.
-    tdc::Node* p = w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(program))
-                               : nullptr;
+    tdc::Node* p = w->registry
+                       ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(program))
+                       : nullptr;
     tdc::Node* v = w->registry
                        ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(view_camera))
                        : nullptr;
-    tdc::GpuProgramData* data =
-        p && p->get_type() == tdc::NODE_TYPE_GPU_PROGRAM ? static_cast<tdc::GpuProgram*>(p)->get_data() : nullptr;
+    tdc::GpuProgramData* data = p && p->get_type() == tdc::NODE_TYPE_GPU_PROGRAM
+                                    ? static_cast<tdc::GpuProgram*>(p)->get_data()
+                                    : nullptr;
     const tdc::mat4 view = v && v->get_type() == tdc::NODE_TYPE_CAMERA
                                ? matrices_of(static_cast<tdc::Camera*>(v)).view
                                : tdc::mat4();
     const bool has_view = v && v->get_type() == tdc::NODE_TYPE_CAMERA;
-    tdc::aux::shadow_mapping_compute_texture_matrix(sm.projection, sm.view, has_view ? &view : nullptr, data, name,
-                                                    nullptr);
+    tdc::aux::shadow_mapping_compute_texture_matrix(sm.projection, sm.view, has_view ? &view : nullptr, data,
+                                                    name, nullptr);
     return true;
 }

@@ -68,7 +68,8 @@ bool TDN_C_GpuProgram_Set_Uniform_1i(int window, int program, const char* name, 
 bool TDN_C_GpuProgram_Set_Uniform_2i(int window, int program, const char* name, int x, int y, bool now) {
     return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_2i(r, name, x, y); });
 }
-bool TDN_C_GpuProgram_Set_Uniform_3i(int window, int program, const char* name, int x, int y, int z, bool now) {
+bool TDN_C_GpuProgram_Set_Uniform_3i(int window, int program, const char* name, int x, int y, int z,
+                                     bool now) {
     return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_3i(r, name, x, y, z); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_4i(int window, int program, const char* name, int x, int y, int z, int w,
@@ -113,33 +114,42 @@ bool TDN_C_GpuProgram_Set_Uniform_4f_ptr(void* renderer, void* program, const ch
 // ---- Arrays (recorded) ----
 
 bool TDN_C_GpuProgram_Set_Uniform_1iv(int window, int program, const char* name, int* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_1iv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_1iv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_2iv(int window, int program, const char* name, int* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_2iv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_2iv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_3iv(int window, int program, const char* name, int* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_3iv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_3iv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_4iv(int window, int program, const char* name, int* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_4iv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_4iv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_1fv(int window, int program, const char* name, float* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_1fv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_1fv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_2fv(int window, int program, const char* name, float* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_2fv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_2fv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_3fv(int window, int program, const char* name, float* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_3fv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_3fv(r, name, values, count); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_4fv(int window, int program, const char* name, float* values, int count) {
-    return record_array(window, program, name, values, [&](P* p, R* r) { p->set_uniform_4fv(r, name, values, count); });
+    return record_array(window, program, name, values,
+                        [&](P* p, R* r) { p->set_uniform_4fv(r, name, values, count); });
 }
 bool tdn_gpu_program_set_uniform_1ui64v(int window, int program, const char* name, unsigned long long* values,
                                         int count) {
-    return record_array(window, program, name, values,
-                        [&](P* p, R* r) { p->set_uniform_1ui64v(r, name, reinterpret_cast<const tdn::u64*>(values), count); });
+    return record_array(window, program, name, values, [&](P* p, R* r) {
+        p->set_uniform_1ui64v(r, name, reinterpret_cast<const tdn::u64*>(values), count);
+    });
 }
 
 // ---- Unsigned, double and 64-bit values (recorded) ----
@@ -147,15 +157,16 @@ bool tdn_gpu_program_set_uniform_1ui64v(int window, int program, const char* nam
 bool tdn_gpu_program_set_uniform_1ui(int window, int program, const char* name, unsigned int x) {
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_1ui(r, name, x); });
 }
-bool tdn_gpu_program_set_uniform_2ui(int window, int program, const char* name, unsigned int x, unsigned int y) {
+bool tdn_gpu_program_set_uniform_2ui(int window, int program, const char* name, unsigned int x,
+                                     unsigned int y) {
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_2ui(r, name, x, y); });
 }
-bool tdn_gpu_program_set_uniform_3ui(int window, int program, const char* name, unsigned int x, unsigned int y,
-                                     unsigned int z) {
+bool tdn_gpu_program_set_uniform_3ui(int window, int program, const char* name, unsigned int x,
+                                     unsigned int y, unsigned int z) {
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_3ui(r, name, x, y, z); });
 }
-bool tdn_gpu_program_set_uniform_4ui(int window, int program, const char* name, unsigned int x, unsigned int y,
-                                     unsigned int z, unsigned int w) {
+bool tdn_gpu_program_set_uniform_4ui(int window, int program, const char* name, unsigned int x,
+                                     unsigned int y, unsigned int z, unsigned int w) {
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_4ui(r, name, x, y, z, w); });
 }
 bool tdn_gpu_program_set_uniform_1d(int window, int program, const char* name, double x) {
@@ -175,7 +186,8 @@ bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_1ui64(r, name, x); });
 }
 
-bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program, const char* name, int texture) {
+bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program, const char* name,
+                                                        int texture) {
     if (!name) return TDN_FAIL("no uniform name");
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f)) return false;
@@ -188,8 +200,9 @@ bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program,
 bool tdn_gpu_program_set_uniform_subroutine(int window, int program, int stage, const char* uniform,
                                             const char* subroutine) {
     if (!uniform || !subroutine) return TDN_FAIL("no %s name", !uniform ? "uniform" : "subroutine");
-    return record(window, program,
-                  [&](P* p, R* r) { p->set_uniform_subroutine(r, static_cast<u32>(stage), uniform, subroutine); });
+    return record(window, program, [&](P* p, R* r) {
+        p->set_uniform_subroutine(r, static_cast<u32>(stage), uniform, subroutine);
+    });
 }
 
 // ---- Uploads ----
@@ -265,13 +278,15 @@ bool tdn_gpu_program_get_interface_block_index(int window, int program, const ch
 
 // ---- The program's GPU buffer ----
 
-bool tdn_gpu_program_gpu_buffer_set_uniform_1i(int window, int program, unsigned long long offset, int value) {
+bool tdn_gpu_program_gpu_buffer_set_uniform_1i(int window, int program, unsigned long long offset,
+                                               int value) {
     FoundGpuProgram f;
     return tdn::find_gpu_program(window, program, &f) &&
            f.data()->gpu_buffer_set_uniform_1i(f.renderer(), offset, value);
 }
 
-bool tdn_gpu_program_gpu_buffer_set_uniform_1f(int window, int program, unsigned long long offset, float value) {
+bool tdn_gpu_program_gpu_buffer_set_uniform_1f(int window, int program, unsigned long long offset,
+                                               float value) {
     FoundGpuProgram f;
     return tdn::find_gpu_program(window, program, &f) &&
            f.data()->gpu_buffer_set_uniform_1f(f.renderer(), offset, value);

@@ -187,7 +187,8 @@ int l_uniform4i_array(lua_State* L) {
 
 int l_get_interface_block_index(lua_State* L) {
     unsigned int index = 0xFFFFFFFFu;
-    if (!tdn_gpu_program_get_interface_block_index(0, arg_i32(L, 1), arg_string(L, 2), arg_string(L, 3), &index))
+    if (!tdn_gpu_program_get_interface_block_index(0, arg_i32(L, 1), arg_string(L, 2), arg_string(L, 3),
+                                                   &index))
         index = 0xFFFFFFFFu;
     lua_pushinteger(L, static_cast<lua_Integer>(index));
     return 1;
@@ -235,7 +236,6 @@ int l_run_compute_ptr(lua_State* L) {
     return 0;
 }
 
-
 // A node argument of a `_ptr` entry: false when a pointer was given that names no such live node
 // (the entry then does nothing, after the reader's warning); a missing pointer is null.
 bool node_argument(lua_State* L, int index, u32 type, const char* entry_name, tdc::Node** node) {
@@ -273,8 +273,8 @@ int l_update_modelviewproj_matrices_ptr(lua_State* L) {
     if (!ptr_arguments(L, kEntry, &r, &p) || !p) return 0;
     if (!node_argument(L, 3, tdc::NODE_TYPE_CAMERA, kEntry, &camera)) return 0;
     if (!node_argument(L, 6, tdc::NODE_TYPE_OBJECT, kEntry, &object)) return 0;
-    TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(r, p, camera, arg_string(L, 4), arg_string(L, 5), object,
-                                                         arg_string(L, 7));
+    TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(r, p, camera, arg_string(L, 4), arg_string(L, 5),
+                                                         object, arg_string(L, 7));
     return 0;
 }
 
@@ -296,14 +296,16 @@ using s = in_string;
 
 constexpr lua_CFunction kSetUniformSubroutine =
     entry<tdn_gpu_program_set_uniform_subroutine, current_window, in_prog, in_i32, s, s>;
-constexpr lua_CFunction kUniform1d = entry<tdn_gpu_program_set_uniform_1d, current_window, in_prog, s, in_number>;
+constexpr lua_CFunction kUniform1d =
+    entry<tdn_gpu_program_set_uniform_1d, current_window, in_prog, s, in_number>;
 constexpr lua_CFunction kUniform2d =
     entry<tdn_gpu_program_set_uniform_2d, current_window, in_prog, s, in_number, in_number>;
 constexpr lua_CFunction kUniform3d =
     entry<tdn_gpu_program_set_uniform_3d, current_window, in_prog, s, in_number, in_number, in_number>;
-constexpr lua_CFunction kUniform4d =
-    entry<tdn_gpu_program_set_uniform_4d, current_window, in_prog, s, in_number, in_number, in_number, in_number>;
-constexpr lua_CFunction kUniform1ui64 = entry<tdn_gpu_program_set_uniform_1ui64, current_window, in_prog, s, in_count>;
+constexpr lua_CFunction kUniform4d = entry<tdn_gpu_program_set_uniform_4d, current_window, in_prog, s,
+                                           in_number, in_number, in_number, in_number>;
+constexpr lua_CFunction kUniform1ui64 =
+    entry<tdn_gpu_program_set_uniform_1ui64, current_window, in_prog, s, in_count>;
 
 const tdn::lua::LibEntry entries[] = {
     {"bind", entry<TDN_C_GpuProgram_Activate, current_window, in_prog>},
@@ -346,22 +348,36 @@ const tdn::lua::LibEntry entries[] = {
     {"get_interface_block_index", l_get_interface_block_index},
     {"get_shader_info_log",
      entry<tdn_gpu_program_get_shader_info_log, current_window, in_prog, s, out_text<4096>, fixed<4096ull>>},
-    {"get_uniform_block_size", entry<tdn_gpu_program_get_uniform_block_size, current_window, in_prog, fixed<nullptr>, in_uint, out<unsigned long long>>},
-    {"get_uniform_size_and_offset", entry<tdn_gpu_program_get_uniform_size_and_offset, current_window, in_prog, s, out<int>, out<int>>},
-    {"get_uniform_array_stride", entry<tdn_gpu_program_get_uniform_array_stride, current_window, in_prog, s, out<int>>},
+    {"get_uniform_block_size", entry<tdn_gpu_program_get_uniform_block_size, current_window, in_prog,
+                                     fixed<nullptr>, in_uint, out<unsigned long long>>},
+    {"get_uniform_size_and_offset",
+     entry<tdn_gpu_program_get_uniform_size_and_offset, current_window, in_prog, s, out<int>, out<int>>},
+    {"get_uniform_array_stride",
+     entry<tdn_gpu_program_get_uniform_array_stride, current_window, in_prog, s, out<int>>},
     {"get_vertex_attrib_location", l_get_vertex_attrib_location},
     {"get_vertex_attrib_name", entry<kAttribNameByIndex, current_window, in_prog, in_count, out_text<128>>},
-    {"gpu_buffer_set_uniform_1i", entry<tdn_gpu_program_gpu_buffer_set_uniform_1i, current_window, in_prog, in_count, in_i32>},
-    {"gpu_buffer_set_uniform_1f", entry<tdn_gpu_program_gpu_buffer_set_uniform_1f, current_window, in_prog, in_count, in_f32>},
-    {"gpu_buffer_set_uniform_4f", entry<tdn_gpu_program_gpu_buffer_set_uniform_4f, current_window, in_prog, in_count, in_f32, in_f32, in_f32, in_f32>},
-    {"gpu_uniform1f", entry<TDN_C_GpuProgram_Set_Uniform_1f, current_window, in_prog, s, in_f32, fixed<true>>},
-    {"gpu_uniform2f", entry<tdn_gpu_program_set_uniform2f, current_window, in_prog, s, in_f32, in_f32, fixed<true>>},
-    {"gpu_uniform3f", entry<tdn_gpu_program_set_uniform3f, current_window, in_prog, s, in_f32, in_f32, in_f32, fixed<true>>},
-    {"gpu_uniform4f", entry<TDN_C_GpuProgram_Set_Uniform_4f, current_window, in_prog, s, in_f32, in_f32, in_f32, in_f32, fixed<true>>},
-    {"gpu_uniform1i", entry<TDN_C_GpuProgram_Set_Uniform_1i, current_window, in_prog, s, in_i32, fixed<true>>},
-    {"gpu_uniform2i", entry<TDN_C_GpuProgram_Set_Uniform_2i, current_window, in_prog, s, in_i32, in_i32, fixed<true>>},
-    {"gpu_uniform3i", entry<TDN_C_GpuProgram_Set_Uniform_3i, current_window, in_prog, s, in_i32, in_i32, in_i32, fixed<true>>},
-    {"gpu_uniform4i", entry<TDN_C_GpuProgram_Set_Uniform_4i, current_window, in_prog, s, in_i32, in_i32, in_i32, in_i32, fixed<true>>},
+    {"gpu_buffer_set_uniform_1i",
+     entry<tdn_gpu_program_gpu_buffer_set_uniform_1i, current_window, in_prog, in_count, in_i32>},
+    {"gpu_buffer_set_uniform_1f",
+     entry<tdn_gpu_program_gpu_buffer_set_uniform_1f, current_window, in_prog, in_count, in_f32>},
+    {"gpu_buffer_set_uniform_4f", entry<tdn_gpu_program_gpu_buffer_set_uniform_4f, current_window, in_prog,
+                                        in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"gpu_uniform1f",
+     entry<TDN_C_GpuProgram_Set_Uniform_1f, current_window, in_prog, s, in_f32, fixed<true>>},
+    {"gpu_uniform2f",
+     entry<tdn_gpu_program_set_uniform2f, current_window, in_prog, s, in_f32, in_f32, fixed<true>>},
+    {"gpu_uniform3f",
+     entry<tdn_gpu_program_set_uniform3f, current_window, in_prog, s, in_f32, in_f32, in_f32, fixed<true>>},
+    {"gpu_uniform4f", entry<TDN_C_GpuProgram_Set_Uniform_4f, current_window, in_prog, s, in_f32, in_f32,
+                            in_f32, in_f32, fixed<true>>},
+    {"gpu_uniform1i",
+     entry<TDN_C_GpuProgram_Set_Uniform_1i, current_window, in_prog, s, in_i32, fixed<true>>},
+    {"gpu_uniform2i",
+     entry<TDN_C_GpuProgram_Set_Uniform_2i, current_window, in_prog, s, in_i32, in_i32, fixed<true>>},
+    {"gpu_uniform3i",
+     entry<TDN_C_GpuProgram_Set_Uniform_3i, current_window, in_prog, s, in_i32, in_i32, in_i32, fixed<true>>},
+    {"gpu_uniform4i", entry<TDN_C_GpuProgram_Set_Uniform_4i, current_window, in_prog, s, in_i32, in_i32,
+                            in_i32, in_i32, fixed<true>>},
     {"reset_vertex_attribs_name_and_loc",
      entry<tdn_gpu_program_init_vertex_attribs_name_and_loc, current_window, in_prog, in_i32>},
     {"run_compute",
@@ -371,48 +387,80 @@ const tdn::lua::LibEntry entries[] = {
     {"set_livecoding_state", entry<tdn_gpu_program_set_livecoding_state, in_prog, in_i32, in_i32>},
     {"enable_livecoding", entry<tdn_gpu_program_enable_livecoding, in_prog, in_flag>},
     {"set_max_compiler_threads", entry<tdn_gpu_program_set_max_compiler_threads, current_window, in_u32>},
-    {"set_shader_storage_block_binding", entry<tdn_gpu_program_set_shader_storage_block_binding, current_window, in_prog, in_uint, in_uint>},
+    {"set_shader_storage_block_binding",
+     entry<tdn_gpu_program_set_shader_storage_block_binding, current_window, in_prog, in_uint, in_uint>},
     {"set_generic_vertex_attribs_state",
      entry<tdn_gpu_program_set_generic_vertex_attribs_state, current_window, in_prog, in_i32>},
-    {"set_uniform_block_binding", entry<tdn_gpu_program_set_uniform_block_binding, current_window, in_prog, in_uint, in_uint>},
+    {"set_uniform_block_binding",
+     entry<tdn_gpu_program_set_uniform_block_binding, current_window, in_prog, in_uint, in_uint>},
     {"set_uniform_subroutine", kSetUniformSubroutine},
     {"set_vertex_attrib_name",
      entry<tdn_gpu_program_set_vertex_attrib_name, current_window, in_prog, in_count, s>},
     {"set_vertex_attrib_name_and_loc",
      entry<tdn_gpu_program_set_vertex_attrib, current_window, in_prog, s, in_i32>},
     {"unbind", entry<TDN_C_GpuProgram_Deactivate, current_window, in_prog>},
-    {"uniform_3x3f", entry<tdn_gpu_program_set_uniform_3x3_matrix, current_window, in_prog, s, in_floats<9>, fixed<false>>},
-    {"gpu_uniform_3x3f", entry<tdn_gpu_program_set_uniform_3x3_matrix, current_window, in_prog, s, in_floats<9>, fixed<true>>},
-    {"uniform_4x4f", entry<tdn_gpu_program_set_uniform_4x4_matrix, current_window, in_prog, s, in_floats<16>, fixed<false>>},
-    {"gpu_uniform_4x4f", entry<tdn_gpu_program_set_uniform_4x4_matrix, current_window, in_prog, s, in_floats<16>, fixed<true>>},
-    {"uniform_camera_matrices", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window, in_prog, in_i32, s, s, fixed<nullptr>, fixed<false>>},
-    {"uniform_camera_matrices_v2", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window, in_prog, in_i32, s, s, s, fixed<false>>},
-    {"uniform_camera_matrices_v3", entry<tdn_gpu_program_set_uniform_camera_matrices_v2, current_window, in_prog, in_i32, s, s, s, s, fixed<false>>},
-    {"uniform_matrix", entry<tdn_gpu_program_set_uniform_matrix, current_window, in_prog, in_i32, s, s, in_flag>},
-    {"uniform_object_matrix", entry<tdn_gpu_program_set_uniform_object_matrix, current_window, in_prog, in_i32, s, fixed<false>>},
-    {"uniform_modelviewproj_matrices", entry<tdn_gpu_program_set_uniform_modelviewproj_matrices, current_window, in_prog, in_i32, in_i32, s, s, fixed<false>>},
+    {"uniform_3x3f",
+     entry<tdn_gpu_program_set_uniform_3x3_matrix, current_window, in_prog, s, in_floats<9>, fixed<false>>},
+    {"gpu_uniform_3x3f",
+     entry<tdn_gpu_program_set_uniform_3x3_matrix, current_window, in_prog, s, in_floats<9>, fixed<true>>},
+    {"uniform_4x4f",
+     entry<tdn_gpu_program_set_uniform_4x4_matrix, current_window, in_prog, s, in_floats<16>, fixed<false>>},
+    {"gpu_uniform_4x4f",
+     entry<tdn_gpu_program_set_uniform_4x4_matrix, current_window, in_prog, s, in_floats<16>, fixed<true>>},
+    {"uniform_camera_matrices", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window, in_prog,
+                                      in_i32, s, s, fixed<nullptr>, fixed<false>>},
+    {"uniform_camera_matrices_v2", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window, in_prog,
+                                         in_i32, s, s, s, fixed<false>>},
+    {"uniform_camera_matrices_v3", entry<tdn_gpu_program_set_uniform_camera_matrices_v2, current_window,
+                                         in_prog, in_i32, s, s, s, s, fixed<false>>},
+    {"uniform_matrix",
+     entry<tdn_gpu_program_set_uniform_matrix, current_window, in_prog, in_i32, s, s, in_flag>},
+    {"uniform_object_matrix",
+     entry<tdn_gpu_program_set_uniform_object_matrix, current_window, in_prog, in_i32, s, fixed<false>>},
+    {"uniform_modelviewproj_matrices", entry<tdn_gpu_program_set_uniform_modelviewproj_matrices,
+                                             current_window, in_prog, in_i32, in_i32, s, s, fixed<false>>},
     {"uniform_texture_matrix", l_uniform_texture_matrix},
-    {"gpu_uniform_camera_matrices_v2", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window, in_prog, in_i32, s, s, s, fixed<true>>},
-    {"gpu_uniform_camera_matrices_v3", entry<tdn_gpu_program_set_uniform_camera_matrices_v2, current_window, in_prog, in_i32, s, s, s, s, fixed<true>>},
-    {"gpu_uniform_object_matrix", entry<tdn_gpu_program_set_uniform_object_matrix, current_window, in_prog, in_i32, s, fixed<true>>},
-    {"gpu_uniform_modelviewproj_matrices", entry<tdn_gpu_program_set_uniform_modelviewproj_matrices, current_window, in_prog, in_i32, in_i32, s, s, fixed<true>>},
-    {"uniform_transform_matrix_v1", entry<tdn_gpu_program_set_uniform_transform_matrix_v1, current_window, in_prog, s, in_floats<3>, in_floats<3>, in_floats<3>, in_i32, fixed<false>>},
-    {"gpu_uniform_transform_matrix_v1", entry<tdn_gpu_program_set_uniform_transform_matrix_v1, current_window, in_prog, s, in_floats<3>, in_floats<3>, in_floats<3>, in_i32, fixed<true>>},
-    {"uniform_transform_matrix_v2", entry<tdn_gpu_program_set_uniform_transform_matrix_v2, current_window, in_prog, s, in_floats<3>, in_floats<4>, in_floats<3>, in_i32, fixed<false>>},
-    {"gpu_uniform_transform_matrix_v2", entry<tdn_gpu_program_set_uniform_transform_matrix_v2, current_window, in_prog, s, in_floats<3>, in_floats<4>, in_floats<3>, in_i32, fixed<true>>},
+    {"gpu_uniform_camera_matrices_v2", entry<tdn_gpu_program_set_uniform_camera_matrices, current_window,
+                                             in_prog, in_i32, s, s, s, fixed<true>>},
+    {"gpu_uniform_camera_matrices_v3", entry<tdn_gpu_program_set_uniform_camera_matrices_v2, current_window,
+                                             in_prog, in_i32, s, s, s, s, fixed<true>>},
+    {"gpu_uniform_object_matrix",
+     entry<tdn_gpu_program_set_uniform_object_matrix, current_window, in_prog, in_i32, s, fixed<true>>},
+    {"gpu_uniform_modelviewproj_matrices", entry<tdn_gpu_program_set_uniform_modelviewproj_matrices,
+                                                 current_window, in_prog, in_i32, in_i32, s, s, fixed<true>>},
+    {"uniform_transform_matrix_v1",
+     entry<tdn_gpu_program_set_uniform_transform_matrix_v1, current_window, in_prog, s, in_floats<3>,
+           in_floats<3>, in_floats<3>, in_i32, fixed<false>>},
+    {"gpu_uniform_transform_matrix_v1",
+     entry<tdn_gpu_program_set_uniform_transform_matrix_v1, current_window, in_prog, s, in_floats<3>,
+           in_floats<3>, in_floats<3>, in_i32, fixed<true>>},
+    {"uniform_transform_matrix_v2",
+     entry<tdn_gpu_program_set_uniform_transform_matrix_v2, current_window, in_prog, s, in_floats<3>,
+           in_floats<4>, in_floats<3>, in_i32, fixed<false>>},
+    {"gpu_uniform_transform_matrix_v2",
+     entry<tdn_gpu_program_set_uniform_transform_matrix_v2, current_window, in_prog, s, in_floats<3>,
+           in_floats<4>, in_floats<3>, in_i32, fixed<true>>},
     {"uniform1i", entry<TDN_C_GpuProgram_Set_Uniform_1i, current_window, in_prog, s, in_i32, fixed<false>>},
-    {"uniform2i", entry<TDN_C_GpuProgram_Set_Uniform_2i, current_window, in_prog, s, in_i32, in_i32, fixed<false>>},
-    {"uniform3i", entry<TDN_C_GpuProgram_Set_Uniform_3i, current_window, in_prog, s, in_i32, in_i32, in_i32, fixed<false>>},
-    {"uniform4i", entry<TDN_C_GpuProgram_Set_Uniform_4i, current_window, in_prog, s, in_i32, in_i32, in_i32, in_i32, fixed<false>>},
+    {"uniform2i",
+     entry<TDN_C_GpuProgram_Set_Uniform_2i, current_window, in_prog, s, in_i32, in_i32, fixed<false>>},
+    {"uniform3i", entry<TDN_C_GpuProgram_Set_Uniform_3i, current_window, in_prog, s, in_i32, in_i32, in_i32,
+                        fixed<false>>},
+    {"uniform4i", entry<TDN_C_GpuProgram_Set_Uniform_4i, current_window, in_prog, s, in_i32, in_i32, in_i32,
+                        in_i32, fixed<false>>},
     {"uniform1iv", l_uniform1iv},
     {"uniform1ui", entry<tdn_gpu_program_set_uniform_1ui, current_window, in_prog, s, in_uint>},
     {"uniform2ui", entry<tdn_gpu_program_set_uniform_2ui, current_window, in_prog, s, in_uint, in_uint>},
-    {"uniform3ui", entry<tdn_gpu_program_set_uniform_3ui, current_window, in_prog, s, in_uint, in_uint, in_uint>},
-    {"uniform4ui", entry<tdn_gpu_program_set_uniform_4ui, current_window, in_prog, s, in_uint, in_uint, in_uint, in_uint>},
+    {"uniform3ui",
+     entry<tdn_gpu_program_set_uniform_3ui, current_window, in_prog, s, in_uint, in_uint, in_uint>},
+    {"uniform4ui",
+     entry<tdn_gpu_program_set_uniform_4ui, current_window, in_prog, s, in_uint, in_uint, in_uint, in_uint>},
     {"uniform1f", entry<TDN_C_GpuProgram_Set_Uniform_1f, current_window, in_prog, s, in_f32, fixed<false>>},
-    {"uniform2f", entry<tdn_gpu_program_set_uniform2f, current_window, in_prog, s, in_f32, in_f32, fixed<false>>},
-    {"uniform3f", entry<tdn_gpu_program_set_uniform3f, current_window, in_prog, s, in_f32, in_f32, in_f32, fixed<false>>},
-    {"uniform4f", entry<TDN_C_GpuProgram_Set_Uniform_4f, current_window, in_prog, s, in_f32, in_f32, in_f32, in_f32, fixed<false>>},
+    {"uniform2f",
+     entry<tdn_gpu_program_set_uniform2f, current_window, in_prog, s, in_f32, in_f32, fixed<false>>},
+    {"uniform3f",
+     entry<tdn_gpu_program_set_uniform3f, current_window, in_prog, s, in_f32, in_f32, in_f32, fixed<false>>},
+    {"uniform4f", entry<TDN_C_GpuProgram_Set_Uniform_4f, current_window, in_prog, s, in_f32, in_f32, in_f32,
+                        in_f32, fixed<false>>},
     {"uniform1fv", l_uniform1fv},
     {"uniform2fv", l_uniform2fv},
     {"uniform3fv", l_uniform3fv},
@@ -429,10 +477,12 @@ const tdn::lua::LibEntry entries[] = {
     {"uniform_1ui64v", l_uniform1ui64v},
     {"uniform1ui64", kUniform1ui64},
     {"uniform_1ui64", kUniform1ui64},
-    {"uniform_1ui64_bindless_texture", entry<tdn_gpu_program_set_uniform_1ui64_bindless_texture, current_window, in_prog, s, in_i32>},
+    {"uniform_1ui64_bindless_texture",
+     entry<tdn_gpu_program_set_uniform_1ui64_bindless_texture, current_window, in_prog, s, in_i32>},
     {"uniform_subroutine", kSetUniformSubroutine},
     {"uniform4i_array", l_uniform4i_array},
-    {"uniform4f_array", entry<TDN_C_GpuProgram_Set_Uniform_4fv, current_window, in_prog, s, in_floats<4>, fixed<1>>},
+    {"uniform4f_array",
+     entry<TDN_C_GpuProgram_Set_Uniform_4fv, current_window, in_prog, s, in_floats<4>, fixed<1>>},
     {"upload_uniforms", entry<tdn_gpu_program_upload_uniforms, current_window, in_prog>},
     {"vk_create_from_spirv_module_file", entry<tdn_gpu_program_create_from_spirv_module_file, current_window,
                                                out_id, s, s, s, s, s, s, s, s, s, s, s, s, s>},
@@ -451,8 +501,10 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_add_spirv_module_zip",
      answer<tdn_gpu_program_vk_add_spirv_module_zip, current_window, s, in_prog, s, s, in_i32>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"update_mvp_matrix", entry<TDN_C_GpuProgram_Update_MVP_Matrix, current_window, in_prog, s, in_i32, in_i32>},
-    {"update_modelviewproj_matrices", entry<TDN_C_GpuProgram_Update_Model_View_Proj_Matrices, current_window, in_prog, in_i32, s, s, in_i32, s>},
+    {"update_mvp_matrix",
+     entry<TDN_C_GpuProgram_Update_MVP_Matrix, current_window, in_prog, s, in_i32, in_i32>},
+    {"update_modelviewproj_matrices", entry<TDN_C_GpuProgram_Update_Model_View_Proj_Matrices, current_window,
+                                            in_prog, in_i32, s, s, in_i32, s>},
     {"uniform1i_ptr", l_uniform_ptr<"td_gpu_program.uniform1i_ptr", 0>},
     {"uniform1f_ptr", l_uniform_ptr<"td_gpu_program.uniform1f_ptr", 1>},
     {"uniform2f_ptr", l_uniform_ptr<"td_gpu_program.uniform2f_ptr", 2>},

@@ -197,7 +197,8 @@ TDN_API bool tdn_gpu_program_enable_livecoding(int program, bool enable);
 // values of the array forms. The vector array forms count elements: 2fv with a count of 3 reads six
 // floats.
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_1i(int window, int program, const char* name, int x, bool now);
-TDN_API bool TDN_C_GpuProgram_Set_Uniform_2i(int window, int program, const char* name, int x, int y, bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_2i(int window, int program, const char* name, int x, int y,
+                                             bool now);
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_3i(int window, int program, const char* name, int x, int y, int z,
                                              bool now);
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_4i(int window, int program, const char* name, int x, int y, int z,
@@ -219,10 +220,14 @@ TDN_API bool tdn_gpu_program_set_uniform3f_ptr(void* renderer, void* program, co
                                                float y, float z);
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_4f_ptr(void* renderer, void* program, const char* name, float x,
                                                  float y, float z, float w);
-TDN_API bool TDN_C_GpuProgram_Set_Uniform_1iv(int window, int program, const char* name, int* values, int count);
-TDN_API bool TDN_C_GpuProgram_Set_Uniform_2iv(int window, int program, const char* name, int* values, int count);
-TDN_API bool TDN_C_GpuProgram_Set_Uniform_3iv(int window, int program, const char* name, int* values, int count);
-TDN_API bool TDN_C_GpuProgram_Set_Uniform_4iv(int window, int program, const char* name, int* values, int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_2iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_3iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4iv(int window, int program, const char* name, int* values,
+                                              int count);
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_1fv(int window, int program, const char* name, float* values,
                                               int count);
 TDN_API bool TDN_C_GpuProgram_Set_Uniform_2fv(int window, int program, const char* name, float* values,
@@ -244,7 +249,8 @@ TDN_API bool tdn_gpu_program_set_uniform_3d(int window, int program, const char*
                                             double z);
 TDN_API bool tdn_gpu_program_set_uniform_4d(int window, int program, const char* name, double x, double y,
                                             double z, double w);
-TDN_API bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name, unsigned long long x);
+TDN_API bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name,
+                                               unsigned long long x);
 TDN_API bool tdn_gpu_program_set_uniform_1ui64v(int window, int program, const char* name,
                                                 unsigned long long* values, int count);
 // The bindless handle of the texture (a texture node of the same registry copy), recorded as a
@@ -294,15 +300,18 @@ TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_4f(int window, int program, 
 // skipped in the forms that set matrices "when named". `now` sends with the window's renderer,
 // else the program records; the update forms always send.
 // The raw forms answer true also for a missing program or a null name; a null matrix gives false.
-TDN_API bool tdn_gpu_program_set_uniform_3x3_matrix(int window, int program, const char* name, float* m, bool now);
-TDN_API bool tdn_gpu_program_set_uniform_4x4_matrix(int window, int program, const char* name, float* m, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_3x3_matrix(int window, int program, const char* name, float* m,
+                                                    bool now);
+TDN_API bool tdn_gpu_program_set_uniform_4x4_matrix(int window, int program, const char* name, float* m,
+                                                    bool now);
 // When named: V, P and P·V.
-TDN_API bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int camera, const char* view,
-                                                         const char* projection, const char* view_projection,
-                                                         bool now);
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int camera,
+                                                         const char* view, const char* projection,
+                                                         const char* view_projection, bool now);
 // When named: V, V⁻¹, P and P⁻¹, in that order.
-TDN_API bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int camera, const char* view,
-                                                            const char* inv_view, const char* projection,
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int camera,
+                                                            const char* view, const char* inv_view,
+                                                            const char* projection,
                                                             const char* inv_projection, bool now);
 // The keyword is searched for words: "camera" (the node must be a camera) chooses the first of
 // "view_projection" (P·V), "inv_view", "view", "inv_projection", "projection"; else "object" (the
@@ -313,8 +322,9 @@ TDN_API bool tdn_gpu_program_set_uniform_matrix(int window, int program, int nod
 TDN_API bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int object, const char* name,
                                                        bool now);
 // When named: `mvp` = P·(V·M), then `mv` = V·M.
-TDN_API bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program, int camera, int object,
-                                                                const char* mvp, const char* mv, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program, int camera,
+                                                                int object, const char* mvp, const char* mv,
+                                                                bool now);
 // T, R and S from three floats each (R from Euler angles as tdc::Object takes them, or from a
 // quaternion x, y, z, w); order 0 sets T·R·S, 1 R·T·S, 2 T·S·R, 3 R·S·T, any other the identity.
 TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v1(int window, int program, const char* name,
@@ -325,15 +335,16 @@ TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v2(int window, int pro
                                                              int order, bool now);
 // P·(V·M); the _ptr form takes a tdc::Renderer*, a tdc::GpuProgram*, a tdc::Camera* and a
 // tdc::Object* as given and sets P·V for a null object.
-TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix(int window, int program, const char* name, int camera, int object);
-TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const char* name, void* camera,
-                                                    void* object);
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix(int window, int program, const char* name, int camera,
+                                                int object);
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const char* name,
+                                                    void* camera, void* object);
 // V under `view` (when not empty) and then P under `projection` when the camera exists and `view`
 // is not null; M under `model` when the object exists. True once the program and the window's
 // renderer exist, also when the camera or the object is missing.
 TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, int camera,
-                                                              const char* view, const char* projection, int object,
-                                                              const char* model);
+                                                              const char* view, const char* projection,
+                                                              int object, const char* model);
 TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(void* renderer, void* program, void* camera,
                                                                   const char* view, const char* projection,
                                                                   void* object, const char* model);

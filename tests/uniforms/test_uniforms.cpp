@@ -63,7 +63,8 @@ protected:
         return out;
     }
     std::string sent(const char* name) {
-        return "renderer.gpu_program_set_uniform " + std::to_string(program->get_data()->get_id()) + " " + name + " ";
+        return "renderer.gpu_program_set_uniform " + std::to_string(program->get_data()->get_id()) + " " +
+               name + " ";
     }
     // The value recorded under the name; none when there is none.
     const tdc::RecordedUniform* recorded(const std::string& name) {
@@ -81,7 +82,8 @@ protected:
     }
     static void expect_near(const glm::mat4& a, const glm::mat4& b, const std::string& what) {
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
     }
 
     int camera() {
@@ -139,8 +141,8 @@ TEST_F(Uniforms, EachSetterKindSendsAtTheCallOrAtTheUpload) {
          "float 4x1 1 2 3 4"},
         {"flag off", "b", [&] { return TDN_C_GpuProgram_Set_Uniform_1i(0, id, "b", 7, false); }, false,
          "int 1x1 7"},
-        {"always recording", "c", [&] { return tdn_gpu_program_set_uniform_2d(0, id, "c", 0.5, 0.25); }, false,
-         "double 2x1 0.5 0.25"},
+        {"always recording", "c", [&] { return tdn_gpu_program_set_uniform_2d(0, id, "c", 0.5, 0.25); },
+         false, "double 2x1 0.5 0.25"},
         {"vec2 array", "d", [&] { return TDN_C_GpuProgram_Set_Uniform_2fv(0, id, "d", six, 3); }, false,
          "float 2x3 1 2 3 4 5 6"},
         {"_ptr", "e", [&] { return TDN_C_GpuProgram_Set_Uniform_1f_ptr(r, program, "e", 0.5f); }, true,
@@ -181,16 +183,26 @@ TEST_F(Uniforms, RefusalsGiveFalseWithTheFailureTrace) {
         const char* trace;
     };
     const Case cases[] = {
-        {"1iv null name", [&] { return TDN_C_GpuProgram_Set_Uniform_1iv(0, id, nullptr, ints, 2); }, "no uniform name"},
-        {"1iv null values", [&] { return TDN_C_GpuProgram_Set_Uniform_1iv(0, id, "a", nullptr, 2); }, "no values"},
-        {"4fv null values", [&] { return TDN_C_GpuProgram_Set_Uniform_4fv(0, id, "a", nullptr, 1); }, "no values"},
-        {"1ui64v null values", [&] { return tdn_gpu_program_set_uniform_1ui64v(0, id, "a", nullptr, 3); }, "no values"},
-        {"1ui64v null name", [&] { return tdn_gpu_program_set_uniform_1ui64v(0, id, nullptr, wide, 1); }, "no uniform name"},
-        {"1ui null name", [&] { return tdn_gpu_program_set_uniform_1ui(0, id, nullptr, 1); }, "no uniform name"},
-        {"subroutine null", [&] { return tdn_gpu_program_set_uniform_subroutine(0, id, 1, "u", nullptr); }, "no subroutine name"},
-        {"_ptr null program", [&] { return TDN_C_GpuProgram_Set_Uniform_4f_ptr(w->renderer, nullptr, "a", 0, 0, 0, 0); }, "no program"},
+        {"1iv null name", [&] { return TDN_C_GpuProgram_Set_Uniform_1iv(0, id, nullptr, ints, 2); },
+         "no uniform name"},
+        {"1iv null values", [&] { return TDN_C_GpuProgram_Set_Uniform_1iv(0, id, "a", nullptr, 2); },
+         "no values"},
+        {"4fv null values", [&] { return TDN_C_GpuProgram_Set_Uniform_4fv(0, id, "a", nullptr, 1); },
+         "no values"},
+        {"1ui64v null values", [&] { return tdn_gpu_program_set_uniform_1ui64v(0, id, "a", nullptr, 3); },
+         "no values"},
+        {"1ui64v null name", [&] { return tdn_gpu_program_set_uniform_1ui64v(0, id, nullptr, wide, 1); },
+         "no uniform name"},
+        {"1ui null name", [&] { return tdn_gpu_program_set_uniform_1ui(0, id, nullptr, 1); },
+         "no uniform name"},
+        {"subroutine null", [&] { return tdn_gpu_program_set_uniform_subroutine(0, id, 1, "u", nullptr); },
+         "no subroutine name"},
+        {"_ptr null program",
+         [&] { return TDN_C_GpuProgram_Set_Uniform_4f_ptr(w->renderer, nullptr, "a", 0, 0, 0, 0); },
+         "no program"},
         {"window 5", [&] { return TDN_C_GpuProgram_Set_Uniform_1f(5, id, "a", 1, true); }, "window"},
-        {"bindless on a program id", [&] { return tdn_gpu_program_set_uniform_1ui64_bindless_texture(0, id, "t", id); },
+        {"bindless on a program id",
+         [&] { return tdn_gpu_program_set_uniform_1ui64_bindless_texture(0, id, "t", id); },
          "tdn_gpu_program_set_uniform_1ui64_bindless_texture"},
     };
     for (const Case& c : cases) {
@@ -298,7 +310,8 @@ TEST_F(Uniforms, ProductsOfCamerasAndObjects) {
     expect_near(recorded_mat4("vp"), P * V, "vp");
     EXPECT_EQ(recorded(""), nullptr);
     // Failed lookups come first: nothing of the call is set.
-    EXPECT_FALSE(tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, c, c + 5000, "mvp2", "mv2", false));
+    EXPECT_FALSE(
+        tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, c, c + 5000, "mvp2", "mv2", false));
     EXPECT_EQ(recorded("mvp2"), nullptr);
     EXPECT_FALSE(tdn_gpu_program_set_uniform_camera_matrices_v2(0, id, o, "v", "iv", "p", "ip", false));
     EXPECT_EQ(recorded("v"), nullptr);
@@ -331,14 +344,15 @@ TEST_F(Uniforms, ComposedTransformsByOrder) {
         for (int order = 0; order < 5; ++order) {
             const std::string name = "t" + std::to_string(quaternion) + std::to_string(order);
             SCOPED_TRACE(name);
-            EXPECT_TRUE(quaternion ? tdn_gpu_program_set_uniform_transform_matrix_v2(0, id, name.c_str(), position,
-                                                                                     rotation, scale, order, false)
-                                   : tdn_gpu_program_set_uniform_transform_matrix_v1(0, id, name.c_str(), position,
-                                                                                     angles, scale, order, false));
+            EXPECT_TRUE(quaternion ? tdn_gpu_program_set_uniform_transform_matrix_v2(
+                                         0, id, name.c_str(), position, rotation, scale, order, false)
+                                   : tdn_gpu_program_set_uniform_transform_matrix_v1(
+                                         0, id, name.c_str(), position, angles, scale, order, false));
             expect_near(recorded_mat4(name), expected[order], name);
         }
     }
-    EXPECT_FALSE(tdn_gpu_program_set_uniform_transform_matrix_v1(0, id, "x", position, nullptr, scale, 0, false));
+    EXPECT_FALSE(
+        tdn_gpu_program_set_uniform_transform_matrix_v1(0, id, "x", position, nullptr, scale, 0, false));
     float m[16] = {};
     EXPECT_TRUE(tdn_gpu_program_set_uniform_4x4_matrix(0, id + 1000, "m", m, false));
     EXPECT_FALSE(tdn_gpu_program_set_uniform_4x4_matrix(0, id, "m", nullptr, false));
@@ -347,7 +361,8 @@ TEST_F(Uniforms, ComposedTransformsByOrder) {
 TEST_F(Uniforms, ShadowTextureMatrix) {
     const int shadow = camera(), view = camera();
     ASSERT_TRUE(tdn_camera_set_position(view, -3.0f, 1.0f, 4.0f));
-    const glm::mat4 B = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    const glm::mat4 B =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     const glm::mat4 PV =
         g(camera_node(shadow)->get_projection_matrix()) * g(camera_node(shadow)->get_view_matrix());
     EXPECT_TRUE(tdn_gpu_program_shadow_mapping_set_texture_matrix(0, 0, shadow, id, "plain"));
@@ -400,7 +415,8 @@ TEST_F(Uniforms, ScriptEntriesConvertAndWalkTheirTables) {
     // Getters push their defaults on failure.
     EXPECT_EQ(eval("return td_gpu_program.get_interface_block_index(" + p() + ", 'GL_UNIFORM_BLOCK')"),
               "4294967295");
-    EXPECT_EQ(eval("local s, o = td_gpu_program.get_uniform_size_and_offset(0, 'm') return s .. ',' .. o"), "0,0");
+    EXPECT_EQ(eval("local s, o = td_gpu_program.get_uniform_size_and_offset(0, 'm') return s .. ',' .. o"),
+              "0,0");
     EXPECT_EQ(eval("return td_gpu_program.get_uniform_block_size(" + p() + ", 0)"), "64");
     // gpu_ entries send at once.
     tdc::Journal::get().clear();
@@ -427,7 +443,8 @@ TEST_F(Uniforms, PointerEntriesTakeOnlyLiveNodesOfTheirKind) {
                   " td_gpu_program.update_mvp_matrix_ptr(R, PROG, 'pv', CAM, nil)"
                   " td_gpu_program.update_modelviewproj_matrices_ptr(R, PROG, CAM, 'v', 'p', OBJ, 'm')"),
               "");
-    for (const char* name : {"live", "mvp", "pv", "v", "p", "m"}) EXPECT_EQ(lines(sent(name)).size(), 1u) << name;
+    for (const char* name : {"live", "mvp", "pv", "v", "p", "m"})
+        EXPECT_EQ(lines(sent(name)).size(), 1u) << name;
 
     // A killed program's address, then pointers of the wrong kind.
     {
@@ -458,14 +475,20 @@ TEST_F(Uniforms, TheLibraryHoldsItsEntriesAndSharedPairs) {
         ASSERT_TRUE(luaopen_td_gpu_program(L, prefix));
         lua_setglobal(L, "lib");
         const std::string name = prefix ? "td_gpu_program" : "tdn_gpu_program";
-        EXPECT_EQ(tdn::test::eval(L, "local n = 0 for _ in pairs(" + name + ") do n = n + 1 end return n"), "132");
-        const char* pairs[][2] = {{"uniform1d", "uniform_1d"},       {"uniform2d", "uniform_2d"},
-                                  {"uniform3d", "uniform_3d"},       {"uniform4d", "uniform_4d"},
-                                  {"uniform1ui64v", "uniform_1ui64v"}, {"uniform1ui64", "uniform_1ui64"},
+        EXPECT_EQ(tdn::test::eval(L, "local n = 0 for _ in pairs(" + name + ") do n = n + 1 end return n"),
+                  "132");
+        const char* pairs[][2] = {{"uniform1d", "uniform_1d"},
+                                  {"uniform2d", "uniform_2d"},
+                                  {"uniform3d", "uniform_3d"},
+                                  {"uniform4d", "uniform_4d"},
+                                  {"uniform1ui64v", "uniform_1ui64v"},
+                                  {"uniform1ui64", "uniform_1ui64"},
                                   {"set_uniform_subroutine", "uniform_subroutine"},
-                                  {"bind_ptr", "activate_ptr"},      {"unbind_ptr", "deactivate_ptr"}};
+                                  {"bind_ptr", "activate_ptr"},
+                                  {"unbind_ptr", "deactivate_ptr"}};
         for (const auto& pr : pairs)
-            EXPECT_EQ(tdn::test::eval(L, "return lib." + std::string(pr[0]) + " == lib." + pr[1]), "true") << pr[0];
+            EXPECT_EQ(tdn::test::eval(L, "return lib." + std::string(pr[0]) + " == lib." + pr[1]), "true")
+                << pr[0];
         lua_close(L);
     }
     const tdn::lua::LibCopy copy = tdn::lua::lib_copy("gpu_program");

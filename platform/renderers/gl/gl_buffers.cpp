@@ -153,7 +153,8 @@ bool GlBuffers::bind_base(BufferObject* buffer, u32 index) {
         GLint points = 0;
         w->gl_.glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &points);
         if (index >= static_cast<u32>(points)) {
-            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: binding point %u of %d", index, points);
+            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: binding point %u of %d", index,
+                                       points);
             return false;
         }
         w->gl_.glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer->get_name());

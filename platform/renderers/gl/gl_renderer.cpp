@@ -263,7 +263,9 @@ void* GlRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 a
     return buffers_.map(buffer, offset, length, access);
 }
 bool GlRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(buffer); }
-bool GlRenderer::buffer_bind_base(BufferObject* buffer, u32 index) { return buffers_.bind_base(buffer, index); }
+bool GlRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
+    return buffers_.bind_base(buffer, index);
+}
 void GlRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
 bool GlRenderer::set_vertex_layout(const VertexLayout* layout) { return draws_.set_vertex_layout(layout); }

@@ -51,11 +51,13 @@ bool send(const GlFunctions& gl, GLuint program, GLint location, u32 type, u32 c
             return true;
         case UNIFORM_TYPE_MAT3:
             if (!gl.glProgramUniformMatrix3fv) return false;
-            gl.glProgramUniformMatrix3fv(program, location, count, GL_FALSE, static_cast<const GLfloat*>(values));
+            gl.glProgramUniformMatrix3fv(program, location, count, GL_FALSE,
+                                         static_cast<const GLfloat*>(values));
             return true;
         case UNIFORM_TYPE_MAT4:
             if (!gl.glProgramUniformMatrix4fv) return false;
-            gl.glProgramUniformMatrix4fv(program, location, count, GL_FALSE, static_cast<const GLfloat*>(values));
+            gl.glProgramUniformMatrix4fv(program, location, count, GL_FALSE,
+                                         static_cast<const GLfloat*>(values));
             return true;
         default:
             return false;
@@ -71,16 +73,39 @@ GLenum stage_of(u32 stage) {
 // Bytes of one value of a uniform's GL type; 0 for the types that have no size in a block.
 u32 type_bytes(GLenum type) {
     switch (type) {
-        case GL_FLOAT: case GL_INT: case GL_UNSIGNED_INT: case GL_BOOL: return 4;
-        case GL_FLOAT_VEC2: case GL_INT_VEC2: case GL_UNSIGNED_INT_VEC2: case GL_BOOL_VEC2: case GL_DOUBLE: return 8;
-        case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_UNSIGNED_INT_VEC3: case GL_BOOL_VEC3: return 12;
-        case GL_FLOAT_VEC4: case GL_INT_VEC4: case GL_UNSIGNED_INT_VEC4: case GL_BOOL_VEC4: case GL_DOUBLE_VEC2:
-        case GL_FLOAT_MAT2: return 16;
-        case GL_DOUBLE_VEC3: return 24;
-        case GL_DOUBLE_VEC4: return 32;
-        case GL_FLOAT_MAT3: return 36;
-        case GL_FLOAT_MAT4: return 64;
-        default: return 0;
+        case GL_FLOAT:
+        case GL_INT:
+        case GL_UNSIGNED_INT:
+        case GL_BOOL:
+            return 4;
+        case GL_FLOAT_VEC2:
+        case GL_INT_VEC2:
+        case GL_UNSIGNED_INT_VEC2:
+        case GL_BOOL_VEC2:
+        case GL_DOUBLE:
+            return 8;
+        case GL_FLOAT_VEC3:
+        case GL_INT_VEC3:
+        case GL_UNSIGNED_INT_VEC3:
+        case GL_BOOL_VEC3:
+            return 12;
+        case GL_FLOAT_VEC4:
+        case GL_INT_VEC4:
+        case GL_UNSIGNED_INT_VEC4:
+        case GL_BOOL_VEC4:
+        case GL_DOUBLE_VEC2:
+        case GL_FLOAT_MAT2:
+            return 16;
+        case GL_DOUBLE_VEC3:
+            return 24;
+        case GL_DOUBLE_VEC4:
+            return 32;
+        case GL_FLOAT_MAT3:
+            return 36;
+        case GL_FLOAT_MAT4:
+            return 64;
+        default:
+            return 0;
     }
 }
 
@@ -91,7 +116,8 @@ bool GlPrograms::set_uniform(GpuProgramData* data, const char* name, u32 type, u
     const GlRenderWindow* w = GlBinding::current_for("gpu_program_set_uniform");
     if (!w) return false;
     if (!data || !name || !values || count == 0 || !uniform_shape_ok(type, components)) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: no program, name or values of a known shape");
+        LogMgr::get().tracef_error(
+            "GL renderer: gpu_program_set_uniform: no program, name or values of a known shape");
         return false;
     }
     const u32 program = usable_build(*w, data, "gpu_program_set_uniform");
@@ -101,9 +127,10 @@ bool GlPrograms::set_uniform(GpuProgramData* data, const char* name, u32 type, u
     if (location < 0) return true;  // a uniform the program lacks is no fault
     const u32 elements = type == UNIFORM_TYPE_MAT3 || type == UNIFORM_TYPE_MAT4 ? 1 : components;
     if (!send(gl, program, location, type, elements, static_cast<GLsizei>(count), values)) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: %s: this driver lacks the entry point "
-                                   "for its type",
-                                   name);
+        LogMgr::get().tracef_error(
+            "GL renderer: gpu_program_set_uniform: %s: this driver lacks the entry point "
+            "for its type",
+            name);
         return false;
     }
     return true;
@@ -116,15 +143,15 @@ bool GlPrograms::set_subroutines(GpuProgramData* data, u32 stage, const UniformS
     const GLenum shader = stage_of(stage);
     if (!shader || !gl.glUniformSubroutinesuiv || !gl.glGetProgramStageiv || !gl.glGetSubroutineIndex ||
         !gl.glGetSubroutineUniformLocation || !gl.glGetActiveSubroutineUniformiv) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform_subroutines: no subroutines for stage %u",
-                                   stage);
+        LogMgr::get().tracef_error(
+            "GL renderer: gpu_program_set_uniform_subroutines: no subroutines for stage %u", stage);
         return false;
     }
     {
         std::lock_guard lock(mutex_);
         if (data != current_) {
-            LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform_subroutines: program %u is not bound",
-                                       data->get_id());
+            LogMgr::get().tracef_error(
+                "GL renderer: gpu_program_set_uniform_subroutines: program %u is not bound", data->get_id());
             return false;
         }
     }
@@ -137,8 +164,8 @@ bool GlPrograms::set_subroutines(GpuProgramData* data, u32 stage, const UniformS
     std::vector<GLuint> indices(static_cast<size_t>(locations), 0);
     for (GLint l = 0; l < locations; ++l) {
         GLint compatible = 0;
-        gl.glGetActiveSubroutineUniformiv(program, shader, static_cast<GLuint>(l), GL_NUM_COMPATIBLE_SUBROUTINES,
-                                          &compatible);
+        gl.glGetActiveSubroutineUniformiv(program, shader, static_cast<GLuint>(l),
+                                          GL_NUM_COMPATIBLE_SUBROUTINES, &compatible);
         if (compatible <= 0) continue;
         std::vector<GLint> list(static_cast<size_t>(compatible));
         gl.glGetActiveSubroutineUniformiv(program, shader, static_cast<GLuint>(l), GL_COMPATIBLE_SUBROUTINES,
@@ -205,8 +232,8 @@ bool GlPrograms::set_block_binding(GpuProgramData* data, u32 index, u32 binding,
     else
         gl.glUniformBlockBinding(program, index, binding);
     if (gl.glGetError() == GL_NO_ERROR) return true;
-    LogMgr::get().tracef_error("GL renderer: %s: block %u of program %u cannot take binding %u", operation, index,
-                               data->get_id(), binding);
+    LogMgr::get().tracef_error("GL renderer: %s: block %u of program %u cannot take binding %u", operation,
+                               index, data->get_id(), binding);
     return false;
 }
 

@@ -32,10 +32,12 @@ void append_values(std::string& out, u32 type, u64 n, const void* values) {
                 std::snprintf(buf, sizeof(buf), " %.17g", static_cast<const f64*>(values)[i]);
                 break;
             case UNIFORM_TYPE_UINT64:
-                std::snprintf(buf, sizeof(buf), " %" PRIu64, static_cast<uint64_t>(static_cast<const u64*>(values)[i]));
+                std::snprintf(buf, sizeof(buf), " %" PRIu64,
+                              static_cast<uint64_t>(static_cast<const u64*>(values)[i]));
                 break;
             default:
-                std::snprintf(buf, sizeof(buf), " %g", static_cast<double>(static_cast<const f32*>(values)[i]));
+                std::snprintf(buf, sizeof(buf), " %g",
+                              static_cast<double>(static_cast<const f32*>(values)[i]));
                 break;
         }
         out += buf;
@@ -79,7 +81,8 @@ u64 NullRenderer::gpu_program_get_uniform_block_size(GpuProgramData* data, const
 }
 
 u32 NullRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) {
-    if (!call_formatted("gpu_program_get_uniform_block_binding", program_word(data) + " " + std::to_string(index)) ||
+    if (!call_formatted("gpu_program_get_uniform_block_binding",
+                        program_word(data) + " " + std::to_string(index)) ||
         !data)
         return 0xFFFFFFFFu;
     std::lock_guard lock(mutex_);
@@ -92,7 +95,8 @@ bool NullRenderer::gpu_program_set_uniform_block_binding(GpuProgramData* data, u
            data;
 }
 
-bool NullRenderer::gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index, u32 binding) {
+bool NullRenderer::gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index,
+                                                                u32 binding) {
     return call_formatted("gpu_program_set_shader_storage_block_binding",
                           program_word(data) + " " + std::to_string(index) + " " + std::to_string(binding)) &&
            data;
@@ -111,7 +115,8 @@ bool NullRenderer::gpu_program_get_uniform_size_and_offset(GpuProgramData* data,
 }
 
 bool NullRenderer::gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) {
-    if (!call_formatted("gpu_program_get_uniform_array_stride", program_word(data) + " " + (name ? name : "(null)")) ||
+    if (!call_formatted("gpu_program_get_uniform_array_stride",
+                        program_word(data) + " " + (name ? name : "(null)")) ||
         !data || !name)
         return false;
     std::lock_guard lock(mutex_);

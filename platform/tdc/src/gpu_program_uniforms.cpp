@@ -42,7 +42,8 @@ u32 uniform_interface_code(const char* name) {
 
 // ---- Recorded values and selections of the data object ----
 
-bool GpuProgramData::record_uniform(const char* name, u32 type, u32 components, u32 count, const void* values) {
+bool GpuProgramData::record_uniform(const char* name, u32 type, u32 components, u32 count,
+                                    const void* values) {
     if (!name || !values || count == 0 || !uniform_shape_ok(type, components)) return false;
     const u64 size = static_cast<u64>(count) * components * uniform_type_size(type);
     RecordedUniform value;
@@ -113,9 +114,9 @@ bool GpuProgramData::send_subroutine_selections(Renderer* renderer) const {
 
 bool GpuProgramData::gpu_buffer_write(Renderer* renderer, u64 offset, u64 size, const void* bytes) {
     auto refuse = [&](const char* why) {
-        LogMgr::get().tracef_error("tdc::GpuProgram: program %u: uniform buffer write of %llu bytes at %llu: %s",
-                                   id_, static_cast<unsigned long long>(size),
-                                   static_cast<unsigned long long>(offset), why);
+        LogMgr::get().tracef_error(
+            "tdc::GpuProgram: program %u: uniform buffer write of %llu bytes at %llu: %s", id_,
+            static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset), why);
         return false;
     };
     if (!renderer) return refuse("no renderer");
@@ -123,8 +124,8 @@ bool GpuProgramData::gpu_buffer_write(Renderer* renderer, u64 offset, u64 size, 
     if (!buffer_) {
         const u64 block = renderer->gpu_program_get_uniform_block_size(this, nullptr, 0);
         if (block == 0) return refuse("the program has no uniform block 0 to size its buffer by");
-        buffer_ = renderer->buffer_create(BUFFER_OBJECT_TARGET_UNIFORM, BUFFER_OBJECT_USAGE_DYNAMIC_DRAW, block,
-                                          nullptr);
+        buffer_ = renderer->buffer_create(BUFFER_OBJECT_TARGET_UNIFORM, BUFFER_OBJECT_USAGE_DYNAMIC_DRAW,
+                                          block, nullptr);
         if (!buffer_) return refuse("the renderer made no buffer");
     }
     if (offset > buffer_->get_size() || size > buffer_->get_size() - offset)
@@ -172,6 +173,22 @@ bool GpuProgram::set_array(Renderer* r, const char* name, u32 type, u32 componen
     return count >= 1 && set_uniform(r, name, type, components, static_cast<u32>(count), values);
 }
 
+bool GpuProgram::set_uniform_1i(Renderer* r, const char* n, i32 x) { return set_uniform(r, n, UNIFORM_TYPE_INT, 1, 1, &x); }
+bool GpuProgram::set_uniform_1ui(Renderer* r, const char* n, u32 x) { return set_uniform(r, n, UNIFORM_TYPE_UINT, 1, 1, &x); }
+bool GpuProgram::set_uniform_1f(Renderer* r, const char* n, f32 x) { return set_uniform(r, n, UNIFORM_TYPE_FLOAT, 1, 1, &x); }
+bool GpuProgram::set_uniform_1d(Renderer* r, const char* n, f64 x) { return set_uniform(r, n, UNIFORM_TYPE_DOUBLE, 1, 1, &x); }
+bool GpuProgram::set_uniform_1ui64(Renderer* r, const char* n, u64 x) { return set_uniform(r, n, UNIFORM_TYPE_UINT64, 1, 1, &x); }
+bool GpuProgram::set_uniform_1iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 1, v, count); }
+bool GpuProgram::set_uniform_2iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 2, v, count); }
+bool GpuProgram::set_uniform_3iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 3, v, count); }
+bool GpuProgram::set_uniform_4iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 4, v, count); }
+bool GpuProgram::set_uniform_1fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 1, v, count); }
+bool GpuProgram::set_uniform_2fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 2, v, count); }
+bool GpuProgram::set_uniform_3fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 3, v, count); }
+bool GpuProgram::set_uniform_4fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 4, v, count); }
+bool GpuProgram::set_uniform_1ui64v(Renderer* r, const char* n, const u64* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_UINT64, 1, v, count); }
+bool GpuProgram::set_uniform_3x3fv(Renderer* r, const char* n, const f32* m, i32 count) { return set_array(r, n, UNIFORM_TYPE_MAT3, 9, m, count); }
+bool GpuProgram::set_uniform_4x4fv(Renderer* r, const char* n, const f32* m, i32 count) { return set_array(r, n, UNIFORM_TYPE_MAT4, 16, m, count); }
 bool GpuProgram::set_uniform_2i(Renderer* r, const char* n, i32 x, i32 y) {
     const i32 v[] = {x, y};
     return set_uniform(r, n, UNIFORM_TYPE_INT, 2, 1, v);
@@ -224,7 +241,8 @@ bool GpuProgram::set_uniform_4d(Renderer* r, const char* n, f64 x, f64 y, f64 z,
 bool GpuProgram::set_uniform_subroutine(Renderer* r, u32 stage, const char* uniform, const char* subroutine) {
     if (stage >= kGpuShaderStageCount || !uniform || !subroutine) return false;
     data_->select_subroutine(stage, uniform, subroutine);
-    return !r || r->gpu_program_set_uniform_subroutines(data_.get(), stage, data_->subroutine_selection(stage));
+    return !r ||
+           r->gpu_program_set_uniform_subroutines(data_.get(), stage, data_->subroutine_selection(stage));
 }
 
 bool GpuProgram::upload_uniforms(Renderer* renderer) {
@@ -251,7 +269,8 @@ bool GpuProgram::set_shader_storage_block_binding(Renderer* renderer, u32 index,
 }
 
 bool GpuProgram::get_uniform_size_and_offset(Renderer* renderer, const char* name, i32* size, i32* offset) {
-    return renderer && name && renderer->gpu_program_get_uniform_size_and_offset(data_.get(), name, size, offset);
+    return renderer && name &&
+           renderer->gpu_program_get_uniform_size_and_offset(data_.get(), name, size, offset);
 }
 
 bool GpuProgram::get_uniform_array_stride(Renderer* renderer, const char* name, i32* stride) {

@@ -32,7 +32,8 @@ protected:
 
     int make(const std::string& pixel, const char* vertex = gpu_test::kVertexStage) {
         int id = 0;
-        EXPECT_TRUE(TDN_C_GpuProgram_Create(0, &id, "u", vertex, pixel.c_str(), nullptr, nullptr, nullptr, nullptr))
+        EXPECT_TRUE(
+            TDN_C_GpuProgram_Create(0, &id, "u", vertex, pixel.c_str(), nullptr, nullptr, nullptr, nullptr))
             << traces.all();
         return id;
     }
@@ -88,8 +89,7 @@ TEST_F(UniformsGl, ValuesOfEachTypeReachThePixels) {
     };
     float array[3] = {0.0f, 1.0f, 0.0f};
     const Case cases[] = {
-        {"vec4 at once",
-         "#version 330\nuniform vec4 v;\nout vec4 colour;\nvoid main() { colour = v; }\n",
+        {"vec4 at once", "#version 330\nuniform vec4 v;\nout vec4 colour;\nvoid main() { colour = v; }\n",
          [](int id) { return TDN_C_GpuProgram_Set_Uniform_4f(0, id, "v", 0, 1, 0, 1, true); }},
         {"ivec4 at once",
          "#version 330\nuniform ivec4 v;\nout vec4 colour;\nvoid main() { colour = vec4(v) / 255.0; }\n",
@@ -106,7 +106,8 @@ TEST_F(UniformsGl, ValuesOfEachTypeReachThePixels) {
              kGreenIfRight + " : vec4(1.0, 0.0, 0.0, 1.0); }\n",
          [](int id) { return tdn_gpu_program_set_uniform_1ui64(0, id, "v", 0x123456789ABCDEF0ull); }},
         {"float array recorded",
-         "#version 330\nuniform float f[3];\nout vec4 colour;\nvoid main() { colour = vec4(f[0], f[1], f[2], 1.0); }\n",
+         "#version 330\nuniform float f[3];\nout vec4 colour;\nvoid main() { colour = vec4(f[0], f[1], f[2], "
+         "1.0); }\n",
          [&](int id) { return TDN_C_GpuProgram_Set_Uniform_1fv(0, id, "f", array, 3); }},
     };
     for (const Case& c : cases) {
@@ -137,7 +138,8 @@ TEST_F(UniformsGl, SubroutineSelectionSurvivesABindOfAnotherProgram) {
         "out vec4 colour;\n"
         "void main() { colour = chosen(); }\n");
     const int other = make(gpu_test::pixel_stage("0.0, 0.0, 1.0, 1.0"));
-    EXPECT_TRUE(tdn_gpu_program_set_uniform_subroutine(0, id, tdc::GPU_SHADER_TYPE_PIXEL, "chosen", "green_one"));
+    EXPECT_TRUE(
+        tdn_gpu_program_set_uniform_subroutine(0, id, tdc::GPU_SHADER_TYPE_PIXEL, "chosen", "green_one"));
     EXPECT_EQ(centre_of(id), kGreen) << traces.all();
     EXPECT_EQ(centre_of(other), gpu_test::kBlue);
     EXPECT_EQ(centre_of(id), kGreen);
@@ -179,16 +181,19 @@ TEST_F(UniformsGl, CameraMatricesPlaceAnObjectInFrontOfTheCamera) {
     ASSERT_TRUE(TDN_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 100.0f));
     ASSERT_TRUE(tdn_object_create(&object));
     ASSERT_TRUE(TDN_C_Object_Set_Position(object, 0.0f, 0.0f, -5.0f));
-    EXPECT_TRUE(tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
+    EXPECT_TRUE(
+        tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
     EXPECT_EQ(centre_of(id), kGreen) << traces.all();
     ASSERT_TRUE(tdn_camera_set_lookat(camera, 0.0f, 0.0f, 5.0f, 1.0f));  // turned round
-    EXPECT_TRUE(tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
+    EXPECT_TRUE(
+        tdn_gpu_program_set_uniform_modelviewproj_matrices(0, id, camera, object, "mvp", nullptr, true));
     EXPECT_EQ(centre_of(id)[1], 0);
 }
 
 TEST_F(UniformsGl, GpuBufferValuesFeedTheBlock) {
     const int id = make(
-        "#version 330\nlayout(std140) uniform Colour { vec4 c; };\nout vec4 colour;\nvoid main() { colour = c; }\n");
+        "#version 330\nlayout(std140) uniform Colour { vec4 c; };\nout vec4 colour;\nvoid main() { colour = "
+        "c; }\n");
     EXPECT_TRUE(tdn_gpu_program_gpu_buffer_set_uniform_4f(0, id, 0, 0, 1, 0, 1));
     EXPECT_FALSE(tdn_gpu_program_gpu_buffer_set_uniform_4f(0, id, 16, 0, 1, 0, 1));
     EXPECT_EQ(centre_of(id), kGreen) << traces.all();

@@ -155,12 +155,8 @@ struct UniformInterface {
     u32 gl_interface;  // the GLenum of glGetProgramResourceIndex
 };
 inline constexpr UniformInterface kUniformInterfaces[] = {
-    {"GL_UNIFORM_BLOCK", 0x92E2},
-    {"GL_SHADER_STORAGE_BLOCK", 0x92E6},
-    {"GL_PROGRAM_INPUT", 0x92E3},
-    {"GL_PROGRAM_OUTPUT", 0x92E4},
-    {"GL_BUFFER_VARIABLE", 0x92E5},
-    {"GL_UNIFORM", 0x92E1},
+    {"GL_UNIFORM_BLOCK", 0x92E2},  {"GL_SHADER_STORAGE_BLOCK", 0x92E6}, {"GL_PROGRAM_INPUT", 0x92E3},
+    {"GL_PROGRAM_OUTPUT", 0x92E4}, {"GL_BUFFER_VARIABLE", 0x92E5},      {"GL_UNIFORM", 0x92E1},
 };
 // The OpenGL code of an interface name; 0 for a name the table lacks.
 u32 uniform_interface_code(const char* name);

@@ -13,7 +13,6 @@
 
 #include "tdc/bounding_volume.h"
 #include "tdc/geometry.h"
-#include "tdc/gpu_program.h"
 #include "tdc/math.h"
 #include "tdc/tripod.h"
 #include "tdc/types.h"
@@ -439,34 +438,34 @@ public:
     // upload_uniforms and bind_uniforms. Arrays hold `count` elements (vec2 to vec4 elements of
     // 2 to 4 floats, matrices of 9 or 16, column-major). False for a null name or values, a count
     // below 1 or a renderer that refuses.
-    bool set_uniform_1i(Renderer* r, const char* n, i32 x) { return set_uniform(r, n, UNIFORM_TYPE_INT, 1, 1, &x); }
+    bool set_uniform_1i(Renderer* r, const char* n, i32 x);
     bool set_uniform_2i(Renderer* r, const char* n, i32 x, i32 y);
     bool set_uniform_3i(Renderer* r, const char* n, i32 x, i32 y, i32 z);
     bool set_uniform_4i(Renderer* r, const char* n, i32 x, i32 y, i32 z, i32 w);
-    bool set_uniform_1ui(Renderer* r, const char* n, u32 x) { return set_uniform(r, n, UNIFORM_TYPE_UINT, 1, 1, &x); }
+    bool set_uniform_1ui(Renderer* r, const char* n, u32 x);
     bool set_uniform_2ui(Renderer* r, const char* n, u32 x, u32 y);
     bool set_uniform_3ui(Renderer* r, const char* n, u32 x, u32 y, u32 z);
     bool set_uniform_4ui(Renderer* r, const char* n, u32 x, u32 y, u32 z, u32 w);
-    bool set_uniform_1f(Renderer* r, const char* n, f32 x) { return set_uniform(r, n, UNIFORM_TYPE_FLOAT, 1, 1, &x); }
+    bool set_uniform_1f(Renderer* r, const char* n, f32 x);
     bool set_uniform_2f(Renderer* r, const char* n, f32 x, f32 y);
     bool set_uniform_3f(Renderer* r, const char* n, f32 x, f32 y, f32 z);
     bool set_uniform_4f(Renderer* r, const char* n, f32 x, f32 y, f32 z, f32 w);
-    bool set_uniform_1d(Renderer* r, const char* n, f64 x) { return set_uniform(r, n, UNIFORM_TYPE_DOUBLE, 1, 1, &x); }
+    bool set_uniform_1d(Renderer* r, const char* n, f64 x);
     bool set_uniform_2d(Renderer* r, const char* n, f64 x, f64 y);
     bool set_uniform_3d(Renderer* r, const char* n, f64 x, f64 y, f64 z);
     bool set_uniform_4d(Renderer* r, const char* n, f64 x, f64 y, f64 z, f64 w);
-    bool set_uniform_1ui64(Renderer* r, const char* n, u64 x) { return set_uniform(r, n, UNIFORM_TYPE_UINT64, 1, 1, &x); }
-    bool set_uniform_1iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 1, v, count); }
-    bool set_uniform_2iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 2, v, count); }
-    bool set_uniform_3iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 3, v, count); }
-    bool set_uniform_4iv(Renderer* r, const char* n, const i32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_INT, 4, v, count); }
-    bool set_uniform_1fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 1, v, count); }
-    bool set_uniform_2fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 2, v, count); }
-    bool set_uniform_3fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 3, v, count); }
-    bool set_uniform_4fv(Renderer* r, const char* n, const f32* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_FLOAT, 4, v, count); }
-    bool set_uniform_1ui64v(Renderer* r, const char* n, const u64* v, i32 count) { return set_array(r, n, UNIFORM_TYPE_UINT64, 1, v, count); }
-    bool set_uniform_3x3fv(Renderer* r, const char* n, const f32* m, i32 count) { return set_array(r, n, UNIFORM_TYPE_MAT3, 9, m, count); }
-    bool set_uniform_4x4fv(Renderer* r, const char* n, const f32* m, i32 count) { return set_array(r, n, UNIFORM_TYPE_MAT4, 16, m, count); }
+    bool set_uniform_1ui64(Renderer* r, const char* n, u64 x);
+    bool set_uniform_1iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_2iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_3iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_4iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_1fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_2fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_3fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_4fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_1ui64v(Renderer* r, const char* n, const u64* v, i32 count);
+    bool set_uniform_3x3fv(Renderer* r, const char* n, const f32* m, i32 count);
+    bool set_uniform_4x4fv(Renderer* r, const char* n, const f32* m, i32 count);
     // Selects the subroutine for the uniform of the stage (0..7) in the stage's kept selection,
     // sent at once with a renderer (the program must be bound), else with the recorded values.
     bool set_uniform_subroutine(Renderer* r, u32 stage, const char* uniform, const char* subroutine);

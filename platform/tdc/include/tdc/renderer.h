@@ -214,7 +214,8 @@ public:
     // member's stride. False for a name the program lacks.
     virtual bool gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
                                                          i32* offset) = 0;
-    virtual bool gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) = 0;
+    virtual bool gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name,
+                                                      i32* stride) = 0;
     // The index of the block `name` of the interface `interface_name` (kUniformInterfaces of
     // tdc/gpu_program.h); 0xFFFFFFFF for an unknown interface or block.
     virtual u32 gpu_program_get_interface_block_index(GpuProgramData* data, const char* interface_name,
