@@ -126,6 +126,9 @@ TEST_F(UniformsGl, RecordedValuesWaitForTheUpload) {
     EXPECT_EQ(centre_of(id)[1], 0);
     EXPECT_TRUE(tdn_gpu_program_upload_uniforms(0, id));
     EXPECT_EQ(centre_of(id), kGreen);
+    // A relink resets the program's uniforms; the recorded values go again.
+    EXPECT_TRUE(tdn_gpu_program_bind_vertex_attrib_location(0, id, "unused", 5));
+    EXPECT_EQ(centre_of(id), kGreen);
 }
 
 TEST_F(UniformsGl, SubroutineSelectionSurvivesABindOfAnotherProgram) {
