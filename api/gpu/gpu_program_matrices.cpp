@@ -36,6 +36,14 @@ tdc::Object* object_node(tdn::Window3d* w, int id, const tdn::CallSite& site) {
     return static_cast<tdc::Object*>(w->node(static_cast<u32>(id), tdc::NODE_TYPE_OBJECT, site));
 }
 
+// An optional node: null without a trace when the id names none of that type (exactly the type
+// for a camera, the family for an object).
+tdc::Node* optional_node(tdn::Window3d* w, int id, u32 type) {
+    tdc::Node* n = w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)) : nullptr;
+    if (!n) return nullptr;
+    return (type == tdc::NODE_TYPE_OBJECT ? n->is_type_of(type) : n->get_type() == type) ? n : nullptr;
+}
+
 void set4(tdc::GpuProgram* p, tdc::Renderer* r, const char* name, const tdc::mat4& m) {
     p->set_uniform_4x4fv(r, name, m.data(), 1);
 }
@@ -266,10 +274,10 @@ bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, i
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
     if (!f.renderer()) return TDN_FAIL("window %d has no renderer", window);
     // A missing camera or object only leaves its matrices out.
-    tdc::Node* c = f.window->node_of_type(static_cast<u32>(camera), tdc::NODE_TYPE_CAMERA, site);
-    tdc::Node* o = f.window->node(static_cast<u32>(object), tdc::NODE_TYPE_OBJECT, site);
-    set_model_view_proj(f.program, f.renderer(), static_cast<tdc::Camera*>(c), view, projection,
-                        static_cast<tdc::Object*>(o), model);
+    set_model_view_proj(f.program, f.renderer(),
+                        static_cast<tdc::Camera*>(optional_node(f.window, camera, tdc::NODE_TYPE_CAMERA)), view,
+                        projection, static_cast<tdc::Object*>(optional_node(f.window, object, tdc::NODE_TYPE_OBJECT)),
+                        model);
     return true;
 }
 
@@ -292,19 +300,11 @@ bool tdn_gpu_program_shadow_mapping_set_texture_matrix(int window, int view_came
     if (!shadow) return false;
     const CameraMatrices sm = matrices_of(shadow);
     // The view camera and the program are optional: quiet lookups.
-    tdc::Node* p = w->registry
-                       ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(program))
-                       : nullptr;
-    tdc::Node* v = w->registry
-                       ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(view_camera))
-                       : nullptr;
-    tdc::GpuProgramData* data = p && p->get_type() == tdc::NODE_TYPE_GPU_PROGRAM
-                                    ? static_cast<tdc::GpuProgram*>(p)->get_data()
-                                    : nullptr;
-    const tdc::mat4 view = v && v->get_type() == tdc::NODE_TYPE_CAMERA
-                               ? matrices_of(static_cast<tdc::Camera*>(v)).view
-                               : tdc::mat4();
-    const bool has_view = v && v->get_type() == tdc::NODE_TYPE_CAMERA;
+    tdc::Node* p = optional_node(w, program, tdc::NODE_TYPE_GPU_PROGRAM);
+    tdc::GpuProgramData* data = p ? static_cast<tdc::GpuProgram*>(p)->get_data() : nullptr;
+    auto* v = static_cast<tdc::Camera*>(optional_node(w, view_camera, tdc::NODE_TYPE_CAMERA));
+    const tdc::mat4 view = v ? matrices_of(v).view : tdc::mat4();
+    const bool has_view = v != nullptr;
     tdc::aux::shadow_mapping_compute_texture_matrix(sm.projection, sm.view, has_view ? &view : nullptr, data,
                                                     name, nullptr);
     return true;
