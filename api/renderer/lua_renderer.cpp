@@ -41,28 +41,11 @@ int l_vk_descriptorset_kill(lua_State*) { return 0; }
 int l_vk_descriptorset_bind(lua_State*) { return 0; }
 int l_vk_descriptorset_build(lua_State*) { return 0; }
 int l_vk_descriptorset_update(lua_State*) { return 0; }
-int l_vk_pipeline_state_build(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_pipeline_state_build_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_pipeline_state_bind(lua_State*) { return 0; }
-int l_pipeline_state_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_pipeline_state_kill(lua_State*) { return 0; }
-int l_pipeline_state_set_attrib_4i(lua_State*) { return 0; }
-int l_pipeline_state_set_attrib_4f(lua_State*) { return 0; }
-int l_command_list_set_swapchain_buffer_index(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_begin(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_end(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_begin_v2(lua_State*) { return 0; }
-int l_vk_swapchain_get_buffer_count(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_get_current_buffer_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_get_reset_counter(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_has_changed(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_kill(lua_State*) { return 0; }
 int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_draw_mesh_tasks(lua_State*) { return 0; }
-int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
 
 int vk::gpu_is_extension_supported(lua_State* L) {
     lua_pushboolean(L, tdn_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
@@ -119,8 +102,8 @@ const tdn::lua::LibEntry entries[] = {
     {"wireframe", nothing},
     {"line", nothing},  // same as wireframe
     {"solid", nothing},
-    {"set_line_width", nothing},
-    {"set_line_stipple", nothing},
+    {"set_line_width", l_set_line_width},
+    {"set_line_stipple", l_set_line_stipple},
     {"set_viewport", nothing},
     {"set_scissor", nothing},
     {"set_viewport_scissor", l_set_viewport_scissor},
@@ -130,7 +113,7 @@ const tdn::lua::LibEntry entries[] = {
     {"clear_color_depth_buffers", l_clear_color_depth_buffers},
     {"clear_stencil_buffer", nothing},
     {"clear_color_depth_stencil_buffers", nothing},
-    {"set_color_mask", nothing},
+    {"set_color_mask", l_set_color_mask},
     {"set_depth_test_state", nothing},
     {"set_depth_test_func", nothing},
     {"set_depth_mask", nothing},
@@ -210,14 +193,14 @@ const tdn::lua::LibEntry entries[] = {
     {"set_depth_range_f", nothing},
     {"clear_depth_f", nothing},
     {"set_depth_bounds", nothing},
-    {"tessellation_set_num_patch_vertices", nothing},
-    {"draw_points", nothing},
-    {"draw_lines", nothing},
-    {"draw_lines_strip", nothing},
-    {"draw_lines_loop", nothing},
-    {"draw_triangles", nothing},
-    {"draw_primitives", nothing},
-    {"draw_primitives_instancing", nothing},
+    {"tessellation_set_num_patch_vertices", l_tessellation_set_num_patch_vertices},
+    {"draw_points", l_draw_points},
+    {"draw_lines", l_draw_lines},
+    {"draw_lines_strip", l_draw_lines_strip},
+    {"draw_lines_loop", l_draw_lines_loop},
+    {"draw_triangles", l_draw_triangles},
+    {"draw_primitives", l_draw_primitives},
+    {"draw_primitives_instancing", l_draw_primitives_instancing},
     {"light_model_double_side", nothing},
     {"light_set_ambient", nothing},
     {"light_set_diffuse", nothing},
@@ -255,26 +238,26 @@ const tdn::lua::LibEntry entries[] = {
     {"pipeline_state_bind", l_pipeline_state_bind},
     {"pipeline_state_create", l_pipeline_state_create},
     {"pipeline_state_kill", l_pipeline_state_kill},
-    {"pipeline_state_build", neutral<"i">},
+    {"pipeline_state_build", l_pipeline_state_build},
     {"pipeline_state_set_attrib_4i", l_pipeline_state_set_attrib_4i},
     {"pipeline_state_set_attrib_4f", l_pipeline_state_set_attrib_4f},
-    {"wait_for_gpu", nothing},
-    {"bind_render_window", nothing},
-    {"set_next_frame_command_buffer", nothing},
+    {"wait_for_gpu", l_wait_for_gpu},
+    {"bind_render_window", l_bind_render_window},
+    {"set_next_frame_command_buffer", l_set_next_frame_command_buffer},
     {"command_list_set_swapchain_buffer_index", l_command_list_set_swapchain_buffer_index},
-    {"command_list_create", neutral<"i">},
-    {"command_list_kill", nothing},
-    {"command_list_set_current", nothing},
-    {"command_list_open", nothing},
-    {"command_list_close", nothing},
-    {"command_list_frame_begin", nothing},
-    {"command_list_frame_end", nothing},
-    {"command_list_execute", nothing},
-    {"command_list_create_bundle", neutral<"i">},
-    {"command_list_bundle_begin", nothing},
-    {"command_list_bundle_end", nothing},
-    {"vk_command_list_execute_secondary_cmd", nothing},
-    {"vk_command_list_execute_all_secondary_cmds", nothing},
+    {"command_list_create", l_command_list_create},
+    {"command_list_kill", l_command_list_kill},
+    {"command_list_set_current", l_command_list_set_current},
+    {"command_list_open", l_command_list_open},
+    {"command_list_close", l_command_list_close},
+    {"command_list_frame_begin", l_command_list_frame_begin},
+    {"command_list_frame_end", l_command_list_frame_end},
+    {"command_list_execute", l_command_list_execute},
+    {"command_list_create_bundle", l_command_list_create_bundle},
+    {"command_list_bundle_begin", l_command_list_bundle_begin},
+    {"command_list_bundle_end", l_command_list_bundle_end},
+    {"vk_command_list_execute_secondary_cmd", l_vk_command_list_execute_secondary_cmd},
+    {"vk_command_list_execute_all_secondary_cmds", l_vk_command_list_execute_all_secondary_cmds},
     {"vk_command_list_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_command_list_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_command_list_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
@@ -325,9 +308,10 @@ const tdn::lua::LibEntry entries[] = {
     {"d3d12_font_add_text", nothing},
     {"d3d12_font_reset_all_text_counters", nothing},
     {"d3d12_font_reset_text_counter", nothing},
-    {"conservative_rasterization_get_properties_nv", neutral<"iii">},
-    {"conservative_rasterization_set_sub_pixel_precision_bias_nv", nothing},
-    {"shader_thread_group_get_properties_nv", neutral<"iii">},
+    {"conservative_rasterization_get_properties_nv", l_conservative_rasterization_get_properties_nv},
+    {"conservative_rasterization_set_sub_pixel_precision_bias_nv",
+     l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
+    {"shader_thread_group_get_properties_nv", l_shader_thread_group_get_properties_nv},
     {"vk_raytracing_get_property_value_nv", l_vk_raytracing_get_property_value_nv},
     {"vk_raytracing_get_property_value_nv_v2", l_vk_raytracing_get_property_value_nv_v2},
     {"draw_mesh_tasks", l_draw_mesh_tasks},
@@ -335,7 +319,7 @@ const tdn::lua::LibEntry entries[] = {
     {"gl_get_integerv_4i", neutral<"iiii">},
     {"gl_get_integeri_1i", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"gl1_draw_rgb_triangle_v1", nothing},
+    {"gl1_draw_rgb_triangle_v1", l_gl1_draw_rgb_triangle_v1},
     {"osd_init", neutral<"i">},
     {"osd_terminate", nothing},
     {"osd_text_reset", nothing},
@@ -368,15 +352,16 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
-    {"vk_command_buffer_create", neutral<"i">},
-    {"vk_command_buffer_kill", nothing},   // same as command_list_kill
-    {"vk_command_buffer_begin", nothing},  // same as command_list_open
-    {"vk_command_buffer_end", nothing},    // same as command_list_close
-    {"vk_command_buffer_reset", nothing},
-    {"vk_command_buffer_execute", nothing},                // same as command_list_execute
-    {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
-    {"command_list_reset", nothing},                       // same as vk_command_buffer_reset
-    {"vk_command_list_pipeline_barrier", nothing},
+    {"vk_command_buffer_create", l_vk_command_buffer_create},
+    {"vk_command_buffer_kill", l_command_list_kill},        // same as command_list_kill
+    {"vk_command_buffer_begin", l_command_list_open},       // same as command_list_open
+    {"vk_command_buffer_end", l_command_list_close},        // same as command_list_close
+    {"vk_command_buffer_reset", l_command_list_reset},      // same as command_list_reset
+    {"vk_command_buffer_execute", l_command_list_execute},  // same as command_list_execute
+    {"vk_command_buffer_execute_secondary_cmd",
+     l_vk_command_list_execute_secondary_cmd},     // same as vk_command_list_execute_secondary_cmd
+    {"command_list_reset", l_command_list_reset},  // same as vk_command_buffer_reset
+    {"vk_command_list_pipeline_barrier", l_vk_command_list_pipeline_barrier},
     {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
                                               tdn::lua::in_int, tdn::lua::in_string>},
     {"vk_gpu_get_limit_ui32", vk::gpu_get_limit_ui32},

@@ -1,8 +1,7 @@
 #include "tdn/renderer.h"
 
+#include "api/renderer/window_renderer.h"
 #include "engine/caller_text.h"
-#include "engine/failure_trace.h"
-#include "engine/window3d.h"
 #include "tdc/renderer.h"
 
 namespace {
@@ -11,9 +10,7 @@ using tdn::CallSite;
 
 // The renderer of the window that the id names; a miss is the caller's failure.
 tdc::Renderer* renderer_of(int window, const CallSite& site = CallSite::current()) {
-    const tdn::Window3d* w = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
-    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
-    return w ? w->renderer : nullptr;
+    return tdn::window_renderer(window, site);
 }
 
 int type_code(tdc::u32 api) {

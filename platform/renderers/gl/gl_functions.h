@@ -105,7 +105,14 @@
     X(glGetIntegeri_v)            \
     X(glShaderBinary)             \
     X(glMemoryBarrier)            \
-    X(glBindBufferBase)
+    X(glBindBufferBase)           \
+    X(glLineStipple)              \
+    X(glColorMask)                \
+    X(glPatchParameteri)          \
+    X(glBegin)                    \
+    X(glEnd)                      \
+    X(glColor3f)                  \
+    X(glVertex2f)
 
 // Entry points of extensions: null when the driver lacks them.
 #define TDC_GL_OPTIONAL_FUNCTIONS(X)  \

@@ -150,6 +150,19 @@ public:
     // texture fixed-function draws while a texture is bound to them.
     u32 get_max_texture_units() override;
     bool texture_bind(u32 unit, Texture* texture) override;
+    // Rasterization extras (gl_raster.cpp): patch vertices, line stipple (the compatibility
+    // context's; the pattern 0xFFFF switches it off), the colour mask, an immediate-mode triangle
+    // with red, green and blue corners, and wait for the GPU as glFinish. The NVIDIA extras answer
+    // zeros and mesh tasks nothing (the driver has neither); the explicit-API objects are not
+    // offered.
+    bool tessellation_set_num_patch_vertices(i32 count) override;
+    bool set_line_stipple(i32 factor, u16 pattern) override;
+    bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
+    bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) override;
+    void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) override;
+    void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
+    bool gl1_draw_rgb_triangle_v1() override;
+    bool wait_for_gpu_completion(RendererGpu* gpu) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "null_explicit.h"
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -190,12 +191,13 @@ bool NullRenderer::call(const char* operation, const Args&... args) {
     return !(any_failing_.load(std::memory_order_relaxed) && fails(operation));
 }
 
-bool NullRenderer::call_formatted(const char* operation, const std::string& arguments) {
-    return call(operation, arguments.c_str());
+NullRenderer::NullRenderer(u32 api_type, const char* name)
+    : Renderer(name), explicit_(std::make_unique<NullExplicitState>()), api_type_(api_type) {
+    set_gpu_count(1);
 }
 
-NullRenderer::NullRenderer(u32 api_type, const char* name) : Renderer(name), api_type_(api_type) {
-    set_gpu_count(1);
+bool NullRenderer::journal_call(const char* operation, const std::string& words) {
+    return call(operation, Tag{words.empty() ? nullptr : words.c_str()});
 }
 
 void NullRenderer::set_api_name(const char* name) {
@@ -322,7 +324,10 @@ void NullRenderer::vk_add_instance_extension(const char* name) { call("vk_add_in
 void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
     call("vk_add_device_extension", name, mask);
 }
-void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", frames); }
+void NullRenderer::set_max_frames_in_flight(u32 frames) {
+    call("set_max_frames_in_flight", frames);
+    explicit_->max_frames = frames;
+}
 void NullRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
     call("frame_begin");
     if (make_window_current(window)) buffers_.take_queued(current().group);

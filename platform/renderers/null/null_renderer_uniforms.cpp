@@ -56,14 +56,14 @@ bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* nam
     std::string args = program_word(data) + " " + (name ? name : "(null)") + " " + type_word(type) + " " +
                        std::to_string(components) + "x" + std::to_string(count);
     if (shape && data && name) append_values(args, type, static_cast<u64>(components) * count, values);
-    return call_formatted("gpu_program_set_uniform", args) && shape && data && name;
+    return journal_call("gpu_program_set_uniform", args) && shape && data && name;
 }
 
 bool NullRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
                                                        const UniformSubroutines& selection) {
     std::string args = program_word(data) + " " + std::to_string(stage);
     for (const auto& [uniform, subroutine] : selection) args += " " + uniform + "=" + subroutine;
-    return call_formatted("gpu_program_set_uniform_subroutines", args) && data &&
+    return journal_call("gpu_program_set_uniform_subroutines", args) && data &&
            stage < kGpuShaderStageCount;
 }
 
@@ -75,13 +75,13 @@ void NullRenderer::set_block_answers(const BlockAnswers& answers) {
 u64 NullRenderer::gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) {
     const std::string args =
         program_word(data) + " " + (block ? block : "(null)") + " " + std::to_string(index);
-    if (!call_formatted("gpu_program_get_uniform_block_size", args) || !data) return 0;
+    if (!journal_call("gpu_program_get_uniform_block_size", args) || !data) return 0;
     std::lock_guard lock(mutex_);
     return block_answers_.block_size;
 }
 
 u32 NullRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) {
-    if (!call_formatted("gpu_program_get_uniform_block_binding",
+    if (!journal_call("gpu_program_get_uniform_block_binding",
                         program_word(data) + " " + std::to_string(index)) ||
         !data)
         return 0xFFFFFFFFu;
@@ -90,21 +90,21 @@ u32 NullRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u3
 }
 
 bool NullRenderer::gpu_program_set_uniform_block_binding(GpuProgramData* data, u32 index, u32 binding) {
-    return call_formatted("gpu_program_set_uniform_block_binding",
+    return journal_call("gpu_program_set_uniform_block_binding",
                           program_word(data) + " " + std::to_string(index) + " " + std::to_string(binding)) &&
            data;
 }
 
 bool NullRenderer::gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index,
                                                                 u32 binding) {
-    return call_formatted("gpu_program_set_shader_storage_block_binding",
+    return journal_call("gpu_program_set_shader_storage_block_binding",
                           program_word(data) + " " + std::to_string(index) + " " + std::to_string(binding)) &&
            data;
 }
 
 bool NullRenderer::gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
                                                            i32* offset) {
-    if (!call_formatted("gpu_program_get_uniform_size_and_offset",
+    if (!journal_call("gpu_program_get_uniform_size_and_offset",
                         program_word(data) + " " + (name ? name : "(null)")) ||
         !data || !name)
         return false;
@@ -115,7 +115,7 @@ bool NullRenderer::gpu_program_get_uniform_size_and_offset(GpuProgramData* data,
 }
 
 bool NullRenderer::gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) {
-    if (!call_formatted("gpu_program_get_uniform_array_stride",
+    if (!journal_call("gpu_program_get_uniform_array_stride",
                         program_word(data) + " " + (name ? name : "(null)")) ||
         !data || !name)
         return false;
@@ -128,7 +128,7 @@ u32 NullRenderer::gpu_program_get_interface_block_index(GpuProgramData* data, co
                                                         const char* name) {
     const std::string args = program_word(data) + " " + (interface_name ? interface_name : "(null)") + " " +
                              (name ? name : "(null)");
-    if (!call_formatted("gpu_program_get_interface_block_index", args) || !data || !name ||
+    if (!journal_call("gpu_program_get_interface_block_index", args) || !data || !name ||
         !uniform_interface_code(interface_name))
         return 0xFFFFFFFFu;
     std::lock_guard lock(mutex_);

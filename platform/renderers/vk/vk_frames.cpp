@@ -21,6 +21,7 @@ bool VkRenderer::begin_recording(VkRenderWindow& w) {
         f.submitted = false;
     }
     fn.vkResetCommandBuffer(f.commands, 0);
+    explicit_.recordings.erase(f.commands);  // a new recording: no pass open, no pipeline bound
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     const VkResult r = fn.vkBeginCommandBuffer(f.commands, &begin);
@@ -36,6 +37,11 @@ bool VkRenderer::end_recording(VkRenderWindow& w) {
     if (!w.recording_) return true;
     w.recording_ = false;
     VkRenderWindow::Frame& f = w.frames_[w.frame_index_];
+    // A render pass that a script left open ends with the frame.
+    if (auto it = explicit_.recordings.find(f.commands); it != explicit_.recordings.end()) {
+        if (it->second.in_pass) w.device_->fn().vkCmdEndRendering(f.commands);
+        explicit_.recordings.erase(it);
+    }
     VkResult r = w.device_->fn().vkEndCommandBuffer(f.commands);
     if (r == VK_SUCCESS) r = w.device_->submit(f.commands, f.fence);
     w.frame_index_ = (w.frame_index_ + 1) % static_cast<u32>(w.frames_.size());

@@ -7,6 +7,7 @@
 #include "tdc/buffer_object.h"
 #include "tdc/gpu_program.h"
 #include "tdc/math.h"
+#include "tdc/explicit_api.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
@@ -385,6 +386,92 @@ public:
                                                       u32* z) {
         return false;
     }
+
+    // ---- Explicit APIs: pipeline states, command lists, render passes, frames in flight ----
+    // Objects are the renderer's, found by id; operations taking an object take null for an id
+    // that names none. These bodies answer as an API without them: no object, false, 0.
+    virtual PipelineStateRecord* pipeline_state_create(RendererGpu* gpu) { return nullptr; }
+    virtual PipelineStateRecord* pipeline_state_get_by_id(u32 id) { return nullptr; }
+    virtual bool pipeline_state_kill(PipelineStateRecord* state) { return false; }
+    // The value is the descriptor-set id whose layout and push-constant ranges the pipeline uses
+    // (0: none). In the second form value_2 is the render-target id whose formats it renders to
+    // (0: the window's ring). A program with a compute stage builds a compute pipeline.
+    virtual bool pipeline_state_build(PipelineStateRecord* state, i32 value) { return false; }
+    virtual bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) {
+        return false;
+    }
+    virtual bool pipeline_state_bind(PipelineStateRecord* state) { return false; }
+
+    virtual CommandList* command_list_get_by_id(u32 id) { return nullptr; }
+    // Type 0 a primary list, 1 a bundle (a secondary list); other codes are refused.
+    virtual CommandList* command_list_create(RendererGpu* gpu, i32 type) { return nullptr; }
+    virtual RendererGpu* gpu_get_for_command_buffer(i32 gpu_index) { return nullptr; }
+    virtual bool command_list_kill(CommandList* list) { return false; }
+    // The list that draws record into instead of the window's frame command buffer; null: none.
+    virtual void command_list_set_current(RendererGpu* gpu, CommandList* list) {}
+    virtual bool command_list_open(CommandList* list) { return false; }
+    virtual bool command_list_close(CommandList* list) { return false; }
+    virtual bool command_list_reset(CommandList* list) { return false; }
+    virtual bool command_list_execute(CommandList* list) { return false; }
+    virtual bool command_list_execute_secondary_cmd(CommandList* primary, CommandList* secondary) {
+        return false;
+    }
+    // Plays the bundles closed since the primary was opened, in creation order.
+    virtual bool command_list_execute_all_secondary_cmds(CommandList* list) { return false; }
+    // The flag clears the target first. The value of the second form is a render-target id (0: the
+    // list's swapchain buffer); the five floats of the third are the clear colour and depth.
+    virtual bool command_list_render_pass_begin(CommandList* list, bool clear) { return false; }
+    virtual bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) { return false; }
+    virtual bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                                   bool clear) {
+        return false;
+    }
+    virtual bool command_list_render_pass_end(CommandList* list) { return false; }
+    virtual bool command_list_pipeline_barrier(CommandList* list) { return false; }
+    virtual bool command_list_frame_begin(CommandList* list) { return false; }
+    virtual bool command_list_frame_end(CommandList* list) { return false; }
+    virtual void command_list_bundle_begin(CommandList* list) {}
+    virtual void command_list_bundle_end(CommandList* list) {}
+    // The ring image that the list's render passes use.
+    virtual void command_list_set_swapchain_buffer_index(CommandList* list, u32 index) {}
+    // Submitted with the next frame, after the frame command buffer.
+    virtual void set_next_frame_command_buffer(CommandList* list) {}
+    virtual bool vk_command_buffer_begin(CommandList* list) { return false; }
+    virtual bool vk_command_buffer_end(CommandList* list) { return false; }
+    virtual bool vk_command_buffer_submit(CommandList* list) { return false; }
+    virtual u32 swapchain_get_buffer_count(RendererGpu* gpu) { return 0; }
+    virtual u32 swapchain_get_current_buffer_index(RendererGpu* gpu) { return 0; }
+    virtual i32 swapchain_get_reset_counter(RendererGpu* gpu) { return 0; }
+    // Cleared once read.
+    virtual bool swapchain_has_changed(RendererGpu* gpu) { return false; }
+    // Its setter is set_max_frames_in_flight.
+    virtual u32 vk_frame_get_max_concurrent_frames() { return 0; }
+    virtual i32 vk_frame_get_active_command_buffer_index(RendererGpu* gpu) { return 0; }
+    virtual void vk_frame_set_active_command_buffer_index(RendererGpu* gpu, i32 index) {}
+    // Begin: flag 1 waits for the frame's fence first, flag 2 begins the render pass on the frame's
+    // ring image. End: flag 1 submits the frame's command buffer with its fence, flag 2 ends the
+    // render pass that the begin opened.
+    virtual bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) {
+        return false;
+    }
+    virtual bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) {
+        return false;
+    }
+    virtual bool wait_for_gpu_completion(RendererGpu* gpu) {
+        gpu_sync(gpu);
+        return true;
+    }
+
+    // ---- Rasterization extras; the draws themselves are draw_arrays ----
+    virtual bool tessellation_set_num_patch_vertices(i32 count) { return false; }
+    virtual bool set_line_stipple(i32 factor, u16 pattern) { return false; }
+    virtual bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) { return false; }
+    virtual bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) { return false; }
+    virtual void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) {}
+    virtual void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) {}
+    virtual void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) {}
+    // An immediate-mode triangle with red, green and blue corners.
+    virtual bool gl1_draw_rgb_triangle_v1() { return false; }
 
 protected:
     // Frees a buffer of this renderer that its handle lets go: at once where a window of its group
