@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/gpu/gpu_program_live_coding.h"
+#include "api/gpu/gpu_program_lookup.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/registry_records.h"
@@ -20,22 +21,10 @@ namespace {
 using tdn::u32;
 using tdn::u64;
 
-struct Found {
-    tdn::Window3d* window = nullptr;
-    tdc::GpuProgram* program = nullptr;
-    tdc::Renderer* renderer() const { return window->renderer; }
-    tdc::GpuProgramData* data() const { return program->get_data(); }
-};
+using Found = tdn::FoundGpuProgram;
 
-// The window and the program node of the id (node type 2), each miss traced as the caller's.
 bool find(int window, int program, Found* out, const tdn::CallSite& site = tdn::CallSite::current()) {
-    tdn::Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window), site);
-    if (!w) return false;
-    auto* p =
-        static_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM, site));
-    if (!p) return false;
-    *out = {w, p};
-    return true;
+    return tdn::find_gpu_program(window, program, out, site);
 }
 
 // The record of the id in the window's copy, for the update calls.

@@ -186,3 +186,170 @@ TDN_API bool tdn_gpu_program_get_generic_vertex_attribs_state(int window, int pr
 // ---- Live-coding switches (the scene's programs; no window) ----
 TDN_API bool tdn_gpu_program_set_livecoding_state(int program, int stage, int state);
 TDN_API bool tdn_gpu_program_enable_livecoding(int program, bool enable);
+
+// ---- Uniforms ----
+// The send-or-keep rule: with `now` the value goes to the program on the window's renderer during
+// the call; without it, and in every form without the flag, the core program records it under its
+// name until tdn_gpu_program_upload_uniforms or tdn_gpu_program_bind_uniforms (a later value of a
+// name replaces the earlier one). Each id form answers true once the program is found, whatever
+// the core does with the name or value. Null names give false before any lookup in the forms that
+// test them (the array forms, the unsigned, 64-bit, bindless and subroutine forms), and so do null
+// values of the array forms. The vector array forms count elements: 2fv with a count of 3 reads six
+// floats.
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1i(int window, int program, const char* name, int x, bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_2i(int window, int program, const char* name, int x, int y,
+                                             bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_3i(int window, int program, const char* name, int x, int y, int z,
+                                             bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4i(int window, int program, const char* name, int x, int y, int z,
+                                             int w, bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1f(int window, int program, const char* name, float x, bool now);
+TDN_API bool tdn_gpu_program_set_uniform2f(int window, int program, const char* name, float x, float y,
+                                           bool now);
+TDN_API bool tdn_gpu_program_set_uniform3f(int window, int program, const char* name, float x, float y,
+                                           float z, bool now);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4f(int window, int program, const char* name, float x, float y,
+                                             float z, float w, bool now);
+// A tdc::Renderer* and a tdc::GpuProgram*, used as given (no check); always sent at once. False for
+// a null renderer, program or name.
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1i_ptr(void* renderer, void* program, const char* name, int x);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1f_ptr(void* renderer, void* program, const char* name, float x);
+TDN_API bool tdn_gpu_program_set_uniform2f_ptr(void* renderer, void* program, const char* name, float x,
+                                               float y);
+TDN_API bool tdn_gpu_program_set_uniform3f_ptr(void* renderer, void* program, const char* name, float x,
+                                               float y, float z);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4f_ptr(void* renderer, void* program, const char* name, float x,
+                                                 float y, float z, float w);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_2iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_3iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4iv(int window, int program, const char* name, int* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_1fv(int window, int program, const char* name, float* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_2fv(int window, int program, const char* name, float* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_3fv(int window, int program, const char* name, float* values,
+                                              int count);
+TDN_API bool TDN_C_GpuProgram_Set_Uniform_4fv(int window, int program, const char* name, float* values,
+                                              int count);
+TDN_API bool tdn_gpu_program_set_uniform_1ui(int window, int program, const char* name, unsigned int x);
+TDN_API bool tdn_gpu_program_set_uniform_2ui(int window, int program, const char* name, unsigned int x,
+                                             unsigned int y);
+TDN_API bool tdn_gpu_program_set_uniform_3ui(int window, int program, const char* name, unsigned int x,
+                                             unsigned int y, unsigned int z);
+TDN_API bool tdn_gpu_program_set_uniform_4ui(int window, int program, const char* name, unsigned int x,
+                                             unsigned int y, unsigned int z, unsigned int w);
+TDN_API bool tdn_gpu_program_set_uniform_1d(int window, int program, const char* name, double x);
+TDN_API bool tdn_gpu_program_set_uniform_2d(int window, int program, const char* name, double x, double y);
+TDN_API bool tdn_gpu_program_set_uniform_3d(int window, int program, const char* name, double x, double y,
+                                            double z);
+TDN_API bool tdn_gpu_program_set_uniform_4d(int window, int program, const char* name, double x, double y,
+                                            double z, double w);
+TDN_API bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name,
+                                               unsigned long long x);
+TDN_API bool tdn_gpu_program_set_uniform_1ui64v(int window, int program, const char* name,
+                                                unsigned long long* values, int count);
+// The bindless handle of the texture (a texture node of the same registry copy), recorded as a
+// 64-bit value; 0 until a renderer made the texture resident.
+TDN_API bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program, const char* name,
+                                                                int texture);
+// Recorded into the stage's selection, which goes with the recorded values and after every bind.
+TDN_API bool tdn_gpu_program_set_uniform_subroutine(int window, int program, int stage, const char* uniform,
+                                                    const char* subroutine);
+
+// ---- Uploads, blocks and the program's GPU buffer ----
+// The recorded values and selections go to the window's renderer; the bind form also binds the
+// program's GPU buffer to its block's binding point. The core's answer.
+TDN_API bool tdn_gpu_program_upload_uniforms(int window, int program);
+TDN_API bool tdn_gpu_program_bind_uniforms(int window, int program);
+// Queries and bindings ask the window's renderer at once; out-values are written only once the
+// window and the program are found. The block size is that of the named block, or of block `index`
+// when no name is given.
+TDN_API bool tdn_gpu_program_get_uniform_block_size(int window, int program, const char* block,
+                                                    unsigned int index, unsigned long long* size);
+TDN_API bool tdn_gpu_program_set_uniform_block_binding(int window, int program, unsigned int index,
+                                                       unsigned int binding);
+TDN_API bool tdn_gpu_program_set_shader_storage_block_binding(int window, int program, unsigned int index,
+                                                              unsigned int binding);
+TDN_API bool tdn_gpu_program_get_uniform_size_and_offset(int window, int program, const char* name, int* size,
+                                                         int* offset);
+TDN_API bool tdn_gpu_program_get_uniform_array_stride(int window, int program, const char* name, int* stride);
+// The first text names the interface ("GL_UNIFORM_BLOCK", "GL_SHADER_STORAGE_BLOCK", "GL_UNIFORM",
+// "GL_BUFFER_VARIABLE", "GL_PROGRAM_INPUT", "GL_PROGRAM_OUTPUT"), the second the block; an unknown
+// one gives 0xFFFFFFFF.
+TDN_API bool tdn_gpu_program_get_interface_block_index(int window, int program, const char* first,
+                                                       const char* second, unsigned int* index);
+// Values at byte offsets of the program's uniform buffer, which is made at the first write with the
+// size of the program's block 0; a write past its end is refused (false).
+TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_1i(int window, int program, unsigned long long offset,
+                                                       int value);
+TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_1f(int window, int program, unsigned long long offset,
+                                                       float value);
+TDN_API bool tdn_gpu_program_gpu_buffer_set_uniform_4f(int window, int program, unsigned long long offset,
+                                                       float x, float y, float z, float w);
+
+// ---- Matrix uniforms ----
+// Matrices are the core library's (column-major, never transposed); P is a camera's projection, V
+// its view, M an object's absolute transform, and products take the left operand first. A camera
+// id names a camera node exactly (type 26), an object id any 3D object (type 5). Every lookup comes
+// before any matrix is computed, so a false answer sets nothing. Names that are null or empty are
+// skipped in the forms that set matrices "when named". `now` sends with the window's renderer,
+// else the program records; the update forms always send.
+// The raw forms answer true also for a missing program or a null name; a null matrix gives false.
+TDN_API bool tdn_gpu_program_set_uniform_3x3_matrix(int window, int program, const char* name, float* m,
+                                                    bool now);
+TDN_API bool tdn_gpu_program_set_uniform_4x4_matrix(int window, int program, const char* name, float* m,
+                                                    bool now);
+// When named: V, P and P·V.
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int camera,
+                                                         const char* view, const char* projection,
+                                                         const char* view_projection, bool now);
+// When named: V, V⁻¹, P and P⁻¹, in that order.
+TDN_API bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int camera,
+                                                            const char* view, const char* inv_view,
+                                                            const char* projection,
+                                                            const char* inv_projection, bool now);
+// The keyword is searched for words: "camera" (the node must be a camera) chooses the first of
+// "view_projection" (P·V), "inv_view", "view", "inv_projection", "projection"; else "object" (the
+// node must be an object) chooses "local_transform" or "global_transform" (M). A keyword that
+// chooses nothing answers true, sets nothing and looks no node up; a null keyword gives false.
+TDN_API bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const char* name,
+                                                const char* keyword, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int object, const char* name,
+                                                       bool now);
+// When named: `mvp` = P·(V·M), then `mv` = V·M.
+TDN_API bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program, int camera,
+                                                                int object, const char* mvp, const char* mv,
+                                                                bool now);
+// T, R and S from three floats each (R from Euler angles as tdc::Object takes them, or from a
+// quaternion x, y, z, w); order 0 sets T·R·S, 1 R·T·S, 2 T·S·R, 3 R·S·T, any other the identity.
+TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v1(int window, int program, const char* name,
+                                                             float* position, float* angles, float* scale,
+                                                             int order, bool now);
+TDN_API bool tdn_gpu_program_set_uniform_transform_matrix_v2(int window, int program, const char* name,
+                                                             float* position, float* rotation, float* scale,
+                                                             int order, bool now);
+// P·(V·M); the _ptr form takes a tdc::Renderer*, a tdc::GpuProgram*, a tdc::Camera* and a
+// tdc::Object* as given and sets P·V for a null object.
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix(int window, int program, const char* name, int camera,
+                                                int object);
+TDN_API bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const char* name,
+                                                    void* camera, void* object);
+// V under `view` (when not empty) and then P under `projection` when the camera exists and `view`
+// is not null; M under `model` when the object exists. True once the program and the window's
+// renderer exist, also when the camera or the object is missing.
+TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, int camera,
+                                                              const char* view, const char* projection,
+                                                              int object, const char* model);
+TDN_API bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(void* renderer, void* program, void* camera,
+                                                                  const char* view, const char* projection,
+                                                                  void* object, const char* model);
+// The shadow camera's texture matrix (tdc/aux_shadow.h), with the view camera's view when
+// `view_camera` names a camera, recorded in the program when `program` names one; false only when
+// the shadow camera is missing.
+TDN_API bool tdn_gpu_program_shadow_mapping_set_texture_matrix(int window, int view_camera, int shadow_camera,
+                                                               int program, const char* name);

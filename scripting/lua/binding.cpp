@@ -56,6 +56,14 @@ tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry) {
     return nullptr;
 }
 
+bool table_count_ok(i64 count, const char* entry) {
+    if (count < 1) return false;
+    if (static_cast<u64>(count) <= kMaxTableCount) return true;
+    fail_as(CallSite::current(), entry, "a count of %llu is more than the %llu elements a table entry takes",
+            static_cast<unsigned long long>(count), static_cast<unsigned long long>(kMaxTableCount));
+    return false;
+}
+
 void read_xyzw(lua_State* L, int index, f32 xyzw[4]) {
     static constexpr const char* kFields[4] = {"x", "y", "z", "w"};
     index = lua_absindex(L, index);

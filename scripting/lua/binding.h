@@ -91,6 +91,20 @@ tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry);
 template <class Take>
 u64 walk_xyzw_table(lua_State* L, int index, u64 count, Take&& take);
 
+// The largest element count that a table-walking entry takes (its array is allocated before the
+// walk); a larger count sets nothing and is traced as a warning under the entry's name.
+inline constexpr u64 kMaxTableCount = 65536;
+// Whether `count` is one that a table-walking entry may allocate: false for a count below 1, and
+// for a count past kMaxTableCount with that warning.
+bool table_count_ok(i64 count, const char* entry);
+
+// The values of a table-walking entry's table, in Lua's traversal order: `take` (value number from
+// 0, stack index of the value) is called for each of the first `count` values, whatever their type;
+// it must not raise. The argument must be a table, else the standard argument error is raised. The
+// walk answers the number of values taken.
+template <class Take>
+u64 walk_table_values(lua_State* L, int index, u64 count, Take&& take);
+
 // The renderer argument of a `_ptr` entry, read over arg_pointer: the renderer of a listed window.
 // Any other userdata answers null with a warning under the entry's name; a value that is no
 // userdata, or a null light userdata, is plain none: null without a trace.
@@ -354,6 +368,26 @@ u64 walk_xyzw_table(lua_State* L, int index, u64 count, Take&& take) {
             take(taken, static_cast<const f32*>(xyzw));
             ++taken;
         }
+        lua_pop(L, 1);  // the value; the key stays for the next step
+        if (taken == count) {
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    return taken;
+}
+
+template <class Take>
+u64 walk_table_values(lua_State* L, int index, u64 count, Take&& take) {
+    luaL_checktype(L, index, LUA_TTABLE);
+    index = lua_absindex(L, index);
+    u64 taken = 0;
+    if (count == 0) return 0;
+    luaL_checkstack(L, 3, nullptr);
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        take(taken, lua_gettop(L));
+        ++taken;
         lua_pop(L, 1);  // the value; the key stays for the next step
         if (taken == count) {
             lua_pop(L, 1);

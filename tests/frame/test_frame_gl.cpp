@@ -151,7 +151,7 @@ TEST_F(GlFrameTest, ATextureOfTheSceneIsUploadedToTheWindowsContext) {
     gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(std::vector<tdc::u8>(pixels.begin(), pixels.end()),
-              std::vector<tdc::u8>(core->get_data_ptr(), core->get_data_ptr() + 16));
+              std::vector<tdc::u8>(core->get_pixels(), core->get_pixels() + 16));
 
     // The window's release takes the texture object with the renderer's resources.
     EXPECT_TRUE(engine.core3d_kill_window3d(id_of(w)));

@@ -41,6 +41,13 @@ local walkers = {
   ["td_vertex_pool.nbody_set_velocities"] = 3,
   ["td_polyline.set_vertices_position"] = 4,
   ["td_polyline.set_vertices_color"] = 4,
+  ["td_gpu_program.uniform1iv"] = 4,
+  ["td_gpu_program.uniform1fv"] = 4,
+  ["td_gpu_program.uniform2fv"] = 4,
+  ["td_gpu_program.uniform3fv"] = 4,
+  ["td_gpu_program.uniform4fv"] = 4,
+  ["td_gpu_program.uniform1ui64v"] = 4,
+  ["td_gpu_program.uniform_1ui64v"] = 4,
 }
 -- Only the standard argument error, and only when the table argument is not a table.
 local function allowed(name, a, err)

@@ -430,7 +430,7 @@ TEST(Texture, LoadsAPngFromFileAndFromMemory) {
     EXPECT_EQ(t->get_width(), 2u);
     EXPECT_EQ(t->get_height(), 2u);
     ASSERT_EQ(t->get_data_size(), 16u);
-    const tdc::u8* px = t->get_data_ptr();
+    const tdc::u8* px = t->get_pixels();
     EXPECT_EQ(px[0], 255);   // top-left red
     EXPECT_EQ(px[5], 255);   // top-right green
     EXPECT_EQ(px[10], 255);  // bottom-left blue
@@ -439,7 +439,7 @@ TEST(Texture, LoadsAPngFromFileAndFromMemory) {
     auto bytes = read_file(path);
     tdc::Texture from_memory;
     ASSERT_TRUE(from_memory.load_from_memory(bytes.data(), bytes.size()));
-    EXPECT_EQ(std::vector<tdc::u8>(from_memory.get_data_ptr(), from_memory.get_data_ptr() + 16),
+    EXPECT_EQ(std::vector<tdc::u8>(from_memory.get_pixels(), from_memory.get_pixels() + 16),
               std::vector<tdc::u8>(px, px + 16));
     EXPECT_EQ(tdc::TextureMgr::get().release_texture(nullptr, t, nullptr), 1);
 }
@@ -455,7 +455,7 @@ TEST(Texture, BadBytesFailCleanly) {
     EXPECT_FALSE(t.load_from_memory(nullptr, 10));
     EXPECT_FALSE(t.load_from_file("/nonexistent.png"));
     EXPECT_EQ(tdc::TextureMgr::get().load_texture_from_memory(garbage, sizeof(garbage)), nullptr);
-    EXPECT_EQ(t.get_data_ptr(), nullptr);
+    EXPECT_EQ(t.get_pixels(), nullptr);
 }
 
 TEST(LogMgr, ListenersSeeFormattedLinesWithTheirLevel) {

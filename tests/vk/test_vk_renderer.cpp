@@ -388,7 +388,7 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     EXPECT_EQ(width, 2u);
     EXPECT_EQ(height, 2u);
     EXPECT_EQ(rgba,
-              std::vector<tdc::u8>(texture.get_data_ptr(), texture.get_data_ptr() + texture.get_data_size()));
+              std::vector<tdc::u8>(texture.get_pixels(), texture.get_pixels() + texture.get_data_size()));
     ASSERT_TRUE(r->texture_upload(&texture));  // a second upload replaces the first
 
     tdc::Texture empty;

@@ -142,6 +142,26 @@ bool GlBuffers::unmap(BufferObject* buffer) {
     });
 }
 
+bool GlBuffers::bind_base(BufferObject* buffer, u32 index) {
+    GlRenderWindow* w = GlBinding::current();
+    return ledger_.use(buffer, group_of(w), "buffer_bind_base", [&](BufferObjectLedger::Entry&) {
+        if (buffer->get_target() != BUFFER_OBJECT_TARGET_UNIFORM) {
+            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: buffer %u is no uniform buffer",
+                                       buffer->get_name());
+            return false;
+        }
+        GLint points = 0;
+        w->gl_.glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &points);
+        if (index >= static_cast<u32>(points)) {
+            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: binding point %u of %d", index,
+                                       points);
+            return false;
+        }
+        w->gl_.glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer->get_name());
+        return true;
+    });
+}
+
 void GlBuffers::free(BufferObject* buffer) {
     u32 name = 0, group = 0;
     if (!ledger_.forget(buffer, &name, &group)) return;

@@ -17,6 +17,8 @@ public:
     bool upload(BufferObject* buffer, u64 offset, u64 size, const void* data);
     void* map(BufferObject* buffer, u64 offset, u64 length, u32 access);
     bool unmap(BufferObject* buffer);
+    // A uniform buffer to the indexed binding point (glBindBufferBase).
+    bool bind_base(BufferObject* buffer, u32 index);
     // Deletes the buffer where its group is current, else queues the deletion for the group.
     void free(BufferObject* buffer);
     // Deletes the queued buffers of the window's group; its context is current.

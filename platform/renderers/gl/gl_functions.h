@@ -127,9 +127,40 @@
     X(glPolygonOffset)
 
 // Entry points of extensions: null when the driver lacks them.
-#define TDC_GL_OPTIONAL_FUNCTIONS(X) \
-    X(glSpecializeShaderARB)         \
-    X(glMaxShaderCompilerThreadsARB) \
+#define TDC_GL_OPTIONAL_FUNCTIONS(X)  \
+    X(glSpecializeShaderARB)          \
+    X(glMaxShaderCompilerThreadsARB)  \
+    X(glProgramUniform1iv)            \
+    X(glProgramUniform2iv)            \
+    X(glProgramUniform3iv)            \
+    X(glProgramUniform4iv)            \
+    X(glProgramUniform1uiv)           \
+    X(glProgramUniform2uiv)           \
+    X(glProgramUniform3uiv)           \
+    X(glProgramUniform4uiv)           \
+    X(glProgramUniform1fv)            \
+    X(glProgramUniform2fv)            \
+    X(glProgramUniform3fv)            \
+    X(glProgramUniform4fv)            \
+    X(glProgramUniform1dv)            \
+    X(glProgramUniform2dv)            \
+    X(glProgramUniform3dv)            \
+    X(glProgramUniform4dv)            \
+    X(glProgramUniformMatrix3fv)      \
+    X(glProgramUniformMatrix4fv)      \
+    X(glProgramUniform1ui64vARB)      \
+    X(glGetSubroutineIndex)           \
+    X(glGetSubroutineUniformLocation) \
+    X(glGetProgramStageiv)            \
+    X(glGetActiveSubroutineUniformiv) \
+    X(glUniformSubroutinesuiv)        \
+    X(glGetUniformBlockIndex)         \
+    X(glGetActiveUniformBlockiv)      \
+    X(glUniformBlockBinding)          \
+    X(glShaderStorageBlockBinding)    \
+    X(glGetUniformIndices)            \
+    X(glGetActiveUniformsiv)          \
+    X(glGetProgramResourceIndex)      \
     X(glClipControl)
 
 namespace tdc {

@@ -80,7 +80,11 @@ bool GlPrograms::bind_attrib_location(GpuProgramData* data, const char* name, i3
     gl.glLinkProgram(program);
     GLint status = GL_FALSE;
     gl.glGetProgramiv(program, GL_LINK_STATUS, &status);
-    return status == GL_TRUE;
+    // A link resets the program's uniforms: the recorded values go again.
+    if (status != GL_TRUE) return false;
+    for (const RecordedUniform& u : data->recorded_uniforms())
+        set_uniform(data, u.name.c_str(), u.type, u.components, u.count, u.bytes.data());
+    return true;
 }
 
 i32 GlPrograms::attrib_location(GpuProgramData* data, const char* name) {

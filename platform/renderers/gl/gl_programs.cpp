@@ -225,7 +225,7 @@ bool GlPrograms::update_shader(GpuProgramData* data, u32 stage, const char* text
 bool GlPrograms::bind(GpuProgramData* data) {
     const GlRenderWindow* w = GlBinding::current_for("gpu_program_bind");
     if (!w) return false;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!data) {
         w->gl_.glUseProgram(0);
         current_ = nullptr;
@@ -248,30 +248,8 @@ bool GlPrograms::bind(GpuProgramData* data) {
     w->gl_.glUseProgram(build->name);
     current_ = data;
     current_id_ = data->get_id();
-    return true;
-}
-
-bool GlPrograms::set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values) {
-    const GlRenderWindow* w = GlBinding::current_for("gpu_program_set_uniform");
-    if (!w) return false;
-    if (!data || !name || !values || (floats != 4 && floats != 16)) {
-        LogMgr::get().tracef_error(
-            "GL renderer: gpu_program_set_uniform: no program, name or values of 4 or 16 floats");
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    const GroupObject* build = programs_.find(data->get_id());
-    if (data != current_ || !build || !build->name || build->share_group != w->share_group_) {
-        LogMgr::get().tracef_error("GL renderer: gpu_program_set_uniform: program %u is not bound here",
-                                   data->get_id());
-        return false;
-    }
-    const GLint location = w->gl_.glGetUniformLocation(build->name, name);
-    if (location < 0) return true;
-    if (floats == 16)
-        w->gl_.glUniformMatrix4fv(location, 1, GL_FALSE, values);
-    else
-        w->gl_.glUniform4fv(location, 1, values);
+    lock.unlock();
+    send_subroutines(data);
     return true;
 }
 

@@ -23,7 +23,16 @@ public:
     // Null unbinds the program.
     bool bind(GpuProgramData* data);
     GpuProgramData* current();
-    bool set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32* values);
+    // The uniform operations of gl_uniforms.cpp, as the renderer interface describes them.
+    bool set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
+                     const void* values);
+    bool set_subroutines(GpuProgramData* data, u32 stage, const UniformSubroutines& selection);
+    u64 block_size(GpuProgramData* data, const char* block, u32 index);
+    u32 block_binding(GpuProgramData* data, u32 index);
+    bool set_block_binding(GpuProgramData* data, u32 index, u32 binding, bool storage);
+    bool uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size, i32* offset);
+    bool uniform_array_stride(GpuProgramData* data, const char* name, i32* stride);
+    u32 interface_block_index(GpuProgramData* data, const char* interface_name, const char* name);
     // Forgets every build; those of the context group of `w` (the current window) are deleted.
     void release(const GlRenderWindow* w);
 
@@ -38,6 +47,8 @@ public:
     bool run_compute(GpuProgramData* data, u32 x, u32 y, u32 z);
 
 private:
+    // After a bind: the selections that OpenGL forgot with the program change.
+    void send_subroutines(GpuProgramData* data);
     // The locations bound by name for a program, applied at every link after the default table.
     void bind_attribs(const GlFunctions& gl, u32 program, u32 data_id);
     // The build of `data` that the window can use; 0 with a trace naming the operation.

@@ -206,9 +206,36 @@ bool GlRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
         data->set_shader_info_log(stage, "Direct3D shaders need a Direct3D 12 renderer", 64);
     return false;
 }
-bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
-                                         const f32* values) {
-    return programs_.set_uniform(data, name, floats, values);
+bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components,
+                                         u32 count, const void* values) {
+    return programs_.set_uniform(data, name, type, components, count, values);
+}
+bool GlRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
+                                                     const UniformSubroutines& selection) {
+    return programs_.set_subroutines(data, stage, selection);
+}
+u64 GlRenderer::gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) {
+    return programs_.block_size(data, block, index);
+}
+u32 GlRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) {
+    return programs_.block_binding(data, index);
+}
+bool GlRenderer::gpu_program_set_uniform_block_binding(GpuProgramData* data, u32 index, u32 binding) {
+    return programs_.set_block_binding(data, index, binding, false);
+}
+bool GlRenderer::gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index, u32 binding) {
+    return programs_.set_block_binding(data, index, binding, true);
+}
+bool GlRenderer::gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
+                                                         i32* offset) {
+    return programs_.uniform_size_and_offset(data, name, size, offset);
+}
+bool GlRenderer::gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) {
+    return programs_.uniform_array_stride(data, name, stride);
+}
+u32 GlRenderer::gpu_program_get_interface_block_index(GpuProgramData* data, const char* interface_name,
+                                                      const char* name) {
+    return programs_.interface_block_index(data, interface_name, name);
 }
 
 bool GlRenderer::texture_upload(Texture* texture) { return textures_.upload(texture); }
@@ -240,6 +267,9 @@ void* GlRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 a
     return buffers_.map(buffer, offset, length, access);
 }
 bool GlRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(buffer); }
+bool GlRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
+    return buffers_.bind_base(buffer, index);
+}
 void GlRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
 bool GlRenderer::set_vertex_layout(const VertexLayout* layout) { return draws_.set_vertex_layout(layout); }

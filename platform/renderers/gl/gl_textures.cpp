@@ -17,7 +17,7 @@ void delete_texture(const GlFunctions& gl, u32 name) {
 }  // namespace
 
 bool GlTextures::upload(Texture* texture) {
-    if (!texture || !texture->get_data_ptr()) {
+    if (!texture || !texture->get_pixels()) {
         LogMgr::get().tracef_error("GL renderer: texture_upload: %s",
                                    texture ? "the texture has no pixels" : "no texture");
         return false;
@@ -45,7 +45,7 @@ bool GlTextures::upload(Texture* texture) {
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, texture->get_data_ptr());
+                    GL_RGBA, GL_UNSIGNED_BYTE, texture->get_pixels());
     gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
     if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
         LogMgr::get().tracef_error("GL renderer: texture_upload: texture %u of %ux%u failed (GL error 0x%x)",

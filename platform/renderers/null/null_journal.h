@@ -67,9 +67,10 @@ inline void append(std::string& out, Code c) {
         append(out, c.code);
 }
 inline const char* target_word(u32 target) {
-    return target == BUFFER_OBJECT_TARGET_VERTEX  ? "vertex"
-           : target == BUFFER_OBJECT_TARGET_INDEX ? "index"
-                                                  : nullptr;
+    return target == BUFFER_OBJECT_TARGET_VERTEX    ? "vertex"
+           : target == BUFFER_OBJECT_TARGET_INDEX   ? "index"
+           : target == BUFFER_OBJECT_TARGET_UNIFORM ? "uniform"
+                                                    : nullptr;
 }
 inline const char* access_word(u32 access) {
     static const char* const words[] = {nullptr, "read", "write", "read_write"};

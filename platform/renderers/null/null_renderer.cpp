@@ -373,15 +373,6 @@ bool NullRenderer::gpu_program_bind(GpuProgramData* data) {
     return true;
 }
 
-bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
-                                           const f32* values) {
-    if (!call("gpu_program_set_uniform", data ? data->get_id() : 0u, name ? name : "(null)", floats))
-        return false;
-    if (!data || !name || !values || (floats != 4 && floats != 16)) return false;
-    std::lock_guard lock(mutex_);
-    return data == current_program_ && gpu_program_data_is_live(current_program_, current_program_id_);
-}
-
 GpuProgramData* NullRenderer::get_current_gpu_program_data() {
     call("get_current_gpu_program_data");
     std::lock_guard lock(mutex_);
@@ -517,6 +508,17 @@ bool NullRenderer::buffer_unmap(BufferObject* buffer) {
         if (!buffers_.check_unmap(e, "buffer_unmap")) return false;
         buffers_.note_unmapped(e);
         return true;
+    });
+}
+
+bool NullRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
+    if (!call("buffer_bind_base", Buffer{buffer}, index)) return false;
+    const u32 group = current().group;
+    return buffers_.use(buffer, group, "buffer_bind_base", [&](BufferObjectLedger::Entry&) {
+        if (buffer->get_target() == BUFFER_OBJECT_TARGET_UNIFORM) return true;
+        LogMgr::get().tracef_error("null renderer: buffer_bind_base: buffer %u is no uniform buffer",
+                                   buffer->get_name());
+        return false;
     });
 }
 

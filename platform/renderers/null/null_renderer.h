@@ -115,8 +115,33 @@ public:
     // the reason in the stage's log. The Direct3D call shows the length of the stage's text.
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
-    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
-                                 const f32* values) override;
+    // Uniforms (null_renderer_uniforms.cpp), journalled as "renderer.gpu_program_set_uniform <id>
+    // <name> <int|uint|float|double|uint64|mat3|mat4> <components>x<count>" and every value;
+    // "renderer.gpu_program_set_uniform_subroutines <id> <stage>" and each "uniform=subroutine";
+    // the block operations with their arguments. The block queries answer what set_block_answers
+    // gave (a 64-byte block 0 at binding 0 at first); a name the program lacks is not told apart.
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
+                                 const void* values) override;
+    bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
+                                             const UniformSubroutines& selection) override;
+    u64 gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) override;
+    u32 gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) override;
+    bool gpu_program_set_uniform_block_binding(GpuProgramData* data, u32 index, u32 binding) override;
+    bool gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index, u32 binding) override;
+    bool gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
+                                                 i32* offset) override;
+    bool gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) override;
+    u32 gpu_program_get_interface_block_index(GpuProgramData* data, const char* interface_name,
+                                              const char* name) override;
+    struct BlockAnswers {
+        u64 block_size = 64;
+        u32 block_binding = 0;
+        i32 size = 16;
+        i32 offset = 0;
+        i32 stride = 16;
+        u32 interface_index = 0;
+    };
+    void set_block_answers(const BlockAnswers& answers);
     // Journals "renderer.texture_upload <width>x<height>".
     bool texture_upload(Texture* texture) override;
     // Journal "renderer.texture_cubemap_upload <id> <size>" and "renderer.texture_cubemap_bind
@@ -272,6 +297,8 @@ public:
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
     void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
     bool buffer_unmap(BufferObject* buffer) override;
+    // Journalled as "renderer.buffer_bind_base <name> <index>"; only uniform buffers bind by index.
+    bool buffer_bind_base(BufferObject* buffer, u32 index) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
@@ -391,6 +418,7 @@ private:
     // Journals the call; answers false when the operation was asked to fail.
     template <typename... Args>
     bool call(const char* operation, const Args&... args);
+    BlockAnswers block_answers_;
 
     u32 api_type_;
     std::string build_log_;

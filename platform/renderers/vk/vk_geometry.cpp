@@ -30,6 +30,10 @@ void* VkRenderer::buffer_map(BufferObject*, u64, u64, u32) {
     return nullptr;
 }
 
+bool VkRenderer::buffer_bind_base(BufferObject*, u32) {
+    tracef_warning("Vulkan renderer: buffer_bind_base: no buffer objects yet");
+    return false;
+}
 bool VkRenderer::buffer_unmap(BufferObject*) {
     tracef_warning("Vulkan renderer: buffer_unmap: no buffer objects yet");
     return false;

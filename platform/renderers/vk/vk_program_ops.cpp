@@ -85,11 +85,59 @@ bool VkRenderer::gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) {
     return false;
 }
 
-// Uniforms reach Vulkan programs through descriptor sets and push constants, not by name.
-bool VkRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats, const f32*) {
-    tracef_debug("Vulkan renderer: gpu_program_set_uniform (program %u, %s, %u floats): no uniforms by name",
-                 data ? data->get_id() : 0, name ? name : "(null)", floats);
-    return false;
+bool VkRenderer::gpu_program_set_uniform(GpuProgramData* data, const char*, u32, u32, u32, const void*) {
+    return (tracef_debug("Vulkan renderer: gpu_program_set_uniform (program %u): no uniforms by name",
+                         data ? data->get_id() : 0),
+            false);
+}
+bool VkRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32, const UniformSubroutines&) {
+    return (
+        tracef_debug("Vulkan renderer: gpu_program_set_uniform_subroutines (program %u): no uniforms by name",
+                     data ? data->get_id() : 0),
+        false);
+}
+u64 VkRenderer::gpu_program_get_uniform_block_size(GpuProgramData* data, const char*, u32) {
+    (tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_size (program %u): no uniforms by name",
+                  data ? data->get_id() : 0),
+     false);
+    return 0;
+}
+u32 VkRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u32) {
+    (tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_binding (program %u): no uniforms by name",
+                  data ? data->get_id() : 0),
+     false);
+    return 0xFFFFFFFFu;
+}
+bool VkRenderer::gpu_program_set_uniform_block_binding(GpuProgramData* data, u32, u32) {
+    return (tracef_debug(
+                "Vulkan renderer: gpu_program_set_uniform_block_binding (program %u): no uniforms by name",
+                data ? data->get_id() : 0),
+            false);
+}
+bool VkRenderer::gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32, u32) {
+    return (
+        tracef_debug(
+            "Vulkan renderer: gpu_program_set_shader_storage_block_binding (program %u): no uniforms by name",
+            data ? data->get_id() : 0),
+        false);
+}
+bool VkRenderer::gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char*, i32*, i32*) {
+    return (tracef_debug(
+                "Vulkan renderer: gpu_program_get_uniform_size_and_offset (program %u): no uniforms by name",
+                data ? data->get_id() : 0),
+            false);
+}
+bool VkRenderer::gpu_program_get_uniform_array_stride(GpuProgramData* data, const char*, i32*) {
+    return (tracef_debug(
+                "Vulkan renderer: gpu_program_get_uniform_array_stride (program %u): no uniforms by name",
+                data ? data->get_id() : 0),
+            false);
+}
+u32 VkRenderer::gpu_program_get_interface_block_index(GpuProgramData* data, const char*, const char*) {
+    (tracef_debug("Vulkan renderer: gpu_program_get_interface_block_index (program %u): no uniforms by name",
+                  data ? data->get_id() : 0),
+     false);
+    return 0xFFFFFFFFu;
 }
 
 }  // namespace tdc

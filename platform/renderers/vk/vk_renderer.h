@@ -132,8 +132,21 @@ public:
                                             u32 size_z) override;
     bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) override;
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
-    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
-                                 const f32* values) override;
+    // Uniforms reach Vulkan programs through descriptor sets and push constants, not by name:
+    // these answer false (0, 0xFFFFFFFF) with a debug trace.
+    bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
+                                 const void* values) override;
+    bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
+                                             const UniformSubroutines& selection) override;
+    u64 gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) override;
+    u32 gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) override;
+    bool gpu_program_set_uniform_block_binding(GpuProgramData* data, u32 index, u32 binding) override;
+    bool gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index, u32 binding) override;
+    bool gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
+                                                 i32* offset) override;
+    bool gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name, i32* stride) override;
+    u32 gpu_program_get_interface_block_index(GpuProgramData* data, const char* interface_name,
+                                              const char* name) override;
     bool texture_upload(Texture* texture) override;
     // Cube maps become six-layer cube images. Binding one only checks that it is there: the
     // renderer has no fixed-function path to texture (pipelines take images from descriptor sets).
@@ -155,6 +168,7 @@ public:
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
     void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
     bool buffer_unmap(BufferObject* buffer) override;
+    bool buffer_bind_base(BufferObject* buffer, u32 index) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;

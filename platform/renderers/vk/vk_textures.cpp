@@ -8,7 +8,7 @@
 namespace tdc {
 
 bool VkTextures::upload(const std::shared_ptr<VkSharedDevice>& device, Texture* texture) {
-    if (!texture || !texture->get_data_ptr()) {
+    if (!texture || !texture->get_pixels()) {
         LogMgr::get().tracef_error("Vulkan renderer: texture_upload: %s",
                                    texture ? "the texture has no pixels" : "no texture");
         return false;
@@ -36,7 +36,7 @@ bool VkTextures::upload(const std::shared_ptr<VkSharedDevice>& device, Texture* 
             VK_IMAGE_ASPECT_COLOR_BIT, "texture_upload") ||
         !staging.create(device, bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "texture_upload"))
         return false;
-    std::memcpy(staging.mapped(), texture->get_data_ptr(), bytes);
+    std::memcpy(staging.mapped(), texture->get_pixels(), bytes);
     const bool copied = device->run_once("texture_upload", [&](VkCommandBuffer commands) {
         image->transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
         VkBufferImageCopy region{};

@@ -345,7 +345,10 @@ bool GpuProgram::init(Renderer* renderer, Node* parent) {
 
 const char* GpuProgram::get_shader_source_code(u32 stage) const { return data_->get_shader_source(stage); }
 
-bool GpuProgram::bind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(data_.get()); }
+// The program's own uniform buffer goes to its block's binding point with every bind.
+bool GpuProgram::bind(Renderer* renderer) {
+    return renderer && renderer->gpu_program_bind(data_.get()) && data_->bind_gpu_buffer(renderer);
+}
 
 bool GpuProgram::unbind(Renderer* renderer) { return renderer && renderer->gpu_program_bind(nullptr); }
 

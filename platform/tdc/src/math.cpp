@@ -132,4 +132,12 @@ mat4 mat4::inverse() const {
 
 mat4 mat4::operator*(const mat4& b) const { return from_glm(to_glm(*this) * to_glm(b)); }
 
+void mat4::init_euler_angles(float x, float y, float z) {
+    quat q;
+    q.from_euler(x, y, z);
+    from_quat(q);
+}
+
+mat4 mat4::transpose() const { return from_glm(glm::transpose(to_glm(*this))); }
+
 }  // namespace tdc

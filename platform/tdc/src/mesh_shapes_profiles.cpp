@@ -35,7 +35,7 @@ bool MeshEllipse::generate(ShapeGeometry* g) const {
 void MeshTerrain::set_build_params(const Texture* texture, i32 segments, f32 width, f32 depth, f32 height) {
     heights_.clear();
     columns_ = rows_ = 0;
-    const u8* pixels = texture ? texture->get_data_ptr() : nullptr;
+    const u8* pixels = texture ? texture->get_pixels() : nullptr;
     const u64 count = texture ? u64{texture->get_width()} * texture->get_height() : 0;
     if (pixels && count && texture->get_data_size() >= count * 4) {
         heights_.resize(count);

@@ -106,7 +106,10 @@ bool Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* progr
                             : name == "tdn_ProjectionMatrix"           ? camera->projection.data()
                             : name == "tdn_ViewProjectionMatrix"       ? view_projection.data()
                                                                        : none.view.data();
-        ok = renderer->gpu_program_set_uniform(program, u.name, u.floats, values) && ok;
+        ok = renderer->gpu_program_set_uniform(program, u.name,
+                                               u.floats == 16 ? UNIFORM_TYPE_MAT4 : UNIFORM_TYPE_FLOAT,
+                                               u.floats, 1, values) &&
+             ok;
     }
     return ok;
 }

@@ -25,8 +25,9 @@ class BufferObject;
 struct VertexLayout;
 
 enum BUFFER_OBJECT_TARGET : u32 {
-    BUFFER_OBJECT_TARGET_VERTEX = 1,  // vertex attributes
-    BUFFER_OBJECT_TARGET_INDEX = 2,   // 16- or 32-bit indices
+    BUFFER_OBJECT_TARGET_VERTEX = 1,   // vertex attributes
+    BUFFER_OBJECT_TARGET_INDEX = 2,    // 16- or 32-bit indices
+    BUFFER_OBJECT_TARGET_UNIFORM = 3,  // a uniform block's values, bound by index (buffer_bind_base)
 };
 
 // 0 asks for the renderer's default, static draw.

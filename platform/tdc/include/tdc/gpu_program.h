@@ -57,9 +57,14 @@
 #include <utility>
 #include <vector>
 
+#include "tdc/buffer_object.h"
 #include "tdc/types.h"
 
 namespace tdc {
+
+class Renderer;
+// A stage's subroutine selection: uniform name, subroutine name.
+using UniformSubroutines = std::vector<std::pair<std::string, std::string>>;
 
 // Stage numbers, shared with the engine.
 enum GPU_SHADER_TYPE : u32 {
@@ -119,6 +124,43 @@ inline constexpr BuiltInUniform kBuiltInUniforms[] = {
     {"tdn_ViewProjectionMatrix", 16, true},
     {"tdn_CameraPosition", 4, true},
 };
+
+// Value types of the renderer's gpu_program_set_uniform: 1 to 4 components of the scalar types,
+// or a 3x3 or 4x4 float matrix (9 or 16 components, column-major).
+enum UNIFORM_TYPE : u32 {
+    UNIFORM_TYPE_INT = 1,
+    UNIFORM_TYPE_UINT = 2,
+    UNIFORM_TYPE_FLOAT = 3,
+    UNIFORM_TYPE_DOUBLE = 4,
+    UNIFORM_TYPE_UINT64 = 5,  // GL_ARB_gpu_shader_int64
+    UNIFORM_TYPE_MAT3 = 6,
+    UNIFORM_TYPE_MAT4 = 7,
+};
+// Bytes of one component of the type; 0 for no type.
+u32 uniform_type_size(u32 type);
+// Whether `components` values make one element of the type.
+bool uniform_shape_ok(u32 type, u32 components);
+
+// A uniform value kept by a program until its recorded values are sent.
+struct RecordedUniform {
+    std::string name;
+    u32 type = 0;
+    u32 components = 0;
+    u32 count = 0;
+    std::vector<u8> bytes;  // count * components values of the type
+};
+
+// The interfaces that get_interface_block_index names by their OpenGL words.
+struct UniformInterface {
+    const char* name;
+    u32 gl_interface;  // the GLenum of glGetProgramResourceIndex
+};
+inline constexpr UniformInterface kUniformInterfaces[] = {
+    {"GL_UNIFORM_BLOCK", 0x92E2},  {"GL_SHADER_STORAGE_BLOCK", 0x92E6}, {"GL_PROGRAM_INPUT", 0x92E3},
+    {"GL_PROGRAM_OUTPUT", 0x92E4}, {"GL_BUFFER_VARIABLE", 0x92E5},      {"GL_UNIFORM", 0x92E1},
+};
+// The OpenGL code of an interface name; 0 for a name the table lacks.
+u32 uniform_interface_code(const char* name);
 
 // One program's stage texts and logs. Renderers keep their objects for a program under its id.
 // Texts handed out stay valid until that entry changes; entries change under the data's lock.
@@ -181,7 +223,33 @@ public:
     const char* get_vertex_attrib_name(i32 index) const;
     std::vector<std::pair<std::string, i32>> vertex_attribs() const;
 
+    // Uniform values kept for the next upload (gpu_program_uniforms.cpp): a value replaces the one
+    // kept under its name; they stay kept after an upload, so a relink sends them again. False for
+    // a shape the types refuse.
+    bool record_uniform(const char* name, u32 type, u32 components, u32 count, const void* values);
+    std::vector<RecordedUniform> recorded_uniforms() const;
+    // Sends every kept value; false when the renderer refuses one.
+    bool send_recorded_uniforms(Renderer* renderer) const;
+    // The subroutine selection of each stage (0..7). OpenGL forgets a program's selection at
+    // every program change, so renderers send it again after each bind.
+    void select_subroutine(u32 stage, const char* uniform, const char* subroutine);
+    UniformSubroutines subroutine_selection(u32 stage) const;
+    bool send_subroutine_selections(Renderer* renderer) const;
+
+    // The program's own uniform buffer, for the values of its first uniform block (block 0): made
+    // through the renderer at the first write, with the size the renderer reports for that block,
+    // and bound to that block's binding point whenever the program is bound (bind_gpu_buffer). A
+    // write past its size, or with no block 0 to size it by, is refused with a trace.
+    bool gpu_buffer_set_uniform_1i(Renderer* renderer, u64 offset, i32 value);
+    bool gpu_buffer_set_uniform_1f(Renderer* renderer, u64 offset, f32 value);
+    bool gpu_buffer_set_uniform_4f(Renderer* renderer, u64 offset, f32 x, f32 y, f32 z, f32 w);
+    // Binds the buffer, when there is one; true when there is none.
+    bool bind_gpu_buffer(Renderer* renderer);
+    // Null while the buffer has not been made.
+    BufferObject* get_gpu_buffer() const;
+
 private:
+    bool gpu_buffer_write(Renderer* renderer, u64 offset, u64 size, const void* bytes);
     const u32 id_;
     mutable std::mutex mutex_;
     std::array<std::optional<std::string>, kGpuShaderStageCount> sources_;
@@ -192,6 +260,10 @@ private:
     std::array<std::optional<std::pair<std::string, std::string>>, kGpuShaderStageCount> d3d_;
     std::atomic<bool> valid_{false};
     std::vector<std::pair<std::string, i32>> attribs_;
+    std::vector<RecordedUniform> uniforms_;
+    std::array<UniformSubroutines, kGpuShaderStageCount> subroutines_;
+    mutable std::mutex buffer_mutex_;  // after mutex_ when both are held
+    BufferObjectPtr buffer_;
 };
 
 // Whether the bytes can be a SPIR-V module: a whole number of 32-bit words, at least the five of

@@ -95,6 +95,8 @@ struct mat4 {
     // Only the translation (12, 13, 14) changes.
     void set_translate(float x, float y, float z);
     void init_scale(float x, float y, float z);
+    // The rotation of Euler angles as quat::from_euler takes them (radians; x, then y, then z).
+    void init_euler_angles(float x, float y, float z);
     // The rotation of q alone (q need not be normalised).
     void from_quat(const quat& q);
     // The rotation of the upper 3x3 into q, each column normalised first so that a scaled matrix
@@ -108,6 +110,9 @@ struct mat4 {
     mat4 operator*(const mat4& b) const;
     mat4& operator*=(const mat4& b) { return *this = *this * b; }
     bool operator==(const mat4&) const = default;
+
+    // Rows become columns.
+    mat4 transpose() const;
 };
 
 }  // namespace tdc

@@ -457,6 +457,56 @@ public:
     bool deactivate(Renderer* renderer);
     void set_valid_state(bool on);
 
+    // Uniforms by name (gpu_program_uniforms.cpp). Given a renderer a setter sends at once; given
+    // none it records the value under its name (the data object's record_uniform) for
+    // upload_uniforms and bind_uniforms. Arrays hold `count` elements (vec2 to vec4 elements of
+    // 2 to 4 floats, matrices of 9 or 16, column-major). False for a null name or values, a count
+    // below 1 or a renderer that refuses.
+    bool set_uniform_1i(Renderer* r, const char* n, i32 x);
+    bool set_uniform_2i(Renderer* r, const char* n, i32 x, i32 y);
+    bool set_uniform_3i(Renderer* r, const char* n, i32 x, i32 y, i32 z);
+    bool set_uniform_4i(Renderer* r, const char* n, i32 x, i32 y, i32 z, i32 w);
+    bool set_uniform_1ui(Renderer* r, const char* n, u32 x);
+    bool set_uniform_2ui(Renderer* r, const char* n, u32 x, u32 y);
+    bool set_uniform_3ui(Renderer* r, const char* n, u32 x, u32 y, u32 z);
+    bool set_uniform_4ui(Renderer* r, const char* n, u32 x, u32 y, u32 z, u32 w);
+    bool set_uniform_1f(Renderer* r, const char* n, f32 x);
+    bool set_uniform_2f(Renderer* r, const char* n, f32 x, f32 y);
+    bool set_uniform_3f(Renderer* r, const char* n, f32 x, f32 y, f32 z);
+    bool set_uniform_4f(Renderer* r, const char* n, f32 x, f32 y, f32 z, f32 w);
+    bool set_uniform_1d(Renderer* r, const char* n, f64 x);
+    bool set_uniform_2d(Renderer* r, const char* n, f64 x, f64 y);
+    bool set_uniform_3d(Renderer* r, const char* n, f64 x, f64 y, f64 z);
+    bool set_uniform_4d(Renderer* r, const char* n, f64 x, f64 y, f64 z, f64 w);
+    bool set_uniform_1ui64(Renderer* r, const char* n, u64 x);
+    bool set_uniform_1iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_2iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_3iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_4iv(Renderer* r, const char* n, const i32* v, i32 count);
+    bool set_uniform_1fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_2fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_3fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_4fv(Renderer* r, const char* n, const f32* v, i32 count);
+    bool set_uniform_1ui64v(Renderer* r, const char* n, const u64* v, i32 count);
+    bool set_uniform_3x3fv(Renderer* r, const char* n, const f32* m, i32 count);
+    bool set_uniform_4x4fv(Renderer* r, const char* n, const f32* m, i32 count);
+    // Selects the subroutine for the uniform of the stage (0..7) in the stage's kept selection,
+    // sent at once with a renderer (the program must be bound), else with the recorded values.
+    bool set_uniform_subroutine(Renderer* r, u32 stage, const char* uniform, const char* subroutine);
+    // upload_uniforms sends the recorded values and subroutine selections; bind_uniforms does that
+    // and binds the program's own GPU buffer (tdc/gpu_program.h) as well. False without a renderer
+    // or when it refuses one.
+    bool upload_uniforms(Renderer* renderer);
+    bool bind_uniforms(Renderer* renderer);
+    // Block queries and bindings, answered by the renderer at once (0, false or 0xFFFFFFFF
+    // without one).
+    u64 get_uniform_block_size(Renderer* renderer, const char* block, u32 index);
+    bool set_uniform_block_binding(Renderer* renderer, u32 index, u32 binding);
+    bool set_shader_storage_block_binding(Renderer* renderer, u32 index, u32 binding);
+    bool get_uniform_size_and_offset(Renderer* renderer, const char* name, i32* size, i32* offset);
+    bool get_uniform_array_stride(Renderer* renderer, const char* name, i32* stride);
+    u32 get_interface_block_index(Renderer* renderer, const char* interface_name, const char* name);
+
     // Direct3D stages (0..7): the text and its entry point are kept, then handed to the renderer;
     // the renderer's answer. A file that does not open, or no text, gives false with a trace.
     bool d3d_load_from_file(Renderer* renderer, u32 stage, const char* file, const char* entry_point);
@@ -491,6 +541,9 @@ public:
     bool get_use_generic_vertex_attribs_state() const { return generic_attribs_; }
 
 private:
+    bool set_uniform(Renderer* r, const char* name, u32 type, u32 components, u32 count, const void* values);
+    bool set_array(Renderer* r, const char* name, u32 type, u32 components, const void* values, i32 count);
+
     std::unique_ptr<GpuProgramData> data_;
     mutable std::mutex attrib_mutex_;
     std::map<u64, std::string> attrib_names_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tdc/buffer_object.h"
+#include "tdc/gpu_program.h"
 #include "tdc/math.h"
 #include "tdc/explicit_api.h"
 #include "tdc/plugin.h"
@@ -13,7 +14,6 @@
 
 namespace tdc {
 
-class GpuProgramData;
 class Texture;
 
 // Faces of the fixed-function material, as the engine's cull-face codes name them.
@@ -192,11 +192,35 @@ public:
     // the explicit APIs take them.
     virtual bool gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) = 0;
     virtual bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) = 0;
-    // Sets the named uniform of the bound program `data` to 4 floats (a vec4) or 16 (a mat4,
-    // column-major). True, changing nothing, when the program declares no such uniform; false when
-    // `data` is not the bound program or the size is neither.
-    virtual bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 floats,
-                                         const f32* values) = 0;
+    // Uniforms by name, on the program's build in the current window's context group (it need not
+    // be bound): `count` elements of `components` values of the type (UNIFORM_TYPE of
+    // tdc/gpu_program.h; 9 or 16 floats for the matrix types, which are column-major and never
+    // transposed). True, changing nothing, when the program declares no such uniform; false for a
+    // program without a build there, a bad shape or a type the driver lacks.
+    virtual bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components,
+                                         u32 count, const void* values) = 0;
+    // The stage's whole subroutine selection (uniform name, subroutine name) for the bound program
+    // `data`; uniforms it does not name take their first compatible subroutine.
+    virtual bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
+                                                     const UniformSubroutines& selection) = 0;
+    // Uniform blocks: the size in bytes of the block named `block`, or of the block `index` when
+    // no name is given (0 when there is none), and its binding point (0xFFFFFFFF for none).
+    virtual u64 gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) = 0;
+    virtual u32 gpu_program_get_uniform_block_binding(GpuProgramData* data, u32 index) = 0;
+    // Block `index` of the program reads the buffer bound at `binding`.
+    virtual bool gpu_program_set_uniform_block_binding(GpuProgramData* data, u32 index, u32 binding) = 0;
+    virtual bool gpu_program_set_shader_storage_block_binding(GpuProgramData* data, u32 index,
+                                                              u32 binding) = 0;
+    // A block member's size in bytes (whole array included) and its offset in its block; an array
+    // member's stride. False for a name the program lacks.
+    virtual bool gpu_program_get_uniform_size_and_offset(GpuProgramData* data, const char* name, i32* size,
+                                                         i32* offset) = 0;
+    virtual bool gpu_program_get_uniform_array_stride(GpuProgramData* data, const char* name,
+                                                      i32* stride) = 0;
+    // The index of the block `name` of the interface `interface_name` (kUniformInterfaces of
+    // tdc/gpu_program.h); 0xFFFFFFFF for an unknown interface or block.
+    virtual u32 gpu_program_get_interface_block_index(GpuProgramData* data, const char* interface_name,
+                                                      const char* name) = 0;
 
     // Textures. Copies the texture's RGBA8 pixels into a 2D texture of the current window's
     // context group, kept under the texture's id (a second upload replaces the first) and freed
@@ -239,6 +263,8 @@ public:
     // The bytes [offset, offset + length) for the access (BUFFER_ACCESS), until buffer_unmap.
     virtual void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) = 0;
     virtual bool buffer_unmap(BufferObject* buffer) = 0;
+    // Binds a uniform buffer to the indexed binding point `index` of its target.
+    virtual bool buffer_bind_base(BufferObject* buffer, u32 index) = 0;
     // The layout the next draws read their vertices with (tdc/vertex_layout.h), checked and kept
     // per context; null keeps none. Positions, normals, colours and the first texture coordinates
     // of the default attribute table (tdc/gpu_program.h) also feed the compatibility context's

@@ -8,6 +8,17 @@
 
 namespace tdc {
 
+// What a texture holds beside its pixels: the 64-bit bindless handle of GL_ARB_bindless_texture,
+// 0 until a renderer makes the texture resident.
+class TextureData {
+public:
+    u64 get_bindless_handle() const { return bindless_handle_; }
+    void set_bindless_handle(u64 handle) { bindless_handle_ = handle; }
+
+private:
+    u64 bindless_handle_ = 0;
+};
+
 class Texture : public Node {
 public:
     Texture() : Node(NODE_TYPE_TEXTURE) {}
@@ -23,7 +34,8 @@ public:
 
     u32 get_width() const { return width_; }
     u32 get_height() const { return height_; }
-    const u8* get_data_ptr() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    const u8* get_pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    TextureData* get_data_ptr() { return &data_; }
     size_t get_data_size() const { return pixels_.size(); }
     const std::string& get_file_name() const { return file_name_; }
     const std::string& last_error() const { return error_; }
@@ -37,6 +49,7 @@ private:
     std::string file_name_;
     std::string error_;
     i32 pixel_format_ = 0;
+    TextureData data_;
 };
 
 }  // namespace tdc
