@@ -45,6 +45,18 @@ public:
         return nullptr;
     }
 
+    // The entry out of the list, the others keeping their order; null when it is not listed.
+    Owned take(const T* entry) {
+        tdc::ThreadLockGuard guard(lock_);
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (it->get() == entry) {
+                Owned out = std::move(*it);
+                items_.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
+
     // Every entry, in order, out of the list.
     std::vector<Owned> take_all() {
         std::vector<Owned> out;
