@@ -181,6 +181,8 @@ void window3d_free(std::unique_ptr<Window3d> window);
 // main window was killed, until another is created), otherwise the listed window that the calling
 // thread created; any other id the first listed window with that id.
 Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel);
+// The listed window that the calling thread created, also while it is the only one; else null.
+Window3d* kernel_find_window3d_created_by_calling_thread(Kernel* kernel);
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id);
 // The same rule on the engine's kernel.
 Window3d* window3d_get_by_id(u32 id);

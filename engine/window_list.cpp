@@ -13,13 +13,17 @@ namespace tdn {
 namespace {
 
 // The id-0 window; the caller holds the list lock.
-Window3d* calling_threads_window(Kernel& kernel) {
-    KernelAppData& app = *kernel.app_data;
-    if (app.window_count == 1) return kernel.main_window;
+// The listed window the calling thread created; the caller holds the list lock.
+Window3d* window_created_here(Kernel& kernel) {
     const u32 me = tdc::current_thread_id();
-    for (Window3d* w : app.windows)
+    for (Window3d* w : kernel.app_data->windows)
         if (w && w->owner_thread.get_id() == me) return w;
     return nullptr;
+}
+
+Window3d* calling_threads_window(Kernel& kernel) {
+    if (kernel.app_data->window_count == 1) return kernel.main_window;
+    return window_created_here(kernel);
 }
 
 // The window an id names under the window-id rule; the caller holds the list lock.
@@ -78,6 +82,12 @@ Window3d* kernel_find_window3d_of_calling_thread(Kernel* kernel) {
     if (!kernel || !kernel->app_data) return nullptr;
     tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
     return calling_threads_window(*kernel);
+}
+
+Window3d* kernel_find_window3d_created_by_calling_thread(Kernel* kernel) {
+    if (!kernel || !kernel->app_data) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    return window_created_here(*kernel);
 }
 
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {

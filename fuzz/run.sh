@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs one of them. Usage: fuzz/run.sh [seconds] [harness] [libFuzzer options...]
-# (defaults: 600 scene_xml). Harnesses: scene_xml, scene_binary, wren, lua_utf8. Options after the
-# harness go to libFuzzer as they are (-jobs=4 -workers=4, say). A file fuzz/<harness>.dict is
-# given as the harness's dictionary.
+# (defaults: 600 scene_xml). Harnesses: scene_xml, scene_binary, wren, lua_utf8, smolv. Options
+# after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say). A file
+# fuzz/<harness>.dict is given as the harness's dictionary.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 harness="${2:-scene_xml}"
 shift $(($# < 2 ? $# : 2))
 case "$harness" in
-    scene_xml | scene_binary | wren | lua_utf8) ;;
+    scene_xml | scene_binary | wren | lua_utf8 | smolv) ;;
     *)
-        echo "unknown harness '$harness' (scene_xml, scene_binary, wren, lua_utf8)" >&2
+        echo "unknown harness '$harness' (scene_xml, scene_binary, wren, lua_utf8, smolv)" >&2
         exit 2
         ;;
 esac

@@ -7,6 +7,7 @@
 #include "scripting/lua_libs.h"
 #include "tdc/log.h"
 #include "tdc/text.h"
+#include "tdc/vertex_layout.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
 
@@ -32,6 +33,8 @@ void write_trace_v2(const char* text) { tdn::Utils::trace_v2(text); }
 // LuaGL's table (functions, constants, _VERSION) copied into the module `gl`, found or made by the
 // module rules.
 void open_luagl(lua_State* L) {
+    // Renderer draws keep within the client arrays that scripts give LuaGL.
+    tdc::set_client_array_limit([]() -> tdc::i64 { return luagl_client_array_vertex_limit(); });
     tdn::lua::push_module(L, "gl");
     luagl_open(L);
     lua_pushnil(L);

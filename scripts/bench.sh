@@ -8,9 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset release -DTDN_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release -j "${BENCH_JOBS:-$(nproc)}" --target engine_bench wren_bench host_bench renderer_bench egl_frame tordane
+cmake --build --preset release -j "${BENCH_JOBS:-$(nproc)}" --target engine_bench wren_bench host_bench renderer_bench command_list_bench egl_frame tordane
 out="$root/build/release/bench"
-for program in engine_bench wren_bench host_bench renderer_bench; do
+for program in engine_bench wren_bench host_bench renderer_bench command_list_bench; do
     "$out/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" >&2
 done
 # The host's frames of bench/quad.xml against the same frames drawn by a bare EGL program: five
@@ -24,7 +24,7 @@ if [ "$frames" -gt 0 ]; then
     done
     cat "$out/host_frame.txt" >&2
 fi
-python3 - "$out/host_frame.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" <<'PY'
+python3 - "$out/host_frame.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" "$out/command_list_bench.json" <<'PY'
 import json, re, statistics, sys
 
 runs = {}
@@ -107,6 +107,8 @@ per_record("  TinyXML2 walk per record, 400k against 1k", "SceneLoad/tinyxml2_pa
 per_record("INIT compile per script, 40k against 1k", "Compile/init_scripts", 1000, 40000, 1.3)
 ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720", "RendererFrame/opengl_1280x720",
       1.5)
+ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
+      "CommandList/draws_1000_direct", 1.3)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

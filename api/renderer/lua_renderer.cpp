@@ -34,35 +34,16 @@ int push_renderer_text(lua_State* L, Operation operation) {
 
 int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
-int l_set_viewport_scissor(lua_State*) { return 0; }
-int l_clear_color_depth_buffers(lua_State*) { return 0; }
 int l_vk_descriptorset_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_descriptorset_kill(lua_State*) { return 0; }
 int l_vk_descriptorset_bind(lua_State*) { return 0; }
 int l_vk_descriptorset_build(lua_State*) { return 0; }
 int l_vk_descriptorset_update(lua_State*) { return 0; }
-int l_vk_pipeline_state_build(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_pipeline_state_build_v3(lua_State* L) { return push_neutral(L, "i"); }
-int l_pipeline_state_bind(lua_State*) { return 0; }
-int l_pipeline_state_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_pipeline_state_kill(lua_State*) { return 0; }
-int l_pipeline_state_set_attrib_4i(lua_State*) { return 0; }
-int l_pipeline_state_set_attrib_4f(lua_State*) { return 0; }
-int l_command_list_set_swapchain_buffer_index(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_begin(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_end(lua_State*) { return 0; }
-int l_vk_command_list_render_pass_begin_v2(lua_State*) { return 0; }
-int l_vk_swapchain_get_buffer_count(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_get_current_buffer_index(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_get_reset_counter(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_swapchain_has_changed(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_kill(lua_State*) { return 0; }
 int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
-int l_draw_mesh_tasks(lua_State*) { return 0; }
-int l_vk_render_pass_begin_v3(lua_State*) { return 0; }
 
 int vk::gpu_is_extension_supported(lua_State* L) {
     lua_pushboolean(L, tdn_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
@@ -81,6 +62,7 @@ namespace {
 
 using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
+namespace rs = tdn::lua_render_state;
 
 int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
 int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
@@ -107,50 +89,50 @@ int l_enable_gpu_bugfixes(lua_State* L) {
 const tdn::lua::LibEntry entries[] = {
     {"get_api_name", l_get_api_name},
     {"get_type", l_get_type},
-    {"enable_state", nothing},
-    {"disable_state", nothing},
+    {"enable_state", rs::enable_state},
+    {"disable_state", rs::disable_state},
     {"get_opengl_error", neutral<"i">},
     {"opengl_error_code_to_str", neutral<"s">},
-    {"set_vsync", nothing},
-    {"vsync", nothing},  // same as set_vsync
-    {"get_vsync", neutral<"i">},
-    {"delay_before_swap_nv", neutral<"i">},
-    {"point", nothing},
-    {"wireframe", nothing},
-    {"line", nothing},  // same as wireframe
-    {"solid", nothing},
-    {"set_line_width", nothing},
-    {"set_line_stipple", nothing},
-    {"set_viewport", nothing},
-    {"set_scissor", nothing},
+    {"set_vsync", rs::set_vsync},
+    {"vsync", rs::set_vsync},  // same as set_vsync
+    {"get_vsync", rs::get_vsync},
+    {"delay_before_swap_nv", rs::delay_before_swap_nv},
+    {"point", rs::point},
+    {"wireframe", rs::wireframe},
+    {"line", rs::wireframe},  // same as wireframe
+    {"solid", rs::solid},
+    {"set_line_width", l_set_line_width},
+    {"set_line_stipple", l_set_line_stipple},
+    {"set_viewport", rs::set_viewport},
+    {"set_scissor", rs::set_scissor},
     {"set_viewport_scissor", l_set_viewport_scissor},
-    {"set_scissor_state", nothing},
-    {"clear_color_buffer", nothing},
-    {"clear_depth_buffer", nothing},
+    {"set_scissor_state", rs::set_scissor_state},
+    {"clear_color_buffer", rs::clear_color_buffer},
+    {"clear_depth_buffer", rs::clear_depth_buffer},
     {"clear_color_depth_buffers", l_clear_color_depth_buffers},
-    {"clear_stencil_buffer", nothing},
-    {"clear_color_depth_stencil_buffers", nothing},
-    {"set_color_mask", nothing},
-    {"set_depth_test_state", nothing},
-    {"set_depth_test_func", nothing},
-    {"set_depth_mask", nothing},
-    {"set_depth_buffer_writing_state", nothing},  // same as set_depth_mask
-    {"rasterizer_set_ccw", nothing},
-    {"rasterizer_set_msaa_state", nothing},
-    {"rasterizer_set_cull_state", nothing},
-    {"rasterizer_set_cull_face", nothing},
-    {"rasterizer_set_polygon_mode", nothing},
-    {"rasterizer_apply_states", nothing},
-    {"ccw", nothing},
-    {"msaa", nothing},
-    {"blending", nothing},
-    {"blending_on", nothing},  // same as blending
-    {"blending_off", nothing},
-    {"set_blending_equation", nothing},
-    {"set_blending_color", nothing},
-    {"set_blending_state", nothing},
-    {"set_blending_factors", nothing},
-    {"update_fixed_mvp_matrices", nothing},
+    {"clear_stencil_buffer", rs::clear_stencil_buffer},
+    {"clear_color_depth_stencil_buffers", rs::clear_color_depth_stencil_buffers},
+    {"set_color_mask", l_set_color_mask},
+    {"set_depth_test_state", rs::set_depth_test_state},
+    {"set_depth_test_func", rs::set_depth_test_func},
+    {"set_depth_mask", rs::set_depth_mask},
+    {"set_depth_buffer_writing_state", rs::set_depth_mask},  // same as set_depth_mask
+    {"rasterizer_set_ccw", rs::rasterizer_set_ccw},
+    {"rasterizer_set_msaa_state", rs::rasterizer_set_msaa_state},
+    {"rasterizer_set_cull_state", rs::rasterizer_set_cull_state},
+    {"rasterizer_set_cull_face", rs::rasterizer_set_cull_face},
+    {"rasterizer_set_polygon_mode", rs::rasterizer_set_polygon_mode},
+    {"rasterizer_apply_states", rs::rasterizer_apply_states},
+    {"ccw", rs::ccw},
+    {"msaa", rs::msaa},
+    {"blending", rs::blending},
+    {"blending_on", rs::blending},  // same as blending
+    {"blending_off", rs::blending_off},
+    {"set_blending_equation", rs::set_blending_equation},
+    {"set_blending_color", rs::set_blending_color},
+    {"set_blending_state", rs::set_blending_state},
+    {"set_blending_factors", rs::set_blending_factors},
+    {"update_fixed_mvp_matrices", rs::update_fixed_mvp_matrices},
     {"get_api_version_major", neutral<"i">},
     {"get_api_version_minor", neutral<"i">},
     {"get_api_version", l_get_api_version},
@@ -167,8 +149,8 @@ const tdn::lua::LibEntry entries[] = {
     {"glx_get_client_extension", neutral<"s">},
     {"glx_get_renderer_info_int", neutral<"i">},
     {"glx_get_renderer_info_str", neutral<"s">},
-    {"set_texture2d_state", nothing},
-    {"display_progress_bar", nothing},
+    {"set_texture2d_state", rs::set_texture2d_state},
+    {"display_progress_bar", rs::display_progress_bar},
     {"get_gpu_memory_dedicated_vidmem_kb_nv", neutral<"i">},
     {"get_gpu_memory_total_available_kb_nv", neutral<"i">},
     {"get_gpu_memory_current_available_kb_nv", neutral<"i">},
@@ -179,20 +161,20 @@ const tdn::lua::LibEntry entries[] = {
     {"get_gpu_memory_total_available_kb_amd", neutral<"i">},
     {"get_gpu_memory_usage_kb_amd", neutral<"i">},
     {"get_num_gpus_amd", neutral<"i">},
-    {"set_depth_bias_factors", nothing},
-    {"set_depth_bias_state", nothing},
-    {"shadow_mapping_prepare_light_pass", nothing},
-    {"shadow_mapping_finish_light_pass", nothing},
-    {"shadow_mapping_enable_zpass_states", nothing},
-    {"shadow_mapping_disable_zpass_states", nothing},
-    {"shadow_mapping_enable_zpass_states_v2", nothing},
-    {"shadow_mapping_disable_zpass_states_v2", nothing},
-    {"force_buffer_object_usage", nothing},
+    {"set_depth_bias_factors", rs::set_depth_bias_factors},
+    {"set_depth_bias_state", rs::set_depth_bias_state},
+    {"shadow_mapping_prepare_light_pass", rs::shadow_mapping_prepare_light_pass},
+    {"shadow_mapping_finish_light_pass", rs::shadow_mapping_finish_light_pass},
+    {"shadow_mapping_enable_zpass_states", rs::shadow_mapping_enable_zpass_states},
+    {"shadow_mapping_disable_zpass_states", rs::shadow_mapping_disable_zpass_states},
+    {"shadow_mapping_enable_zpass_states_v2", rs::shadow_mapping_enable_zpass_states_v2},
+    {"shadow_mapping_disable_zpass_states_v2", rs::shadow_mapping_disable_zpass_states_v2},
+    {"force_buffer_object_usage", rs::force_buffer_object_usage},
     {"get_virtual_screen", tdn::lua::push_zero},
     {"set_virtual_screen", tdn::lua::int_sink},
     {"get_num_virtual_screens", tdn::lua::push_zero},
     {"update_virtual_screen", tdn::lua::stop_dump},
-    {"memory_barrier", nothing},
+    {"memory_barrier", rs::memory_barrier},
     {"get_num_capabilities", neutral<"i">},
     {"get_capability_name", neutral<"s">},
     {"check_capability", neutral<"i">},
@@ -206,27 +188,27 @@ const tdn::lua::LibEntry entries[] = {
     {"gpu_timer_start", neutral<"i">},
     {"gpu_timer_stop", nothing},
     {"gpu_timer_read", neutral<"i">},
-    {"set_clip_control", nothing},
-    {"set_depth_range_f", nothing},
-    {"clear_depth_f", nothing},
-    {"set_depth_bounds", nothing},
-    {"tessellation_set_num_patch_vertices", nothing},
-    {"draw_points", nothing},
-    {"draw_lines", nothing},
-    {"draw_lines_strip", nothing},
-    {"draw_lines_loop", nothing},
-    {"draw_triangles", nothing},
-    {"draw_primitives", nothing},
-    {"draw_primitives_instancing", nothing},
-    {"light_model_double_side", nothing},
-    {"light_set_ambient", nothing},
-    {"light_set_diffuse", nothing},
-    {"light_set_specular", nothing},
-    {"light_set_position", nothing},
-    {"material_set_ambient", nothing},
-    {"material_set_diffuse", nothing},
-    {"material_set_specular", nothing},
-    {"material_set_shininess", nothing},
+    {"set_clip_control", rs::set_clip_control},
+    {"set_depth_range_f", rs::set_depth_range_f},
+    {"clear_depth_f", rs::clear_depth_f},
+    {"set_depth_bounds", rs::set_depth_bounds},
+    {"tessellation_set_num_patch_vertices", l_tessellation_set_num_patch_vertices},
+    {"draw_points", l_draw_points},
+    {"draw_lines", l_draw_lines},
+    {"draw_lines_strip", l_draw_lines_strip},
+    {"draw_lines_loop", l_draw_lines_loop},
+    {"draw_triangles", l_draw_triangles},
+    {"draw_primitives", l_draw_primitives},
+    {"draw_primitives_instancing", l_draw_primitives_instancing},
+    {"light_model_double_side", rs::light_model_double_side},
+    {"light_set_ambient", rs::light_set_ambient},
+    {"light_set_diffuse", rs::light_set_diffuse},
+    {"light_set_specular", rs::light_set_specular},
+    {"light_set_position", rs::light_set_position},
+    {"material_set_ambient", rs::material_set_ambient},
+    {"material_set_diffuse", rs::material_set_diffuse},
+    {"material_set_specular", rs::material_set_specular},
+    {"material_set_shininess", rs::material_set_shininess},
     {"vk_descriptorset_create", l_vk_descriptorset_create},
     {"vk_descriptorset_kill", l_vk_descriptorset_kill},
     {"vk_descriptorset_bind", l_vk_descriptorset_bind},
@@ -255,26 +237,26 @@ const tdn::lua::LibEntry entries[] = {
     {"pipeline_state_bind", l_pipeline_state_bind},
     {"pipeline_state_create", l_pipeline_state_create},
     {"pipeline_state_kill", l_pipeline_state_kill},
-    {"pipeline_state_build", neutral<"i">},
+    {"pipeline_state_build", l_pipeline_state_build},
     {"pipeline_state_set_attrib_4i", l_pipeline_state_set_attrib_4i},
     {"pipeline_state_set_attrib_4f", l_pipeline_state_set_attrib_4f},
-    {"wait_for_gpu", nothing},
-    {"bind_render_window", nothing},
-    {"set_next_frame_command_buffer", nothing},
+    {"wait_for_gpu", l_wait_for_gpu},
+    {"bind_render_window", l_bind_render_window},
+    {"set_next_frame_command_buffer", l_set_next_frame_command_buffer},
     {"command_list_set_swapchain_buffer_index", l_command_list_set_swapchain_buffer_index},
-    {"command_list_create", neutral<"i">},
-    {"command_list_kill", nothing},
-    {"command_list_set_current", nothing},
-    {"command_list_open", nothing},
-    {"command_list_close", nothing},
-    {"command_list_frame_begin", nothing},
-    {"command_list_frame_end", nothing},
-    {"command_list_execute", nothing},
-    {"command_list_create_bundle", neutral<"i">},
-    {"command_list_bundle_begin", nothing},
-    {"command_list_bundle_end", nothing},
-    {"vk_command_list_execute_secondary_cmd", nothing},
-    {"vk_command_list_execute_all_secondary_cmds", nothing},
+    {"command_list_create", l_command_list_create},
+    {"command_list_kill", l_command_list_kill},
+    {"command_list_set_current", l_command_list_set_current},
+    {"command_list_open", l_command_list_open},
+    {"command_list_close", l_command_list_close},
+    {"command_list_frame_begin", l_command_list_frame_begin},
+    {"command_list_frame_end", l_command_list_frame_end},
+    {"command_list_execute", l_command_list_execute},
+    {"command_list_create_bundle", l_command_list_create_bundle},
+    {"command_list_bundle_begin", l_command_list_bundle_begin},
+    {"command_list_bundle_end", l_command_list_bundle_end},
+    {"vk_command_list_execute_secondary_cmd", l_vk_command_list_execute_secondary_cmd},
+    {"vk_command_list_execute_all_secondary_cmds", l_vk_command_list_execute_all_secondary_cmds},
     {"vk_command_list_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_command_list_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_command_list_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
@@ -325,9 +307,10 @@ const tdn::lua::LibEntry entries[] = {
     {"d3d12_font_add_text", nothing},
     {"d3d12_font_reset_all_text_counters", nothing},
     {"d3d12_font_reset_text_counter", nothing},
-    {"conservative_rasterization_get_properties_nv", neutral<"iii">},
-    {"conservative_rasterization_set_sub_pixel_precision_bias_nv", nothing},
-    {"shader_thread_group_get_properties_nv", neutral<"iii">},
+    {"conservative_rasterization_get_properties_nv", l_conservative_rasterization_get_properties_nv},
+    {"conservative_rasterization_set_sub_pixel_precision_bias_nv",
+     l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
+    {"shader_thread_group_get_properties_nv", l_shader_thread_group_get_properties_nv},
     {"vk_raytracing_get_property_value_nv", l_vk_raytracing_get_property_value_nv},
     {"vk_raytracing_get_property_value_nv_v2", l_vk_raytracing_get_property_value_nv_v2},
     {"draw_mesh_tasks", l_draw_mesh_tasks},
@@ -335,7 +318,7 @@ const tdn::lua::LibEntry entries[] = {
     {"gl_get_integerv_4i", neutral<"iiii">},
     {"gl_get_integeri_1i", neutral<"i">},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"gl1_draw_rgb_triangle_v1", nothing},
+    {"gl1_draw_rgb_triangle_v1", l_gl1_draw_rgb_triangle_v1},
     {"osd_init", neutral<"i">},
     {"osd_terminate", nothing},
     {"osd_text_reset", nothing},
@@ -345,38 +328,39 @@ const tdn::lua::LibEntry entries[] = {
     {"set_current_gpu", l_set_current_gpu},
     {"get_current_gpu", l_get_current_gpu},
     {"enable_gpu_bugfixes", l_enable_gpu_bugfixes},
-    {"back_face_culling", nothing},
-    {"front_face_culling", nothing},
+    {"back_face_culling", rs::back_face_culling},
+    {"front_face_culling", rs::front_face_culling},
     {"gl_render_test_triangle", tdn::lua::stop_dump},
     {"get_max_subroutines", neutral<"i">},
     {"get_max_vertex_attribs", neutral<"i">},
-    {"set_viewport_scissor_ptr", nothing},
-    {"set_scissor_ptr", nothing},
-    {"set_viewport_ptr", nothing},
-    {"clear_color_buffer_ptr", nothing},
-    {"clear_depth_buffer_ptr", nothing},
-    {"clear_color_depth_buffers_ptr", nothing},
-    {"set_depth_test_state_ptr", nothing},
-    {"rasterizer_set_polygon_mode_ptr", nothing},
-    {"rasterizer_apply_states_ptr", nothing},
-    {"update_fixed_mvp_matrices_ptr", nothing},
-    {"set_texture2d_state_ptr", nothing},
-    {"set_blending_state_ptr", nothing},
-    {"set_blending_factors_ptr", nothing},
+    {"set_viewport_scissor_ptr", rs::set_viewport_scissor_ptr},
+    {"set_scissor_ptr", rs::set_scissor_ptr},
+    {"set_viewport_ptr", rs::set_viewport_ptr},
+    {"clear_color_buffer_ptr", rs::clear_color_buffer_ptr},
+    {"clear_depth_buffer_ptr", rs::clear_depth_buffer_ptr},
+    {"clear_color_depth_buffers_ptr", rs::clear_color_depth_buffers_ptr},
+    {"set_depth_test_state_ptr", rs::set_depth_test_state_ptr},
+    {"rasterizer_set_polygon_mode_ptr", rs::rasterizer_set_polygon_mode_ptr},
+    {"rasterizer_apply_states_ptr", rs::rasterizer_apply_states_ptr},
+    {"update_fixed_mvp_matrices_ptr", rs::update_fixed_mvp_matrices_ptr},
+    {"set_texture2d_state_ptr", rs::set_texture2d_state_ptr},
+    {"set_blending_state_ptr", rs::set_blending_state_ptr},
+    {"set_blending_factors_ptr", rs::set_blending_factors_ptr},
     {"texture_sampler_d3d12_bind_root", nothing},  // same as d3d12_texture_sampler_bind_root
     {"vk_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},
     {"vk_render_pass_begin_v3", l_vk_render_pass_begin_v3},
-    {"vk_command_buffer_create", neutral<"i">},
-    {"vk_command_buffer_kill", nothing},   // same as command_list_kill
-    {"vk_command_buffer_begin", nothing},  // same as command_list_open
-    {"vk_command_buffer_end", nothing},    // same as command_list_close
-    {"vk_command_buffer_reset", nothing},
-    {"vk_command_buffer_execute", nothing},                // same as command_list_execute
-    {"vk_command_buffer_execute_secondary_cmd", nothing},  // same as vk_command_list_execute_secondary_cmd
-    {"command_list_reset", nothing},                       // same as vk_command_buffer_reset
-    {"vk_command_list_pipeline_barrier", nothing},
+    {"vk_command_buffer_create", l_vk_command_buffer_create},
+    {"vk_command_buffer_kill", l_command_list_kill},        // same as command_list_kill
+    {"vk_command_buffer_begin", l_command_list_open},       // same as command_list_open
+    {"vk_command_buffer_end", l_command_list_close},        // same as command_list_close
+    {"vk_command_buffer_reset", l_command_list_reset},      // same as command_list_reset
+    {"vk_command_buffer_execute", l_command_list_execute},  // same as command_list_execute
+    {"vk_command_buffer_execute_secondary_cmd",
+     l_vk_command_list_execute_secondary_cmd},     // same as vk_command_list_execute_secondary_cmd
+    {"command_list_reset", l_command_list_reset},  // same as vk_command_buffer_reset
+    {"vk_command_list_pipeline_barrier", l_vk_command_list_pipeline_barrier},
     {"vk_get_feature_state", tdn::lua::answer<tdn_renderer_vk_get_feature_state, tdn::lua::current_window,
                                               tdn::lua::in_int, tdn::lua::in_string>},
     {"vk_gpu_get_limit_ui32", vk::gpu_get_limit_ui32},

@@ -1,6 +1,7 @@
 #pragma once
 // Functions of td_renderer that other script libraries register too.
 
+#include "api/renderer/lua_render_state.h"
 #include "scripting/lua/binding.h"
 #include "tdn/renderer.h"
 #include "tdn/vk_device_info.h"
@@ -10,39 +11,97 @@ namespace tdn::lua_renderer {
 int l_get_api_name(lua_State* L);
 inline constexpr lua_CFunction l_get_type =
     lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
-int l_set_viewport_scissor(lua_State* L);
-int l_clear_color_depth_buffers(lua_State* L);
+inline constexpr lua_CFunction l_set_viewport_scissor = lua_render_state::set_viewport_scissor;
+inline constexpr lua_CFunction l_clear_color_depth_buffers = lua_render_state::clear_color_depth_buffers;
 int l_vk_descriptorset_create(lua_State* L);
 int l_vk_descriptorset_kill(lua_State* L);
 int l_vk_descriptorset_bind(lua_State* L);
 int l_vk_descriptorset_build(lua_State* L);
 int l_vk_descriptorset_update(lua_State* L);
-int l_vk_pipeline_state_build(lua_State* L);
-int l_vk_pipeline_state_build_v3(lua_State* L);
-int l_pipeline_state_bind(lua_State* L);
-int l_pipeline_state_create(lua_State* L);
-int l_pipeline_state_kill(lua_State* L);
-int l_pipeline_state_set_attrib_4i(lua_State* L);
-int l_pipeline_state_set_attrib_4f(lua_State* L);
-int l_command_list_set_swapchain_buffer_index(lua_State* L);
-int l_vk_command_list_render_pass_begin(lua_State* L);
-int l_vk_command_list_render_pass_end(lua_State* L);
-int l_vk_command_list_render_pass_begin_v2(lua_State* L);
-int l_vk_swapchain_get_buffer_count(lua_State* L);
-int l_vk_swapchain_get_current_buffer_index(lua_State* L);
-int l_vk_swapchain_get_reset_counter(lua_State* L);
-int l_vk_swapchain_has_changed(lua_State* L);
 int l_texture_sampler_create(lua_State* L);
 int l_texture_sampler_kill(lua_State* L);
 int l_texture_sampler_bind(lua_State* L);
 int l_vk_raytracing_get_property_value_nv(lua_State* L);
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L);
-int l_draw_mesh_tasks(lua_State* L);
 inline constexpr lua_CFunction l_set_current_gpu =
     lua::entry<tdn_renderer_set_current_renderer_gpu, lua::current_window, lua::in_count>;
 inline constexpr lua_CFunction l_get_current_gpu =
     lua::entry<tdn_renderer_get_current_renderer_gpu, lua::current_window, lua::out<unsigned long long>>;
+
+// Pipeline states, command lists, render passes, the swapchain, frames in flight and draw calls
+// (lua_explicit.cpp); names that share one function share one of these.
+int l_pipeline_state_create(lua_State* L);
+int l_pipeline_state_kill(lua_State* L);
+int l_pipeline_state_bind(lua_State* L);
+int l_pipeline_state_build(lua_State* L);
+int l_vk_pipeline_state_build(lua_State* L);
+int l_vk_pipeline_state_build_v3(lua_State* L);
+int l_pipeline_state_set_attrib_4i(lua_State* L);
+int l_pipeline_state_set_attrib_4f(lua_State* L);
+int l_command_list_create(lua_State* L);
+int l_command_list_create_bundle(lua_State* L);
+int l_vk_command_buffer_create(lua_State* L);
+int l_command_list_kill(lua_State* L);
+int l_command_list_set_current(lua_State* L);
+int l_command_list_open(lua_State* L);
+int l_command_list_close(lua_State* L);
+int l_command_list_reset(lua_State* L);
+int l_command_list_execute(lua_State* L);
+int l_vk_command_list_execute_secondary_cmd(lua_State* L);
+int l_vk_command_list_execute_all_secondary_cmds(lua_State* L);
+int l_command_list_frame_begin(lua_State* L);
+int l_command_list_frame_end(lua_State* L);
+int l_command_list_bundle_begin(lua_State* L);
+int l_command_list_bundle_end(lua_State* L);
+int l_command_list_set_swapchain_buffer_index(lua_State* L);
+int l_set_next_frame_command_buffer(lua_State* L);
+int l_vk_command_list_render_pass_begin(lua_State* L);
+int l_vk_command_list_render_pass_begin_v2(lua_State* L);
 int l_vk_render_pass_begin_v3(lua_State* L);
+int l_vk_command_list_render_pass_end(lua_State* L);
+int l_vk_command_list_pipeline_barrier(lua_State* L);
+int l_vk_swapchain_get_buffer_count(lua_State* L);
+int l_vk_swapchain_get_current_buffer_index(lua_State* L);
+int l_vk_swapchain_get_reset_counter(lua_State* L);
+int l_vk_swapchain_has_changed(lua_State* L);
+int l_wait_for_gpu(lua_State* L);
+int l_bind_render_window(lua_State* L);
+int l_tessellation_set_num_patch_vertices(lua_State* L);
+int l_draw_points(lua_State* L);
+int l_draw_lines(lua_State* L);
+int l_draw_lines_strip(lua_State* L);
+int l_draw_lines_loop(lua_State* L);
+int l_draw_triangles(lua_State* L);
+int l_draw_primitives(lua_State* L);
+int l_draw_primitives_instancing(lua_State* L);
+int l_draw_mesh_tasks(lua_State* L);
+int l_set_line_width(lua_State* L);
+int l_set_line_stipple(lua_State* L);
+int l_set_color_mask(lua_State* L);
+int l_conservative_rasterization_get_properties_nv(lua_State* L);
+int l_conservative_rasterization_set_sub_pixel_precision_bias_nv(lua_State* L);
+int l_shader_thread_group_get_properties_nv(lua_State* L);
+int l_gl1_draw_rgb_triangle_v1(lua_State* L);
+
+// td_vk's own functions: ids read as numbers, both frame flags true, the answer pushed.
+namespace vk_own {
+int command_buffer_create(lua_State* L);
+int command_buffer_kill(lua_State* L);
+int command_buffer_begin(lua_State* L);
+int command_buffer_end(lua_State* L);
+int command_buffer_reset(lua_State* L);
+int command_buffer_execute(lua_State* L);
+int command_buffer_execute_secondary_cmd(lua_State* L);
+int command_buffer_op(lua_State* L);
+int wait_for_gpu(lua_State* L);
+int frame_get_max_concurrent_frames(lua_State* L);
+int frame_get_active_command_buffer_index(lua_State* L);
+int frame_set_active_command_buffer_index(lua_State* L);
+int frame_command_buffer_begin(lua_State* L);
+int frame_command_buffer_end(lua_State* L);
+int frame_command_buffer_begin_v2(lua_State* L);
+int frame_command_buffer_end_v2(lua_State* L);
+}  // namespace vk_own
 
 // Vulkan device information, in td_renderer with the prefix vk_ and in td_vk without it. GPU
 // indices, indices and heap numbers are integers; the extension index of gpu_get_extension_name

@@ -11,9 +11,6 @@ namespace vk = tdn::lua_renderer::vk;
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
-// Its own function, not the renderer library's command_list_kill, though both do nothing yet.
-int l_command_buffer_kill(lua_State*) { return 0; }
-
 const tdn::lua::LibEntry entries[] = {
     {"set_current_gpu", tdn::lua_renderer::l_set_current_gpu},
     {"get_current_gpu", tdn::lua_renderer::l_get_current_gpu},
@@ -70,25 +67,29 @@ const tdn::lua::LibEntry entries[] = {
     {"pipeline_build_v2", tdn::lua_renderer::l_vk_pipeline_state_build_v3},
     {"pipeline_set_attrib_4i", tdn::lua_renderer::l_pipeline_state_set_attrib_4i},
     {"pipeline_set_attrib_4f", tdn::lua_renderer::l_pipeline_state_set_attrib_4f},
-    {"frame_get_max_concurrent_frames", neutral<"i">},
-    {"frame_get_current_frame_index", neutral<"i">},
-    {"frame_set_current_frame_index", nothing},
-    {"frame_get_active_command_buffer_index", neutral<"i">},  // same as frame_get_current_frame_index
-    {"frame_set_active_command_buffer_index", nothing},       // same as frame_set_current_frame_index
-    {"frame_command_buffer_begin", nothing},
-    {"frame_command_buffer_end", nothing},
-    {"frame_command_buffer_begin_v2", nothing},
-    {"frame_command_buffer_end_v2", nothing},
+    {"frame_get_max_concurrent_frames", tdn::lua_renderer::vk_own::frame_get_max_concurrent_frames},
+    {"frame_get_current_frame_index", tdn::lua_renderer::vk_own::frame_get_active_command_buffer_index},
+    {"frame_set_current_frame_index", tdn::lua_renderer::vk_own::frame_set_active_command_buffer_index},
+    {"frame_get_active_command_buffer_index",
+     tdn::lua_renderer::vk_own::frame_get_active_command_buffer_index},  // same as
+                                                                         // frame_get_current_frame_index
+    {"frame_set_active_command_buffer_index",
+     tdn::lua_renderer::vk_own::frame_set_active_command_buffer_index},  // same as
+                                                                         // frame_set_current_frame_index
+    {"frame_command_buffer_begin", tdn::lua_renderer::vk_own::frame_command_buffer_begin},
+    {"frame_command_buffer_end", tdn::lua_renderer::vk_own::frame_command_buffer_end},
+    {"frame_command_buffer_begin_v2", tdn::lua_renderer::vk_own::frame_command_buffer_begin_v2},
+    {"frame_command_buffer_end_v2", tdn::lua_renderer::vk_own::frame_command_buffer_end_v2},
     {"command_buffer_set_swapchain_image_index",
      tdn::lua_renderer::l_command_list_set_swapchain_buffer_index},
-    {"command_buffer_create", neutral<"i">},
-    {"command_buffer_kill", l_command_buffer_kill},
-    {"command_buffer_begin", nothing},
-    {"command_buffer_end", nothing},
-    {"command_buffer_reset", nothing},
-    {"command_buffer_execute", nothing},
-    {"command_buffer_execute_secondary_cmd", nothing},
-    {"wait_for_gpu", nothing},
+    {"command_buffer_create", tdn::lua_renderer::vk_own::command_buffer_create},
+    {"command_buffer_kill", tdn::lua_renderer::vk_own::command_buffer_kill},
+    {"command_buffer_begin", tdn::lua_renderer::vk_own::command_buffer_begin},
+    {"command_buffer_end", tdn::lua_renderer::vk_own::command_buffer_end},
+    {"command_buffer_reset", tdn::lua_renderer::vk_own::command_buffer_reset},
+    {"command_buffer_execute", tdn::lua_renderer::vk_own::command_buffer_execute},
+    {"command_buffer_execute_secondary_cmd", tdn::lua_renderer::vk_own::command_buffer_execute_secondary_cmd},
+    {"wait_for_gpu", tdn::lua_renderer::vk_own::wait_for_gpu},
     {"render_pass_begin", tdn::lua_renderer::l_vk_command_list_render_pass_begin},
     {"render_pass_end", tdn::lua_renderer::l_vk_command_list_render_pass_end},
     {"render_pass_begin_v2", tdn::lua_renderer::l_vk_command_list_render_pass_begin_v2},
@@ -174,12 +175,12 @@ const tdn::lua::LibEntry entries[] = {
     {"raytracing_copy_storage_image_to_render_target", nothing},
     {"render_target_copy_color", nothing},
     {"render_target_update_color_layout", nothing},
-    {"command_buffer_op", neutral<"i">},
+    {"command_buffer_op", tdn::lua_renderer::vk_own::command_buffer_op},
     {"storage_image_create", neutral<"i">},
     {"storage_image_kill", nothing},
     {"storage_image_copy_to_render_target", nothing},
     {"storage_image_copy_to_texture", nothing},
-    {"get_msaa_samples", neutral<"ii">},
+    {"get_msaa_samples", tdn::lua_render_state::get_msaa_samples},
     {nullptr, nullptr},
 };
 

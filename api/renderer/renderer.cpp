@@ -1,19 +1,16 @@
 #include "tdn/renderer.h"
 
+#include "api/renderer/renderer_access.h"
+
 #include "engine/caller_text.h"
-#include "engine/failure_trace.h"
-#include "engine/window3d.h"
 #include "tdc/renderer.h"
 
 namespace {
 
 using tdn::CallSite;
 
-// The renderer of the window that the id names; a miss is the caller's failure.
 tdc::Renderer* renderer_of(int window, const CallSite& site = CallSite::current()) {
-    const tdn::Window3d* w = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
-    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
-    return w ? w->renderer : nullptr;
+    return tdn::renderer_or_fail(window, site);
 }
 
 int type_code(tdc::u32 api) {
@@ -38,6 +35,24 @@ bool no_virtual_screen(int* out) {
 }
 
 }  // namespace
+
+namespace tdn {
+
+Window3d* window_with_renderer_or_fail(int window, const CallSite& site) {
+    Window3d* w = window3d_or_fail(static_cast<u32>(window), site);
+    if (w && !w->renderer) {
+        fail_at(site, "window %u has no renderer", w->id);
+        return nullptr;
+    }
+    return w;
+}
+
+tdc::Renderer* renderer_or_fail(int window, const CallSite& site) {
+    Window3d* w = window_with_renderer_or_fail(window, site);
+    return w ? w->renderer : nullptr;
+}
+
+}  // namespace tdn
 
 bool tdn_renderer_get_type(int window, int* type) {
     if (!type) return TDN_FAIL("no place for the type (window %d)", window);

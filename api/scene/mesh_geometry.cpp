@@ -1,5 +1,6 @@
 // The exported geometry access of meshes: user geometry, vertices and faces.
 #include "api/scene/mesh_lookup.h"
+#include "engine/window3d.h"
 #include "tdc/mesh.h"
 #include "tdn/mesh.h"
 
@@ -8,6 +9,7 @@ namespace {
 using tdc::MESH_ATTRIB_COLOR;
 using tdc::MESH_ATTRIB_NORMAL;
 using tdc::MESH_ATTRIB_POSITION;
+using tdc::MESH_ATTRIB_TANGENT;
 using tdc::MESH_ATTRIB_UV0;
 
 tdc::Mesh* at(void* mesh) { return static_cast<tdc::Mesh*>(static_cast<tdc::Node*>(mesh)); }
@@ -40,6 +42,14 @@ bool get(tdc::Mesh* m, u64 vertex, u32 attrib, float* x, float* y, float* z, flo
     float* outs[4] = {x, y, z, w};
     for (int i = 0; i < 4; ++i)
         if (outs[i]) *outs[i] = v[i];
+    return true;
+}
+
+// Writes x, y, z to the pointers given; true.
+bool write3(const tdc::vec4& v, float* x, float* y, float* z) {
+    if (x) *x = v.x;
+    if (y) *y = v.y;
+    if (z) *z = v.z;
     return true;
 }
 
@@ -84,7 +94,11 @@ bool tdn_mesh_user_geometry_add_face32_ptr(void* mesh, u32 i0, u32 i1, u32 i2) {
 
 bool tdn_mesh_build(int mesh) {
     tdc::Mesh* m = tdn::current_mesh(mesh);
-    return m && m->build(nullptr);
+    if (!m) return false;
+    // A plain mesh without user geometry has nothing to build its storage from again: it keeps it.
+    const bool cpu = m->get_type() != tdc::NODE_TYPE_MESH || m->get_mesh_data()->has_user_geometry();
+    m->clear_cpu_gpu_data(tdn::window3d_get_renderer_by_id(0), cpu, true);
+    return m->build(nullptr);
 }
 bool tdn_mesh_build_ptr(void* mesh) {
     tdc::Mesh* m = at(mesh);
@@ -137,10 +151,7 @@ bool tdn_mesh_get_face_normal(int mesh, u64 face, float* x, float* y, float* z) 
     }
     tdc::vec3 n = (p[1] - p[0]).cross(p[2] - p[0]);
     n.normalize();
-    if (x) *x = n.x;
-    if (y) *y = n.y;
-    if (z) *z = n.z;
-    return true;
+    return write3({n.x, n.y, n.z, 0}, x, y, z);
 }
 
 bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* v, float* s, float* t) {
@@ -148,6 +159,41 @@ bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* 
 }
 bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, float v, float s, float t) {
     return channel == 0 && set(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_UV0, u, v, s, t);
+}
+
+bool tdn_mesh_get_vertex_tangent(int mesh, u64 vertex, float* x, float* y, float* z, float* w) {
+    return get(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_TANGENT, x, y, z, w);
+}
+bool tdn_mesh_set_vertex_tangent(int mesh, u64 vertex, float x, float y, float z, float w) {
+    return set(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_TANGENT, x, y, z, w);
+}
+bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y, float z,
+                                        float w) {
+    return attribute < tdc::MESH_ATTRIB_COUNT &&
+           set(tdn::current_mesh(mesh), vertex, static_cast<u32>(attribute), x, y, z, w);
+}
+bool tdn_mesh_get_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float* x, float* y, float* z,
+                                        float* w) {
+    return attribute < tdc::MESH_ATTRIB_COUNT &&
+           get(tdn::current_mesh(mesh), vertex, static_cast<u32>(attribute), x, y, z, w);
+}
+
+bool tdn_mesh_get_vertex_absolute_position(int mesh, u64 vertex, float* x, float* y, float* z) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    tdc::vec4 v{0, 0, 0, 1};
+    return m && m->get_vertex_absolute_position(vertex, &v) && write3(v, x, y, z);
+}
+bool tdn_mesh_get_vertex_absolute_position_ptr(void* mesh, u64 vertex, float* x, float* y, float* z) {
+    tdc::Mesh* m = at(mesh);
+    if (!m) return false;
+    tdc::vec4 v{0, 0, 0, 1};
+    m->get_vertex_absolute_position(vertex, &v);
+    return write3(v, x, y, z);
+}
+bool tdn_mesh_get_vertex_absolute_normal(int mesh, u64 vertex, float* x, float* y, float* z) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    tdc::vec4 v{0, 0, 0, 1};
+    return m && m->get_vertex_absolute_normal(vertex, &v) && write3(v, x, y, z);
 }
 
 bool tdn_mesh_set_face_indexes(int mesh, u64 face, u32 i0, u32 i1, u32 i2) {
@@ -175,4 +221,28 @@ bool tdn_mesh_copy_face_data(int a, int b, bool flag) {
     tdc::Mesh* from = tdn::current_mesh(a);
     tdc::Mesh* to = from ? tdn::current_mesh(b) : nullptr;
     return to && to->get_mesh_data()->copy_faces_from(*from->get_mesh_data(), flag);
+}
+
+bool tdn_mesh_set_vertex_particle(int mesh, u64 vertex, const float* value) {
+    tdc::Mesh* m = value ? tdn::current_mesh(mesh) : nullptr;
+    return m && m->get_mesh_data()->set_vertex_particle(vertex, {value[0], value[1], value[2], value[3]});
+}
+bool tdn_mesh_set_vertex_particle_w(int mesh, u64 vertex, float w) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    return m && m->get_mesh_data()->set_vertex_particle_w(vertex, w);
+}
+bool tdn_mesh_set_vertices_particle_w(int mesh, float w) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    return m && m->get_mesh_data()->set_vertices_particle_w(w);
+}
+bool tdn_mesh_vertex_particle_attach_border(int mesh, int border, int two_points) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    if (!m) return false;
+    tdc::MeshData* d = m->get_mesh_data();
+    return two_points == 0 ? d->vertex_particle_attach_border(border)
+                           : d->vertex_particle_attach_border_two_points(border);
+}
+bool tdn_mesh_update_vertex_particle_from_position(int mesh) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    return m && m->get_mesh_data()->update_vertex_particle_from_position();
 }

@@ -41,6 +41,14 @@ bool set_range(int window, int mesh, u32 location, u64 first, u64 count) {
 
 }  // namespace
 
+bool tdn_mesh_clear_cpu_gpu_data(int window, int mesh, bool clear_cpu, bool clear_gpu) {
+    tdn::Window3d* w = nullptr;
+    tdc::Mesh* m = tdn::window_mesh(window, mesh, &w);
+    if (!m) return false;
+    m->clear_cpu_gpu_data(w->renderer, clear_cpu, clear_gpu);
+    return true;
+}
+
 bool tdn_mesh_share_mesh_data(int window, int mesh, int other) {
     tdn::Window3d* w = nullptr;
     tdc::Mesh* a = tdn::window_mesh(window, mesh, &w);

@@ -6,7 +6,9 @@
 #include "engine/kernel.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
+#include "engine/scene_registry.h"
 #include "engine/window3d.h"
+#include "tdc/texture.h"
 #include "tdn/mesh.h"
 #include "tdn/utils.h"
 
@@ -97,6 +99,101 @@ bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float
                            int seg_z) {
     return create_shape<tdc::MeshBox>(
         window, id, [&](tdc::MeshBox& s) { s.set_build_params(width, height, depth, seg_x, seg_y, seg_z); });
+}
+
+bool TDN_C_Mesh_Create_PQTorus(int window, int* id, int p, int q, float radius, float amplitude,
+                               float tube_radius, float segments, float sides, float height, float a, float b,
+                               float c) {
+    return create_shape<tdc::MeshPQTorus>(window, id, [&](tdc::MeshPQTorus& s) {
+        s.set_build_params(p, q, radius, amplitude, tube_radius, segments, sides, height, a, b, c);
+    });
+}
+
+namespace {
+
+// A parametric shape: its type first, then its parameters.
+template <class Setup>
+bool create_par_shape(int window, int* id, const char* type, Setup&& setup,
+                      const tdn::CallSite& site = tdn::CallSite::current()) {
+    return create_shape<tdc::MeshParShape>(
+        window, id,
+        [&](tdc::MeshParShape& s) {
+            s.set_shape_type(type);
+            setup(s);
+        },
+        Build::used, site);
+}
+
+}  // namespace
+
+bool tdn_mesh_create_platonic_solid(int window, int* id, const char* name) {
+    return create_par_shape(window, id, name, [](tdc::MeshParShape&) {});
+}
+
+bool tdn_mesh_create_trefoil_knot(int window, int* id, int segments, int sides) {
+    return create_par_shape(window, id, "trefoil_knot",
+                            [&](tdc::MeshParShape& s) { s.set_build_params_trefoil_knot(segments, sides); });
+}
+
+bool tdn_mesh_create_klein_bottle(int window, int* id, int slices, int stacks) {
+    return create_par_shape(window, id, "klein_bottle",
+                            [&](tdc::MeshParShape& s) { s.set_build_params_klein_bottle(slices, stacks); });
+}
+
+bool tdn_mesh_create_parametric_sphere(int window, int* id, int slices, int stacks) {
+    return create_par_shape(window, id, "sphere", [&](tdc::MeshParShape& s) {
+        s.set_build_params_parametric_sphere(slices, stacks);
+    });
+}
+
+bool tdn_mesh_create_subdivided_sphere(int window, int* id, int subdivisions) {
+    return create_par_shape(window, id, "subdivided_sphere", [&](tdc::MeshParShape& s) {
+        s.set_build_params_subdivided_sphere(subdivisions);
+    });
+}
+
+bool tdn_mesh_create_rock(int window, int* id, int seed, int subdivisions) {
+    return create_par_shape(window, id, "rock",
+                            [&](tdc::MeshParShape& s) { s.set_build_params_rock(seed, subdivisions); });
+}
+
+bool tdn_mesh_create_lsystem(int window, int* id, int iterations, int angle, const char* text) {
+    return create_par_shape(window, id, "lsystem", [&](tdc::MeshParShape& s) {
+        s.set_build_params_lsystem(iterations, angle, text);
+    });
+}
+
+bool TDN_C_Mesh_Create_Ellipse(int window, int* id, float radius_x, float radius_z, int slices, int rings,
+                               float hole) {
+    return create_shape<tdc::MeshEllipse>(window, id, [&](tdc::MeshEllipse& s) {
+        s.set_build_params(radius_x, radius_z, slices, rings, hole);
+    });
+}
+
+bool tdn_mesh_create_platonic_solid_v2(int window, int* id, int solid, float radius) {
+    return create_shape<tdc::MeshPlatonicSolid>(
+        window, id, [&](tdc::MeshPlatonicSolid& s) { s.set_build_params(solid, radius); });
+}
+
+bool tdn_mesh_create_terrain(int window, int* id, int texture, int segments, float width, float depth,
+                             float height) {
+    // The texture is looked up before anything is created.
+    tdn::Kernel* k = tdn::engine_kernel();
+    tdn::Window3d* w = k ? tdn::scene_shape_window(k, static_cast<u32>(window)) : nullptr;
+    tdc::Node* node = w && w->registry
+                          ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(texture))
+                          : nullptr;
+    if (!node || node->get_type() != tdc::NODE_TYPE_TEXTURE) return false;
+    const auto* pixels = static_cast<const tdc::Texture*>(node);
+    return create_shape<tdc::MeshTerrain>(
+        window, id, [&](tdc::MeshTerrain& s) { s.set_build_params(pixels, segments, width, depth, height); });
+}
+
+bool tdn_mesh_create_gear(int window, int* id, float inner_radius, float outer_radius, float width, int teeth,
+                          float tooth_depth) {
+    return create_shape<tdc::MeshGear>(window, id, [&](tdc::MeshGear& s) {
+        s.set_build_params(inner_radius, outer_radius, width, teeth, tooth_depth);
+    });
 }
 
 bool tdn_mesh_update_plane_size(int mesh, float width, float height) {

@@ -43,6 +43,28 @@ TDN_API bool TDN_C_Mesh_Create_Disc(int window, int* id, float inner_radius, flo
 TDN_API bool tdn_mesh_create_box_8v(int window, int* id, float width, float height, float depth);
 TDN_API bool TDN_C_Mesh_Create_Box(int window, int* id, float width, float height, float depth, int seg_x,
                                    int seg_y, int seg_z);
+TDN_API bool TDN_C_Mesh_Create_PQTorus(int window, int* id, int p, int q, float radius, float amplitude,
+                                       float tube_radius, float segments, float sides, float height, float a,
+                                       float b, float c);
+// A parametric shape by name (tdc::MeshParShape), with its default parameters; an unknown or
+// missing name fails the build.
+TDN_API bool tdn_mesh_create_platonic_solid(int window, int* id, const char* name);
+TDN_API bool tdn_mesh_create_trefoil_knot(int window, int* id, int segments, int sides);
+TDN_API bool tdn_mesh_create_klein_bottle(int window, int* id, int slices, int stacks);
+TDN_API bool tdn_mesh_create_parametric_sphere(int window, int* id, int slices, int stacks);
+TDN_API bool tdn_mesh_create_subdivided_sphere(int window, int* id, int subdivisions);
+TDN_API bool tdn_mesh_create_rock(int window, int* id, int seed, int subdivisions);
+TDN_API bool tdn_mesh_create_lsystem(int window, int* id, int iterations, int angle, const char* text);
+TDN_API bool TDN_C_Mesh_Create_Ellipse(int window, int* id, float radius_x, float radius_z, int slices,
+                                       int rings, float hole);
+// Solid 0 to 4: tetrahedron, cube, octahedron, dodecahedron, icosahedron.
+TDN_API bool tdn_mesh_create_platonic_solid_v2(int window, int* id, int solid, float radius);
+// Heights from the pixels of a texture of the window's copy; an id that names no texture creates
+// nothing.
+TDN_API bool tdn_mesh_create_terrain(int window, int* id, int texture, int segments, float width, float depth,
+                                     float height);
+TDN_API bool tdn_mesh_create_gear(int window, int* id, float inner_radius, float outer_radius, float width,
+                                  int teeth, float tooth_depth);
 
 // Updates of a mesh of the current window; false for an id that names no mesh of that shape.
 TDN_API bool tdn_mesh_update_plane_size(int mesh, float width, float height);
@@ -75,7 +97,9 @@ TDN_API bool tdn_mesh_user_geometry_set_vertex_uv0_ptr(void* mesh, u64 vertex, f
 TDN_API bool tdn_mesh_user_geometry_add_face32(int mesh, u32 i0, u32 i1, u32 i2);
 TDN_API bool tdn_mesh_user_geometry_add_face32_ptr(void* mesh, u32 i0, u32 i1, u32 i2);
 // Builds the mesh (a plain mesh from its user geometry); false when the build fails, as for a
-// face that names a vertex past the last.
+// face that names a vertex past the last. The first form lets the mesh's GPU copies go first, and
+// its vertex and face storage too unless it is a plain mesh without user geometry (which would
+// lose what it holds); the pointer form keeps both.
 TDN_API bool tdn_mesh_build(int mesh);
 TDN_API bool tdn_mesh_build_ptr(void* mesh);
 
@@ -94,9 +118,29 @@ TDN_API bool tdn_mesh_get_face_normal(int mesh, u64 face, float* x, float* y, fl
 TDN_API bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* v, float* s,
                                     float* t);
 TDN_API bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, float v, float s, float t);
+TDN_API bool tdn_mesh_get_vertex_tangent(int mesh, u64 vertex, float* x, float* y, float* z, float* w);
+TDN_API bool tdn_mesh_set_vertex_tangent(int mesh, u64 vertex, float x, float y, float z, float w);
+// Attributes by number: 0 position, 1 normal, 2 colour, 3 first texture coordinate, 4 tangent.
+TDN_API bool tdn_mesh_set_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float x, float y,
+                                                float z, float w);
+TDN_API bool tdn_mesh_get_vertex_attrib_element(int mesh, u64 vertex, u64 attribute, float* x, float* y,
+                                                float* z, float* w);
+// Through the mesh's absolute transform. The pointer form answers true whatever the core says,
+// writing (0, 0, 0) for a vertex out of range.
+TDN_API bool tdn_mesh_get_vertex_absolute_position(int mesh, u64 vertex, float* x, float* y, float* z);
+TDN_API bool tdn_mesh_get_vertex_absolute_position_ptr(void* mesh, u64 vertex, float* x, float* y, float* z);
+TDN_API bool tdn_mesh_get_vertex_absolute_normal(int mesh, u64 vertex, float* x, float* y, float* z);
 // A face naming a vertex at or past the vertex count is refused.
 TDN_API bool tdn_mesh_set_face_indexes(int mesh, u64 face, u32 i0, u32 i1, u32 i2);
 TDN_API bool tdn_mesh_get_face_indexes(int mesh, u64 face, u32* i0, u32* i1, u32* i2);
+
+// Vertex particles (tdc::MeshData): `value` is four floats; the border is a
+// tdc::MESH_PLANE_BORDER_TYPE, pinned whole or, with `two_points`, at its two ends.
+TDN_API bool tdn_mesh_set_vertex_particle(int mesh, u64 vertex, const float* value);
+TDN_API bool tdn_mesh_set_vertex_particle_w(int mesh, u64 vertex, float w);
+TDN_API bool tdn_mesh_set_vertices_particle_w(int mesh, float w);
+TDN_API bool tdn_mesh_vertex_particle_attach_border(int mesh, int border, int two_points);
+TDN_API bool tdn_mesh_update_vertex_particle_from_position(int mesh);
 
 // Mesh b takes a copy of mesh a's vertices (or faces); with `flag` the storage layout comes along.
 // False when either id names no mesh or the copy cannot be allocated. Faces copied onto a mesh

@@ -7,6 +7,8 @@
 #include "tdn/export.h"
 #include "tdn/types.h"
 
+// Frees the mesh's storage (cpu) and its GPU copies (gpu).
+TDN_API bool tdn_mesh_clear_cpu_gpu_data(int window, int mesh, bool clear_cpu, bool clear_gpu);
 // The first mesh takes the other's layout, vertices and faces.
 TDN_API bool tdn_mesh_share_mesh_data(int window, int mesh, int other);
 TDN_API bool tdn_mesh_share_mesh_data_ptr(void* renderer, void* mesh, void* other);

@@ -67,6 +67,8 @@ inline u32 arg_id(lua_State* L, int index) { return arg_u32(L, index); }
 // A count or size: a number truncated toward zero into 64 bits; negative values wrap around, so
 // as an index they are always out of range.
 u64 arg_count(lua_State* L, int index);
+// An unsigned value read as a number: truncated toward zero, its low 32 bits (-1 is 0xFFFFFFFF).
+inline u32 arg_unsigned(lua_State* L, int index) { return static_cast<u32>(arg_count(L, index)); }
 // A string, or a number converted to its Lua text; anything else is null.
 const char* arg_string(lua_State* L, int index);
 // Only a value of type string; numbers and anything else are null.
@@ -179,6 +181,7 @@ using in_flag = in_arg<arg_flag>;
 using in_window = in_arg<arg_window>;
 using in_id = in_arg<arg_id>;
 using in_count = in_arg<arg_count>;
+using in_unsigned = in_arg<arg_unsigned>;
 using in_string = in_arg<arg_string>;
 using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;

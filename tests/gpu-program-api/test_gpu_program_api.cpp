@@ -22,6 +22,7 @@
 #include "lua-libs/lua_test_state.h"
 #include "scripting/demo_sources.h"
 #include "scripting/lua_libs.h"
+#include "smolv/smolv.h"
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
@@ -41,6 +42,16 @@ std::string fake_module() {
     std::memcpy(m.data(), &magic, 4);
     m[4] = 0;  // the version word's zero bytes
     return m;
+}
+
+// A real module (made from GLSL at build time) in SMOL-V, written by our own encoder.
+std::string smolv_module() {
+    std::ifstream in(std::string(TDN_TEST_SPIRV_DIR) + "/gl_green_frag.spv", std::ios::binary);
+    const std::string spirv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> out;
+    std::string why;
+    EXPECT_TRUE(smolv::encode(spirv.data(), spirv.size(), &out, &why)) << why;
+    return std::string(out.begin(), out.end());
 }
 
 class GpuProgramApi : public gpu_test::EngineTest {
@@ -119,6 +130,7 @@ struct FormCase {
     std::function<bool(const std::string& dir, int*)> create;
     const char* journal_entry;  // the renderer call that shows the stages, with them
     bool builds;                // the form goes through the renderer's build (and so its log)
+    bool built = true;          // the record's built flag afterwards
 };
 
 class CreationForms : public GpuProgramApi, public ::testing::WithParamInterface<FormCase> {};
@@ -130,6 +142,15 @@ TEST_P(CreationForms, ReachTheRendererWithTheirStagesAndRegisterTheNamedProgram)
     files.write("a.ps", "ps text");
     files.write("prog.txt", "[vertex]\nv\n[pixel]\np\n");
     files.write("m.spv", fake_module());
+    files.write("m.smolv", smolv_module());
+    const std::string zip_dir = files.dir() + "zip/";
+    std::filesystem::create_directories(zip_dir);
+    files.write("zip/v.glsl", "vs text");
+    files.write("zip/m.spv", fake_module());
+    ASSERT_EQ(std::system(("cd '" + zip_dir + "' && zip -q -X ../a.zip v.glsl m.spv").c_str()), 0);
+    std::ifstream in(files.dir() + "a.zip", std::ios::binary);
+    std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(tdn_utils_memory_zip_open("mz", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
     renderer()->set_build_log("a link remark");
     int id = 0;
     ASSERT_TRUE(c.create(files.dir(), &id)) << c.label;
@@ -144,8 +165,15 @@ TEST_P(CreationForms, ReachTheRendererWithTheirStagesAndRegisterTheNamedProgram)
     EXPECT_EQ(tdn::scene_registry_find_in_list_by_id(w->registry.get(), tdn::RECORD_KIND_GPU_PROGRAM, r->id),
               r);
     EXPECT_EQ(r->owner_key, w->id);
-    EXPECT_TRUE(r->built);
+    EXPECT_EQ(r->built, c.built) << c.label;
     EXPECT_EQ(traces.contains("GPU program named info log: "), c.builds) << c.label;
+}
+
+std::string form_name(const ::testing::TestParamInfo<FormCase>& info) {
+    std::string n = info.param.label;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
 }
 
 const std::string kModule = fake_module();
@@ -234,12 +262,102 @@ INSTANTIATE_TEST_SUITE_P(
                          0, id, "named", f, "a", f, "b", f, "c", f, "d", f, "e");
                  },
                  "renderer.gpu_program_add_spirv_module", false}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    form_name);
+
+// Zip archives, empty programs, the second program-file form, the remaining file forms and SMOL-V.
+INSTANTIATE_TEST_SUITE_P(
+    MoreForms, CreationForms,
+    ::testing::Values(
+        FormCase{"zip texts", tdc::RENDERER_API_OPENGL,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_create_from_zip_file(0, id, "mz", "named", "v.glsl", "missing",
+                                                                 nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_create 0", true},
+        FormCase{"mesh-task zip texts", tdc::RENDERER_API_OPENGL,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_mesh_task_create_from_zip_file(0, id, "mz", "named", "v.glsl",
+                                                                           nullptr, "v.glsl");
+                 },
+                 "renderer.gpu_program_create 1 6", true},
+        FormCase{"zip GL SPIR-V", tdc::RENDERER_API_OPENGL,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_create_from_zip_file_gl_spirv(
+                         0, id, "mz", "named", "m.spv", "m.spv", nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_create 0s 1s", true},
+        FormCase{"mesh-task zip GL SPIR-V", tdc::RENDERER_API_OPENGL,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_mesh_task_create_from_zip_file_gl_spirv(
+                         0, id, "mz", "named", "m.spv", "m.spv", nullptr);
+                 },
+                 "renderer.gpu_program_create 6s 7s", true},
+        FormCase{"empty", tdc::RENDERER_API_OPENGL,
+                 [](const std::string&, int* id) { return tdn_gpu_program_create_empty(0, id, "named"); },
+                 "renderer.gpu_program_create_empty", false, false},
+        FormCase{"program file v2", tdc::RENDERER_API_OPENGL,
+                 [](const std::string& dir, int* id) {
+                     return TDN_C_GpuProgram_Create_From_File_v2(0, id, "named", (dir + "prog.txt").c_str());
+                 },
+                 "renderer.gpu_program_create 0 1", true},
+        FormCase{"mesh-task GL SPIR-V files", tdc::RENDERER_API_OPENGL,
+                 [](const std::string& dir, int* id) {
+                     const std::string m = dir + "m.spv";
+                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_spirv(
+                         0, id, "named", m.c_str(), nullptr, m.c_str());
+                 },
+                 "renderer.gpu_program_create 1s 6s", true},
+        FormCase{"GL SMOL-V files", tdc::RENDERER_API_OPENGL,
+                 [](const std::string& dir, int* id) {
+                     const std::string m = dir + "m.smolv";
+                     return tdn_gpu_program_create_from_shader_files_gl_smolv(
+                         0, id, "named", m.c_str(), m.c_str(), nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_create 0s 1s", true},
+        FormCase{"mesh-task GL SMOL-V files", tdc::RENDERER_API_OPENGL,
+                 [](const std::string& dir, int* id) {
+                     const std::string m = dir + "m.smolv";
+                     return tdn_gpu_program_mesh_task_create_from_shader_files_gl_smolv(
+                         0, id, "named", m.c_str(), m.c_str(), m.c_str());
+                 },
+                 "renderer.gpu_program_create 1s 6s 7s", true},
+        FormCase{"Direct3D files", tdc::RENDERER_API_D3D12,
+                 [](const std::string& dir, int* id) {
+                     const std::string v = dir + "a.vs";
+                     return tdn_gpu_program_d3d_create_from_file(0, id, "named", v.c_str(), "VSMain", nullptr,
+                                                                 nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                 nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_add_d3d_shader", false},
+        FormCase{"zip modules", tdc::RENDERER_API_VULKAN,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_create_from_spirv_module_file_zip(
+                         0, id, "named", "mz", "m.spv", "main", "missing.spv", "main", nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_add_spirv_module", false},
+        FormCase{"mesh-task zip modules", tdc::RENDERER_API_VULKAN,
+                 [](const std::string&, int* id) {
+                     return tdn_gpu_program_mesh_task_create_from_spirv_module_zip(
+                         0, id, "named", "mz", "m.spv", "main", nullptr, nullptr, "m.spv", "main");
+                 },
+                 "renderer.gpu_program_add_spirv_module", false},
+        FormCase{"SMOL-V modules", tdc::RENDERER_API_VULKAN,
+                 [](const std::string& dir, int* id) {
+                     const std::string m = dir + "m.smolv";
+                     return tdn_gpu_program_create_from_smolv_module_file(
+                         0, id, "named", m.c_str(), "main", m.c_str(), "main", nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                 },
+                 "renderer.gpu_program_add_spirv_module", false},
+        FormCase{"mesh-task SMOL-V modules", tdc::RENDERER_API_VULKAN,
+                 [](const std::string& dir, int* id) {
+                     const std::string m = dir + "m.smolv";
+                     return tdn_gpu_program_mesh_task_create_from_smolv_module_file(
+                         0, id, "named", m.c_str(), "main", nullptr, nullptr, m.c_str(), "main");
+                 },
+                 "renderer.gpu_program_add_spirv_module", false}),
+    form_name);
 
 TEST_F(GpuProgramApi, ModuleFormsMapTheirStages) {
     window(tdc::RENDERER_API_VULKAN);

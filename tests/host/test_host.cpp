@@ -552,6 +552,21 @@ TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
     EXPECT_EQ(errors, 0);
 }
 
+// The triangle drawn through td_vk's frame command buffer, render pass, pipeline and draw.
+TEST_F(HostTest, TheVulkanTriangleDemoDrawsItsTriangleOverTheClearColour) {
+    const Result r = run(
+        {"--frames", "3", "--renderer", "vk", "--screenshot", "vk_triangle.png", demo("vk_triangle.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = -1;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(errors, 0) << r.out;
+    const Image img = load_png(dir_ / "vk_triangle.png");
+    ASSERT_EQ(img.width, 256);
+    expect_near(img.at(128, 128), {255, 128, 0, 255}, "the centre");
+    expect_near(img.at(0, 0), {0, 0, 64, 255}, "a corner");
+}
+
 // The built-in default demo in both variants and the error demo run 60 frames without a script error.
 TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     struct Case {

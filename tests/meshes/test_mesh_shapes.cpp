@@ -13,6 +13,7 @@
 #include "objects/objects_fixture.h"
 #include "tdc/mesh.h"
 #include "tdc/mesh_shapes.h"
+#include "tdc/texture.h"
 #include "tdn/mesh.h"
 
 namespace {
@@ -61,8 +62,102 @@ TEST(MeshShapes, EveryShapeBuildsSoundGeometry) {
         m->set_build_params(axis, 0.5f, 2, 8, 2);
         return m;
     };
+    auto par = [](const char* type, std::function<void(tdc::MeshParShape&)> setup = nullptr) {
+        auto m = std::make_unique<tdc::MeshParShape>();
+        m->set_shape_type(type);
+        if (setup) setup(*m);
+        return m;
+    };
+    auto solid = [](int n) {
+        auto m = std::make_unique<tdc::MeshPlatonicSolid>();
+        m->set_build_params(n, 2);
+        return m;
+    };
     const Case cases[] = {
         {"quad", [] { return std::make_unique<tdc::MeshQuad>(); }, 4, 2, false},
+        {"pq torus 2, 3",
+         [] {
+             auto m = std::make_unique<tdc::MeshPQTorus>();
+             m->set_build_params(2, 3, 1, 0.4f, 0.1f, 30, 8, 1, 0, 0, 0);
+             return m;
+         },
+         31 * 9, 2 * 30 * 8, false},
+        {"pq torus raised to its minimum",
+         [] {
+             auto m = std::make_unique<tdc::MeshPQTorus>();
+             m->set_build_params(-2, 5, 1, 0.4f, 0.1f, std::nanf(""), -1, 1, 0, 0, 0);
+             return m;
+         },
+         16 * 4, 2 * 15 * 3, false},
+        {"trefoil knot",
+         [&] { return par("trefoil_knot", [](auto& m) { m.set_build_params_trefoil_knot(20, 6); }); }, 21 * 7,
+         240, false},
+        {"klein bottle",
+         [&] { return par("klein_bottle", [](auto& m) { m.set_build_params_klein_bottle(32, 24); }); },
+         33 * 25, 2 * 32 * 24, false},
+        {"parametric sphere",
+         [&] { return par("sphere", [](auto& m) { m.set_build_params_parametric_sphere(8, 6); }); }, 63, 80,
+         true},
+        {"subdivided sphere 0",
+         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(0); }); },
+         6, 8, true},
+        {"subdivided sphere 2",
+         [&] { return par("subdivided_sphere", [](auto& m) { m.set_build_params_subdivided_sphere(2); }); },
+         66, 128, true},
+        {"rock", [&] { return par("rock", [](auto& m) { m.set_build_params_rock(7, 1); }); }, 42, 80, true},
+        {"l-system",
+         [&] {
+             return par("lsystem", [](auto& m) { m.set_build_params_lsystem(2, 25, "F; F = F[+F]F[-F]F"); });
+         },
+         25 * 24, 25 * 12, false},
+        {"l-system in 3D",
+         [&] {
+             return par("lsystem", [](auto& m) { m.set_build_params_lsystem(1, 30, "X;X=F&F^F\\F/F|fF"); });
+         },
+         6 * 24, 6 * 12, false},
+        {"dodecahedron by name", [&] { return par("dodecahedron"); }, 60, 36, true},
+        {"tetrahedron", [&] { return solid(0); }, 12, 4, true},
+        {"cube", [&] { return solid(1); }, 24, 12, true},
+        {"octahedron", [&] { return solid(2); }, 24, 8, true},
+        {"dodecahedron", [&] { return solid(3); }, 60, 36, true},
+        {"icosahedron", [&] { return solid(4); }, 60, 20, true},
+        {"ellipse with a hole",
+         [] {
+             auto m = std::make_unique<tdc::MeshEllipse>();
+             m->set_build_params(1, 0.5f, 8, 2, 0.25f);
+             return m;
+         },
+         27, 32, false},
+        {"full ellipse",
+         [] {
+             auto m = std::make_unique<tdc::MeshEllipse>();
+             m->set_build_params(1, 0.5f, 2, 0, 0);
+             return m;
+         },
+         8, 6, false},
+        {"gear",
+         [] {
+             auto m = std::make_unique<tdc::MeshGear>();
+             m->set_build_params(0.25f, 1, 0.25f, 8, 0.1f);
+             return m;
+         },
+         8 * 48, 8 * 24, false},
+        {"gear without a hole",
+         [] {
+             auto m = std::make_unique<tdc::MeshGear>();
+             m->set_build_params(0, 1, 0.5f, 2, 0.2f);
+             return m;
+         },
+         3 * 40, 3 * 20, false},
+        {"terrain",
+         [] {
+             tdc::Texture t;
+             EXPECT_TRUE(t.load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+             auto m = std::make_unique<tdc::MeshTerrain>();
+             m->set_build_params(&t, 4, 2, 2, 1);
+             return m;
+         },
+         25, 32, false},
         {"triangle", [] { return std::make_unique<tdc::MeshTriangle>(); }, 3, 1, false},
         {"plane 3x2",
          [] {
@@ -211,6 +306,20 @@ TEST_F(MeshShapeCreation, CreatorsNeedTheirWindowAndRegisterInBoth) {
         {"disc", [](int w, int* id) { return TDN_C_Mesh_Create_Disc(w, id, 0, 1, 8); }},
         {"box", [](int w, int* id) { return TDN_C_Mesh_Create_Box(w, id, 1, 1, 1, 1, 1, 1); }},
         {"box 8v", [](int w, int* id) { return tdn_mesh_create_box_8v(w, id, 1, 1, 1); }},
+        {"pq torus",
+         [](int w, int* id) {
+             return TDN_C_Mesh_Create_PQTorus(w, id, 2, 3, 1, 0.3f, 0.1f, 32, 6, 1, 0, 0, 0);
+         }},
+        {"solid by name", [](int w, int* id) { return tdn_mesh_create_platonic_solid(w, id, "cube"); }},
+        {"trefoil knot", [](int w, int* id) { return tdn_mesh_create_trefoil_knot(w, id, 16, 4); }},
+        {"klein bottle", [](int w, int* id) { return tdn_mesh_create_klein_bottle(w, id, 8, 8); }},
+        {"parametric sphere", [](int w, int* id) { return tdn_mesh_create_parametric_sphere(w, id, 8, 8); }},
+        {"subdivided sphere", [](int w, int* id) { return tdn_mesh_create_subdivided_sphere(w, id, 1); }},
+        {"rock", [](int w, int* id) { return tdn_mesh_create_rock(w, id, 3, 1); }},
+        {"l-system", [](int w, int* id) { return tdn_mesh_create_lsystem(w, id, 2, 30, "F;F=F+F"); }},
+        {"ellipse", [](int w, int* id) { return TDN_C_Mesh_Create_Ellipse(w, id, 1, 2, 8, 1, 0); }},
+        {"solid by number", [](int w, int* id) { return tdn_mesh_create_platonic_solid_v2(w, id, 3, 1); }},
+        {"gear", [](int w, int* id) { return tdn_mesh_create_gear(w, id, 0.2f, 1, 0.2f, 10, 0.1f); }},
     };
     tdn::Window3d* first = add_window();
     for (const auto& [what, create] : creators) {
@@ -248,6 +357,18 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
         [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 1, 1 << 30, 1 << 30); },
         [](int* id) { return tdn_mesh_create_icosphere(0, id, 1, 14); },
         [](int* id) { return TDN_C_Mesh_Create_Box(0, id, 1, 1, 1, 1 << 20, 1 << 20, 1); },
+        [](int* id) { return tdn_mesh_create_lsystem(0, id, 14, 25, "F;F=FF+F"); },
+        [](int* id) { return tdn_mesh_create_lsystem(0, id, 0x7FFFFFFF, 25, "F;F=F"); },
+        [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 25, nullptr); },
+        [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 25, "F;rule without its sign"); },
+        [](int* id) { return tdn_mesh_create_platonic_solid(0, id, "nonesuch"); },
+        [](int* id) { return tdn_mesh_create_platonic_solid(0, id, nullptr); },
+        [](int* id) { return tdn_mesh_create_platonic_solid_v2(0, id, 5, 1); },
+        [](int* id) {
+            return TDN_C_Mesh_Create_PQTorus(0, id, 2, 3, 1, 0.3f, 0.1f, 1e30f, 1e30f, 1, 0, 0, 0);
+        },
+        [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.2f, 0x7FFFFFFF, 0.1f); },
+        [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0); },
     };
     for (const auto& create : oversized) {
         tdn::test::TraceCapture capture;
@@ -265,6 +386,9 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
     // Counts below the minimum are raised to it; past the cap the build fails.
     EXPECT_EQ(eval("return td_mesh.create_sphere(-1, -1, -1) ~= 0"), "true");
     EXPECT_EQ(eval("return td_mesh.create_sphere(1, 0x7FFFFFFF, 0x7FFFFFFF)"), "0");
+    // A number names no shape, and no name is none.
+    EXPECT_EQ(eval("return td_mesh.create_platonic_solid(12) + td_mesh.create_platonic_solid()"), "0");
+    EXPECT_EQ(eval("return td_mesh.create_platonic_solid('icosahedron') ~= 0"), "true");
 }
 
 TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
@@ -310,9 +434,14 @@ TEST_F(MeshShapeCreation, UpdatesAcceptTheirShapesOnly) {
 
 TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
     add_window();
-    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"}, {"sphere", "1, 8, 8"},
-                               {"disc", "0, 1, 8, 0, 0, 0"},     {"cylinder", "1, 1, 8, 1"},
-                               {"box", "1, 1, 1, 1, 1, 1"},      {"torus", "1, 0.2, 8, 0, 0, 0"}};
+    const char* shapes[][2] = {{"plane", "1, 1, 1, 1, 0, 0, 0"},
+                               {"sphere", "1, 8, 8"},
+                               {"disc", "0, 1, 8, 0, 0, 0"},
+                               {"cylinder", "1, 1, 8, 1"},
+                               {"box", "1, 1, 1, 1, 1, 1"},
+                               {"torus", "1, 0.2, 8, 0, 0, 0"},
+                               {"pqtorus", "2, 3, 1, 0.3, 0.1, 32, 6, 1, 0, 0, 0"},
+                               {"ellipse", "1, 2, 8, 1, 0"}};
     for (const auto& [shape, args] : shapes) {
         SCOPED_TRACE(shape);
         tdn::test::TraceCapture capture;
@@ -353,6 +482,115 @@ TEST_F(MeshShapeCreation, RibbonsGrowPointByPoint) {
     EXPECT_FALSE(tdn_mesh_ribbon_add_point(0, std::stoi(ribbon), 0, 0, 0, 1, 1, 1, 1, 1, nullptr));
     EXPECT_FALSE(tdn_mesh_ribbon_set_cross_vector(0, sphere, 0, 1, 0));
     EXPECT_TRUE(tdn_mesh_ribbon_set_cross_vector(0, std::stoi(ribbon), 0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshShapeCreation, TerrainsTakeTheirHeightsFromATextureOfTheWindow) {
+    tdn::Window3d* w = add_window();
+    tdn::TextureRecord* texture = tdn::create_texture_record(kernel());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(
+        static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    int sphere = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 8));
+    const size_t before = scene()->list(tdn::RECORD_KIND_MESH).size();
+    int id = 0;
+    EXPECT_FALSE(
+        tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));  // not in the copy
+    in_window(texture, w);
+    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, sphere, 1, 2, 2, 1));
+    EXPECT_FALSE(tdn_mesh_create_terrain(0, &id, 0x7FFFFFF0, 1, 2, 2, 1));
+    EXPECT_EQ(scene()->list(tdn::RECORD_KIND_MESH).size(), before);
+    EXPECT_EQ(id, 0);
+
+    ASSERT_TRUE(tdn_mesh_create_terrain(0, &id, static_cast<int>(texture->id), 1, 2, 2, 1));
+    auto* node = static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)));
+    // The far corners (-z) are the image's top row: red, then green; the near left one blue.
+    const Geometry g = read(*node);
+    ASSERT_EQ(g.p.size(), 4u);
+    EXPECT_EQ(g.p[0].z, -1.0f);
+    EXPECT_NEAR(g.p[0].y, 0.299f, 1e-3f);
+    EXPECT_NEAR(g.p[1].y, 0.587f, 1e-3f);
+    EXPECT_NEAR(g.p[2].y, 0.114f, 1e-3f);
+    tdn::test::TraceCapture capture;
+    const std::string call = "td_mesh.create_terrain_v2(" + std::to_string(texture->id) + ", 4, 1, 1, 1)";
+    EXPECT_EQ(eval("return (" + call + " ~= 0) and (" + call + " ~= 0)"), "true");
+    EXPECT_EQ(at(capture, tdc::LogLevel::warning).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each creator's parameters reach the shape in the order of its arguments: the sizes show in the
+// bounding box of what it built.
+TEST_F(MeshShapeCreation, ParametersArriveInTheirOrder) {
+    tdn::Window3d* w = add_window();
+    auto* texture = static_cast<tdn::TextureRecord*>(in_window(tdn::create_texture_record(kernel()), w));
+    ASSERT_TRUE(
+        static_cast<tdc::Texture*>(texture->core_node())->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
+    const int tex = static_cast<int>(texture->id);
+    struct Case {
+        const char* what;
+        std::function<bool(int*)> create;
+        tdc::vec3 size;
+        f32 tolerance;
+    };
+    const Case cases[] = {
+        {"plane",
+         [](int* id) { return TDN_C_Mesh_Create_Plane(0, id, 2, 4, 3, 1, 0, 0, 0); },
+         {2, 0, 4},
+         1e-5f},
+        {"quad", [](int* id) { return TDN_C_Mesh_Create_Quad(0, id, 2, 4); }, {2, 4, 0}, 1e-5f},
+        {"torus",
+         [](int* id) { return TDN_C_Mesh_Create_Torus(0, id, 1, 0.25f, 16); },
+         {2.5f, 0.5f, 2.5f},
+         1e-4f},
+        {"pq torus",
+         [](int* id) { return TDN_C_Mesh_Create_PQTorus(0, id, 1, 2, 1, 0.25f, 0.1f, 256, 8, 2, 0, 0, 0); },
+         {2.7f, 1.2f, 1.7f},
+         0.03f},
+        {"sphere", [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 0.5f, 16, 16); }, {1, 1, 1}, 1e-3f},
+        {"cylinder along x",
+         [](int* id) { return TDN_C_Mesh_Create_Cylinder(0, id, 0, 0.5f, 3, 8, 1); },
+         {3, 1, 1},
+         1e-5f},
+        {"ellipse",
+         [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 2, 16, 1, 0); },
+         {2, 0, 4},
+         1e-5f},
+        {"disc", [](int* id) { return TDN_C_Mesh_Create_Disc(0, id, 0.25f, 1.5f, 16); }, {3, 0, 3}, 1e-5f},
+        {"cube by number",
+         [](int* id) { return tdn_mesh_create_platonic_solid_v2(0, id, 1, std::sqrt(3.0f)); },
+         {2, 2, 2},
+         1e-5f},
+        {"gear",
+         [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.5f, 8, 0.2f); },
+         {2.1f, 2.1f, 0.5f},
+         0.1f},
+        {"terrain",
+         [tex](int* id) { return tdn_mesh_create_terrain(0, id, tex, 1, 3, 5, 0); },
+         {3, 0, 5},
+         1e-5f},
+        {"l-system",
+         [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 90, "F;F=F+F"); },
+         {1.05f, 1.05f, 0.1f},
+         1e-5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int id = 0;
+        ASSERT_TRUE(c.create(&id));
+        const tdc::vec4 size =
+            static_cast<tdc::Mesh*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)))
+                ->get_bounding_box_size();
+        EXPECT_NEAR(size.x, c.size.x, c.tolerance);
+        EXPECT_NEAR(size.y, c.size.y, c.tolerance);
+        EXPECT_NEAR(size.z, c.size.z, c.tolerance);
+    }
 }
 
 }  // namespace

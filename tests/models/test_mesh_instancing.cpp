@@ -239,3 +239,33 @@ TEST_F(MeshInstancing, SharingTakesTheOthersData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshInstancing, InstancedDrawsAndClearing) {
+    ASSERT_TRUE(TDN_C_Mesh_InitInstancing(0, separate, 4));
+    ASSERT_TRUE(tdn_mesh_set_num_instances_to_render(0, separate, 3));
+    models_test::make_current(window);
+    tdc::Journal::get().clear();
+    tdc::Journal::get().enable(true);
+    EXPECT_TRUE(core(separate)->render_geometry_draw(window->renderer));
+    tdc::Journal::get().enable(false);
+    const auto entries = tdc::Journal::get().entries();
+    const long layout = tdc::Journal::get().find_last("renderer.set_vertex_layout");
+    ASSERT_GE(layout, 0);
+    for (const char* instanced : {" 10=4x", " 11=4x", " 12=4x", " 13=4x"}) {
+        const std::string& e = entries[static_cast<size_t>(layout)];
+        const size_t at = e.find(instanced);
+        ASSERT_NE(at, std::string::npos) << e;
+        EXPECT_NE(e.substr(at, e.find(' ', at + 1) - at).find("^1"), std::string::npos) << e;
+    }
+    EXPECT_GE(tdc::Journal::get().find("renderer.draw_indexed triangles 0 6 3"), 0);
+
+    run("td_mesh.clear_cpu_gpu_data(" + s + ", 1, 1)");
+    EXPECT_EQ(core(separate)->get_num_vertices(), 0u);
+    EXPECT_EQ(core(separate)->get_mesh_data()->num_gpu_copies(), 0u);
+    EXPECT_FALSE(tdn_mesh_clear_cpu_gpu_data(0, 0x7FFFFFF0, true, true));
+    window->renderer->make_current(window->render_window, false);
+}
+
+}  // namespace

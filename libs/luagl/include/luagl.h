@@ -31,3 +31,9 @@ struct LuaglLoader {
 // back the default one: the context the renderer's context backend last bound or released on the
 // thread, else what the system's EGL library (WGL on Windows) answers.
 void luagl_set_loader(const LuaglLoader* loader);
+
+// How many vertices, from index 0, the client arrays that LuaGL made and that the calling thread's
+// current context has enabled let a draw read: -1 when an enabled array has no data, the largest
+// value when none limits it (or no context is current). Raises nothing: renderers ask it before
+// a draw of their own, so that no draw reads past a script's array.
+long long luagl_client_array_vertex_limit();

@@ -86,10 +86,18 @@ const ArrayBlock* block_holding(const ContextArrays& arrays, const void* p) {
     return nullptr;
 }
 
-Limit measure(const Gl& gl) {
-    auto is_enabled = GL_CALL(gl, glIsEnabled);
-    auto get_integer = GL_CALL(gl, glGetIntegerv);
-    auto get_pointer = GL_CALL(gl, glGetPointerv);
+// The three queries a measure makes, of one context.
+struct Queries {
+    void* context;
+    decltype(&::glIsEnabled) is_enabled;
+    decltype(&::glGetIntegerv) get_integer;
+    decltype(&::glGetPointerv) get_pointer;
+};
+
+Limit measure(const Queries& q) {
+    auto is_enabled = q.is_enabled;
+    auto get_integer = q.get_integer;
+    auto get_pointer = q.get_pointer;
     Limit limit;
     for (const ArrayKind& kind : kArrays) {
         if (!is_enabled(kind.array)) continue;
@@ -110,7 +118,7 @@ Limit measure(const Gl& gl) {
         const std::int64_t element = static_cast<std::int64_t>(size) * type_bytes(static_cast<GLenum>(type));
         const std::int64_t step = stride > 0 ? stride : element;
         std::lock_guard lock(arrays_mutex());
-        const auto it = by_context().find(gl.context());
+        const auto it = by_context().find(q.context);
         const ArrayBlock* b = it == by_context().end() ? nullptr : block_holding(it->second, p);
         if (!b) continue;  // memory of the engine's own
         const std::int64_t room =
@@ -121,7 +129,26 @@ Limit measure(const Gl& gl) {
     return limit;
 }
 
+Limit measure(const Gl& gl) {
+    return measure(Queries{gl.context(), GL_CALL(gl, glIsEnabled), GL_CALL(gl, glGetIntegerv),
+                           GL_CALL(gl, glGetPointerv)});
+}
+
 }  // namespace
+
+std::int64_t client_array_vertex_limit_of_current() {
+    void* context = current_context_if_any();
+    const Queries q{context, reinterpret_cast<decltype(&::glIsEnabled)>(entry_if_current(context, k_glIsEnabled)),
+                    reinterpret_cast<decltype(&::glGetIntegerv)>(entry_if_current(context, k_glGetIntegerv)),
+                    reinterpret_cast<decltype(&::glGetPointerv)>(entry_if_current(context, k_glGetPointerv))};
+    if (!context || !q.is_enabled || !q.get_integer || !q.get_pointer) return kNoLimit;
+    {
+        std::lock_guard lock(arrays_mutex());
+        if (by_context().find(context) == by_context().end()) return kNoLimit;  // LuaGL made no array here
+    }
+    const Limit limit = measure(q);
+    return limit.empty_array ? -1 : limit.vertices;
+}
 
 ArrayBlock new_array_block(lua_State* L, size_t bytes) {
     ArrayBlock b;

@@ -35,6 +35,10 @@ void release_unused_array_blocks(const Gl& gl);
 // is the one taken at Begin.
 std::int64_t array_vertex_limit(const Gl& gl);
 
+// The same for the context current on the calling thread, answering instead of raising: -1 for an
+// enabled array without data, the largest int64 when none limits a draw (or there is no context).
+std::int64_t client_array_vertex_limit_of_current();
+
 // Begin takes that answer, End forgets it.
 void arrays_begin(const Gl& gl);
 void arrays_end(const Gl& gl);

@@ -176,6 +176,11 @@ void* entry_if_current(void* context, Entry e) {
     return t && context && t->context == context ? look_up(*t, e) : nullptr;
 }
 
+void* current_context_if_any() {
+    EntryTable* t = current_table();
+    return t ? t->context : nullptr;
+}
+
 }  // namespace luagl
 
 void luagl_set_loader(const LuaglLoader* loader) {

@@ -72,6 +72,8 @@ class Gl {
 // The entry point `e` when `context` is current on the calling thread, else null (also when the
 // driver lacks it). Raises nothing: for code that runs outside a gl function, as a state closes.
 void* entry_if_current(void* context, Entry e);
+// The handle of the context current on the calling thread; null when there is none.
+void* current_context_if_any();
 
 }  // namespace luagl
 

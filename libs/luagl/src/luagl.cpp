@@ -1,5 +1,7 @@
 #include "luagl.h"
 
+#include "client_arrays.h"
+
 #include "constants.h"
 #include "functions.h"
 
@@ -22,3 +24,5 @@ int luagl_open(lua_State* L) {
     lua_setfield(L, -2, "_VERSION");
     return 1;
 }
+
+long long luagl_client_array_vertex_limit() { return luagl::client_array_vertex_limit_of_current(); }

@@ -1,6 +1,7 @@
 #include "gl_draws.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
@@ -26,6 +27,14 @@ GLenum gl_primitive(u32 primitive) {
             return GL_LINE_STRIP;
         case PRIMITIVE_TRIANGLES:
             return GL_TRIANGLES;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return GL_TRIANGLE_STRIP;
+        case PRIMITIVE_TRIANGLE_FAN:
+            return GL_TRIANGLE_FAN;
+        case PRIMITIVE_PATCHES:
+            return GL_PATCHES;
+        case PRIMITIVE_LINE_LOOP:
+            return GL_LINE_LOOP;
         default:
             return GL_POINTS;
     }
@@ -164,6 +173,16 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
     while (gl.glGetError() != GL_NO_ERROR) {}
     {
         EnabledArrays arrays(gl, layout, w->draw_.colour);
+        // Arrays that scripts enabled beside the layout's are read too: never past their end.
+        const i64 limit = client_array_vertex_limit();
+        if (limit != std::numeric_limits<i64>::max() &&
+            (indexed || limit < 0 || static_cast<i64>(first) + count > limit)) {
+            LogMgr::get().tracef_error(
+                "GL renderer: %s: refused, the enabled client arrays hold %lld vertices (%u from %u asked%s)",
+                operation, static_cast<long long>(limit < 0 ? 0 : limit), count, first,
+                indexed ? ", indexed" : "");
+            return false;
+        }
         const auto n = static_cast<GLsizei>(count);
         const auto times = static_cast<GLsizei>(instances);
         if (!indexed) {

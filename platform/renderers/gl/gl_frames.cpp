@@ -1,5 +1,6 @@
 // Frames, present and the drawing state the engine sets through the renderer.
 
+#include <algorithm>
 #include <cstring>
 
 #include "gl_binding.h"
@@ -99,27 +100,58 @@ void GlRenderer::gpu_sync(RendererGpu*) {
 
 // ---- Drawing state ----
 
-// Clears only the viewport, as a window's clear is expected to: OpenGL clears the whole
-// framebuffer unless the scissor box says otherwise.
-void GlRenderer::clear_current(const f32* rgba, const char* operation) {
+// Clears only the viewport, and within it the scissor box while the scissor test is on, as a
+// window's clear is expected to: OpenGL clears the whole framebuffer unless the scissor box says
+// otherwise. Null values are buffers not cleared.
+bool GlRenderer::clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation) {
     const GlRenderWindow* w = GlBinding::current_for(operation);
-    if (!w) return;
+    if (!w) return false;
     const GlFunctions* gl = &w->gl_;
     GLint viewport[4] = {0, 0, 0, 0};
     GLint scissor[4] = {0, 0, 0, 0};
-    GLfloat colour_before[4] = {0, 0, 0, 0};
     gl->glGetIntegerv(GL_VIEWPORT, viewport);
     gl->glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, colour_before);
-    GLint scissor_on = 0;
-    gl->glGetIntegerv(GL_SCISSOR_TEST, &scissor_on);
+    const bool scissor_on = gl->glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    i64 x0 = viewport[0], y0 = viewport[1];
+    i64 x1 = x0 + viewport[2], y1 = y0 + viewport[3];
+    if (scissor_on) {
+        x0 = std::max<i64>(x0, scissor[0]);
+        y0 = std::max<i64>(y0, scissor[1]);
+        x1 = std::min<i64>(x1, i64{scissor[0]} + scissor[2]);
+        y1 = std::min<i64>(y1, i64{scissor[1]} + scissor[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    GLbitfield mask = 0;
+    GLfloat colour_before[4] = {0, 0, 0, 0};
+    GLdouble depth_before = 1.0;
+    GLint stencil_before = 0;
+    if (rgba) {
+        gl->glGetFloatv(GL_COLOR_CLEAR_VALUE, colour_before);
+        gl->glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        GLfloat value = 1.0f;
+        gl->glGetFloatv(GL_DEPTH_CLEAR_VALUE, &value);
+        depth_before = value;
+        gl->glClearDepth(*depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        gl->glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencil_before);
+        gl->glClearStencil(*stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
     gl->glEnable(GL_SCISSOR_TEST);
-    gl->glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
-    gl->glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glClearColor(colour_before[0], colour_before[1], colour_before[2], colour_before[3]);
+    gl->glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(x1 - x0),
+                  static_cast<GLsizei>(y1 - y0));
+    gl->glClear(mask);
+    if (rgba) gl->glClearColor(colour_before[0], colour_before[1], colour_before[2], colour_before[3]);
+    if (depth) gl->glClearDepth(depth_before);
+    if (stencil) gl->glClearStencil(stencil_before);
     gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (!scissor_on) gl->glDisable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void GlRenderer::clear_color_buffer(const f32* rgba) {
@@ -127,23 +159,19 @@ void GlRenderer::clear_color_buffer(const f32* rgba) {
         tracef_warning("GL renderer: clear_color_buffer without a colour");
         return;
     }
-    clear_current(rgba, "clear_color_buffer");
+    clear_current(rgba, nullptr, nullptr, "clear_color_buffer");
 }
 
 void GlRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
     const f32 rgba[4] = {r, g, b, a};
-    clear_current(rgba, "clear_color_buffer_4f");
+    clear_current(rgba, nullptr, nullptr, "clear_color_buffer_4f");
 }
 
+// Negative sizes read as 0.
 void GlRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
     const GlRenderWindow* w = GlBinding::current_for("set_viewport");
     if (!w) return;
-    const GlFunctions* gl = &w->gl_;
-    if (width < 0 || height < 0) {
-        tracef_warning("GL renderer: set_viewport: negative size %dx%d ignored", width, height);
-        return;
-    }
-    gl->glViewport(x, y, width, height);
+    w->gl_.glViewport(x, y, std::max(width, 0), std::max(height, 0));
 }
 
 void GlRenderer::load_fixed_function_matrices(const f32* projection, const f32* modelview, i32, i32) {

@@ -105,12 +105,32 @@
     X(glGetIntegeri_v)            \
     X(glShaderBinary)             \
     X(glMemoryBarrier)            \
-    X(glBindBufferBase)
+    X(glBindBufferBase)           \
+    X(glLineStipple)              \
+    X(glColorMask)                \
+    X(glPatchParameteri)          \
+    X(glBegin)                    \
+    X(glEnd)                      \
+    X(glColor3f)                  \
+    X(glVertex2f)                 \
+    X(glDepthFunc)                \
+    X(glDepthMask)                \
+    X(glDepthRange)               \
+    X(glClearDepth)               \
+    X(glClearStencil)             \
+    X(glCullFace)                 \
+    X(glFrontFace)                \
+    X(glPolygonMode)              \
+    X(glBlendFunc)                \
+    X(glBlendEquation)            \
+    X(glBlendColor)               \
+    X(glPolygonOffset)
 
 // Entry points of extensions: null when the driver lacks them.
 #define TDC_GL_OPTIONAL_FUNCTIONS(X) \
     X(glSpecializeShaderARB)         \
-    X(glMaxShaderCompilerThreadsARB)
+    X(glMaxShaderCompilerThreadsARB) \
+    X(glClipControl)
 
 namespace tdc {
 

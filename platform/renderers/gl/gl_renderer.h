@@ -138,6 +138,74 @@ public:
     // texture fixed-function draws while a texture is bound to them.
     u32 get_max_texture_units() override;
     bool texture_bind(u32 unit, Texture* texture) override;
+    // Rasterization extras (gl_raster.cpp): patch vertices, line stipple (the compatibility
+    // context's; the pattern 0xFFFF switches it off), the colour mask, an immediate-mode triangle
+    // with red, green and blue corners, and wait for the GPU as glFinish. The NVIDIA extras answer
+    // zeros and mesh tasks nothing (the driver has neither); the explicit-API objects are not
+    // offered.
+    bool tessellation_set_num_patch_vertices(i32 count) override;
+    bool set_line_stipple(i32 factor, u16 pattern) override;
+    bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
+    bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) override;
+    void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) override;
+    void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
+    bool gl1_draw_rgb_triangle_v1() override;
+    bool wait_for_gpu_completion(RendererGpu* gpu) override;
+
+    // Render state (gl_render_state.cpp) of the current window's compatibility context. Vsync is
+    // kept and reported but changes nothing without a screen; depth bounds and the swap delay are
+    // not offered (false). Clears keep within the viewport and, with the scissor test on, the
+    // scissor box. get_msaa_samples answers the sample count the window asked for,
+    // get_msaa_samples_2 the samples of the framebuffer drawn into.
+    bool set_vsync(RenderWindow* window, bool enabled) override;
+    bool get_vsync(RenderWindow* window, i32* state) override;
+    bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
+    bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_scissor_state(bool enabled) override;
+    bool clear_depth_buffer(f32 depth) override;
+    bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) override;
+    bool clear_stencil_buffer(i32 value) override;
+    bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) override;
+    bool clear_depth_f(f32 depth) override;
+    bool set_depth_test_state(bool enabled) override;
+    bool set_depth_buffer_writing_state(bool enabled) override;
+    bool set_depth_test_func(i32 function) override;
+    bool set_depth_range_f(f32 near_value, f32 far_value) override;
+    bool set_depth_bounds(f32 min_depth, f32 max_depth) override;
+    bool set_clip_control(i32 origin, i32 depth_mode) override;
+    bool rasterizer_set_cull_state(bool enabled) override;
+    bool rasterizer_set_cull_face(i32 face) override;
+    bool rasterizer_set_ccw(bool ccw) override;
+    bool rasterizer_set_msaa_state(bool enabled) override;
+    bool rasterizer_set_polygon_mode(i32 face, i32 mode) override;
+    bool rasterizer_apply_states() override;
+    bool set_blending_state(bool enabled) override;
+    bool set_blending_factors(i32 source, i32 destination) override;
+    bool set_blend_equation(i32 equation) override;
+    bool set_blend_color(const f32* rgba) override;
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
+    u32 memory_barrier_code_from_name(const char* name) override;
+    bool memory_barrier(u32 code) override;
+    i32 get_msaa_samples() override;
+    i32 get_msaa_samples_2() override;
+    // Fixed-function passes (gl_fixed_function.cpp). Depth bias is the polygon offset (factor,
+    // units) of filled polygons. A light pass binds the target (none: the window's framebuffer
+    // stays), its viewport, clears its depth when `value` is not 0, loads the light's matrices and
+    // binds the program; finish binds the window's framebuffer and viewport again. The zpass states
+    // switch colour writes off and depth testing and writing on, and colour writes back on; the
+    // _v2 forms also switch the polygon offset of filled polygons with `value` as its units.
+    bool set_texture2d_state(bool enabled) override;
+    bool set_depth_bias_factors(f32 first_factor, f32 second_factor) override;
+    bool set_depth_bias_state(bool enabled) override;
+    bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                           const f32* view, GpuProgramData* program) override;
+    bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) override;
+    bool shadow_mapping_enable_zpass_states() override;
+    bool shadow_mapping_disable_zpass_states() override;
+    bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
+    bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
 
     // What the renderer was given, for the code that draws through it.
     std::string options() const;
@@ -167,7 +235,11 @@ private:
     // first window creation takes it or lets it go.
     std::unique_ptr<GlContext> take_probe_context(const RenderWindowData& data, bool shares);
     bool allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height);
-    void clear_current(const f32* rgba, const char* operation);
+    // Clears the buffers whose values are given; false without a current window.
+    bool clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation);
+    // Switches a capability of the current window's context.
+    bool switch_capability(u32 capability, bool on, const char* operation);
+    bool zpass_states(bool on, const i32* units);
     // Ends a display list that code drawing in the window left open; its context is current.
     void end_open_display_list(GlRenderWindow& w, const char* operation);
 

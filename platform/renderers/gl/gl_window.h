@@ -77,6 +77,16 @@ private:
         bool has_layout = false;
         f32 colour[4] = {1, 1, 1, 1};
     } draw_;
+    // The rasterizer state the setters change and rasterizer_apply_states makes effective
+    // (gl_render_state.cpp), in the codes of tdc/render_codes.h.
+    struct RasterizerState {
+        bool cull = false;
+        i32 cull_face = 1;
+        bool ccw = true;
+        bool msaa = true;
+        i32 polygon_face = 3;
+        i32 polygon_mode = 2;
+    } pending_rasterizer_;
     std::vector<u8> readback_;
     mutable std::mutex presented_mutex_;
     // Rows as OpenGL reads them, from the bottom up: turned over only when the image is read.

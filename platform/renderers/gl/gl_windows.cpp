@@ -112,7 +112,10 @@ bool GlRenderer::allocate_framebuffer(GlRenderWindow& w, u32 width, u32 height) 
                      status);
         return false;
     }
+    // A context starts with a scissor box of its first surface (none here): the box follows the
+    // framebuffer as the viewport does.
     gl.glViewport(0, 0, gw, gh);
+    gl.glScissor(0, 0, gw, gh);
     w.fb_width_ = width;
     w.fb_height_ = height;
     return true;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "null_explicit.h"
+#include "null_journal.h"
 #include "tdc/gpu_program.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
@@ -17,129 +19,7 @@ namespace tdc {
 
 namespace {
 
-// How the journal shows arguments, each after a space: numbers in decimal (floats as %g), texts
-// as they are or "(null)", sizes as WxH, a colour as four numbers, an absent value as "none".
-struct Size {
-    u32 width, height;
-};
-struct Colour {
-    const f32* rgba;
-};
-
-void append(std::string& out, const char* s) { out += s ? s : "(null)"; }
-template <typename T>
-requires std::is_integral_v<T>
-void append(std::string& out, T value) { out += std::to_string(value); }
-void append(std::string& out, f32 value) {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%g", value);
-    out += buf;
-}
-void append(std::string& out, Size s) {
-    append(out, s.width);
-    out += 'x';
-    append(out, s.height);
-}
-void append(std::string& out, Colour c) {
-    if (!c.rgba) return append(out, static_cast<const char*>(nullptr));
-    for (int i = 0; i < 4; ++i) {
-        if (i) out += ' ';
-        append(out, c.rgba[i]);
-    }
-}
-template <typename T>
-void append(std::string& out, const std::optional<T>& value) {
-    if (value)
-        append(out, *value);
-    else
-        out += "none";
-}
-
-// A word shown only when there is one, with its space.
-struct Tag {
-    const char* word;
-};
-
-// A word of a table of codes, or the code itself when the table has none for it.
-struct Code {
-    u32 code;
-    const char* (*word)(u32);
-};
-void append(std::string& out, Code c) {
-    if (const char* w = c.word(c.code))
-        out += w;
-    else
-        append(out, c.code);
-}
-const char* target_word(u32 target) {
-    return target == BUFFER_OBJECT_TARGET_VERTEX  ? "vertex"
-           : target == BUFFER_OBJECT_TARGET_INDEX ? "index"
-                                                  : nullptr;
-}
-const char* access_word(u32 access) {
-    static const char* const words[] = {nullptr, "read", "write", "read_write"};
-    return access < 4 ? words[access] : nullptr;
-}
-
-// A buffer by its name; "none" for no buffer.
-struct Buffer {
-    const BufferObject* buffer;
-};
-void append(std::string& out, Buffer b) {
-    if (b.buffer)
-        append(out, b.buffer->get_name());
-    else
-        out += "none";
-}
-
-// One word per attribute, then the index buffer's; "none" for no layout.
-void append(std::string& out, const VertexLayout* layout) {
-    if (!layout) {
-        out += "none";
-        return;
-    }
-    bool first = true;
-    auto word = [&] {
-        if (!first) out += ' ';
-        first = false;
-    };
-    for (u32 i = 0; i < layout->attribute_count && i < kMaxVertexAttributes; ++i) {
-        const VertexAttribute& a = layout->attributes[i];
-        word();
-        append(out, a.location);
-        out += '=';
-        append(out, a.components);
-        out += 'x';
-        out += a.type == VERTEX_COMPONENT_F32 ? "f32" : a.type == VERTEX_COMPONENT_U8 ? "u8" : "?";
-        if (a.normalized) out += 'n';
-        out += '@';
-        append(out, Buffer{a.buffer});
-        out += '+';
-        append(out, a.offset);
-        out += '/';
-        append(out, a.stride);
-        if (a.divisor) {
-            out += '^';
-            append(out, a.divisor);
-        }
-    }
-    if (layout->index_buffer || layout->index_bits) {
-        word();
-        out += "index=";
-        append(out, layout->index_bits);
-        out += '@';
-        append(out, Buffer{layout->index_buffer});
-    }
-}
-
-template <typename T>
-void append_argument(std::string& out, const T& value) {
-    out += ' ';
-    append(out, value);
-}
-void append_argument(std::string& out, Tag tag) {
-    if (tag.word) append_argument(out, tag.word);
-}
+using namespace null_journal;
 
 // The recording renderer's windows carry their context group, so that windows of several
 // recording renderers share a group as contexts of several OpenGL renderers do.
@@ -171,26 +51,13 @@ bool make_window_current(const RenderWindow* window) {
 
 }  // namespace
 
-template <typename... Args>
-void NullRenderer::note(const char* operation, const Args&... args) const {
-    if (!Journal::get().enabled()) return;
-    std::string entry = "renderer.";
-    entry += operation;
-    const size_t bare = entry.size();
-    (append_argument(entry, args), ...);
-    // A lone argument that shows as nothing leaves no space either.
-    if (entry.size() == bare + 1) entry.resize(bare);
-    Journal::get().record(std::move(entry));
-}
-
-template <typename... Args>
-bool NullRenderer::call(const char* operation, const Args&... args) {
-    note(operation, args...);
-    return !(any_failing_.load(std::memory_order_relaxed) && fails(operation));
-}
-
-NullRenderer::NullRenderer(u32 api_type, const char* name) : Renderer(name), api_type_(api_type) {
+NullRenderer::NullRenderer(u32 api_type, const char* name)
+    : Renderer(name), explicit_(std::make_unique<NullExplicitState>()), api_type_(api_type) {
     set_gpu_count(1);
+}
+
+bool NullRenderer::journal_call(const char* operation, const std::string& words) {
+    return call(operation, Tag{words.empty() ? nullptr : words.c_str()});
 }
 
 void NullRenderer::set_api_name(const char* name) {
@@ -317,7 +184,10 @@ void NullRenderer::vk_add_instance_extension(const char* name) { call("vk_add_in
 void NullRenderer::vk_add_device_extension(const char* name, u32 mask) {
     call("vk_add_device_extension", name, mask);
 }
-void NullRenderer::set_max_frames_in_flight(u32 frames) { call("set_max_frames_in_flight", frames); }
+void NullRenderer::set_max_frames_in_flight(u32 frames) {
+    call("set_max_frames_in_flight", frames);
+    explicit_->max_frames = frames;
+}
 void NullRenderer::frame_begin(RendererGpu*, RenderWindow* window) {
     call("frame_begin");
     if (make_window_current(window)) buffers_.take_queued(current().group);
@@ -554,13 +424,8 @@ bool NullRenderer::compile_shader_stage(u32 type, const char* source, char* erro
 void NullRenderer::after_kill_notify() { call("after_kill_notify"); }
 void NullRenderer::load_fixed_function_matrices(const f32* p, const f32* mv, i32 a, i32 b) {
     call("load_fixed_function_matrices", p ? (mv ? "pmv" : "p-") : (mv ? "-mv" : "--"));
-    const auto keep = [](const f32* m) {
-        std::optional<std::array<f32, 16>> out;
-        if (m) std::copy(m, m + 16, out.emplace().begin());
-        return out;
-    };
     std::lock_guard<std::mutex> lock(mutex_);
-    fixed_matrices_ = {keep(p), keep(mv), a, b};
+    fixed_matrices_ = matrices_of(p, mv, a, b);
 }
 NullRenderer::FixedFunctionMatrices NullRenderer::last_fixed_function_matrices() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -24,6 +24,8 @@
 
 namespace tdc {
 
+struct NullExplicitState;
+
 class NullRenderer : public Renderer {
 public:
     explicit NullRenderer(u32 api_type = RENDERER_API_OPENGL, const char* name = "NullRenderer");
@@ -190,6 +192,63 @@ public:
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
                                               u32* z) override;
 
+    // Render state and the fixed-function passes (null_render_state.cpp), journalled with their
+    // arguments: flags as "on" or "off", colours as four numbers, texts as they are, a render
+    // target as its id, matrices as "identity" or "matrix" (or "none"), a program as its id; any
+    // of them fails on request. get_vsync and the two multisampling values answer what is set here.
+    struct RenderStateAnswers {
+        i32 vsync = 0;
+        i32 msaa_samples = 0;
+        i32 msaa_samples_2 = 0;
+    };
+    void set_render_state_answers(RenderStateAnswers answers);
+    // The matrices of the last shadow prepare (projection and view).
+    FixedFunctionMatrices last_shadow_pass_matrices() const;
+    bool set_vsync(RenderWindow* window, bool enabled) override;
+    bool get_vsync(RenderWindow* window, i32* state) override;
+    bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
+    bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_scissor_state(bool enabled) override;
+    bool clear_depth_buffer(f32 depth) override;
+    bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) override;
+    bool clear_stencil_buffer(i32 value) override;
+    bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) override;
+    bool clear_depth_f(f32 depth) override;
+    bool set_depth_test_state(bool enabled) override;
+    bool set_depth_buffer_writing_state(bool enabled) override;
+    bool set_depth_test_func(i32 function) override;
+    bool set_depth_range_f(f32 near_value, f32 far_value) override;
+    bool set_depth_bounds(f32 min_depth, f32 max_depth) override;
+    bool set_clip_control(i32 origin, i32 depth_mode) override;
+    bool rasterizer_set_cull_state(bool enabled) override;
+    bool rasterizer_set_cull_face(i32 face) override;
+    bool rasterizer_set_ccw(bool ccw) override;
+    bool rasterizer_set_msaa_state(bool enabled) override;
+    bool rasterizer_set_polygon_mode(i32 face, i32 mode) override;
+    bool rasterizer_apply_states() override;
+    bool set_blending_state(bool enabled) override;
+    bool set_blending_factors(i32 source, i32 destination) override;
+    bool set_blend_equation(i32 equation) override;
+    bool set_blend_color(const f32* rgba) override;
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
+    // The code of the shared table (tdc/render_codes.h).
+    u32 memory_barrier_code_from_name(const char* name) override;
+    bool memory_barrier(u32 code) override;
+    i32 get_msaa_samples() override;
+    i32 get_msaa_samples_2() override;
+    bool set_texture2d_state(bool enabled) override;
+    bool set_depth_bias_factors(f32 first_factor, f32 second_factor) override;
+    bool set_depth_bias_state(bool enabled) override;
+    bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                           const f32* view, GpuProgramData* program) override;
+    bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) override;
+    bool shadow_mapping_enable_zpass_states() override;
+    bool shadow_mapping_disable_zpass_states() override;
+    bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
+    bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
+
     // Geometry. Journalled as "renderer.buffer_create vertex|index <usage> <size>",
     // "renderer.buffer_upload <name> <offset> <size>", "renderer.buffer_map <name> <offset>
     // <length> read|write|read_write", "renderer.buffer_unmap <name>", "renderer.buffer_free
@@ -229,6 +288,71 @@ public:
     bool texture_bind(u32 unit, Texture* texture) override;
     void set_max_lights(u32 count) { max_lights_ = count; }
     void set_max_texture_units(u32 count) { max_texture_units_ = count; }
+    // Explicit APIs (null_explicit.cpp). Pipeline states and command lists get ids from 1 in
+    // order; pipeline states start with the name "null pipeline state". Each operation journals
+    // "renderer.<operation>" with its objects' ids ("none" for no object) and values; build and
+    // bind answer false for no object or a pipeline state whose program data was destroyed (with
+    // a trace), else the answer set here; command-list types other than 0 and 1 are refused.
+    struct ExplicitAnswers {
+        bool build = true;
+        bool bind = true;
+        u32 buffer_count = 3;
+        u32 buffer_index = 0;
+        i32 reset_counter = 0;
+        bool changed = false;  // cleared once read
+    };
+    void set_explicit_answers(const ExplicitAnswers& answers);
+    PipelineStateRecord* pipeline_state_create(RendererGpu* gpu) override;
+    PipelineStateRecord* pipeline_state_get_by_id(u32 id) override;
+    bool pipeline_state_kill(PipelineStateRecord* state) override;
+    bool pipeline_state_build(PipelineStateRecord* state, i32 value) override;
+    bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) override;
+    bool pipeline_state_bind(PipelineStateRecord* state) override;
+    CommandList* command_list_get_by_id(u32 id) override;
+    CommandList* command_list_create(RendererGpu* gpu, i32 type) override;
+    RendererGpu* gpu_get_for_command_buffer(i32 gpu_index) override;
+    bool command_list_kill(CommandList* list) override;
+    void command_list_set_current(RendererGpu* gpu, CommandList* list) override;
+    bool command_list_open(CommandList* list) override;
+    bool command_list_close(CommandList* list) override;
+    bool command_list_reset(CommandList* list) override;
+    bool command_list_execute(CommandList* list) override;
+    bool command_list_execute_secondary_cmd(CommandList* primary, CommandList* secondary) override;
+    bool command_list_execute_all_secondary_cmds(CommandList* list) override;
+    bool command_list_render_pass_begin(CommandList* list, bool clear) override;
+    bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) override;
+    bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                           bool clear) override;
+    bool command_list_render_pass_end(CommandList* list) override;
+    bool command_list_pipeline_barrier(CommandList* list) override;
+    bool command_list_frame_begin(CommandList* list) override;
+    bool command_list_frame_end(CommandList* list) override;
+    void command_list_bundle_begin(CommandList* list) override;
+    void command_list_bundle_end(CommandList* list) override;
+    void command_list_set_swapchain_buffer_index(CommandList* list, u32 index) override;
+    void set_next_frame_command_buffer(CommandList* list) override;
+    bool vk_command_buffer_begin(CommandList* list) override;
+    bool vk_command_buffer_end(CommandList* list) override;
+    bool vk_command_buffer_submit(CommandList* list) override;
+    u32 swapchain_get_buffer_count(RendererGpu* gpu) override;
+    u32 swapchain_get_current_buffer_index(RendererGpu* gpu) override;
+    i32 swapchain_get_reset_counter(RendererGpu* gpu) override;
+    bool swapchain_has_changed(RendererGpu* gpu) override;
+    u32 vk_frame_get_max_concurrent_frames() override;
+    i32 vk_frame_get_active_command_buffer_index(RendererGpu* gpu) override;
+    void vk_frame_set_active_command_buffer_index(RendererGpu* gpu, i32 index) override;
+    bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) override;
+    bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) override;
+    bool wait_for_gpu_completion(RendererGpu* gpu) override;
+    bool tessellation_set_num_patch_vertices(i32 count) override;
+    bool set_line_stipple(i32 factor, u16 pattern) override;
+    bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
+    bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) override;
+    void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) override;
+    void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) override;
+    void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
+    bool gl1_draw_rgb_triangle_v1() override;
+
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
     bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
     void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }
@@ -237,6 +361,11 @@ protected:
     void buffer_free(BufferObject* buffer) override;
 
 private:
+    // Journals "renderer.<operation>" and the words after a space (none for empty words); false
+    // when the operation was asked to fail.
+    bool journal_call(const char* operation, const std::string& words);
+    std::unique_ptr<NullExplicitState> explicit_;
+
     // The answers' number into every given pointer, after a journalled call that did not fail.
     template <typename... Out>
     bool answer_numbers(bool called, Out*... out);
@@ -271,6 +400,10 @@ private:
     std::vector<std::unique_ptr<RenderTarget>> targets_;
     VkAnswers vk_;
 
+    RenderStateAnswers state_answers_;
+    FixedFunctionMatrices shadow_matrices_;  // under mutex_
+    // Copies of the matrices given (none for null).
+    static FixedFunctionMatrices matrices_of(const f32* projection, const f32* modelview, i32 a, i32 b);
     void forget_window(const RenderWindow* window);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool set_size(const char* operation, f32 size);

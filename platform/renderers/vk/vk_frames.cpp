@@ -21,6 +21,7 @@ bool VkRenderer::begin_recording(VkRenderWindow& w) {
         f.submitted = false;
     }
     fn.vkResetCommandBuffer(f.commands, 0);
+    explicit_.recordings.erase(f.commands);  // a new recording: no pass open, no pipeline bound
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     const VkResult r = fn.vkBeginCommandBuffer(f.commands, &begin);
@@ -36,6 +37,11 @@ bool VkRenderer::end_recording(VkRenderWindow& w) {
     if (!w.recording_) return true;
     w.recording_ = false;
     VkRenderWindow::Frame& f = w.frames_[w.frame_index_];
+    // A render pass that a script left open ends with the frame.
+    if (auto it = explicit_.recordings.find(f.commands); it != explicit_.recordings.end()) {
+        if (it->second.in_pass) w.device_->fn().vkCmdEndRendering(f.commands);
+        explicit_.recordings.erase(it);
+    }
     VkResult r = w.device_->fn().vkEndCommandBuffer(f.commands);
     if (r == VK_SUCCESS) r = w.device_->submit(f.commands, f.fence);
     w.frame_index_ = (w.frame_index_ + 1) % static_cast<u32>(w.frames_.size());
@@ -145,15 +151,25 @@ const VkImageResource& VkRenderer::draw_image(VkRenderWindow& w) {
     return w.ring_image();
 }
 
-void VkRenderer::clear_current(const f32* rgba, const char* operation) {
+bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation) {
     VkRenderWindow* w = current_window(operation);
-    if (!w || !begin_recording(*w)) return;
+    if (!w || !begin_recording(*w)) return false;
     const VkImageResource& image = draw_image(*w);
-    const i64 x0 = std::max<i64>(w->viewport_.offset.x, 0);
-    const i64 y0 = std::max<i64>(w->viewport_.offset.y, 0);
-    const i64 x1 = std::min<i64>(i64{w->viewport_.offset.x} + w->viewport_.extent.width, image.width());
-    const i64 y1 = std::min<i64>(i64{w->viewport_.offset.y} + w->viewport_.extent.height, image.height());
-    if (x1 <= x0 || y1 <= y0) return;
+    i64 x0 = std::max<i64>(w->viewport_.offset.x, 0);
+    i64 y0 = std::max<i64>(w->viewport_.offset.y, 0);
+    i64 x1 = std::min<i64>(i64{w->viewport_.offset.x} + w->viewport_.extent.width, image.width());
+    i64 y1 = std::min<i64>(i64{w->viewport_.offset.y} + w->viewport_.extent.height, image.height());
+    if (w->scissor_on_) {
+        x0 = std::max<i64>(x0, w->scissor_.offset.x);
+        y0 = std::max<i64>(y0, w->scissor_.offset.y);
+        x1 = std::min<i64>(x1, i64{w->scissor_.offset.x} + w->scissor_.extent.width);
+        y1 = std::min<i64>(y1, i64{w->scissor_.offset.y} + w->scissor_.extent.height);
+    }
+    if (x1 <= x0 || y1 <= y0) return true;
+    // A render target has colour only: its depth and stencil are not there to clear.
+    const bool depth_stencil = (depth || stencil) && !w->target_id_ && w->depth_ &&
+                               w->depth_.width() == image.width() && w->depth_.height() == image.height();
+    if (!rgba && !depth_stencil) return true;
     const VkDeviceFunctions& fn = w->device_->fn();
     const VkCommandBuffer commands = w->frames_[w->frame_index_].commands;
     VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
@@ -161,22 +177,47 @@ void VkRenderer::clear_current(const f32* rgba, const char* operation) {
     colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
     colour.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
     colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingAttachmentInfo depth_attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth_attachment.imageView = w->depth_.view();
+    depth_attachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth_attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    depth_attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
     rendering.renderArea = {{0, 0}, {image.width(), image.height()}};
     rendering.layerCount = 1;
     rendering.colorAttachmentCount = 1;
     rendering.pColorAttachments = &colour;
+    if (depth_stencil) {
+        rendering.pDepthAttachment = &depth_attachment;
+        rendering.pStencilAttachment = &depth_attachment;
+    }
     fn.vkCmdBeginRendering(commands, &rendering);
-    VkClearAttachment clear{};
-    clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
-    clear.colorAttachment = 0;
-    std::memcpy(clear.clearValue.color.float32, rgba, sizeof(f32) * 4);
+    VkClearAttachment clears[2]{};
+    u32 count = 0;
+    if (rgba) {
+        clears[count].aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+        clears[count].colorAttachment = 0;
+        std::memcpy(clears[count].clearValue.color.float32, rgba, sizeof(f32) * 4);
+        ++count;
+    }
+    if (depth_stencil) {
+        VkClearAttachment& c = clears[count++];
+        if (depth) {
+            c.aspectMask |= VK_IMAGE_ASPECT_DEPTH_BIT;
+            c.clearValue.depthStencil.depth = std::clamp(*depth, 0.0f, 1.0f);
+        }
+        if (stencil) {
+            c.aspectMask |= VK_IMAGE_ASPECT_STENCIL_BIT;
+            c.clearValue.depthStencil.stencil = static_cast<u32>(*stencil);
+        }
+    }
     VkClearRect rect{};
     rect.rect = {{static_cast<i32>(x0), static_cast<i32>(y0)},
                  {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
     rect.layerCount = 1;
-    fn.vkCmdClearAttachments(commands, 1, &clear, 1, &rect);
+    fn.vkCmdClearAttachments(commands, count, clears, 1, &rect);
     fn.vkCmdEndRendering(commands);
+    return true;
 }
 
 void VkRenderer::clear_color_buffer(const f32* rgba) {
@@ -184,22 +225,19 @@ void VkRenderer::clear_color_buffer(const f32* rgba) {
         tracef_warning("Vulkan renderer: clear_color_buffer without a colour");
         return;
     }
-    clear_current(rgba, "clear_color_buffer");
+    clear_current(rgba, nullptr, nullptr, "clear_color_buffer");
 }
 
 void VkRenderer::clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) {
     const f32 rgba[4] = {r, g, b, a};
-    clear_current(rgba, "clear_color_buffer_4f");
+    clear_current(rgba, nullptr, nullptr, "clear_color_buffer_4f");
 }
 
 void VkRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height) {
     VkRenderWindow* w = current_window("set_viewport");
     if (!w) return;
-    if (width < 0 || height < 0) {
-        tracef_warning("Vulkan renderer: set_viewport: negative size %dx%d ignored", width, height);
-        return;
-    }
-    w->viewport_ = {{x, y}, {static_cast<u32>(width), static_cast<u32>(height)}};
+    // Negative sizes read as 0.
+    w->viewport_ = {{x, y}, {static_cast<u32>(std::max(width, 0)), static_cast<u32>(std::max(height, 0))}};
 }
 
 bool VkRenderer::render_target_bind(RenderTarget* target) {

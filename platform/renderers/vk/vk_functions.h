@@ -73,7 +73,19 @@
     X(vkCmdEndRendering)             \
     X(vkCmdCopyImageToBuffer)        \
     X(vkCmdCopyBufferToImage)        \
-    X(vkCmdBlitImage)
+    X(vkCmdBlitImage)                \
+    X(vkCreatePipelineLayout)        \
+    X(vkDestroyPipelineLayout)       \
+    X(vkCreateGraphicsPipelines)     \
+    X(vkCreateComputePipelines)      \
+    X(vkDestroyPipeline)             \
+    X(vkCmdBindPipeline)             \
+    X(vkCmdSetViewport)              \
+    X(vkCmdSetScissor)               \
+    X(vkCmdSetLineWidth)             \
+    X(vkCmdSetPrimitiveTopology)     \
+    X(vkCmdDraw)                     \
+    X(vkCmdExecuteCommands)
 
 namespace tdc {
 

@@ -1,5 +1,6 @@
-// Geometry on the Vulkan renderer: buffer objects, vertex layouts and draws are not offered yet
-// (they come with pipelines and descriptor sets), and there is no fixed function. Each is refused
+// Geometry on the Vulkan renderer: buffer objects and vertex layouts are not offered yet (they come
+// with descriptor sets), and there is no fixed function; array draws and the line width are recorded
+// into command lists (vk_command_lists.cpp). Each is refused
 // with a trace; nothing is made, so nothing is ever freed here.
 
 #include "tdc/log.h"
@@ -42,12 +43,6 @@ bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
     return false;
 }
 
-bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
-    tracef_warning("Vulkan renderer: draw_arrays (primitive %u, %u from %u, %u instances): no draws yet",
-                   primitive, count, first, instances);
-    return false;
-}
-
 bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
     tracef_warning("Vulkan renderer: draw_indexed (primitive %u, %u from %u, %u instances): no draws yet",
                    primitive, count, first, instances);
@@ -66,11 +61,6 @@ bool VkRenderer::set_lighting(bool) {
 
 bool VkRenderer::set_point_size(f32) {
     tracef_debug("Vulkan renderer: no fixed-function point size on Vulkan");
-    return false;
-}
-
-bool VkRenderer::set_line_width(f32) {
-    tracef_debug("Vulkan renderer: no fixed-function line width on Vulkan");
     return false;
 }
 

@@ -241,6 +241,7 @@ void VkRenderer::set_two_sided_light_model(bool on) {
 
 void VkRenderer::release_resources(u32) {
     if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
+    explicit_.release();
     targets_.release();
     programs_.release();
     textures_.release();

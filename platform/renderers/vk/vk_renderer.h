@@ -56,6 +56,7 @@
 
 #include "tdc/renderer.h"
 #include "vk_device.h"
+#include "vk_explicit.h"
 #include "vk_programs.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
@@ -141,8 +142,10 @@ public:
     void after_kill_notify() override {}
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
-    // Geometry is not offered yet: buffer objects, vertex layouts and draws are refused with a
-    // trace, and the fixed-function state answers false (vk_geometry.cpp).
+    // Buffer objects and vertex layouts are not offered yet: they are refused with a trace, and the
+    // fixed-function state answers false (vk_geometry.cpp). Array draws and the line width record
+    // into the current command list, within a render pass and with a bound pipeline that takes the
+    // primitive; any other draw is refused with a trace and not recorded.
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
@@ -169,6 +172,77 @@ public:
     bool material_set_shininess(f32 shininess) override;
     u32 get_max_texture_units() override { return 0; }
     bool texture_bind(u32 unit, Texture* texture) override;
+
+    // Explicit APIs (vk_pipelines.cpp, vk_command_lists.cpp). Pipelines use dynamic rendering into
+    // an RGBA8 colour and the window's depth format, with the viewport, scissor, line width and
+    // primitive topology dynamic; the viewport is flipped so that y points up and front faces wind
+    // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
+    // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors 0 zero,
+    // 1 one, 2 source alpha, 3 source colour, 4 one minus source colour, 5 one minus source alpha,
+    // 6 destination colour, 7 one minus destination colour, 8 destination alpha, 9 one minus
+    // destination alpha; another code fails the build with a trace. The build value must be 0 (no
+    // descriptor sets yet), value 2 of the second form a render target id or 0; vertex bindings
+    // are not offered yet (no buffer objects). The colour mask and the patch vertex count are
+    // part of the pipeline: a pipeline follows them, its program's revision and a program's end
+    // at its next bind. Line stipple is not offered.
+    // Null for a list is the current command list: the one set, else the window's frame command
+    // buffer. Render passes draw into the ring image of the list's swapchain buffer index (the
+    // window's current one for the frame command buffer) or into a render target by id, with the
+    // window's or the target's depth image; the flag clears both (black and depth 1, or the third
+    // form's colour and depth). Lists are submitted with a fence of their own and waited for before
+    // they are reset, opened again or killed. Bundles record whole render passes and are played
+    // outside the primary's render passes.
+    PipelineStateRecord* pipeline_state_create(RendererGpu* gpu) override;
+    PipelineStateRecord* pipeline_state_get_by_id(u32 id) override;
+    bool pipeline_state_kill(PipelineStateRecord* state) override;
+    bool pipeline_state_build(PipelineStateRecord* state, i32 value) override;
+    bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) override;
+    bool pipeline_state_bind(PipelineStateRecord* state) override;
+    CommandList* command_list_get_by_id(u32 id) override;
+    CommandList* command_list_create(RendererGpu* gpu, i32 type) override;
+    RendererGpu* gpu_get_for_command_buffer(i32 gpu_index) override;
+    bool command_list_kill(CommandList* list) override;
+    void command_list_set_current(RendererGpu* gpu, CommandList* list) override;
+    bool command_list_open(CommandList* list) override;
+    bool command_list_close(CommandList* list) override;
+    bool command_list_reset(CommandList* list) override;
+    bool command_list_execute(CommandList* list) override;
+    bool command_list_execute_secondary_cmd(CommandList* primary, CommandList* secondary) override;
+    bool command_list_execute_all_secondary_cmds(CommandList* list) override;
+    bool command_list_render_pass_begin(CommandList* list, bool clear) override;
+    bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) override;
+    bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                           bool clear) override;
+    bool command_list_render_pass_end(CommandList* list) override;
+    bool command_list_pipeline_barrier(CommandList* list) override;
+    bool command_list_frame_begin(CommandList* list) override;
+    bool command_list_frame_end(CommandList* list) override;
+    void command_list_bundle_begin(CommandList* list) override;
+    void command_list_bundle_end(CommandList* list) override;
+    void command_list_set_swapchain_buffer_index(CommandList* list, u32 index) override;
+    void set_next_frame_command_buffer(CommandList* list) override;
+    bool vk_command_buffer_begin(CommandList* list) override;
+    bool vk_command_buffer_end(CommandList* list) override;
+    bool vk_command_buffer_submit(CommandList* list) override;
+    u32 swapchain_get_buffer_count(RendererGpu* gpu) override;
+    u32 swapchain_get_current_buffer_index(RendererGpu* gpu) override;
+    i32 swapchain_get_reset_counter(RendererGpu* gpu) override;
+    bool swapchain_has_changed(RendererGpu* gpu) override;
+    u32 vk_frame_get_max_concurrent_frames() override;
+    i32 vk_frame_get_active_command_buffer_index(RendererGpu* gpu) override;
+    void vk_frame_set_active_command_buffer_index(RendererGpu* gpu, i32 index) override;
+    bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) override;
+    bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) override;
+    bool wait_for_gpu_completion(RendererGpu* gpu) override;
+    bool tessellation_set_num_patch_vertices(i32 count) override;
+    bool set_line_stipple(i32 factor, u16 pattern) override;
+    bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
+    bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) override;
+    void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) override;
+    void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) override;
+    void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
+    bool gl1_draw_rgb_triangle_v1() override;
+
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
     // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
     const char* get_renderer_model() override;
@@ -218,6 +292,54 @@ public:
     bool vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) override;
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
                                               u32* z) override;
+
+    // Render state (vk_render_state.cpp): the clears, viewport, scissor box and scissor state are
+    // the current window's; vsync is kept and reported. The rest is pipeline state on Vulkan (or
+    // has no Vulkan counterpart): traced at debug level and ignored (false). Multisampling answers
+    // 1 and 0: windows draw single-sampled.
+    bool set_vsync(RenderWindow* window, bool enabled) override;
+    bool get_vsync(RenderWindow* window, i32* state) override;
+    bool delay_before_swap_nv(RenderWindow* window, f32 delay) override;
+    bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) override;
+    bool set_scissor_state(bool enabled) override;
+    bool clear_depth_buffer(f32 depth) override;
+    bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) override;
+    bool clear_stencil_buffer(i32 value) override;
+    bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) override;
+    bool clear_depth_f(f32 depth) override;
+    bool set_depth_test_state(bool enabled) override;
+    bool set_depth_buffer_writing_state(bool enabled) override;
+    bool set_depth_test_func(i32 function) override;
+    bool set_depth_range_f(f32 near_value, f32 far_value) override;
+    bool set_depth_bounds(f32 min_depth, f32 max_depth) override;
+    bool set_clip_control(i32 origin, i32 depth_mode) override;
+    bool rasterizer_set_cull_state(bool enabled) override;
+    bool rasterizer_set_cull_face(i32 face) override;
+    bool rasterizer_set_ccw(bool ccw) override;
+    bool rasterizer_set_msaa_state(bool enabled) override;
+    bool rasterizer_set_polygon_mode(i32 face, i32 mode) override;
+    bool rasterizer_apply_states() override;
+    bool set_blending_state(bool enabled) override;
+    bool set_blending_factors(i32 source, i32 destination) override;
+    bool set_blend_equation(i32 equation) override;
+    bool set_blend_color(const f32* rgba) override;
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
+    u32 memory_barrier_code_from_name(const char* name) override;
+    bool memory_barrier(u32 code) override;
+    i32 get_msaa_samples() override;
+    i32 get_msaa_samples_2() override;
+    bool set_texture2d_state(bool enabled) override;
+    bool set_depth_bias_factors(f32 first_factor, f32 second_factor) override;
+    bool set_depth_bias_state(bool enabled) override;
+    bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                           const f32* view, GpuProgramData* program) override;
+    bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) override;
+    bool shadow_mapping_enable_zpass_states() override;
+    bool shadow_mapping_disable_zpass_states() override;
+    bool shadow_mapping_enable_zpass_states_v2(i32 value) override;
+    bool shadow_mapping_disable_zpass_states_v2(i32 value) override;
 
     // What the renderer was given.
     std::string options() const;
@@ -280,8 +402,20 @@ private:
     bool end_recording(VkRenderWindow& w);
     // The image a window's clears draw into: its bound render target's colour, or its ring image.
     const VkImageResource& draw_image(VkRenderWindow& w);
-    void clear_current(const f32* rgba, const char* operation);
+    // Clears the buffers whose values are given within the viewport (and the scissor box while
+    // the scissor test is on); false without a current window.
+    bool clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation);
     VkFormat depth_format() const;
+    // The command buffer that a list operation, a bind or a draw records into, with its drawing
+    // state; null with a trace naming the operation when there is none.
+    VkCommandBuffer recording_target(CommandList* list, const char* operation, VkRecording** state);
+    bool render_pass_begin(CommandList* list, u32 target_id, const f32* clear_values, bool clear,
+                           const char* operation);
+    bool build_pipeline(VkPipelineObject& p, const char* operation);
+    bool submit_list(VkCommandListObject& l, const char* operation);
+    VkCommandListObject* as_list(CommandList* list, const char* operation);
+    // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
+    bool ignored(const char* operation);
 
     mutable std::mutex mutex_;
     std::string options_;
@@ -297,6 +431,7 @@ private:
     VkPrograms programs_;
     VkTextures textures_;
     VkTargets targets_;
+    VkExplicitState explicit_;
 };
 
 }  // namespace tdc

@@ -68,6 +68,8 @@ private:
     u32 fb_width_ = 0;
     u32 fb_height_ = 0;
     VkRect2D viewport_{};
+    VkRect2D scissor_{};  // the scissor box, which limits clears while scissor_on_
+    bool scissor_on_ = false;
     u32 target_id_ = 0;  // the render target that clears draw into (by id, it may be gone); 0: the ring image
     NativeContext native_;
     std::atomic<u32> bound_thread_{0};

@@ -258,6 +258,7 @@ bool VkRenderer::build_swapchain(VkRenderWindow& w, u32 width, u32 height) {
     w.fb_width_ = width;
     w.fb_height_ = height;
     w.viewport_ = {{0, 0}, {width, height}};
+    w.scissor_ = w.viewport_;
     return true;
 }
 

@@ -363,25 +363,28 @@ bool BufferObjectCopies::stale(const Copy& c) const {
     });
 }
 
-std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer) {
+std::vector<BufferObjectPtr>* BufferObjectCopies::find(Renderer* renderer, u64* stamp) {
     const u32 group = renderer ? renderer->get_context_group() : 0;
     if (!group) return nullptr;
     std::lock_guard lock(mutex_);
     std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) { return stale(*c); });
     for (auto& c : copies_)
-        if (c->renderer == renderer && c->group == group) return &c->buffers;
+        if (c->renderer == renderer && c->group == group) {
+            if (stamp) *stamp = c->stamp;
+            return &c->buffers;
+        }
     return nullptr;
 }
 
 std::vector<BufferObjectPtr>* BufferObjectCopies::add(Renderer* renderer,
-                                                      std::vector<BufferObjectPtr> buffers) {
+                                                      std::vector<BufferObjectPtr> buffers, u64 stamp) {
     const u32 group = renderer ? renderer->get_context_group() : 0;
     if (!group) return nullptr;
     std::lock_guard lock(mutex_);
     std::erase_if(copies_, [&](const std::unique_ptr<Copy>& c) {
         return c->renderer == renderer && c->group == group;
     });
-    copies_.push_back(std::make_unique<Copy>(Copy{renderer, group, std::move(buffers)}));
+    copies_.push_back(std::make_unique<Copy>(Copy{renderer, group, std::move(buffers), stamp}));
     return &copies_.back()->buffers;
 }
 

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gpu_program_internal.h"
 #include "os/files.h"
+#include "smolv/smolv.h"
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
 #include "tdc/resource.h"
@@ -120,10 +122,21 @@ bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, u32 st
 }
 
 u8* GpuProgram::smolv_file_to_spirv_memory(const char* file, u64* size) {
-    // No SMOL-V decoder yet: every file converts to nothing, so its stage is skipped or refused.
-    (void)file;
-    (void)size;
-    return nullptr;
+    if (size) *size = 0;
+    std::string bytes;
+    if (!file || !size || !read_stage_file(file, &bytes, "smolv_file_to_spirv_memory")) return nullptr;
+    std::vector<u8> spirv;
+    std::string why;
+    if (!smolv::decode(bytes.data(), bytes.size(), &spirv, &why) || spirv.size() > kGpuStageMaxBytes) {
+        LogMgr::get().tracef_warning("tdc::GpuProgram: smolv_file_to_spirv_memory: %s: %s", file,
+                                     why.empty() ? "the module is too large" : why.c_str());
+        return nullptr;
+    }
+    u8* out = static_cast<u8*>(std::malloc(spirv.size()));
+    if (!out) return nullptr;
+    std::memcpy(out, spirv.data(), spirv.size());
+    *size = spirv.size();
+    return out;
 }
 
 bool GpuProgram::run_compute(Renderer* renderer, u32 x, u32 y, u32 z) {

@@ -1,11 +1,18 @@
 #include "tdc/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <utility>
 
 #include "tdc/node.h"
 
 namespace tdc {
+
+namespace {
+// User geometry has no tangents: the attributes before it.
+constexpr u32 kUserAttribs = MESH_ATTRIB_TANGENT;
+}  // namespace
 
 bool MeshData::alloc_vertices(u64 count) {
     free_vertices();
@@ -66,13 +73,16 @@ bool MeshData::alloc_faces(u64 count, bool keep) {
 
 void MeshData::free_vertices() {
     for (auto& a : arrays_) std::vector<f32>().swap(a);
+    std::vector<vec4>().swap(particles_);
     num_vertices_ = 0;
+    ++revision_;
 }
 
 void MeshData::free_faces() {
     std::vector<u16>().swap(faces16_);
     std::vector<u32>().swap(faces32_);
     num_faces_ = 0;
+    ++revision_;
 }
 
 f32* MeshData::slot(u64 index, u32 attrib) {
@@ -87,6 +97,7 @@ bool MeshData::set_vertex(u64 index, u32 attrib, const f32 v[4]) {
     f32* s = slot(index, attrib);
     if (!s || !v) return false;
     std::copy(v, v + dims_[attrib], s);
+    ++revision_;
     return true;
 }
 
@@ -102,6 +113,7 @@ bool MeshData::get_vertex(u64 index, u32 attrib, f32 v[4]) const {
 bool MeshData::set_face(u64 index, const u32 v[3]) {
     if (!v || index >= num_faces_) return false;
     if (v[0] >= num_vertices_ || v[1] >= num_vertices_ || v[2] >= num_vertices_) return false;
+    ++revision_;
     for (u64 k = 0; k < 3; ++k) {
         if (faces_32bit_) {
             faces32_[index * 3 + k] = v[k];
@@ -145,6 +157,7 @@ bool MeshData::copy_faces_from(const MeshData& source, bool layout) {
     // A 32-bit source may hold indices that 16 bits cannot.
     if (layout || source.faces_32bit()) params.force_face_u32 = source.faces_32bit() ? 1 : 0;
     if (!alloc_faces(source.num_faces(), false)) return false;
+    ++revision_;
     for (u64 i = 0; i < num_faces_ * 3; ++i) {
         const u32 index = source.faces_32bit() ? source.faces32_[i] : source.faces16_[i];
         if (faces_32bit_) {
@@ -165,9 +178,8 @@ u64 MeshData::user_add_vertex(const vec4& position) {
 }
 
 bool MeshData::user_set_vertex(u64 index, u32 attrib, const vec4& v) {
-    std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&user_.positions, &user_.normals, &user_.colors,
-                                                   &user_.uvs};
-    if (attrib >= MESH_ATTRIB_COUNT || index >= user_.positions.size()) return false;
+    std::vector<vec4>* lists[kUserAttribs] = {&user_.positions, &user_.normals, &user_.colors, &user_.uvs};
+    if (attrib >= kUserAttribs || index >= user_.positions.size()) return false;
     (*lists[attrib])[index] = v;
     return true;
 }
@@ -186,14 +198,103 @@ bool MeshData::build_from_user_geometry() {
         free_vertices();
         return false;
     }
-    const std::vector<vec4>* lists[MESH_ATTRIB_COUNT] = {&g.positions, &g.normals, &g.colors, &g.uvs};
+    const std::vector<vec4>* lists[kUserAttribs] = {&g.positions, &g.normals, &g.colors, &g.uvs};
     for (u64 i = 0; i < n; ++i)
-        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
+        for (u32 a = 0; a < kUserAttribs; ++a) {
             const vec4& v = (*lists[a])[i];
             const f32 values[4] = {v.x, v.y, v.z, v.w};
             set_vertex(i, a, values);
         }
     for (u64 f = 0; f * 3 + 2 < g.faces.size(); ++f) set_face(f, &g.faces[f * 3]);
+    return true;
+}
+
+bool MeshData::ensure_particles() {
+    if (num_vertices_ == 0) return false;
+    if (particles_.size() == num_vertices_) return true;
+    try {
+        particles_.resize(num_vertices_);
+    } catch (const std::bad_alloc&) {
+        particles_.clear();
+        return false;
+    }
+    for (u64 i = 0; i < num_vertices_; ++i) {
+        f32 p[4];
+        get_vertex(i, MESH_ATTRIB_POSITION, p);
+        particles_[i] = {p[0], p[1], p[2], 1.0f};
+    }
+    return true;
+}
+
+bool MeshData::set_vertex_particle(u64 index, const vec4& v) {
+    if (index >= num_vertices_ || !ensure_particles()) return false;
+    particles_[index] = v;
+    return true;
+}
+
+bool MeshData::set_vertex_particle_w(u64 index, f32 w) {
+    if (index >= num_vertices_ || !ensure_particles()) return false;
+    particles_[index].w = w;
+    return true;
+}
+
+bool MeshData::get_vertex_particle(u64 index, vec4* v) {
+    if (!v || index >= num_vertices_ || !ensure_particles()) return false;
+    *v = particles_[index];
+    return true;
+}
+
+bool MeshData::set_vertices_particle_w(f32 w) {
+    if (!ensure_particles()) return false;
+    for (vec4& p : particles_) p.w = w;
+    return true;
+}
+
+bool MeshData::update_vertex_particle_from_position() {
+    if (!ensure_particles()) return false;
+    for (u64 i = 0; i < num_vertices_; ++i) {
+        f32 p[4];
+        get_vertex(i, MESH_ATTRIB_POSITION, p);
+        particles_[i] = {p[0], p[1], p[2], particles_[i].w};
+    }
+    return true;
+}
+
+bool MeshData::vertex_particle_attach_border(i32 border) { return attach_border(border, false); }
+
+bool MeshData::vertex_particle_attach_border_two_points(i32 border) { return attach_border(border, true); }
+
+bool MeshData::attach_border(i32 border, bool ends_only) {
+    if (border < MESH_PLANE_BORDER_LEFT || border > MESH_PLANE_BORDER_BOTTOM || !ensure_particles())
+        return false;
+    // The border runs across `along`, at the extreme of `across`.
+    const bool on_x = border == MESH_PLANE_BORDER_LEFT || border == MESH_PLANE_BORDER_RIGHT;
+    const bool least = border == MESH_PLANE_BORDER_LEFT || border == MESH_PLANE_BORDER_TOP;
+    auto coords = [&](u64 i) {
+        f32 p[4];
+        get_vertex(i, MESH_ATTRIB_POSITION, p);
+        return std::pair{on_x ? p[0] : p[2], on_x ? p[2] : p[0]};  // across, along
+    };
+    f32 edge = coords(0).first;
+    for (u64 i = 1; i < num_vertices_; ++i)
+        edge = least ? std::min(edge, coords(i).first) : std::max(edge, coords(i).first);
+    const f32 eps = 1e-5f * std::max(1.0f, std::abs(edge));
+    auto on_border = [&](u64 i) { return std::abs(coords(i).first - edge) <= eps; };
+    f32 lo = 0, hi = 0;
+    bool any = false;
+    for (u64 i = 0; i < num_vertices_; ++i)
+        if (on_border(i)) {
+            const f32 a = coords(i).second;
+            lo = any ? std::min(lo, a) : a;
+            hi = any ? std::max(hi, a) : a;
+            any = true;
+        }
+    for (u64 i = 0; i < num_vertices_; ++i) {
+        if (!on_border(i)) continue;
+        const f32 a = coords(i).second;
+        const f32 end_eps = 1e-5f * std::max({1.0f, std::abs(lo), std::abs(hi)});
+        if (!ends_only || std::abs(a - lo) <= end_eps || std::abs(a - hi) <= end_eps) particles_[i].w = 0.0f;
+    }
     return true;
 }
 
@@ -216,7 +317,11 @@ bool Mesh::alloc_vertex_data() { return data_->alloc_vertices(data_->params.vert
 
 bool Mesh::alloc_face_data(u64 count, bool keep) { return data_->alloc_faces(count, keep); }
 
-bool Mesh::build(Node*) { return !data_->has_user_geometry() || data_->build_from_user_geometry(); }
+bool Mesh::build(Node*) {
+    const bool built = !data_->has_user_geometry() || data_->build_from_user_geometry();
+    update_bounding_volume();
+    return built;
+}
 
 u64 Mesh::get_num_vertices() const { return data_->num_vertices(); }
 

@@ -2,34 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <new>
 #include <utility>
 
+#include "mesh_shape_kit.h"
 #include "tdc/mesh.h"
 
 namespace tdc {
 
-namespace {
-
-constexpr f32 kPi = 3.14159265358979f;
-
-// A count parameter raised to the shape's minimum.
-u64 at_least(i32 value, i32 minimum) { return static_cast<u64>(std::max(value, minimum)); }
-
-// The product when it stays below the caps' order, else a value past every cap.
-u64 times(u64 a, u64 b) {
-    constexpr u64 kPast = u64{1} << 62;
-    if (a != 0 && b > kPast / a) return kPast;
-    return a * b;
-}
-
-vec3 unit(vec3 v) {
-    v.normalize();
-    return v;
-}
-
-}  // namespace
+using namespace shape_kit;
 
 bool ShapeGeometry::reserve(u64 vertices, u64 face_count) {
     if (vertices > MeshData::kMaxVertices || face_count > MeshData::kMaxFaces) return false;
@@ -78,6 +59,7 @@ bool ShapeMesh::build(Node*) {
     }
     for (u64 f = 0; f * 3 < g.faces.size(); ++f)
         if (!d->set_face(f, &g.faces[f * 3])) return false;
+    update_bounding_volume();
     return true;
 }
 
@@ -91,13 +73,7 @@ static void grid(ShapeGeometry* g, const vec3& origin, const vec3& u, const vec3
                       t = static_cast<f32>(j) / static_cast<f32>(b);
             g->add(origin + u * s + v * t, n, {s * tile_u, t * tile_v});
         }
-    const u32 row = static_cast<u32>(a + 1);
-    for (u32 j = 0; j < b; ++j)
-        for (u32 i = 0; i < a; ++i) {
-            const u32 k = first + j * row + i;
-            g->face(k, k + 1, k + row + 1);
-            g->face(k, k + row + 1, k + row);
-        }
+    grid_faces(g, first, a, b);
 }
 
 static bool reserve_grid(ShapeGeometry* g, u64 a, u64 b) {
@@ -143,6 +119,7 @@ bool MeshQuad::update_params(f32 width, f32 height) {
         const f32 p[4] = {g.positions[i].x, g.positions[i].y, 0, 1};
         get_mesh_data()->set_vertex(i, MESH_ATTRIB_POSITION, p);
     }
+    update_bounding_volume();
     return true;
 }
 
@@ -187,13 +164,7 @@ bool MeshTorus::generate(ShapeGeometry* g) const {
             g->add(ring * radius_ + normal * tube_, normal, {u, v});
         }
     }
-    const u32 row = static_cast<u32>(n + 1);
-    for (u32 j = 0; j < n; ++j)
-        for (u32 i = 0; i < n; ++i) {
-            const u32 k = j * row + i;
-            g->face(k, k + 1, k + row + 1);
-            g->face(k, k + row + 1, k + row);
-        }
+    grid_faces(g, 0, n, n);
     return true;
 }
 
@@ -204,25 +175,7 @@ void MeshSphere::set_build_params(f32 radius, i32 slices, i32 stacks) {
 }
 
 bool MeshSphere::generate(ShapeGeometry* g) const {
-    const u64 s = at_least(slices_, 3), t = at_least(stacks_, 2);
-    if (!g->reserve(times(s + 1, t + 1), times(s, t - 1) * 2)) return false;
-    for (u64 j = 0; j <= t; ++j) {
-        const f32 v = static_cast<f32>(j) / static_cast<f32>(t), polar = v * kPi;
-        for (u64 i = 0; i <= s; ++i) {
-            const f32 u = static_cast<f32>(i) / static_cast<f32>(s), azimuth = u * 2 * kPi;
-            const vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
-                         -std::sin(polar) * std::sin(azimuth)};
-            g->add(n * radius_, n, {u, 1 - v});
-        }
-    }
-    const u32 row = static_cast<u32>(s + 1);
-    for (u32 j = 0; j < t; ++j)
-        for (u32 i = 0; i < s; ++i) {
-            const u32 k = j * row + i;
-            if (j != 0) g->face(k, k + row + 1, k + 1);
-            if (j + 1 != t) g->face(k, k + row, k + row + 1);
-        }
-    return true;
+    return uv_sphere(g, radius_, at_least(slices_, 3), at_least(stacks_, 2));
 }
 
 void MeshIcoSphere::set_build_params(f32 radius, i32 subdivisions) {
@@ -231,39 +184,10 @@ void MeshIcoSphere::set_build_params(f32 radius, i32 subdivisions) {
 }
 
 bool MeshIcoSphere::generate(ShapeGeometry* g) const {
-    const u64 n = at_least(subdivisions_, 0);
-    if (n > 15) return false;
-    const u64 split = u64{1} << (2 * n);
-    if (!g->reserve(10 * split + 2, 20 * split)) return false;
-    const f32 p = (1 + std::sqrt(5.0f)) / 2;
-    const vec3 corners[12] = {{-1, p, 0},  {1, p, 0},  {-1, -p, 0}, {1, -p, 0}, {0, -1, p},  {0, 1, p},
-                              {0, -1, -p}, {0, 1, -p}, {p, 0, -1},  {p, 0, 1},  {-p, 0, -1}, {-p, 0, 1}};
     std::vector<vec3> points;
-    for (const vec3& c : corners) points.push_back(unit(c));
-    std::vector<u32> faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-                              4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
-                              6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
-    for (u64 step = 0; step < n; ++step) {
-        std::map<std::pair<u32, u32>, u32> middle;
-        auto mid = [&](u32 a, u32 b) {
-            const auto key = std::minmax(a, b);
-            auto [it, fresh] = middle.try_emplace(key, static_cast<u32>(points.size()));
-            if (fresh) points.push_back(unit(points[a] + points[b]));
-            return it->second;
-        };
-        std::vector<u32> next;
-        next.reserve(faces.size() * 4);
-        for (size_t f = 0; f < faces.size(); f += 3) {
-            const u32 a = faces[f], b = faces[f + 1], c = faces[f + 2];
-            const u32 ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-            next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
-        }
-        faces.swap(next);
-    }
-    for (const vec3& q : points)
-        g->add(q * radius_, q, {0.5f + std::atan2(q.z, q.x) / (2 * kPi), 0.5f + std::asin(q.y) / kPi});
-    g->faces = std::move(faces);
-    return true;
+    std::vector<u32> faces;
+    icosahedron(&points, &faces);
+    return subdivided_sphere(g, std::move(points), std::move(faces), at_least(subdivisions_, 0), radius_);
 }
 
 void MeshCylinder::set_build_params(i32 axis, f32 radius, f32 height, i32 slices, i32 stacks) {
@@ -293,13 +217,7 @@ bool MeshCylinder::generate(ShapeGeometry* g) const {
             g->add(place(n * radius_ + vec3{0, -h + v * height_, 0}), place(n), {u, v});
         }
     }
-    const u32 row = static_cast<u32>(s + 1);
-    for (u32 j = 0; j < t; ++j)
-        for (u32 i = 0; i < s; ++i) {
-            const u32 k = j * row + i;
-            g->face(k, k + 1, k + row + 1);
-            g->face(k, k + row + 1, k + row);
-        }
+    grid_faces(g, 0, s, t);
     for (f32 side : {-1.0f, 1.0f}) {
         const vec3 n{0, side, 0};
         const u32 centre = g->add(place({0, side * h, 0}), place(n), {0.5f, 0.5f});
@@ -438,6 +356,7 @@ bool MeshRibbon::build(Node*) {
         d->set_face(i * 2, a);
         d->set_face(i * 2 + 1, b);
     }
+    update_bounding_volume();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "tdc/vertex_layout.h"
 
+#include <atomic>
+#include <limits>
+
 namespace tdc {
 
 bool VertexLayout::add(const VertexAttribute& attribute) {
@@ -36,6 +39,17 @@ const char* check_vertex_layout(const VertexLayout& layout) {
     return nullptr;
 }
 
+namespace {
+std::atomic<ClientArrayLimit> g_client_array_limit{nullptr};
+}  // namespace
+
+void set_client_array_limit(ClientArrayLimit measure) { g_client_array_limit.store(measure); }
+
+i64 client_array_vertex_limit() {
+    const ClientArrayLimit measure = g_client_array_limit.load();
+    return measure ? measure() : std::numeric_limits<i64>::max();
+}
+
 const char* primitive_name(u32 primitive) {
     switch (primitive) {
         case PRIMITIVE_POINTS:
@@ -46,6 +60,14 @@ const char* primitive_name(u32 primitive) {
             return "line_strip";
         case PRIMITIVE_TRIANGLES:
             return "triangles";
+        case PRIMITIVE_TRIANGLE_STRIP:
+            return "triangle_strip";
+        case PRIMITIVE_TRIANGLE_FAN:
+            return "triangle_fan";
+        case PRIMITIVE_PATCHES:
+            return "patches";
+        case PRIMITIVE_LINE_LOOP:
+            return "line_loop";
         default:
             return nullptr;
     }

@@ -19,6 +19,7 @@
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
+#include "smolv/smolv.h"
 #include "tdc/gpu_program.h"
 #include "tdn/gpu_program.h"
 #include "tdn/memory_zip.h"
@@ -34,22 +35,13 @@ using gpu_test::pixel_stage;
 using gpu_test::Rgba;
 using tdn::u32;
 
-constexpr const char* kSpirvVertex =
-    "#version 450\n"
-    "void main() {\n"
-    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-    "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
-    "}\n";
-
-std::string spirv_pixel(const char* colour) {
-    return std::string("#version 450\nlayout(location = 0) out vec4 colour;\nvoid main() { colour = vec4(") +
-           colour + "); }\n";
-}
-
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// A GL SPIR-V fixture of the build tree (tests/fixtures/spirv): its path.
+std::string spirv_fixture(const char* name) { return std::string(TDN_TEST_SPIRV_DIR) + "/" + name + ".spv"; }
 
 class GpuProgramApiGl : public gpu_test::EngineTest {
 protected:
@@ -64,14 +56,14 @@ protected:
         EngineTest::TearDown();
     }
 
-    // GL SPIR-V of a GLSL stage, made with glslangValidator; the file's path.
-    std::string spirv_file(const std::string& name, const std::string& glsl, const char* stage) {
-        files.write(name + ".glsl", glsl);
-        const std::string out = files.dir() + name + ".spv";
-        const std::string command = "glslangValidator -G -S " + std::string(stage) + " -o '" + out + "' '" +
-                                    files.dir() + name + ".glsl' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return out;
+    // A SPIR-V fixture in the demo directory, as it is (`<name>.spv`) and in SMOL-V (`<name>.smolv`).
+    void spirv_and_smolv(const std::string& name, const char* fixture) {
+        const std::string spirv = read_all(spirv_fixture(fixture));
+        files.write(name + ".spv", spirv);
+        std::vector<uint8_t> smolv;
+        std::string why;
+        EXPECT_TRUE(smolv::encode(spirv.data(), spirv.size(), &smolv, &why)) << why;
+        files.write(name + ".smolv", std::string(smolv.begin(), smolv.end()));
     }
 
     tdc::GpuProgram* core(int id) {
@@ -103,8 +95,10 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
     std::string zip = read_all(files.dir() + "a.zip");
     ASSERT_TRUE(
         tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
-    const std::string sv = spirv_file("sv", kSpirvVertex, "vert"),
-                      sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
+    spirv_and_smolv("sv", "gl_fullscreen_vert");
+    spirv_and_smolv("sp", "gl_green_frag");
+    const std::string sv = files.dir() + "sv.spv", sp = files.dir() + "sp.spv";
+    const std::string smv = files.dir() + "sv.smolv", smp = files.dir() + "sp.smolv";
     std::string sv_bytes = read_all(sv), sp_bytes = read_all(sp);
     auto bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
 
@@ -148,6 +142,12 @@ TEST_F(GpuProgramApiGl, EachSourceFormDrawsItsColour) {
                                                                       nullptr, nullptr, nullptr, nullptr);
          },
          kGreen},
+        {"GL SMOL-V files",
+         [&](int* id) {
+             return tdn_gpu_program_create_from_shader_files_gl_smolv(0, id, "so", smv.c_str(), smp.c_str(),
+                                                                      nullptr, nullptr, nullptr, nullptr);
+         },
+         kGreen},
         {"empty, then two stages",
          [&](int* id) {
              if (!tdn_gpu_program_create_empty(0, id, "e")) return false;
@@ -178,6 +178,7 @@ if not progs then
     p.create_from_zip_file('shaders', 'zip', 'v.glsl', 'p.glsl'),
     p.create_gl_spirv('spirv', spirv_vs, spirv_ps),
     p.create_from_shader_files_gl_spirv('spirv files', dir .. 'sv.spv', dir .. 'sp.spv'),
+    p.create_from_shader_files_gl_smolv('smolv files', dir .. 'sv.smolv', dir .. 'sp.smolv'),
   }
   local e = p.create_empty('empty')
   local ps, vsb = blue_block, vs_block
@@ -210,11 +211,9 @@ TEST_F(GpuProgramApiGl, AFrameScriptDrawsEachFormWithLuaGl) {
     std::string zip = read_all(files.dir() + "a.zip");
     ASSERT_TRUE(
         tdn_utils_memory_zip_open("shaders", reinterpret_cast<unsigned char*>(zip.data()), zip.size()));
-    const std::string sv = spirv_file("sv",
-                                      "#version 450\nlayout(location = 0) in vec4 tdn_Vertex;\n"
-                                      "void main() { gl_Position = tdn_Vertex; }\n",
-                                      "vert");
-    const std::string sp = spirv_file("sp", spirv_pixel("0, 1, 0, 1"), "frag");
+    spirv_and_smolv("sv", "gl_position_vert");
+    spirv_and_smolv("sp", "gl_green_frag");
+    const std::string sv = files.dir() + "sv.spv", sp = files.dir() + "sp.spv";
 
     tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
     ASSERT_NE(r, nullptr);
@@ -245,8 +244,8 @@ TEST_F(GpuProgramApiGl, AFrameScriptDrawsEachFormWithLuaGl) {
     block("vs_block", vs);
     block("blue_block", blue);
 
-    const Rgba expected[] = {kRed, kBlue, kGreen, kRed, kGreen, kGreen, kBlue};
-    for (int i = 0; i < 7; ++i) {
+    const Rgba expected[] = {kRed, kBlue, kGreen, kRed, kGreen, kGreen, kGreen, kBlue};
+    for (int i = 0; i < 8; ++i) {
         lua_pushinteger(L, i + 1);
         lua_setglobal(L, "which");
         ASSERT_TRUE(engine.core3d_render_frame(wid, 1.0f / 60.0f));
@@ -266,6 +265,8 @@ TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
     ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
     ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
     EXPECT_NE(stage_log(listed, "pixel").find("oops"), std::string::npos) << stage_log(listed, "pixel");
+    // A program that this renderer never built is not made current.
+    EXPECT_FALSE(TDN_C_GpuProgram_Activate(0, listed));
 
     // The right magic number, then garbage: the validator refuses it before the driver sees it.
     std::string garbage(64, '\x5a');
@@ -280,7 +281,7 @@ TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
 }
 
 TEST_F(GpuProgramApiGl, FormsOfOtherApisAreRefusedWithTheirReason) {
-    files.write("m.spv", read_all(spirv_file("mv", kSpirvVertex, "vert")));
+    files.write("m.spv", read_all(spirv_fixture("gl_fullscreen_vert")));
     const std::string m = files.dir() + "m.spv";
     int id = 0;
     unsigned long long n = 0;

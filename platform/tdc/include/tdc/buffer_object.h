@@ -200,11 +200,14 @@ private:
 class BufferObjectCopies {
 public:
     // The copy for the renderer's current context group; null when it has none, or when the
-    // renderer freed part of it or shut down (the copy is dropped then).
-    std::vector<BufferObjectPtr>* find(Renderer* renderer);
+    // renderer freed part of it or shut down (the copy is dropped then). `stamp`, when given,
+    // gets the stamp the copy was added with.
+    std::vector<BufferObjectPtr>* find(Renderer* renderer, u64* stamp = nullptr);
     // Keeps the buffers as the copy for the renderer's current context group, replacing the one
-    // there; null (the buffers let go) when no window of the renderer is current.
-    std::vector<BufferObjectPtr>* add(Renderer* renderer, std::vector<BufferObjectPtr> buffers);
+    // there; null (the buffers let go) when no window of the renderer is current. The stamp is the
+    // caller's mark of what the copy holds (the version of its data, say).
+    std::vector<BufferObjectPtr>* add(Renderer* renderer, std::vector<BufferObjectPtr> buffers,
+                                      u64 stamp = 0);
     u32 count() const;
     void clear();
 
@@ -213,6 +216,7 @@ private:
         const Renderer* renderer;
         u32 group;
         std::vector<BufferObjectPtr> buffers;
+        u64 stamp;
     };
     bool stale(const Copy& c) const;
     mutable std::mutex mutex_;

@@ -50,6 +50,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -199,6 +200,13 @@ bool spirv_module_shape_ok(const u8* bytes, u64 size, const char** why);
 
 // Whether `data` is a live data object with that id (renderers keep ids, not lifetimes).
 bool gpu_program_data_is_live(const GpuProgramData* data, u32 id);
+
+// The one notice of a data object's end: each listener is called with the data while it is being
+// destroyed, so that a renderer holding the pointer (a pipeline state) drops it. Listeners run on
+// the destroying thread under the notice's lock; they must not add or remove listeners. Removal
+// waits for a notice in progress.
+int gpu_program_data_add_destroy_listener(std::function<void(const GpuProgramData*)> listener);
+void gpu_program_data_remove_destroy_listener(int handle);
 
 // The stage of a program-file header keyword ("vertex" .. "task"); none for anything else.
 std::optional<u32> gpu_program_file_stage(const std::string& keyword);

@@ -1,12 +1,16 @@
 #pragma once
-// A mesh's vertex and face storage. Vertices carry four attributes (position, normal, colour and
-// the first texture coordinate), attribute i with the record's vertex_attrib_dim[i] components
-// (clamped to 1..4); they sit in one array per attribute or in one interleaved array, as the
-// record says. Faces are triangles of 16- or 32-bit indices. Every accessor checks its indices
-// and answers false for one out of range.
+// A mesh's vertex and face storage. Vertices carry five attributes (position, normal, colour, the
+// first texture coordinate and the tangent), attribute i with the record's vertex_attrib_dim[i]
+// components (clamped to 1..4); they sit in one array per attribute or in one interleaved array,
+// as the record says. Faces are triangles of 16- or 32-bit indices. Every accessor checks its
+// indices and answers false for one out of range.
+//
+// The storage also keeps its GPU copies: one per renderer and context group that drew it, made at
+// the first draw there and made again at the first draw after any change of the storage.
 
 #include <vector>
 
+#include "tdc/buffer_object.h"
 #include "tdc/geometry.h"
 #include "tdc/math.h"
 #include "tdc/types.h"
@@ -18,8 +22,21 @@ enum MESH_ATTRIB : u32 {
     MESH_ATTRIB_NORMAL = 1,
     MESH_ATTRIB_COLOR = 2,
     MESH_ATTRIB_UV0 = 3,
-    MESH_ATTRIB_COUNT = 4,
+    MESH_ATTRIB_TANGENT = 4,
+    MESH_ATTRIB_COUNT = 5,
 };
+
+// The borders of a plane mesh, as vertex particles attach them: the vertices with the least x
+// (left) or greatest x (right), or with the least z (top: the far edge of a plane facing +y) or
+// greatest z (bottom). Any mesh has them, found from its positions.
+enum MESH_PLANE_BORDER_TYPE : i32 {
+    MESH_PLANE_BORDER_LEFT = 0,
+    MESH_PLANE_BORDER_RIGHT = 1,
+    MESH_PLANE_BORDER_TOP = 2,
+    MESH_PLANE_BORDER_BOTTOM = 3,
+};
+
+class Renderer;
 
 class MeshData {
 public:
@@ -68,7 +85,37 @@ public:
     // a face naming a vertex past the last or for counts past the caps.
     bool build_from_user_geometry();
 
+    // Counts the changes of the storage: a GPU copy made at another count is out of date.
+    u64 revision() const { return revision_; }
+
+    // Vertex particles: one value per vertex, (x, y, z, inverse mass), for simulations that move
+    // the vertices; w = 0 pins a vertex where it is. They start as the positions with w = 1 at the
+    // first call that needs them, and go with the vertex storage. Each answers false for a vertex
+    // out of range (or no vertices).
+    bool set_vertex_particle(u64 index, const vec4& v);
+    bool set_vertex_particle_w(u64 index, f32 w);
+    bool get_vertex_particle(u64 index, vec4* v);
+    bool set_vertices_particle_w(f32 w);
+    // x, y, z of every particle from the positions; w stays.
+    bool update_vertex_particle_from_position();
+    // Pins every vertex of the border (w = 0), or only the two at its ends; false for an unknown
+    // border.
+    bool vertex_particle_attach_border(i32 border);
+    bool vertex_particle_attach_border_two_points(i32 border);
+
+    // The GPU copy for the renderer's current context group, made (or made again) when it is
+    // missing or out of date, and the layout that draws it. False, with nothing made, without a
+    // current window, when a buffer cannot be made, or while a face names a vertex at or past the
+    // vertex count (traced once per change).
+    bool gpu_copy(Renderer* renderer, VertexLayout* layout);
+    // The GPU copies there are, over all renderers and groups.
+    u32 num_gpu_copies() const { return gpu_copies_.count(); }
+    // Lets every GPU copy go (each through the renderer that made it).
+    void free_gpu_copies() { gpu_copies_.clear(); }
+
 private:
+    bool ensure_particles();
+    bool attach_border(i32 border, bool ends_only);
     f32* slot(u64 index, u32 attrib);
     const f32* slot(u64 index, u32 attrib) const { return const_cast<MeshData*>(this)->slot(index, attrib); }
 
@@ -81,8 +128,12 @@ private:
     u64 num_faces_ = 0;
     bool separate_ = false;
     bool faces_32bit_ = true;
-    u32 dims_[MESH_ATTRIB_COUNT] = {4, 4, 4, 4};
-    u32 stride_ = 16;
+    u32 dims_[MESH_ATTRIB_COUNT] = {4, 4, 4, 4, 4};
+    u32 stride_ = 20;
+    u64 revision_ = 0;
+    u64 refused_revision_ = ~u64{0};  // the last change at which a GPU copy was refused
+    std::vector<vec4> particles_;
+    BufferObjectCopies gpu_copies_;
     std::vector<f32> arrays_[MESH_ATTRIB_COUNT];  // the first alone when interleaved
     std::vector<u16> faces16_;
     std::vector<u32> faces32_;

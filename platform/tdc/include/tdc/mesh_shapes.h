@@ -8,6 +8,7 @@
 // quad and the triangle in the xy-plane facing +z. Closed solids have outward normals and faces
 // wound counter-clockwise seen from outside.
 
+#include <string>
 #include <vector>
 
 #include "tdc/math.h"
@@ -24,7 +25,15 @@ enum : u32 {
     NODE_TYPE_MESH_CYLINDER = 15,
     NODE_TYPE_MESH_DISC = 19,
     NODE_TYPE_MESH_RIBBON = 24,
+    NODE_TYPE_MESH_PQTORUS = 61,
+    NODE_TYPE_MESH_PAR_SHAPE = 62,
+    NODE_TYPE_MESH_ELLIPSE = 63,
+    NODE_TYPE_MESH_PLATONIC_SOLID = 64,
+    NODE_TYPE_MESH_TERRAIN = 65,
+    NODE_TYPE_MESH_GEAR = 66,
 };
+
+class Texture;
 
 struct ShapeUv {
     f32 u = 0, v = 0;
@@ -192,6 +201,132 @@ protected:
 
 private:
     f32 size_[3] = {1, 1, 1};
+};
+
+// A tube around the (p, q) torus knot, which winds p times around the y axis and q times through
+// the hole: the knot runs at `radius` from the axis, `amplitude` to either side of that circle
+// (scaled by `height` along y), the tube has `tube_radius`. `segments` along the knot (at least
+// 3 * max(p, q, 1)) and `sides` around the tube (at least 3) are counts given as numbers; the last
+// three values are kept unused.
+class MeshPQTorus : public ShapeMesh {
+public:
+    explicit MeshPQTorus(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PQTORUS, vertex_format) {}
+    void set_build_params(i32 p, i32 q, f32 radius, f32 amplitude, f32 tube_radius, f32 segments, f32 sides,
+                          f32 height, f32 unused_a, f32 unused_b, f32 unused_c);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    i32 p_ = 2, q_ = 3;
+    f32 radius_ = 1, amplitude_ = 0.4f, tube_ = 0.15f, segments_ = 128, sides_ = 12, height_ = 1;
+};
+
+// Parametric shapes by name, each with parameters of its own (the defaults until they are set):
+// "trefoil_knot" (segments along the knot, sides around the tube), "klein_bottle" (slices,
+// stacks: the figure-eight immersion), "sphere" (slices, stacks of a unit sphere),
+// "subdivided_sphere" (an octahedron split that many times onto the unit sphere), "rock" (seed,
+// subdivisions: a unit sphere dented by seeded noise), "lsystem" (see set_build_params_lsystem)
+// and the platonic solids "tetrahedron", "cube", "octahedron", "dodecahedron" and "icosahedron"
+// (circumscribed radius 1). No name, or another name, fails the build.
+class MeshParShape : public ShapeMesh {
+public:
+    explicit MeshParShape(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PAR_SHAPE, vertex_format) {}
+    // Null sets no name.
+    void set_shape_type(const char* name);
+    void set_build_params_trefoil_knot(i32 segments, i32 sides);
+    void set_build_params_klein_bottle(i32 slices, i32 stacks);
+    void set_build_params_parametric_sphere(i32 slices, i32 stacks);
+    void set_build_params_subdivided_sphere(i32 subdivisions);
+    void set_build_params_rock(i32 seed, i32 subdivisions);
+    // A turtle walks the text after `iterations` rewritings. The text is the start word, then
+    // rules "X=replacement", all separated by ';' (spaces and line breaks are dropped). The turtle
+    // reads F (a step drawn as a box of length 1 and width 0.1), f (a step not drawn), + and -
+    // (turns about its up axis), & and ^ (pitch), \ and / (roll), all by `angle` degrees, | (a half
+    // turn), [ and ] (keep and take back its place); other symbols only take part in the rules.
+    // No text fails the build, and so does a word past the caps.
+    void set_build_params_lsystem(i32 iterations, i32 angle, const char* text);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    bool lsystem(ShapeGeometry* g) const;
+
+    std::string type_;
+    bool has_type_ = false;
+    i32 knot_[2] = {96, 12}, klein_[2] = {48, 24}, sphere_[2] = {16, 16}, subdivisions_ = 2,
+        rock_[2] = {0, 3};
+    i32 lsystem_[2] = {2, 25};
+    std::string text_ = "F;F=F[+F]F[-F]F";
+    bool has_text_ = true;
+};
+
+// Platonic solid 0 tetrahedron, 1 cube, 2 octahedron, 3 dodecahedron or 4 icosahedron with the
+// radius of its circumscribed sphere; flat faces, each with vertices of its own. Another number
+// fails the build.
+class MeshPlatonicSolid : public ShapeMesh {
+public:
+    explicit MeshPlatonicSolid(u32 vertex_format = 0)
+        : ShapeMesh(NODE_TYPE_MESH_PLATONIC_SOLID, vertex_format) {}
+    void set_build_params(i32 solid, f32 radius);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    i32 solid_ = 0;
+    f32 radius_ = 1;
+};
+
+// A flat ellipse in the xz-plane facing +y: its radii along x and z, slices around it (at least
+// 3), rings from the middle out (at least 1), and a hole in the middle as a fraction of the radii
+// (0 for none; clamped to 0..0.99).
+class MeshEllipse : public ShapeMesh {
+public:
+    explicit MeshEllipse(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_ELLIPSE, vertex_format) {}
+    void set_build_params(f32 radius_x, f32 radius_z, i32 slices, i32 rings, f32 hole);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 radius_[2] = {1, 0.5f}, hole_ = 0;
+    i32 slices_ = 32, rings_ = 1;
+};
+
+// A height field in the xz-plane: `segments` cells along each side (at least 1) over width (x)
+// by depth (z), each vertex as high as the texture's luminance under it (bilinear between pixel
+// centres; white is `height`). The pixels are copied when the parameters are set: a null texture,
+// or one without pixels, fails the build.
+class MeshTerrain : public ShapeMesh {
+public:
+    explicit MeshTerrain(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_TERRAIN, vertex_format) {}
+    void set_build_params(const Texture* texture, i32 segments, f32 width, f32 depth, f32 height);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    std::vector<f32> heights_;  // 0..1, rows from the far edge (-z) to the near one
+    u32 columns_ = 0, rows_ = 0;
+    i32 segments_ = 1;
+    f32 width_ = 1, depth_ = 1, height_ = 1;
+};
+
+// A gear around the z axis, centred: the hole's radius, the radius to the middle of the teeth,
+// the thickness along z, the teeth (at least 3) and their depth; a closed solid with flat faces.
+class MeshGear : public ShapeMesh {
+public:
+    explicit MeshGear(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_GEAR, vertex_format) {}
+    void set_build_params(f32 inner_radius, f32 outer_radius, f32 width, i32 teeth, f32 tooth_depth);
+
+protected:
+    bool generate(ShapeGeometry* g) const override;
+
+private:
+    f32 inner_ = 0.25f, outer_ = 1, width_ = 0.25f, depth_ = 0.1f;
+    i32 teeth_ = 12;
 };
 
 // A strip grown point by point: each point gives two vertices `thickness` apart along the cross

@@ -423,6 +423,25 @@ public:
     // A plain mesh builds its storage from the user geometry, when it was given some.
     bool build(Node* node) override;
 
+    // `cpu` frees the vertex and face storage (user geometry not yet built stays), `gpu` every GPU
+    // copy, whichever renderer made it (each goes through its own renderer; `renderer` may be null).
+    void clear_cpu_gpu_data(Renderer* renderer, bool cpu, bool gpu);
+    // The vertex's position through the absolute transform (w = 1), its normal through the
+    // transform's rotation and scale (unit length, w = 0); false, nothing written, for a vertex
+    // out of range.
+    bool get_vertex_absolute_position(u64 vertex, vec4* out);
+    bool get_vertex_absolute_normal(u64 vertex, vec4* out);
+    // The bounding box of the positions with the sphere through its corners; builds run it.
+    void update_bounding_volume();
+
+    // Drawing: prepare makes the GPU copy for the renderer's current context group (when missing
+    // or out of date), draw binds it and draws the faces as triangles, finish leaves no vertex
+    // layout bound. A mesh without faces draws nothing and answers true; one whose faces name a
+    // vertex at or past its vertex count is neither uploaded nor drawn, and answers false.
+    bool render_geometry_prepare(Renderer* renderer) override;
+    bool render_geometry_draw(Renderer* renderer) override;
+    bool render_geometry_finish(Renderer* renderer) override;
+
 private:
     std::unique_ptr<MeshData> data_;
     std::unique_ptr<MeshInstancing, MeshInstancingDeleter> instancing_;
@@ -517,7 +536,7 @@ public:
     bool spirv_shader_module_load_from_memory(Renderer* renderer, u32 stage, const u8* bytes, u64 size,
                                               const char* entry_point);
     // The SPIR-V of a SMOL-V file, allocated with malloc (the caller frees it), its size in `size`;
-    // null for a file that does not open or is not SMOL-V (no decoder yet: always null).
+    // null, with a trace saying why, for a file that does not open or does not decode.
     static u8* smolv_file_to_spirv_memory(const char* file, u64* size);
 
     // Compute dispatches with the renderer's answer; false without a renderer.

@@ -6,6 +6,7 @@
 
 #include "tdc/buffer_object.h"
 #include "tdc/math.h"
+#include "tdc/explicit_api.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
@@ -272,6 +273,60 @@ public:
     virtual u32 get_max_texture_units() = 0;
     virtual bool texture_bind(u32 unit, Texture* texture) = 0;
 
+    // ---- Render state and fixed-function passes ----
+    // The state of the window current on the calling thread (its context, or its command list).
+    // What codes and names mean is the table of tdc/render_codes.h; one outside it is refused with a
+    // debug trace and never reaches the driver. Each answers false when it set nothing. The state
+    // stays until it is set again; the rasterizer setters change a pending state that only
+    // rasterizer_apply_states makes effective.
+    virtual bool set_vsync(RenderWindow* window, bool enabled) = 0;
+    virtual bool get_vsync(RenderWindow* window, i32* state) = 0;
+    virtual bool delay_before_swap_nv(RenderWindow* window, f32 delay) = 0;
+    virtual bool set_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
+    virtual bool set_viewport_scissor(RendererGpu* gpu, i32 x, i32 y, i32 width, i32 height) = 0;
+    virtual bool set_scissor_state(bool enabled) = 0;
+    virtual bool clear_depth_buffer(f32 depth) = 0;
+    virtual bool clear_color_depth_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth) = 0;
+    virtual bool clear_stencil_buffer(i32 value) = 0;
+    virtual bool clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f32 depth, i32 stencil) = 0;
+    virtual bool clear_depth_f(f32 depth) = 0;
+    virtual bool set_depth_test_state(bool enabled) = 0;
+    virtual bool set_depth_buffer_writing_state(bool enabled) = 0;
+    virtual bool set_depth_test_func(i32 function) = 0;
+    virtual bool set_depth_range_f(f32 near_value, f32 far_value) = 0;
+    virtual bool set_depth_bounds(f32 min_depth, f32 max_depth) = 0;
+    virtual bool set_clip_control(i32 origin, i32 depth_mode) = 0;
+    virtual bool rasterizer_set_cull_state(bool enabled) = 0;
+    virtual bool rasterizer_set_cull_face(i32 face) = 0;
+    virtual bool rasterizer_set_ccw(bool ccw) = 0;
+    virtual bool rasterizer_set_msaa_state(bool enabled) = 0;
+    virtual bool rasterizer_set_polygon_mode(i32 face, i32 mode) = 0;
+    virtual bool rasterizer_apply_states() = 0;
+    virtual bool set_blending_state(bool enabled) = 0;
+    virtual bool set_blending_factors(i32 source, i32 destination) = 0;
+    virtual bool set_blend_equation(i32 equation) = 0;
+    virtual bool set_blend_color(const f32* rgba) = 0;
+    virtual bool enable_state(const char* name) = 0;
+    virtual bool disable_state(const char* name) = 0;
+    // 0 for a name outside the table.
+    virtual u32 memory_barrier_code_from_name(const char* name) = 0;
+    virtual bool memory_barrier(u32 code) = 0;
+    // The window's multisampling: its sample count and the second value of its mode.
+    virtual i32 get_msaa_samples() = 0;
+    virtual i32 get_msaa_samples_2() = 0;
+    virtual bool set_texture2d_state(bool enabled) = 0;
+    virtual bool set_depth_bias_factors(f32 first_factor, f32 second_factor) = 0;
+    virtual bool set_depth_bias_state(bool enabled) = 0;
+    // A depth pass from a light into the target (null: none), with the light's matrices (copied)
+    // and the program to draw with (null: none); finish puts the window's own framebuffer back.
+    virtual bool shadow_mapping_prepare_light_pass(RenderTarget* target, u32 value, const f32* projection,
+                                                   const f32* view, GpuProgramData* program) = 0;
+    virtual bool shadow_mapping_finish_light_pass(RenderTarget* target, u32 value) = 0;
+    virtual bool shadow_mapping_enable_zpass_states() = 0;
+    virtual bool shadow_mapping_disable_zpass_states() = 0;
+    virtual bool shadow_mapping_enable_zpass_states_v2(i32 value) = 0;
+    virtual bool shadow_mapping_disable_zpass_states_v2(i32 value) = 0;
+
     // The last presented image of a window, for screenshots and tests; false when there is none.
     virtual bool read_presented_image(RenderWindow* window, PresentedImage* out) { return false; }
 
@@ -359,6 +414,92 @@ public:
                                                       u32* z) {
         return false;
     }
+
+    // ---- Explicit APIs: pipeline states, command lists, render passes, frames in flight ----
+    // Objects are the renderer's, found by id; operations taking an object take null for an id
+    // that names none. These bodies answer as an API without them: no object, false, 0.
+    virtual PipelineStateRecord* pipeline_state_create(RendererGpu* gpu) { return nullptr; }
+    virtual PipelineStateRecord* pipeline_state_get_by_id(u32 id) { return nullptr; }
+    virtual bool pipeline_state_kill(PipelineStateRecord* state) { return false; }
+    // The value is the descriptor-set id whose layout and push-constant ranges the pipeline uses
+    // (0: none). In the second form value_2 is the render-target id whose formats it renders to
+    // (0: the window's ring). A program with a compute stage builds a compute pipeline.
+    virtual bool pipeline_state_build(PipelineStateRecord* state, i32 value) { return false; }
+    virtual bool pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) {
+        return false;
+    }
+    virtual bool pipeline_state_bind(PipelineStateRecord* state) { return false; }
+
+    virtual CommandList* command_list_get_by_id(u32 id) { return nullptr; }
+    // Type 0 a primary list, 1 a bundle (a secondary list); other codes are refused.
+    virtual CommandList* command_list_create(RendererGpu* gpu, i32 type) { return nullptr; }
+    virtual RendererGpu* gpu_get_for_command_buffer(i32 gpu_index) { return nullptr; }
+    virtual bool command_list_kill(CommandList* list) { return false; }
+    // The list that draws record into instead of the window's frame command buffer; null: none.
+    virtual void command_list_set_current(RendererGpu* gpu, CommandList* list) {}
+    virtual bool command_list_open(CommandList* list) { return false; }
+    virtual bool command_list_close(CommandList* list) { return false; }
+    virtual bool command_list_reset(CommandList* list) { return false; }
+    virtual bool command_list_execute(CommandList* list) { return false; }
+    virtual bool command_list_execute_secondary_cmd(CommandList* primary, CommandList* secondary) {
+        return false;
+    }
+    // Plays the bundles closed since the primary was opened, in creation order.
+    virtual bool command_list_execute_all_secondary_cmds(CommandList* list) { return false; }
+    // The flag clears the target first. The value of the second form is a render-target id (0: the
+    // list's swapchain buffer); the five floats of the third are the clear colour and depth.
+    virtual bool command_list_render_pass_begin(CommandList* list, bool clear) { return false; }
+    virtual bool command_list_render_pass_begin_v2(CommandList* list, u32 value, bool clear) { return false; }
+    virtual bool command_list_render_pass_begin_v3(CommandList* list, const f32* values, u32 value,
+                                                   bool clear) {
+        return false;
+    }
+    virtual bool command_list_render_pass_end(CommandList* list) { return false; }
+    virtual bool command_list_pipeline_barrier(CommandList* list) { return false; }
+    virtual bool command_list_frame_begin(CommandList* list) { return false; }
+    virtual bool command_list_frame_end(CommandList* list) { return false; }
+    virtual void command_list_bundle_begin(CommandList* list) {}
+    virtual void command_list_bundle_end(CommandList* list) {}
+    // The ring image that the list's render passes use.
+    virtual void command_list_set_swapchain_buffer_index(CommandList* list, u32 index) {}
+    // Submitted with the next frame, after the frame command buffer.
+    virtual void set_next_frame_command_buffer(CommandList* list) {}
+    virtual bool vk_command_buffer_begin(CommandList* list) { return false; }
+    virtual bool vk_command_buffer_end(CommandList* list) { return false; }
+    virtual bool vk_command_buffer_submit(CommandList* list) { return false; }
+    virtual u32 swapchain_get_buffer_count(RendererGpu* gpu) { return 0; }
+    virtual u32 swapchain_get_current_buffer_index(RendererGpu* gpu) { return 0; }
+    virtual i32 swapchain_get_reset_counter(RendererGpu* gpu) { return 0; }
+    // Cleared once read.
+    virtual bool swapchain_has_changed(RendererGpu* gpu) { return false; }
+    // Its setter is set_max_frames_in_flight.
+    virtual u32 vk_frame_get_max_concurrent_frames() { return 0; }
+    virtual i32 vk_frame_get_active_command_buffer_index(RendererGpu* gpu) { return 0; }
+    virtual void vk_frame_set_active_command_buffer_index(RendererGpu* gpu, i32 index) {}
+    // Begin: flag 1 waits for the frame's fence first, flag 2 begins the render pass on the frame's
+    // ring image. End: flag 1 submits the frame's command buffer with its fence, flag 2 ends the
+    // render pass that the begin opened.
+    virtual bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) {
+        return false;
+    }
+    virtual bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) {
+        return false;
+    }
+    virtual bool wait_for_gpu_completion(RendererGpu* gpu) {
+        gpu_sync(gpu);
+        return true;
+    }
+
+    // ---- Rasterization extras; the draws themselves are draw_arrays ----
+    virtual bool tessellation_set_num_patch_vertices(i32 count) { return false; }
+    virtual bool set_line_stipple(i32 factor, u16 pattern) { return false; }
+    virtual bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) { return false; }
+    virtual bool draw_mesh_tasks(CommandList* list, u32 a, u32 b) { return false; }
+    virtual void conservative_rasterization_get_properties_nv(i32* a, i32* b, i32* c) {}
+    virtual void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) {}
+    virtual void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) {}
+    // An immediate-mode triangle with red, green and blue corners.
+    virtual bool gl1_draw_rgb_triangle_v1() { return false; }
 
 protected:
     // Frees a buffer of this renderer that its handle lets go: at once where a window of its group

@@ -17,6 +17,10 @@ enum PRIMITIVE_TYPE : u32 {
     PRIMITIVE_LINES = 1,
     PRIMITIVE_LINE_STRIP = 3,
     PRIMITIVE_TRIANGLES = 4,
+    PRIMITIVE_TRIANGLE_STRIP = 5,
+    PRIMITIVE_TRIANGLE_FAN = 6,
+    PRIMITIVE_PATCHES = 14,    // tessellation patches of the patch vertex count
+    PRIMITIVE_LINE_LOOP = 15,  // not offered by the explicit APIs
 };
 
 enum VERTEX_COMPONENT_TYPE : u32 {
@@ -54,7 +58,15 @@ u32 vertex_attribute_stride(const VertexAttribute& a);
 // Why the layout is malformed (before its buffers are looked at), null when it is not.
 const char* check_vertex_layout(const VertexLayout& layout);
 
-// The primitive's word ("points", "lines", "line_strip", "triangles"); null for another code.
+// How many vertices, from index 0, the client arrays of a script library (LuaGL) that the calling
+// thread's context has enabled let a draw read: -1 for an enabled array without data; the largest
+// i64 when none limits it or no library set its measure. Renderers refuse a draw past it.
+using ClientArrayLimit = i64 (*)();
+void set_client_array_limit(ClientArrayLimit measure);
+i64 client_array_vertex_limit();
+
+// The primitive's word ("points", "lines", "line_strip", "triangles", "triangle_strip",
+// "triangle_fan", "patches", "line_loop"); null for another code.
 const char* primitive_name(u32 primitive);
 
 }  // namespace tdc

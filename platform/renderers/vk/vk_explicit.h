@@ -1,0 +1,77 @@
+#pragma once
+// What the Vulkan renderer keeps for the explicit APIs: pipeline states with their pipelines,
+// command lists with their command buffers and fences, and the recording state of every command
+// buffer that draws (in a render pass or not, the pipeline bound).
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tdc/explicit_api.h"
+#include "vk_device.h"
+
+namespace tdc {
+
+struct VkPipelineObject {
+    PipelineStateRecord record;
+    std::shared_ptr<VkSharedDevice> device;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    bool compute = false;
+    u32 primitive = 0;      // the seam's code the pipeline draws
+    u32 program_id = 0;     // the data's id at the build
+    u32 revision = 0;       // the program's revision at the build
+    u32 colour_mask = 0xF;  // the renderer's colour mask at the build
+    i32 patch_vertices = 3;
+    ~VkPipelineObject();
+    void release();
+};
+
+struct VkCommandListObject : CommandList {
+    std::shared_ptr<VkSharedDevice> device;
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    VkFence fence = VK_NULL_HANDLE;
+    bool recording = false;
+    bool submitted = false;
+    u64 serial = 0;     // creation order
+    u64 closed_at = 0;  // bundles: when last closed
+    u64 opened_at = 0;  // primaries: when last opened
+    ~VkCommandListObject() override;
+    // Waits for a submission still running; the fence is reset.
+    void wait();
+};
+
+// One command buffer's drawing state while it records.
+struct VkRecording {
+    bool in_pass = false;
+    VkPipelineObject* pipeline = nullptr;
+    bool bundle = false;
+};
+
+struct VkExplicitState {
+    VkExplicitState();
+    ~VkExplicitState();
+    VkExplicitState(const VkExplicitState&) = delete;
+    VkExplicitState& operator=(const VkExplicitState&) = delete;
+    std::mutex mutex;  // the pipelines' program data, against the destroy notice
+    std::map<u32, std::unique_ptr<VkPipelineObject>> pipelines;
+    std::map<u32, std::unique_ptr<VkCommandListObject>> lists;
+    std::map<VkCommandBuffer, VkRecording> recordings;
+    u32 next_pipeline = 1;
+    u32 next_list = 1;
+    u64 clock = 0;  // orders creations, openings and closings
+    u32 current_list = 0;
+    u32 next_frame_list = 0;
+    VkCommandPool pool = VK_NULL_HANDLE;
+    std::shared_ptr<VkSharedDevice> pool_device;
+    u32 colour_mask = 0xF;
+    i32 patch_vertices = 3;
+    f32 line_width = 1.0f;
+    int destroy_listener = 0;
+    // Waits for every list and frees them, their pipelines and the pool.
+    void release();
+};
+
+}  // namespace tdc

@@ -1,0 +1,403 @@
+// Pipeline states of the Vulkan renderer: graphics pipelines with dynamic rendering (or compute
+// pipelines) from the record's fields and the program's SPIR-V, rebuilt at the next bind when the
+// program, the colour mask or the patch vertex count changed.
+
+#include <cstdio>
+
+#include "tdc/gpu_program.h"
+#include "tdc/log.h"
+#include "tdc/vertex_layout.h"
+#include "vk_renderer.h"
+
+namespace tdc {
+
+namespace {
+
+bool topology_of(u32 primitive, VkPrimitiveTopology* out) {
+    switch (primitive) {
+        case PRIMITIVE_POINTS:
+            *out = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+            return true;
+        case PRIMITIVE_LINES:
+            *out = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+            return true;
+        case PRIMITIVE_LINE_STRIP:
+            *out = VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+            return true;
+        case PRIMITIVE_TRIANGLES:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+            return true;
+        case PRIMITIVE_TRIANGLE_STRIP:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+            return true;
+        case PRIMITIVE_TRIANGLE_FAN:
+            *out = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
+            return true;
+        case PRIMITIVE_PATCHES:
+            *out = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool blend_factor_of(i32 code, VkBlendFactor* out) {
+    static constexpr VkBlendFactor kFactors[] = {
+        VK_BLEND_FACTOR_ZERO,
+        VK_BLEND_FACTOR_ONE,
+        VK_BLEND_FACTOR_SRC_ALPHA,
+        VK_BLEND_FACTOR_SRC_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
+        VK_BLEND_FACTOR_DST_COLOR,
+        VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
+        VK_BLEND_FACTOR_DST_ALPHA,
+        VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
+    };
+    if (code < 0 || code >= static_cast<i32>(std::size(kFactors))) return false;
+    *out = kFactors[code];
+    return true;
+}
+
+bool polygon_mode_of(i32 code, VkPolygonMode* out) {
+    static constexpr VkPolygonMode kModes[] = {VK_POLYGON_MODE_POINT, VK_POLYGON_MODE_LINE,
+                                               VK_POLYGON_MODE_FILL};
+    if (code < 0 || code > 2) return false;
+    *out = kModes[code];
+    return true;
+}
+
+bool cull_mode_of(i32 code, VkCullModeFlags* out) {
+    static constexpr VkCullModeFlags kModes[] = {VK_CULL_MODE_NONE, VK_CULL_MODE_BACK_BIT,
+                                                 VK_CULL_MODE_FRONT_BIT, VK_CULL_MODE_FRONT_AND_BACK};
+    if (code < 0 || code > 3) return false;
+    *out = kModes[code];
+    return true;
+}
+
+// The stages of the program's build, each a module made for the pipeline and freed after it.
+struct StageModules {
+    const VkSharedDevice* device = nullptr;
+    std::vector<VkPipelineShaderStageCreateInfo> stages;
+    std::vector<VkShaderModule> modules;
+    ~StageModules() {
+        for (VkShaderModule m : modules) device->fn().vkDestroyShaderModule(device->handle(), m, nullptr);
+    }
+    bool add(VkShaderStageFlagBits stage, const std::vector<u32>& spirv) {
+        VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+        info.codeSize = spirv.size() * sizeof(u32);
+        info.pCode = spirv.data();
+        VkShaderModule m = VK_NULL_HANDLE;
+        if (device->fn().vkCreateShaderModule(device->handle(), &info, nullptr, &m) != VK_SUCCESS)
+            return false;
+        modules.push_back(m);
+        VkPipelineShaderStageCreateInfo s{VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
+        s.stage = stage;
+        s.module = m;
+        s.pName = "main";
+        stages.push_back(s);
+        return true;
+    }
+};
+
+constexpr VkShaderStageFlagBits kGraphicsStages[] = {
+    VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_FRAGMENT_BIT, VK_SHADER_STAGE_GEOMETRY_BIT,
+    VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT};
+
+}  // namespace
+
+VkPipelineObject::~VkPipelineObject() { release(); }
+
+void VkPipelineObject::release() {
+    if (!device) return;
+    const VkDeviceFunctions& fn = device->fn();
+    if (pipeline) fn.vkDestroyPipeline(device->handle(), pipeline, nullptr);
+    if (layout) fn.vkDestroyPipelineLayout(device->handle(), layout, nullptr);
+    pipeline = VK_NULL_HANDLE;
+    layout = VK_NULL_HANDLE;
+}
+
+VkExplicitState::VkExplicitState() {
+    // A destroyed program leaves no pointer behind in a pipeline state.
+    destroy_listener = gpu_program_data_add_destroy_listener([this](const GpuProgramData* data) {
+        std::lock_guard lock(mutex);
+        for (auto& [id, p] : pipelines)
+            if (p->record.program_data == data) p->record.program_data = nullptr;
+    });
+}
+
+VkExplicitState::~VkExplicitState() {
+    gpu_program_data_remove_destroy_listener(destroy_listener);
+    release();
+}
+
+PipelineStateRecord* VkRenderer::pipeline_state_create(RendererGpu*) {
+    auto p = std::make_unique<VkPipelineObject>();
+    std::lock_guard lock(explicit_.mutex);
+    p->record.id = explicit_.next_pipeline++;
+    std::snprintf(p->record.name, sizeof(p->record.name), "pipeline state %u", p->record.id);
+    PipelineStateRecord* out = &p->record;
+    explicit_.pipelines.emplace(out->id, std::move(p));
+    return out;
+}
+
+PipelineStateRecord* VkRenderer::pipeline_state_get_by_id(u32 id) {
+    std::lock_guard lock(explicit_.mutex);
+    auto it = explicit_.pipelines.find(id);
+    return it == explicit_.pipelines.end() ? nullptr : &it->second->record;
+}
+
+namespace {
+
+VkPipelineObject* object_of(VkExplicitState& e, PipelineStateRecord* state, const char* operation) {
+    if (!state) {
+        LogMgr::get().tracef_warning("Vulkan renderer: %s: no pipeline state", operation);
+        return nullptr;
+    }
+    auto it = e.pipelines.find(state->id);
+    if (it == e.pipelines.end() || &it->second->record != state) {
+        LogMgr::get().tracef_warning("Vulkan renderer: %s: not a pipeline state of this renderer", operation);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+}  // namespace
+
+bool VkRenderer::pipeline_state_kill(PipelineStateRecord* state) {
+    VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_kill");
+    if (!p) return false;
+    // Bound pipelines of recordings still running must not go while the GPU uses them.
+    if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
+    for (auto& [cb, rec] : explicit_.recordings)
+        if (rec.pipeline == p) rec.pipeline = nullptr;
+    std::lock_guard lock(explicit_.mutex);
+    explicit_.pipelines.erase(state->id);
+    return true;
+}
+
+bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
+    PipelineStateRecord& r = p.record;
+    GpuProgramData* data = nullptr;
+    {
+        std::lock_guard lock(explicit_.mutex);
+        data = r.program_data;
+    }
+    if (!data) {
+        tracef_error("Vulkan renderer: %s: pipeline state %u has no GPU program (destroyed)", operation,
+                     r.id);
+        return false;
+    }
+    std::shared_ptr<VkSharedDevice> d = device();
+    if (!d) {
+        tracef_error("Vulkan renderer: %s: no device before the first render window", operation);
+        return false;
+    }
+    const u32 id = data->get_id();
+    const u32 revision = programs_.revision(id);
+    if (revision == 0) {
+        tracef_error("Vulkan renderer: %s: the GPU program of pipeline state %u has no build", operation,
+                     r.id);
+        return false;
+    }
+    if (r.has_vertex_binding) {
+        tracef_error("Vulkan renderer: %s: vertex bindings are not offered yet", operation);
+        return false;
+    }
+    const VkDeviceFunctions& fn = d->fn();
+    StageModules modules;
+    modules.device = d.get();
+    const std::vector<u32> compute = programs_.spirv(id, GPU_SHADER_TYPE_COMPUTE);
+    VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (fn.vkCreatePipelineLayout(d->handle(), &layout_info, nullptr, &layout) != VK_SUCCESS) {
+        tracef_error("Vulkan renderer: %s: no pipeline layout", operation);
+        return false;
+    }
+    VkResult result = VK_SUCCESS;
+    VkPrimitiveTopology topology{};
+    if (!compute.empty()) {
+        if (!modules.add(VK_SHADER_STAGE_COMPUTE_BIT, compute)) result = VK_ERROR_INITIALIZATION_FAILED;
+        VkComputePipelineCreateInfo info{VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO};
+        if (result == VK_SUCCESS) {
+            info.stage = modules.stages[0];
+            info.layout = layout;
+            result = fn.vkCreateComputePipelines(d->handle(), VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
+        }
+    } else {
+        VkBlendFactor source{}, destination{};
+        VkPolygonMode polygon{};
+        VkCullModeFlags cull{};
+        const char* bad = !topology_of(static_cast<u32>(r.primitive_type), &topology) ? "primitive type"
+                          : !blend_factor_of(r.blend_factor_source, &source)          ? "source blend factor"
+                          : !blend_factor_of(r.blend_factor_destination, &destination)
+                              ? "destination blend factor"
+                          : !polygon_mode_of(r.fill_mode, &polygon) ? "fill mode"
+                          : !cull_mode_of(r.cull_mode, &cull)       ? "cull mode"
+                                                                    : nullptr;
+        if (bad) {
+            fn.vkDestroyPipelineLayout(d->handle(), layout, nullptr);
+            tracef_error("Vulkan renderer: %s: pipeline state %u has no %s of that code", operation, r.id,
+                         bad);
+            return false;
+        }
+        for (u32 stage = 0; stage < std::size(kGraphicsStages); ++stage) {
+            const std::vector<u32> spirv = programs_.spirv(id, stage);
+            if (!spirv.empty() && !modules.add(kGraphicsStages[stage], spirv))
+                result = VK_ERROR_INITIALIZATION_FAILED;
+        }
+        VkPipelineVertexInputStateCreateInfo vertex{
+            VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        VkPipelineInputAssemblyStateCreateInfo assembly{
+            VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+        assembly.topology = topology;
+        VkPipelineTessellationStateCreateInfo tess{VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO};
+        tess.patchControlPoints = static_cast<u32>(std::max(explicit_.patch_vertices, 1));
+        VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
+        viewport.viewportCount = 1;
+        viewport.scissorCount = 1;
+        VkPipelineRasterizationStateCreateInfo raster{
+            VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO};
+        raster.polygonMode = polygon;
+        raster.cullMode = cull;
+        raster.frontFace = r.ccw ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE;
+        raster.depthBiasEnable =
+            r.depth_bias != 0.0f || r.depth_bias_slope_scaled != 0.0f ? VK_TRUE : VK_FALSE;
+        raster.depthBiasConstantFactor = r.depth_bias;
+        raster.depthBiasClamp = r.depth_bias_clamp;
+        raster.depthBiasSlopeFactor = r.depth_bias_slope_scaled;
+        raster.lineWidth = 1.0f;
+        VkPipelineMultisampleStateCreateInfo multisample{
+            VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
+        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        multisample.sampleShadingEnable = r.sample_shading ? VK_TRUE : VK_FALSE;
+        multisample.minSampleShading = r.min_sample_shading;
+        VkPipelineDepthStencilStateCreateInfo depth{
+            VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
+        depth.depthTestEnable = r.depth_test ? VK_TRUE : VK_FALSE;
+        depth.depthWriteEnable = r.depth_test && !r.depth_read_only ? VK_TRUE : VK_FALSE;
+        depth.depthCompareOp = VK_COMPARE_OP_LESS;
+        VkPipelineColorBlendAttachmentState attachment{};
+        attachment.blendEnable = r.blending ? VK_TRUE : VK_FALSE;
+        attachment.srcColorBlendFactor = attachment.srcAlphaBlendFactor = source;
+        attachment.dstColorBlendFactor = attachment.dstAlphaBlendFactor = destination;
+        attachment.colorBlendOp = attachment.alphaBlendOp = VK_BLEND_OP_ADD;
+        attachment.colorWriteMask = explicit_.colour_mask;
+        VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
+        blend.attachmentCount = 1;
+        blend.pAttachments = &attachment;
+        const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                                 VK_DYNAMIC_STATE_LINE_WIDTH,
+                                                 VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+        VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
+        dynamic.dynamicStateCount = static_cast<u32>(std::size(dynamic_states));
+        dynamic.pDynamicStates = dynamic_states;
+        const VkFormat colour_format = VK_FORMAT_R8G8B8A8_UNORM;
+        VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
+        rendering.colorAttachmentCount = 1;
+        rendering.pColorAttachmentFormats = &colour_format;
+        rendering.depthAttachmentFormat = depth_format();
+        VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+        info.pNext = &rendering;
+        info.stageCount = static_cast<u32>(modules.stages.size());
+        info.pStages = modules.stages.data();
+        info.pVertexInputState = &vertex;
+        info.pInputAssemblyState = &assembly;
+        info.pTessellationState = topology == VK_PRIMITIVE_TOPOLOGY_PATCH_LIST ? &tess : nullptr;
+        info.pViewportState = &viewport;
+        info.pRasterizationState = &raster;
+        info.pMultisampleState = &multisample;
+        info.pDepthStencilState = &depth;
+        info.pColorBlendState = &blend;
+        info.pDynamicState = &dynamic;
+        info.layout = layout;
+        if (result == VK_SUCCESS)
+            result = fn.vkCreateGraphicsPipelines(d->handle(), VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
+    }
+    if (result != VK_SUCCESS) {
+        fn.vkDestroyPipelineLayout(d->handle(), layout, nullptr);
+        tracef_error("Vulkan renderer: %s: pipeline state %u was not built (%s)", operation, r.id,
+                     vk_result_name(result));
+        return false;
+    }
+    // The old pipeline may still be in use by submitted work.
+    if (p.pipeline) d->wait_idle();
+    p.release();
+    p.device = d;
+    p.pipeline = pipeline;
+    p.layout = layout;
+    p.compute = !compute.empty();
+    p.primitive = static_cast<u32>(r.primitive_type);
+    p.program_id = id;
+    p.revision = revision;
+    p.colour_mask = explicit_.colour_mask;
+    p.patch_vertices = explicit_.patch_vertices;
+    r.built = 1;
+    r.built_revision = revision;
+    return true;
+}
+
+namespace {
+
+bool check_build_values(i32 value, i32 target, RenderTarget* found, const char* operation) {
+    if (value != 0) {
+        LogMgr::get().tracef_error(
+            "Vulkan renderer: %s: descriptor set %d: descriptor sets are not offered yet", operation, value);
+        return false;
+    }
+    if (target != 0 && !found) {
+        LogMgr::get().tracef_error("Vulkan renderer: %s: no render target %d", operation, target);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool VkRenderer::pipeline_state_build(PipelineStateRecord* state, i32 value) {
+    VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_build");
+    if (!p || !check_build_values(value, 0, nullptr, "pipeline_state_build")) return false;
+    p->record.build_value_1 = value;
+    return build_pipeline(*p, "pipeline_state_build");
+}
+
+bool VkRenderer::pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) {
+    VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_build_v3");
+    RenderTarget* target = value_2 > 0 ? targets_.get(static_cast<u32>(value_2)) : nullptr;
+    if (!p || !check_build_values(value_1, value_2, target, "pipeline_state_build_v3")) return false;
+    p->record.build_value_1 = value_1;
+    p->record.build_value_2 = value_2;
+    return build_pipeline(*p, "pipeline_state_build_v3");
+}
+
+bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
+    VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_bind");
+    if (!p) return false;
+    GpuProgramData* data = nullptr;
+    {
+        std::lock_guard lock(explicit_.mutex);
+        data = p->record.program_data;
+    }
+    if (!data) {
+        tracef_error("Vulkan renderer: pipeline_state_bind: pipeline state %u has no GPU program (destroyed)",
+                     p->record.id);
+        return false;
+    }
+    const bool stale = !p->pipeline || p->program_id != data->get_id() ||
+                       p->revision != programs_.revision(data->get_id()) ||
+                       p->colour_mask != explicit_.colour_mask ||
+                       p->patch_vertices != explicit_.patch_vertices;
+    if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
+    VkRecording* rec = nullptr;
+    const VkCommandBuffer cb = recording_target(nullptr, "pipeline_state_bind", &rec);
+    if (!cb) return false;
+    const VkDeviceFunctions& fn = p->device->fn();
+    fn.vkCmdBindPipeline(cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS,
+                         p->pipeline);
+    if (!p->compute) fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
+    rec->pipeline = p;
+    return true;
+}
+
+}  // namespace tdc

@@ -1,0 +1,431 @@
+// What recorded command lists draw on the Vulkan renderer: a script's frame, bundles in a primary
+// list, render targets, the pipeline attributes against pixels, live edits, frames in flight, the
+// swapchain after a resize, refused draws and pipeline states whose program was killed.
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/gpu/gpu_program_build.h"
+#include "engine/node_factories.h"
+#include "engine/scene_registry.h"
+#include "gpu-programs/gpu_test_support.h"
+#include "tdn/command_lists.h"
+#include "tdn/create_window3d_params.h"
+#include "tdn/draw_calls.h"
+#include "tdn/node.h"
+#include "tdn/pipeline_state.h"
+#include "tdn/script.h"
+#include "vk_renderer.h"
+#include "vk_test_support.h"
+
+namespace {
+
+using namespace vk_test;
+using tdc::u32;
+
+constexpr u32 kSize = 32;
+
+// A triangle over the centre (counter-clockwise with y up) at depth 0.5, and a horizontal line
+// through the centre.
+constexpr const char* kTriangle =
+    "#version 450\n"
+    "const vec2 p[3] = vec2[](vec2(-0.8, -0.8), vec2(0.8, -0.8), vec2(0.0, 0.8));\n"
+    "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n";
+constexpr const char* kClockwise =
+    "#version 450\n"
+    "const vec2 p[3] = vec2[](vec2(-0.8, -0.8), vec2(0.0, 0.8), vec2(0.8, -0.8));\n"
+    "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n";
+constexpr const char* kLine =
+    "#version 450\n"
+    "void main() { gl_Position = vec4(gl_VertexIndex == 0 ? -0.9 : 0.9, 0.0, 0.5, 1.0); }\n";
+std::string colour_stage(const char* rgba) {
+    return std::string("#version 450\nlayout(location = 0) out vec4 c;\nvoid main() { c = vec4(") + rgba +
+           "); }\n";
+}
+
+class VkCommandLists : public gpu_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        w_ = add_window(kSize, kSize);
+        ASSERT_NE(w_, nullptr);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        watch_.check();
+    }
+
+    tdn::Window3d* add_window(int width, int height) {
+        create_window3d_params params;
+        params.set_renderer_options("validation");
+        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width,
+                                                        height, 32, 24, nullptr, false, 0, 0, false, false,
+                                                        false, false, false, false, false, false, 0, &params);
+        EXPECT_NE(id, 0u);
+        return tdn::kernel_get_window3d(&kernel(), id);
+    }
+    tdn::GpuProgramRecord* program(const char* name, const std::string& vertex, const std::string& pixel) {
+        tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
+        p->set_name(name);
+        p->set_shader_source(vertex.c_str(), vertex.size(), 0);
+        p->set_shader_source(pixel.c_str(), pixel.size(), 1);
+        EXPECT_TRUE(tdn::gpu_program_build(&kernel(), p, w_));
+        tdn::scene_registry_refresh(tdn::kernel_scene_registry(&kernel()), w_->registry.get());
+        return p;
+    }
+    int pipeline(tdn::GpuProgramRecord* p) {
+        int id = 0;
+        EXPECT_TRUE(tdn_renderer_pipeline_state_create(0, &id, "p", static_cast<int>(p->id), nullptr));
+        return id;
+    }
+    tdc::Renderer* r() { return w_->renderer; }
+    tdc::VkRenderer* vk() { return dynamic_cast<tdc::VkRenderer*>(w_->renderer); }
+
+    // One frame of the frame command buffer: a cleared render pass (colour, depth), then `draw`.
+    template <class Draw>
+    tdc::PresentedImage frame(const float (&clear)[5], Draw draw) {
+        r()->frame_begin(w_->gpu, w_->render_window);
+        float values[5];
+        std::memcpy(values, clear, sizeof(values));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
+        draw();
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+        EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+        tdc::PresentedImage img;
+        EXPECT_TRUE(r()->read_presented_image(w_->render_window, &img));
+        return img;
+    }
+    // The triangle of a pipeline state over a blue clear.
+    tdc::PresentedImage triangle(int pso, float depth = 1.0f) {
+        return frame({0, 0, 1, 1, depth}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+            EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        });
+    }
+    static int count_in_column(const tdc::PresentedImage& img, u32 x, Rgba colour) {
+        int n = 0;
+        for (u32 y = 0; y < img.height; ++y) n += pixel(img, x, y) == colour ? 1 : 0;
+        return n;
+    }
+    static bool any(const tdc::PresentedImage& img, Rgba colour) {
+        for (u32 y = 0; y < img.height; ++y)
+            for (u32 x = 0; x < img.width; ++x)
+                if (pixel(img, x, y) == colour) return true;
+        return false;
+    }
+
+    tdn::Window3d* w_ = nullptr;
+    ValidationWatch watch_;
+};
+
+TEST_F(VkCommandLists, AScriptFrameDrawsItsTriangleOverTheClearColour) {
+    tdn::GpuProgramRecord* p = program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    tdn::ScriptRecord* init = tdn::create_script_record(&kernel());
+    init->set_name("init");
+    const std::string init_code = "pso = td_vk.pipeline_create('tri', " + std::to_string(p->id) +
+                                  ", '')\nbuilt = td_vk.pipeline_build(pso, 0)";
+    for (auto [record, mode, code] :
+         {std::tuple{init, tdn::SCRIPT_RUN_MODE_INIT, init_code},
+          std::tuple{tdn::create_script_record(&kernel()), tdn::SCRIPT_RUN_MODE_FRAME,
+                     std::string("td_vk.frame_command_buffer_begin_v2(1, 0)\n"
+                                 "td_vk.render_pass_begin_v3(0, 0, 1, 0, 1, 1, 0, 1)\n"
+                                 "td_vk.pipeline_bind(pso)\n"
+                                 "td_renderer.draw_triangles(0, 3)\n"
+                                 "td_vk.render_pass_end(0)\n"
+                                 "td_vk.frame_command_buffer_end()\n")}}) {
+        record->set_name(mode == tdn::SCRIPT_RUN_MODE_INIT ? "init" : "frame");
+        tdn::Script* s = record->get_script();
+        s->set_name(record->name.c_str());
+        s->set_run_mode(mode);
+        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
+        s->set_source_code(code.c_str());
+    }
+    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w_->id)));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w_->id), 0.016f));
+    lua_getglobal(w_->lua_master_state, "built");
+    EXPECT_EQ(lua_tointeger(w_->lua_master_state, -1), 1);
+    lua_pop(w_->lua_master_state, 1);
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(pixel(img, 0, 0), kGreen);
+    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+}
+
+TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    int primary = 0, bundle = 0;
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
+    unsigned int index = 9;
+    ASSERT_TRUE(tdn_renderer_swapchain_get_current_buffer_index(0, &index));
+    ASSERT_TRUE(tdn_renderer_command_list_set_swapchain_buffer_index(0, bundle, index));
+    float clear[5] = {0, 1, 0, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
+    EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
+    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+    EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    // The bundle closed before the primary opened is not among "all"; played by id it is.
+    EXPECT_TRUE(tdn_renderer_command_list_execute_all_secondary_cmds(0, primary));
+    EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(pixel(img, 0, 0), kGreen);
+    // Reopening waits for the list's submission; killing does too.
+    EXPECT_TRUE(tdn_renderer_command_list_reset(0, primary));
+    EXPECT_TRUE(tdn_renderer_command_list_kill(0, primary));
+    EXPECT_TRUE(tdn_renderer_command_list_kill(0, bundle));
+}
+
+TEST_F(VkCommandLists, ARenderPassIntoARenderTargetIsBlitted) {
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    tdc::RenderTarget* target = vk()->render_target_create(kSize, kSize);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build_v3(0, pso, 0, static_cast<int>(target->id)));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    float clear[5] = {1, 1, 0, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, clear, target->id, 1));
+    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+    ASSERT_TRUE(r()->render_target_blit(target));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(pixel(img, 0, 0), (Rgba{255, 255, 0, 255}));
+    EXPECT_TRUE(vk()->render_target_destroy(target));
+}
+
+struct AttributeCase {
+    const char* label;
+    const char* vertex;
+    const char* colour;
+    std::vector<std::pair<const char*, int>> integers;
+    float line_width;
+    float clear_depth;
+    std::function<void(const tdc::PresentedImage&)> check;
+};
+
+TEST_F(VkCommandLists, PipelineAttributesShowInThePixels) {
+    const u32 c = kSize / 2;
+    const std::vector<AttributeCase> cases = {
+        {"filled",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
+        {"fill mode lines",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"FILL_MODE", 1}},
+         1,
+         1,
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), kBlue);
+             EXPECT_TRUE(any(img, kRed));
+         }},
+        {"back faces culled, front kept",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
+        {"front faces culled",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 2}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
+        {"clockwise front faces",
+         kClockwise,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}, {"CCW", 0}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
+        {"clockwise culled as back",
+         kClockwise,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"CULL_MODE", 1}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
+        {"alpha blending",
+         kTriangle,
+         "1.0, 0.0, 0.0, 0.5",
+         {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 2}},
+         1,
+         1,
+         [&](auto& img) {
+             const Rgba p = pixel(img, c, c);
+             EXPECT_NEAR(p[0], 128, 2);
+             EXPECT_EQ(p[1], 0);
+             EXPECT_NEAR(p[2], 128, 2);
+         }},
+        {"additive blending",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"BLENDING", 1}, {"BLENDING_FACTORS_COLOR", 1}},
+         1,
+         1,
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255}));
+         }},
+        {"depth test passes against 1",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"DEPTH_TEST", 1}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kRed); }},
+        {"depth test fails against 0.25",
+         kTriangle,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"DEPTH_TEST", 1}},
+         1,
+         0.25f,
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), kBlue); }},
+        {"line width 1",
+         kLine,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"PRIMITIVE_TYPE", 1}},
+         1,
+         1,
+         [&](auto& img) { EXPECT_EQ(count_in_column(img, c, kRed), 1); }},
+        {"line width 5",
+         kLine,
+         "1.0, 0.0, 0.0, 1.0",
+         {{"PRIMITIVE_TYPE", 1}},
+         5,
+         1,
+         [&](auto& img) { EXPECT_GE(count_in_column(img, c, kRed), 4); }},
+    };
+    for (const AttributeCase& k : cases) {
+        SCOPED_TRACE(k.label);
+        const int pso = pipeline(program(k.label, k.vertex, colour_stage(k.colour)));
+        for (auto [name, x] : k.integers) {
+            const int y = std::string(name) == "BLENDING_FACTORS_COLOR" ? (x == 2 ? 5 : 1) : 0;
+            ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, pso, name, x, y, 0, 0));
+        }
+        ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4f(0, pso, "LINE_WIDTH", k.line_width, 0, 0, 0));
+        ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+        const bool lines = k.vertex == kLine;
+        k.check(frame({0, 0, 1, 1, k.clear_depth}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+            EXPECT_TRUE(lines ? tdn_renderer_draw_lines(0, 0, 2) : tdn_renderer_draw_triangles(0, 0, 3));
+        }));
+    }
+    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+}
+
+TEST_F(VkCommandLists, ALiveEditOfThePixelStageShowsAtTheNextFrame) {
+    tdn::GpuProgramRecord* p = program("live", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    const int pso = pipeline(p);
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    EXPECT_EQ(pixel(triangle(pso), kSize / 2, kSize / 2), kRed);
+    const std::string green = colour_stage("0.0, 1.0, 0.0, 1.0");
+    auto* core = dynamic_cast<tdc::GpuProgram*>(p->core_node());
+    ASSERT_TRUE(r()->update_gpu_program_shader(core->get_data(), 1, green.c_str(), green.size()));
+    EXPECT_EQ(pixel(triangle(pso), kSize / 2, kSize / 2), kGreen);
+}
+
+TEST_F(VkCommandLists, ThreeFramesInFlightOverNineFrames) {
+    ASSERT_TRUE(tdn_renderer_vk_frame_set_max_concurrent_frames(0, 3));
+    unsigned int frames = 0;
+    ASSERT_TRUE(tdn_renderer_vk_frame_get_max_concurrent_frames(0, &frames));
+    EXPECT_EQ(frames, 3u);
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    std::vector<int> active;
+    for (int i = 0; i < 9; ++i) {
+        r()->frame_begin(w_->gpu, w_->render_window);
+        int index = -1;
+        ASSERT_TRUE(tdn_renderer_vk_frame_get_active_command_buffer_index(0, &index));
+        active.push_back(index);
+        ASSERT_TRUE(tdn_renderer_vk_frame_command_buffer_begin(0, true, true));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        ASSERT_TRUE(tdn_renderer_vk_frame_command_buffer_end(0, true, true));
+        ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    }
+    EXPECT_EQ(active, (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_TRUE(tdn_renderer_wait_for_gpu_completion(0));
+}
+
+TEST_F(VkCommandLists, AResizeMovesTheResetCounterOnceAndChangesOnce) {
+    frame({0, 0, 0, 1, 1}, [] {});  // a first frame settles the ring
+    int before = 0, after = 0;
+    ASSERT_TRUE(tdn_renderer_swapchain_get_reset_counter(0, &before));
+    unsigned int count = 0;
+    ASSERT_TRUE(tdn_renderer_swapchain_get_buffer_count(0, &count));
+    EXPECT_EQ(count, 3u);
+    ASSERT_TRUE(tdn::window3d_resize(w_, 20, 24));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    ASSERT_TRUE(tdn_renderer_swapchain_get_reset_counter(0, &after));
+    EXPECT_EQ(after, before + 1);
+    EXPECT_TRUE(tdn_renderer_swapchain_has_changed(0));
+    EXPECT_FALSE(tdn_renderer_swapchain_has_changed(0));
+    EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+}
+
+TEST_F(VkCommandLists, RefusedDrawsAreTracedAndNotRecorded) {
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));  // the engine answers for the window
+    EXPECT_TRUE(traces.contains("refused: a draw outside a render pass"));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    float clear[5] = {0, 0, 1, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, clear, 0, 1));
+    EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));  // the new frame has no pipeline bound
+    EXPECT_TRUE(traces.contains("refused: a draw without a bound pipeline"));
+    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_LINES, 0, 2, 1));
+    EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_LINE_LOOP, 0, 2, 1));
+    EXPECT_TRUE(traces.contains("cannot take"));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_TRUE(all(img, kBlue));
+}
+
+TEST_F(VkCommandLists, APipelineStateOfAKilledProgramAnswersFalse) {
+    tdn::GpuProgramRecord* p = program("doomed", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    const int pso = pipeline(p);
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    ASSERT_TRUE(tdn_node_kill(0, static_cast<int>(p->id)));
+    EXPECT_FALSE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    EXPECT_FALSE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_TRUE(traces.contains("has no GPU program"));
+    EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+    EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, pso));
+}
+
+}  // namespace
