@@ -93,6 +93,10 @@ constexpr lua_CFunction set_instance_scale =
 // Subsets: the count, 0 for an id that names no mesh.
 constexpr lua_CFunction subset_init = entry<tdn_mesh_init_subsets, in_i32, out<u64>>;
 constexpr lua_CFunction subset_get_num = entry<tdn_mesh_get_num_subsets, in_i32, out<u64>>;
+constexpr lua_CFunction subset_render = entry<tdn_mesh_render_subset, in_i32, in_count>;
+constexpr lua_CFunction subset_render_geometry = entry<tdn_mesh_render_subset_geometry, in_i32, in_count>;
+constexpr lua_CFunction subset_render_geometry_draw =
+    entry<tdn_mesh_render_subset_geometry_draw, in_i32, in_count>;
 
 const tdn::lua::LibEntry entries[] = {
     {"set_vertex_alloc_params_separate_vertex_arrays",
@@ -258,12 +262,12 @@ const tdn::lua::LibEntry entries[] = {
     {"init_subsets", subset_init},
     {"subset_get_num", subset_get_num},
     {"get_num_subsets", subset_get_num},
-    {"subset_render", nothing},
-    {"render_subset", nothing},  // same as subset_render
-    {"subset_render_geometry", nothing},
-    {"render_subset_geometry", nothing},  // same as subset_render_geometry
-    {"subset_render_geometry_draw", nothing},
-    {"render_subset_geometry_draw", nothing},  // same as subset_render_geometry_draw
+    {"subset_render", subset_render},
+    {"render_subset", subset_render},
+    {"subset_render_geometry", subset_render_geometry},
+    {"render_subset_geometry", subset_render_geometry},
+    {"subset_render_geometry_draw", subset_render_geometry_draw},
+    {"render_subset_geometry_draw", subset_render_geometry_draw},
     {"set_render_wireframe_quad_state", entry<tdn_mesh_set_render_wireframe_quad_state, in_i32, in_i32>},
     {"get_render_wireframe_quad_state", entry<tdn_mesh_get_render_wireframe_quad_state, in_i32, out_i32>},
     {"assign_vertex_attrib_name_and_location", nothing},

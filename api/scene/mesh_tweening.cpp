@@ -14,7 +14,24 @@ bool read(int mesh, u64* out, Get&& get) {
     return true;
 }
 
+template <bool (tdc::Mesh::*Render)(tdc::Renderer*, u64)>
+bool render(int mesh, u64 subset) {
+    tdn::Window3d* w = nullptr;
+    tdc::Mesh* m = tdn::window_mesh(0, mesh, &w);
+    if (!m) return false;
+    (m->*Render)(w->renderer, subset);
+    return true;
+}
+
 }  // namespace
+
+bool tdn_mesh_render_subset(int mesh, u64 subset) { return render<&tdc::Mesh::render_subset>(mesh, subset); }
+bool tdn_mesh_render_subset_geometry(int mesh, u64 subset) {
+    return render<&tdc::Mesh::render_subset_geometry>(mesh, subset);
+}
+bool tdn_mesh_render_subset_geometry_draw(int mesh, u64 subset) {
+    return render<&tdc::Mesh::render_subset_geometry_draw>(mesh, subset);
+}
 
 bool tdn_mesh_do_linear_tweening(int a, int b, int target, float t) {
     tdc::Mesh* ma = tdn::current_mesh(a);

@@ -13,6 +13,10 @@ TDN_API bool tdn_mesh_do_linear_tweening(int a, int b, int target, float t);
 // The count pointer may be null here, and must not be for the getter.
 TDN_API bool tdn_mesh_init_subsets(int mesh, u64* count);
 TDN_API bool tdn_mesh_get_num_subsets(int mesh, u64* count);
+// Draws one subset with the current window's renderer; true once the mesh is found.
+TDN_API bool tdn_mesh_render_subset(int mesh, u64 subset);
+TDN_API bool tdn_mesh_render_subset_geometry(int mesh, u64 subset);
+TDN_API bool tdn_mesh_render_subset_geometry_draw(int mesh, u64 subset);
 TDN_API int tdn_mesh_set_render_wireframe_quad_state(int mesh, int state);
 TDN_API int tdn_mesh_get_render_wireframe_quad_state(int mesh, int* state);
 TDN_API bool tdn_mesh_optimize_faces(int mesh, int mode);

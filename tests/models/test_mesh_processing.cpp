@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "api/scene/mesh_lookup.h"
+#include "models/current_window.h"
 #include "objects/objects_fixture.h"
+#include "tdc/journal.h"
 #include "tdc/mesh.h"
 #include "tdn/mesh.h"
 #include "tdn/mesh_processing.h"
@@ -80,9 +82,27 @@ TEST_F(MeshProcessing, SubsetsAndTheWireframeQuadState) {
     int box = 0;
     ASSERT_TRUE(TDN_C_Mesh_Create_Box(0, &box, 1, 1, 1, 1, 1, 1));
     const int ball = sphere(1);
+    const auto before = triangles(box);
     u64 count = 9;
     ASSERT_TRUE(tdn_mesh_init_subsets(box, &count));
     EXPECT_EQ(count, 6u);  // the six sides share no vertex
+    EXPECT_EQ(triangles(box), before);
+
+    // Each side draws as its own run of two faces.
+    tdn::Window3d* w = tdn::kernel_get_window3d(kernel(), 0);
+    models_test::make_current(w);
+    tdc::Journal::get().clear();
+    tdc::Journal::get().enable(true);
+    run("td_mesh.subset_render(" + std::to_string(box) + ", 2)");
+    run("td_mesh.render_subset_geometry_draw(" + std::to_string(box) + ", 5)");
+    EXPECT_FALSE(tdn::current_mesh(box)->render_subset(w->renderer, 6));
+    tdc::Journal::get().enable(false);
+    std::vector<std::string> draws;
+    for (const std::string& e : tdc::Journal::get().entries())
+        if (e.rfind("renderer.draw_indexed", 0) == 0) draws.push_back(e);
+    EXPECT_EQ(draws, (std::vector<std::string>{"renderer.draw_indexed triangles 12 6 1",
+                                               "renderer.draw_indexed triangles 30 6 1"}));
+    w->renderer->make_current(w->render_window, false);
     EXPECT_EQ(eval("return td_mesh.subset_init(" + std::to_string(ball) + ")"), "1");
     EXPECT_EQ(eval("return td_mesh.get_num_subsets(" + std::to_string(box) + ")"), "6");
     EXPECT_EQ(eval("return td_mesh.subset_get_num(0x7FFFFFF0)"), "0");

@@ -7,6 +7,8 @@
 
 #include "tdc/mesh.h"
 #include "tdc/node.h"
+#include "tdc/renderer.h"
+#include "tdc/vertex_layout.h"
 
 namespace tdc {
 
@@ -25,11 +27,11 @@ u32 root(std::vector<u32>& parent, u32 v) {
 
 }  // namespace
 
-void MeshParts::build_subsets(const MeshData& data) {
+void MeshParts::build_subsets(MeshData* data) {
     subsets.clear();
-    if (!data.faces_in_range()) return;
-    const auto faces = faces_of(data);
-    std::vector<u32> parent(data.num_vertices());
+    if (!data->faces_in_range()) return;
+    const auto faces = faces_of(*data);
+    std::vector<u32> parent(data->num_vertices());
     std::iota(parent.begin(), parent.end(), 0u);
     for (const auto& f : faces) {
         const u32 r = root(parent, f[0]);
@@ -37,13 +39,19 @@ void MeshParts::build_subsets(const MeshData& data) {
         parent[root(parent, f[2])] = r;
     }
     std::vector<i64> subset_of_root(parent.size(), -1);
+    std::vector<std::vector<u32>> members;
     for (u32 f = 0; f < faces.size(); ++f) {
         const u32 r = root(parent, faces[f][0]);
         if (subset_of_root[r] < 0) {
-            subset_of_root[r] = static_cast<i64>(subsets.size());
-            subsets.emplace_back();
+            subset_of_root[r] = static_cast<i64>(members.size());
+            members.emplace_back();
         }
-        subsets[static_cast<size_t>(subset_of_root[r])].push_back(f);
+        members[static_cast<size_t>(subset_of_root[r])].push_back(f);
+    }
+    u64 next = 0;
+    for (const auto& m : members) {
+        subsets.push_back({next, m.size()});
+        for (u32 f : m) data->set_face(next++, faces[f].data());
     }
 }
 
@@ -107,7 +115,26 @@ bool Mesh::do_linear_tweening(Mesh* a, Mesh* b, f32 t) {
     return target->copy_vertices_from(blended, true) && target->copy_faces_from(blended, true);
 }
 
-void Mesh::init_subsets() { parts().build_subsets(*get_mesh_data()); }
+void Mesh::init_subsets() { parts().build_subsets(get_mesh_data()); }
+
+bool Mesh::render_subset_geometry_draw(Renderer* renderer, u64 subset) {
+    if (!renderer || subset >= get_num_subsets() || !get_mesh_data()->faces_in_range()) return false;
+    const MeshParts::Subset& s = parts_->subsets[subset];
+    if (s.first_face + s.num_faces > get_mesh_data()->num_faces()) return false;
+    VertexLayout layout;
+    return get_mesh_data()->gpu_copy(renderer, &layout) && renderer->set_vertex_layout(&layout) &&
+           renderer->draw_indexed(PRIMITIVE_TRIANGLES, static_cast<u32>(s.first_face * 3),
+                                  static_cast<u32>(s.num_faces * 3), 1);
+}
+
+bool Mesh::render_subset_geometry(Renderer* renderer, u64 subset) {
+    return render_geometry_prepare(renderer) && render_subset_geometry_draw(renderer, subset);
+}
+
+bool Mesh::render_subset(Renderer* renderer, u64 subset) {
+    const bool drawn = render_subset_geometry(renderer, subset);
+    return render_geometry_finish(renderer) && drawn;
+}
 u64 Mesh::get_num_subsets() const { return parts_ ? parts_->subsets.size() : 0; }
 
 bool Mesh::generate_meshlets(u32 max_vertices, u32 max_triangles) {

@@ -378,6 +378,12 @@ public:
     // Subsets and meshlets: tdc/mesh_processing.h. Indices out of range read 0.
     void init_subsets();
     u64 get_num_subsets() const;
+    // One subset's faces: with the GPU copy made first, and the layout let go after (render_subset);
+    // with the copy made first (render_subset_geometry); or drawn alone. False for a subset out of
+    // range or faces changed past it since init_subsets.
+    bool render_subset(Renderer* renderer, u64 subset);
+    bool render_subset_geometry(Renderer* renderer, u64 subset);
+    bool render_subset_geometry_draw(Renderer* renderer, u64 subset);
     bool generate_meshlets(u32 max_vertices, u32 max_triangles);
     u64 meshlet_get_count() const;
     u64 meshlet_get_vertex_count(u64 meshlet) const;
