@@ -6,6 +6,10 @@
 #include "tdc/node.h"
 #include "tdn/mesh.h"
 #include "tdn/mesh_dynlib.h"
+#include "tdn/mesh_instancing.h"
+#include "tdn/mesh_mega_geometry.h"
+#include "tdn/mesh_processing.h"
+#include "tdn/mesh_transfer.h"
 #include "tdn/utils.h"
 
 namespace {
@@ -71,6 +75,30 @@ constexpr lua_CFunction resize_plane = entry<tdn_mesh_update_plane_size, in_i32,
 constexpr lua_CFunction resize_quad = entry<TDN_C_Mesh_Update_Quad_Size, in_i32, in_f32, in_f32>;
 constexpr lua_CFunction resize_box = entry<tdn_mesh_update_box_size, in_i32, in_f32, in_f32, in_f32>;
 
+// Instancing. The count is a 32-bit signed integer widened with its sign, so a negative one is
+// refused as too large.
+u64 arg_widened_i32(lua_State* L, int index) { return static_cast<u64>(static_cast<i64>(arg_i32(L, index))); }
+constexpr lua_CFunction init_instancing =
+    answer<TDN_C_Mesh_InitInstancing, fixed<0>, in_i32, in_arg<arg_widened_i32>>;
+constexpr lua_CFunction set_instance_position =
+    entry<TDN_C_Mesh_SetInstancePosition, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_instance_orientation =
+    entry<TDN_C_Mesh_SetInstanceOrientation, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_instance_axis_angle =
+    entry<TDN_C_Mesh_SetInstanceAxisAngle, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_instance_color =
+    entry<TDN_C_Mesh_SetInstanceColor, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>;
+constexpr lua_CFunction set_instance_scale =
+    entry<TDN_C_Mesh_SetInstanceScale, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32>;
+
+// Subsets: the count, 0 for an id that names no mesh.
+constexpr lua_CFunction subset_init = entry<tdn_mesh_init_subsets, in_i32, out<u64>>;
+constexpr lua_CFunction subset_get_num = entry<tdn_mesh_get_num_subsets, in_i32, out<u64>>;
+constexpr lua_CFunction subset_render = entry<tdn_mesh_render_subset, in_i32, in_count>;
+constexpr lua_CFunction subset_render_geometry = entry<tdn_mesh_render_subset_geometry, in_i32, in_count>;
+constexpr lua_CFunction subset_render_geometry_draw =
+    entry<tdn_mesh_render_subset_geometry_draw, in_i32, in_count>;
+
 const tdn::lua::LibEntry entries[] = {
     {"set_vertex_alloc_params_separate_vertex_arrays",
      entry<tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays, fixed<0>, in_i32>},
@@ -120,26 +148,37 @@ const tdn::lua::LibEntry entries[] = {
                                   in_f32, in_f32, in_f32, in_f32, out<u64>>},
     {"ribbon_set_cross_vector",
      entry<tdn_mesh_ribbon_set_cross_vector, fixed<0>, in_i32, in_f32, in_f32, in_f32>},
-    {"instancing_attrib_buffer_get", neutral<"pi">},
-    {"instancing_attrib_buffer_update_needed", nothing},
-    {"instancing_set_num_instances_to_render", nothing},
-    {"instancing_init", neutral<"i">},
-    {"instancing_set_position", nothing},
-    {"instancing_set_position_v2", nothing},
-    {"instancing_set_position_rotation", nothing},
-    {"instancing_set_orientation", nothing},
-    {"instancing_set_axis_angle", nothing},
-    {"instancing_set_orientation_v2", nothing},
-    {"instancing_set_color", nothing},
-    {"instancing_set_scale", nothing},
-    {"instancing_get_position", neutral<"nnnn">},
-    {"instancing_get_orientation", neutral<"nnnn">},
-    {"instancing_get_color", neutral<"nnnn">},
-    {"instancing_get_scale", neutral<"nnnn">},
-    {"instancing_set_position_update_range", nothing},
-    {"instancing_set_rotation_update_range", nothing},
-    {"instancing_set_color_update_range", nothing},
-    {"instancing_set_scale_update_range", nothing},
+    {"instancing_attrib_buffer_get",
+     answer<tdn_mesh_instancing_attrib_buffer_get, fixed<0>, in_i32, in_count, out<u64>>},
+    {"instancing_attrib_buffer_update_needed",
+     entry<tdn_mesh_instancing_attrib_buffer_update_needed, fixed<0>, in_i32, in_count>},
+    {"instancing_set_num_instances_to_render",
+     entry<tdn_mesh_set_num_instances_to_render, fixed<0>, in_i32, in_count>},
+    {"instancing_init", init_instancing},
+    {"instancing_set_position", set_instance_position},
+    {"instancing_set_position_v2",
+     entry<tdn_mesh_set_instance_position_v2, fixed<0>, in_i32, in_count, in_f32, in_f32, in_f32, in_f32>},
+    {"instancing_set_position_rotation",
+     entry<tdn_mesh_set_instance_position_rotation, fixed<0>, in_i32, in_count, in_f32s<4>, in_f32s<4>>},
+    {"instancing_set_orientation", set_instance_orientation},
+    {"instancing_set_axis_angle", set_instance_axis_angle},
+    {"instancing_set_orientation_v2", set_instance_axis_angle},
+    {"instancing_set_color", set_instance_color},
+    {"instancing_set_scale", set_instance_scale},
+    {"instancing_get_position",
+     entry<tdn_mesh_get_instance_position, fixed<0>, in_i32, in_count, out_f32s<4>>},
+    {"instancing_get_orientation",
+     entry<tdn_mesh_get_instance_orientation, fixed<0>, in_i32, in_count, out_f32s<4>>},
+    {"instancing_get_color", entry<tdn_mesh_get_instance_color, fixed<0>, in_i32, in_count, out_f32s<4>>},
+    {"instancing_get_scale", entry<tdn_mesh_get_instance_scale, fixed<0>, in_i32, in_count, out_f32s<4>>},
+    {"instancing_set_position_update_range",
+     entry<tdn_mesh_set_instance_position_update_range, fixed<0>, in_i32, in_int, in_int>},
+    {"instancing_set_rotation_update_range",
+     entry<tdn_mesh_set_instance_rotation_update_range, fixed<0>, in_i32, in_int, in_int>},
+    {"instancing_set_color_update_range",
+     entry<tdn_mesh_set_instance_color_update_range, fixed<0>, in_i32, in_int, in_int>},
+    {"instancing_set_scale_update_range",
+     entry<tdn_mesh_set_instance_scale_update_range, fixed<0>, in_i32, in_int, in_int>},
     {"user_geometry_add_vertex",
      entry<tdn_mesh_user_geometry_add_vertex, in_i32, out<u64>, in_f32, in_f32, in_f32>},
     {"user_geometry_add_vertex_ptr",
@@ -215,41 +254,47 @@ const tdn::lua::LibEntry entries[] = {
     {"set_vertices_particle_w", entry<tdn_mesh_set_vertices_particle_w, in_i32, in_f32>},
     {"vertex_particle_attach_border", entry<tdn_mesh_vertex_particle_attach_border, in_i32, in_i32, in_i32>},
     {"update_vertex_particle_from_position", entry<tdn_mesh_update_vertex_particle_from_position, in_i32>},
-    {"share_mesh_data", neutral<"i">},
-    {"share_mesh_data_ptr", neutral<"i">},
-    {"do_linear_tweening", nothing},
-    {"subset_init", neutral<"i">},
-    {"init_subsets", neutral<"i">},  // same as subset_init
-    {"subset_get_num", neutral<"i">},
-    {"get_num_subsets", neutral<"i">},  // same as subset_get_num
-    {"subset_render", nothing},
-    {"render_subset", nothing},  // same as subset_render
-    {"subset_render_geometry", nothing},
-    {"render_subset_geometry", nothing},  // same as subset_render_geometry
-    {"subset_render_geometry_draw", nothing},
-    {"render_subset_geometry_draw", nothing},  // same as subset_render_geometry_draw
-    {"set_render_wireframe_quad_state", nothing},
-    {"get_render_wireframe_quad_state", neutral<"i">},
+    {"share_mesh_data", answer<tdn_mesh_share_mesh_data, fixed<0>, in_i32, in_i32>},
+    {"share_mesh_data_ptr",
+     answer<tdn_mesh_share_mesh_data_ptr, in_listed_renderer<"td_mesh.share_mesh_data_ptr">,
+            in_mesh<"td_mesh.share_mesh_data_ptr">, in_mesh<"td_mesh.share_mesh_data_ptr">>},
+    {"do_linear_tweening", entry<tdn_mesh_do_linear_tweening, in_i32, in_i32, in_i32, in_f32>},
+    {"subset_init", subset_init},
+    {"init_subsets", subset_init},
+    {"subset_get_num", subset_get_num},
+    {"get_num_subsets", subset_get_num},
+    {"subset_render", subset_render},
+    {"render_subset", subset_render},
+    {"subset_render_geometry", subset_render_geometry},
+    {"render_subset_geometry", subset_render_geometry},
+    {"subset_render_geometry_draw", subset_render_geometry_draw},
+    {"render_subset_geometry_draw", subset_render_geometry_draw},
+    {"set_render_wireframe_quad_state", entry<tdn_mesh_set_render_wireframe_quad_state, in_i32, in_i32>},
+    {"get_render_wireframe_quad_state", entry<tdn_mesh_get_render_wireframe_quad_state, in_i32, out_i32>},
     {"assign_vertex_attrib_name_and_location", nothing},
     {"voxelize", neutral<"i">},
-    {"optimize_faces", nothing},
-    {"meshlet_generate", neutral<"i">},
-    {"meshlet_get_count", neutral<"i">},
-    {"meshlet_get_vertex_count", neutral<"i">},
-    {"meshlet_get_index_count", neutral<"i">},
-    {"meshlet_get_vertex", neutral<"i">},
-    {"meshlet_get_index", neutral<"i">},
-    {"mega_geometry_create", neutral<"i">},
-    {"mega_geometry_kill", nothing},
-    {"mega_geometry_bind", nothing},
-    {"mega_geometry_unbind", nothing},
-    {"mega_geometry_upload", nothing},
-    {"mega_geometry_add_mesh", neutral<"i">},
-    {"mega_geometry_draw_mesh", nothing},
-    {"vertices_to_gpu_buffer", neutral<"i">},
-    {"vertices_position_to_gpu_buffer", neutral<"i">},
-    {"vertices_from_gpu_buffer", neutral<"i">},
-    {"vertices_position_from_gpu_buffer", neutral<"i">},
+    {"optimize_faces", entry<tdn_mesh_optimize_faces, in_i32, in_i32>},
+    {"meshlet_generate", answer<tdn_mesh_meshlet_generate, in_i32, in_u32, in_u32>},
+    {"meshlet_get_count", entry<tdn_mesh_meshlet_get_count, in_i32, out<u64>>},
+    {"meshlet_get_vertex_count", entry<tdn_mesh_meshlet_get_vertex_count, in_i32, in_count, out<u64>>},
+    {"meshlet_get_index_count", entry<tdn_mesh_meshlet_get_index_count, in_i32, in_count, out<u64>>},
+    {"meshlet_get_vertex", entry<tdn_mesh_meshlet_get_vertex, in_i32, in_count, in_count, out<u64>>},
+    {"meshlet_get_index", entry<tdn_mesh_meshlet_get_index, in_i32, in_count, in_count, out<u64>>},
+    {"mega_geometry_create", entry<tdn_mesh_mega_geometry_alloc, fixed<0>, out_i32, in_count, in_count>},
+    {"mega_geometry_kill", entry<tdn_mesh_mega_geometry_free, fixed<0>, in_i32>},
+    {"mega_geometry_bind", entry<tdn_mesh_mega_geometry_bind, fixed<0>, in_i32>},
+    {"mega_geometry_unbind", entry<tdn_mesh_mega_geometry_unbind, fixed<0>, in_i32>},
+    {"mega_geometry_upload", entry<tdn_mesh_mega_geometry_upload, fixed<0>, in_i32>},
+    {"mega_geometry_add_mesh", answer<tdn_mesh_mega_geometry_upload_mesh, fixed<0>, in_i32, in_i32>},
+    {"mega_geometry_draw_mesh", entry<tdn_mesh_mega_geometry_draw_mesh, fixed<0>, in_i32, in_i32, in_flag>},
+    {"vertices_to_gpu_buffer",
+     answer<tdn_mesh_vertices_to_gpu_buffer, fixed<0>, in_i32, in_i32, in_i32, in_count>},
+    {"vertices_position_to_gpu_buffer",
+     answer<tdn_mesh_vertices_position_to_gpu_buffer, fixed<0>, in_i32, in_i32, in_i32, in_i32>},
+    {"vertices_from_gpu_buffer",
+     answer<tdn_mesh_vertices_from_gpu_buffer, fixed<0>, in_i32, in_i32, in_i32, in_count, in_flag, in_flag>},
+    {"vertices_position_from_gpu_buffer", answer<tdn_mesh_vertices_position_from_gpu_buffer, fixed<0>, in_i32,
+                                                 in_i32, in_i32, in_i32, in_count, in_flag, in_flag>},
     {"set_vertex_source", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"alloc_params_set_vertex_attrib_dim",
@@ -276,16 +321,21 @@ const tdn::lua::LibEntry entries[] = {
     {"update_box_face_uv_tiling",
      entry<tdn_mesh_update_box_face_uv_tiling, in_i32, in_count, in_f32, in_f32>},
     {"create_terrain_v2", deprecated<"terrain", create_terrain>},
-    {"clear_cpu_gpu_data", nothing},
-    {"init_instancing", neutral<"i">},
-    {"init_instancing_ptr", nothing},
-    {"set_instance_position", nothing},
-    {"set_instance_position_ptr", nothing},
-    {"set_instance_orientation", nothing},
-    {"set_instance_axis_angle", nothing},
-    {"set_instance_orientation_ptr", nothing},
-    {"set_instance_color", nothing},
-    {"set_instance_scale", nothing},
+    {"clear_cpu_gpu_data", entry<tdn_mesh_clear_cpu_gpu_data, fixed<0>, in_i32, in_flag, in_flag>},
+    {"init_instancing", init_instancing},
+    {"init_instancing_ptr",
+     entry<TDN_C_Mesh_InitInstancing_ptr, in_mesh<"td_mesh.init_instancing_ptr">, in_count>},
+    {"set_instance_position", set_instance_position},
+    {"set_instance_position_ptr",
+     entry<TDN_C_Mesh_SetInstancePosition_ptr, in_mesh<"td_mesh.set_instance_position_ptr">, in_count, in_f32,
+           in_f32, in_f32>},
+    {"set_instance_orientation", set_instance_orientation},
+    {"set_instance_axis_angle", set_instance_axis_angle},
+    {"set_instance_orientation_ptr",
+     entry<TDN_C_Mesh_SetInstanceOrientation_ptr, in_mesh<"td_mesh.set_instance_orientation_ptr">, in_count,
+           in_f32, in_f32, in_f32>},
+    {"set_instance_color", set_instance_color},
+    {"set_instance_scale", set_instance_scale},
     {nullptr, nullptr},
 };
 

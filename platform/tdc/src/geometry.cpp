@@ -166,9 +166,4 @@ bool VertexBuffer::set_value_1ui(Renderer* renderer, u64 index, u32 value) {
     return write(renderer, index, &value, 4);
 }
 
-MegaGeometry::MegaGeometry() : id_(GenId::next()) {}
-MegaGeometry::~MegaGeometry() { journal("mega_geometry.delete"); }
-void MegaGeometry::killall_slabs() { journal("mega_geometry.killall_slabs"); }
-void MegaGeometry::cleanup(Renderer*) { journal("mega_geometry.cleanup"); }
-
 }  // namespace tdc

@@ -6,6 +6,7 @@
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
 #include "tdc/mesh.h"
+#include "tdc/mesh_instancing.h"
 #include "tdc/node.h"
 #include "tdc/renderer.h"
 #include "tdc/vertex_layout.h"
@@ -76,7 +77,10 @@ void Mesh::clear_cpu_gpu_data(Renderer*, bool cpu, bool gpu) {
         data_->free_faces();
         data_->free_vertices();
     }
-    if (gpu) data_->free_gpu_copies();
+    if (gpu) {
+        data_->free_gpu_copies();
+        if (instancing_) instancing_->free_gpu_copies();
+    }
 }
 
 bool Mesh::render_geometry_prepare(Renderer* renderer) {
@@ -89,8 +93,17 @@ bool Mesh::render_geometry_draw(Renderer* renderer) {
     if (!renderer) return false;
     if (data_->num_faces() == 0) return true;
     VertexLayout layout;
-    return data_->gpu_copy(renderer, &layout) && renderer->set_vertex_layout(&layout) &&
-           renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, static_cast<u32>(data_->num_faces() * 3), 1);
+    if (!data_->gpu_copy(renderer, &layout)) return false;
+    // Instanced: the instance arrays join the layout, and each instance draws the faces.
+    u32 instances = 1;
+    if (instancing_) {
+        if (!instancing_->prepare(renderer, &layout)) return false;
+        instances = static_cast<u32>(instancing_->num_to_render());
+        if (instances == 0) return true;
+    }
+    return renderer->set_vertex_layout(&layout) &&
+           renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, static_cast<u32>(data_->num_faces() * 3),
+                                  instances);
 }
 
 bool Mesh::render_geometry_finish(Renderer* renderer) {

@@ -50,7 +50,7 @@ bool Skybox::load_all_faces_from_files(Renderer* renderer, const char* const fil
             return false;
         }
         size = face.get_width();
-        decoded[i].assign(face.get_data_ptr(), face.get_data_ptr() + face.get_data_size());
+        decoded[i].assign(face.get_pixels(), face.get_pixels() + face.get_data_size());
     }
     for (int i = 0; i < kFaces; ++i) faces_[i] = std::move(decoded[i]);
     face_size_ = size;

@@ -20,6 +20,7 @@
 
 namespace tdc {
 
+class GpuBuffer;
 class GpuBufferData;
 class GpuProgram;
 class GpuProgramData;
@@ -384,12 +385,85 @@ private:
 
 // The 3D shells. Each sets its type and families; the behaviour of each kind grows with its users.
 class MeshData;
+class MeshInstancing;
+struct InstancingInitParams;
+struct VertexAttribArray;
+struct MeshInstancingDeleter {
+    void operator()(MeshInstancing* instancing) const;
+};
+struct MeshParts;
+struct MeshPartsDeleter {
+    void operator()(MeshParts* parts) const;
+};
 // A mesh: an object with vertex and face storage (tdc/mesh.h) laid out from its own copy of the
 // allocation record.
 class Mesh : public Object {
 public:
     explicit Mesh(u32 type = NODE_TYPE_MESH, u32 vertex_format = 0);
     ~Mesh() override;
+
+    // Instancing (tdc/mesh_instancing.h): false on interleaved storage, for a count of 0 or one
+    // past the cap; a new init replaces the arrays. Before it, setters do nothing and getters
+    // read zeros. Locations are the INSTANCE_ATTRIB values.
+    bool instancing_init(u64 count, const InstancingInitParams& params);
+    MeshInstancing* get_instancing() const { return instancing_.get(); }
+    void instancing_set_num_instances_to_render(u64 count);
+    void set_instance_value(u32 location, u64 index, const vec4& v);
+    vec4 get_instance_value(u32 location, u64 index) const;
+    void set_instance_position(u64 index, const vec4& v);
+    void set_instance_rotation(u64 index, const vec4& v);
+    void set_instance_color(u64 index, const vec4& v);
+    void set_instance_scale(u64 index, const vec4& v);
+    void set_instance_position_rotation(u64 index, const vec4& position, const vec4& rotation);
+    // (first instance, instance count) uploaded at the next draw; a count of 0 is all of them.
+    void set_instance_update_range(u32 location, u64 first, u64 count);
+    // An instance attribute array; null for another location or before instancing_init.
+    VertexAttribArray* get_vertex_attrib_array(u64 location) const;
+    // This mesh takes the other's layout, vertices and faces; false when they cannot be copied.
+    bool share_mesh_data(Renderer* renderer, Mesh* other);
+
+    // This mesh becomes a blend of a and b, which need the same vertex count: a's layout, faces
+    // and other attributes, positions and normals (renormalised) from a at t = 0 to b at t = 1.
+    // False, with this mesh unchanged, for a missing mesh or unequal counts.
+    bool do_linear_tweening(Mesh* a, Mesh* b, f32 t);
+    // Subsets and meshlets: tdc/mesh_processing.h. Indices out of range read 0.
+    void init_subsets();
+    u64 get_num_subsets() const;
+    // One subset's faces: with the GPU copy made first, and the layout let go after (render_subset);
+    // with the copy made first (render_subset_geometry); or drawn alone. False for a subset out of
+    // range or faces changed past it since init_subsets.
+    bool render_subset(Renderer* renderer, u64 subset);
+    bool render_subset_geometry(Renderer* renderer, u64 subset);
+    bool render_subset_geometry_draw(Renderer* renderer, u64 subset);
+    bool generate_meshlets(u32 max_vertices, u32 max_triangles);
+    u64 meshlet_get_count() const;
+    u64 meshlet_get_vertex_count(u64 meshlet) const;
+    u64 meshlet_get_index_count(u64 meshlet) const;
+    u32 meshlet_get_vertex(u64 meshlet, u64 i) const;
+    u32 meshlet_get_index(u64 meshlet, u64 i) const;
+    void set_render_wireframe_quad_state(bool state);
+    bool get_render_wireframe_quad_state() const;
+    // Reorders the faces (any mode: by their lowest vertex, which keeps runs of neighbouring faces
+    // together); the set of triangles stays the same.
+    void optimize_faces(i32 mode);
+    // Vertex transfers with a GPU buffer, at its byte offset 0 unless given: vertices [first,
+    // first + count) (a count of 0 runs to the last vertex), each as four floats per attribute
+    // (position, normal, colour, first texture coordinate) or as its position alone. The two
+    // flags are carried along for the renderers. False for a range past the vertices or the
+    // buffer, or a transfer the buffer refuses.
+    bool vertices_to_gpu_buffer(Renderer* renderer, GpuBuffer* buffer, i32 first, u64 count);
+    bool vertices_from_gpu_buffer(Renderer* renderer, GpuBuffer* buffer, i32 first, u64 count, bool f1,
+                                  bool f2);
+    bool vertices_position_to_gpu_buffer(Renderer* renderer, GpuBuffer* buffer, i32 first, i32 count);
+    bool vertices_position_from_gpu_buffer(Renderer* renderer, GpuBuffer* buffer, i32 first, i32 count,
+                                           u64 offset, bool f1, bool f2);
+    // `count` four-value entries from the caller's array into the first vertices.
+    bool vertices_position_from_vec4_buffer(Renderer* renderer, const f32* data, i32 count, bool f1, bool f2);
+    bool vertices_position_from_vec4d_buffer(Renderer* renderer, const f64* data, i32 count, bool f1,
+                                             bool f2);
+    bool vertices_color_from_vec4_buffer(Renderer* renderer, const f32* data, i32 count, bool f1, bool f2);
+    // The id of the slab this mesh was last given in a mega geometry (0: none); set by the engine.
+    i32 mega_geometry_slab_id = 0;
 
     // Applies to the storage allocated from here on.
     bool set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params);
@@ -427,6 +501,9 @@ public:
 
 private:
     std::unique_ptr<MeshData> data_;
+    std::unique_ptr<MeshInstancing, MeshInstancingDeleter> instancing_;
+    std::unique_ptr<MeshParts, MeshPartsDeleter> parts_;
+    MeshParts& parts();
 };
 
 // The shape meshes are in tdc/mesh_shapes.h.
