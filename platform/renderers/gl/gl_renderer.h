@@ -66,7 +66,7 @@ public:
     void gpu_sync(RendererGpu* gpu) override;
     void before_init_scripts() override {}
     void release_resources(u32 flags) override;
-    RenderTarget* get_render_target(u32 id) override;
+    RenderTarget* render_target_get_by_id(u32 id) override;
     bool render_target_blit(RenderTarget* target) override;
     void get_context_version(i32* major, i32* minor) override;
     void clear_color_buffer(const f32* rgba) override;
@@ -150,8 +150,13 @@ public:
     // Render targets: colour textures of the current window's context group, found by id. Creation
     // and binding need a current render window; binding null draws into the window again.
     RenderTarget* render_target_create(u32 width, u32 height);
-    bool render_target_bind(RenderTarget* target);
+    bool render_target_bind(RenderTarget* target) override;
     bool render_target_destroy(RenderTarget* target);
+    // One colour buffer without samples so far: other shapes make nothing, with a trace.
+    RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                       u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    bool render_target_unbind(RenderTarget* target) override;
+    bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
 
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.
