@@ -32,19 +32,21 @@ int l_alloc(lua_State* L) {
 template <bool Bind>
 constexpr auto bind_entry = entry<tdn_gpu_render_target_bind, current_window, in_i32, fixed<Bind>>;
 template <bool Bind>
-constexpr auto bind_v2_entry = entry<tdn_gpu_render_target_bind_v2, current_window, in_i32, fixed<Bind>, in_u32>;
+constexpr auto bind_v2_entry =
+    entry<tdn_gpu_render_target_bind_v2, current_window, in_i32, fixed<Bind>, in_u32>;
 
 // The 2D creators: format, count, flag B, flag C, integer D, flag A off, flag E.
-constexpr auto create = entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32,
-                              fixed<kDefaultFormat>, fixed<1ull>, fixed<false>, fixed<true>, fixed<0>, fixed<false>,
-                              fixed<false>>;
-constexpr auto create_v2 = entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32,
-                                 fixed<kDefaultFormat>, in_count, fixed<false>, fixed<true>, fixed<0>, fixed<false>,
-                                 fixed<false>>;
+constexpr auto create =
+    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, fixed<kDefaultFormat>,
+          fixed<1ull>, fixed<false>, fixed<true>, fixed<0>, fixed<false>, fixed<false>>;
+constexpr auto create_v2 =
+    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, fixed<kDefaultFormat>,
+          in_count, fixed<false>, fixed<true>, fixed<0>, fixed<false>, fixed<false>>;
 constexpr auto create_ex = entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, in_i32,
                                  fixed<1ull>, in_flag, fixed<true>, in_i32, fixed<false>, fixed<false>>;
-constexpr auto create_ex_v2 = entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, in_i32,
-                                    fixed<1ull>, in_flag, in_flag, in_i32, fixed<false>, fixed<false>>;
+constexpr auto create_ex_v2 =
+    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, in_i32, fixed<1ull>, in_flag,
+          in_flag, in_i32, fixed<false>, fixed<false>>;
 
 // The forms that take the count before the format.
 int create_counted(lua_State* L, bool with_a_off, bool with_e) {
@@ -61,29 +63,30 @@ int l_create_ex_v5(lua_State* L) { return create_counted(L, true, true); }
 
 int l_create_rb_v2(lua_State* L) {
     int id = 0;
-    tdn_gpu_render_target_create_rb_depth_color(0, &id, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3), arg_i32(L, 4),
+    tdn_gpu_render_target_create_rb_depth_color(0, &id, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3),
+                                                arg_i32(L, 4),
                                                 static_cast<unsigned long long>(arg_int(L, 5)));
     lua_pushinteger(L, id);
     return 1;
 }
 
 int l_init_2d_v1(lua_State* L) {
-    tdn_gpu_render_target_init_2d(0, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3), kDefaultFormat, 1, true, true,
-                                  true, 0, false);
+    tdn_gpu_render_target_init_2d(0, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3), kDefaultFormat, 1, true,
+                                  true, true, 0, false);
     return 0;
 }
 
 int l_d3d12_set_texture_update_options(lua_State* L) {
-    tdn_gpu_render_target_d3d12_set_texture_update_options(0, arg_i32(L, 1), static_cast<unsigned>(arg_count(L, 2)),
-                                                           static_cast<unsigned>(arg_count(L, 3)));
+    tdn_gpu_render_target_d3d12_set_texture_update_options(
+        0, arg_i32(L, 1), static_cast<unsigned>(arg_count(L, 2)), static_cast<unsigned>(arg_count(L, 3)));
     return 0;
 }
 
 const LibEntry entries[] = {
     {"create", create},
     {"create_v2", create_v2},
-    {"create_rb", entry<tdn_gpu_render_target_create_rb_depth_color, current_window, out_id, in_i32, in_i32, in_i32,
-                        in_i32, fixed<1ull>>},
+    {"create_rb", entry<tdn_gpu_render_target_create_rb_depth_color, current_window, out_id, in_i32, in_i32,
+                        in_i32, in_i32, fixed<1ull>>},
     {"create_rb_v2", l_create_rb_v2},
     {"create_ex", create_ex},
     {"create_ex_v2", create_ex_v2},
@@ -92,14 +95,16 @@ const LibEntry entries[] = {
     {"create_ex_v5", l_create_ex_v5},
     {"create_rect", entry<tdn_gpu_render_target_create_rect, current_window, out_id, in_i32, in_i32,
                           fixed<kDefaultFormat>, fixed<true>, fixed<0>>},
-    {"create_cubemap", entry<tdn_gpu_render_target_create_cube, current_window, out_id, in_i32, in_i32, in_i32,
-                             in_i32, in_flag, in_flag>},
-    {"cubemap_set_draw_face", entry<tdn_gpu_render_target_cubemap_set_draw_face, current_window, in_i32, in_i32>},
+    {"create_cubemap", entry<tdn_gpu_render_target_create_cube, current_window, out_id, in_i32, in_i32,
+                             in_i32, in_i32, in_flag, in_flag>},
+    {"cubemap_set_draw_face",
+     entry<tdn_gpu_render_target_cubemap_set_draw_face, current_window, in_i32, in_i32>},
     {"create_array2d", entry<tdn_gpu_render_target_create_2d_array, current_window, out_id, in_count, in_flag,
                              in_i32, in_i32, in_i32, in_i32, in_flag, in_flag>},
     {"array2d_set_draw_layer",
      entry<tdn_gpu_render_target_2d_array_set_draw_layer, current_window, in_i32, in_count>},
-    {"create_depth", entry<tdn_gpu_render_target_create_depth_only, current_window, out_id, in_i32, in_i32, in_flag>},
+    {"create_depth",
+     entry<tdn_gpu_render_target_create_depth_only, current_window, out_id, in_i32, in_i32, in_flag>},
     {"create_depth_rect",
      entry<tdn_gpu_render_target_create_depth_only_rect, current_window, out_id, in_i32, in_i32, in_flag>},
     {"kill", entry<tdn_gpu_render_target_kill, current_window, in_i32>},
@@ -113,21 +118,23 @@ const LibEntry entries[] = {
     {"execute_cmd_buffer", entry<tdn_gpu_render_target_submit, current_window, in_i32>},
     {"submit", entry<tdn_gpu_render_target_submit, current_window, in_i32>},  // same as execute_cmd_buffer
     {"execute_cmd_buffer_v2", entry<tdn_gpu_render_target_submit_v2, current_window, in_i32, in_u32>},
-    {"submit_v2", entry<tdn_gpu_render_target_submit_v2, current_window, in_i32, in_u32>},  // same as
-                                                                                             // execute_cmd_buffer_v2
+    {"submit_v2",
+     entry<tdn_gpu_render_target_submit_v2, current_window, in_i32, in_u32>},  // same as
+                                                                               // execute_cmd_buffer_v2
     {"use_with_syphon", entry<tdn_gpu_render_target_use_with_syphon, current_window, in_i32>},
     {"resize", entry<tdn_gpu_render_target_resize, current_window, in_i32, in_i32, in_i32>},
-    {"clear_color_buffer", entry<tdn_gpu_render_target_clear_color_buffer, current_window, in_i32, in_i32, in_f32,
-                                 in_f32, in_f32, in_f32>},
+    {"clear_color_buffer", entry<tdn_gpu_render_target_clear_color_buffer, current_window, in_i32, in_i32,
+                                 in_f32, in_f32, in_f32, in_f32>},
     {"clear_depth_buffer", entry<tdn_gpu_render_target_clear_depth_buffer, current_window, in_i32, in_f32>},
-    {"resolve_multisampling", entry<tdn_gpu_render_target_resolve_multisampling, current_window, in_i32, in_i32>},
+    {"resolve_multisampling",
+     entry<tdn_gpu_render_target_resolve_multisampling, current_window, in_i32, in_i32>},
     {"resolve_multisampling_v2", entry<tdn_gpu_render_target_resolve_multisampling_v2, current_window, in_i32,
                                        in_i32, in_count, in_count, in_one, in_one>},
     {"apply_cmaa_intel", entry<tdn_gpu_render_target_apply_cmaa_intel, current_window>},
     {"alloc", l_alloc},
     {"init_2d_v1", l_init_2d_v1},
-    {"d3d12_set_optimized_clear_color", entry<tdn::render_target_assign_optimized_clear_color, in_i32, in_f32,
-                                              in_f32, in_f32, in_f32>},
+    {"d3d12_set_optimized_clear_color",
+     entry<tdn::render_target_assign_optimized_clear_color, in_i32, in_f32, in_f32, in_f32, in_f32>},
     {"d3d12_set_texture_update_options", l_d3d12_set_texture_update_options},
     {"d3d12_set_color_handle_index",
      entry<tdn_gpu_render_target_d3d12_set_color_handle_index, current_window, in_i32, in_count, in_count>},

@@ -40,7 +40,8 @@ GpuRenderTarget* target(tdn::Window3d* w, int id) {
 }
 
 // A target the call needs; a miss is traced as the caller's failure.
-GpuRenderTarget* target_or_fail(tdn::Window3d* w, int id, const tdn::CallSite& site = tdn::CallSite::current()) {
+GpuRenderTarget* target_or_fail(tdn::Window3d* w, int id,
+                                const tdn::CallSite& site = tdn::CallSite::current()) {
     GpuRenderTarget* rt = target(w, id);
     if (!rt) tdn::fail_at(site, "no render target %d", id);
     return rt;
@@ -62,37 +63,41 @@ bool tdn_gpu_render_target_create(int window, int* out_id, int width, int height
                                   bool flag_a_off, bool flag_e) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create(w->gpu, side(width), side(height),
-                                                     tdc::ConvertInt2Pf(pixel_format), color_count, !flag_a_off,
-                                                     flag_b, flag_c, int_d, flag_e),
-                   out_id);
+    return created(
+        w->renderer->render_target_create(w->gpu, side(width), side(height), tdc::ConvertInt2Pf(pixel_format),
+                                          color_count, !flag_a_off, flag_b, flag_c, int_d, flag_e),
+        out_id);
 }
 
-bool tdn_gpu_render_target_create_rb_depth_color(int window, int* out_id, int width, int height, int pixel_format,
-                                                 int int_d, unsigned long long color_count) {
+bool tdn_gpu_render_target_create_rb_depth_color(int window, int* out_id, int width, int height,
+                                                 int pixel_format, int int_d,
+                                                 unsigned long long color_count) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_rb_depth_color(
-                       w->gpu, side(width), side(height), tdc::ConvertInt2Pf(pixel_format), 1, color_count, 1, int_d),
-                   out_id);
+    return created(
+        w->renderer->render_target_create_rb_depth_color(
+            w->gpu, side(width), side(height), tdc::ConvertInt2Pf(pixel_format), 1, color_count, 1, int_d),
+        out_id);
 }
 
 bool tdn_gpu_render_target_create_rect(int window, int* out_id, int width, int height, int pixel_format,
                                        bool flag_b, int int_d) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_rect(w->gpu, side(width), side(height),
-                                                          tdc::ConvertInt2Pf(pixel_format), 1, 1, flag_b, 1, int_d),
-                   out_id);
+    return created(
+        w->renderer->render_target_create_rect(w->gpu, side(width), side(height),
+                                               tdc::ConvertInt2Pf(pixel_format), 1, 1, flag_b, 1, int_d),
+        out_id);
 }
 
-bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format, int int_a, int int_b,
-                                       bool flag_c, bool flag_d) {
+bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format, int int_a,
+                                       int int_b, bool flag_c, bool flag_d) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_cube(w->gpu, side(size), tdc::ConvertInt2Pf(pixel_format),
-                                                          int_a != 0, int_b, flag_c, flag_d),
-                   out_id);
+    return created(
+        w->renderer->render_target_create_cube(w->gpu, side(size), tdc::ConvertInt2Pf(pixel_format),
+                                               int_a != 0, int_b, flag_c, flag_d),
+        out_id);
 }
 
 bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned long long count_n, bool flag_a,
@@ -100,23 +105,25 @@ bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned lon
                                            bool flag_f) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_2d_array(w->gpu, count_n, flag_a, int_b, int_c,
-                                                              tdc::ConvertInt2Pf(pixel_format), int_d, flag_e,
-                                                              flag_f),
-                   out_id);
+    return created(
+        w->renderer->render_target_create_2d_array(w->gpu, count_n, flag_a, int_b, int_c,
+                                                   tdc::ConvertInt2Pf(pixel_format), int_d, flag_e, flag_f),
+        out_id);
 }
 
 bool tdn_gpu_render_target_create_depth_only(int window, int* out_id, int width, int height, bool flag) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_depth_only(w->gpu, side(width), side(height), flag, 1), out_id);
+    return created(w->renderer->render_target_create_depth_only(w->gpu, side(width), side(height), flag, 1),
+                   out_id);
 }
 
 bool tdn_gpu_render_target_create_depth_only_rect(int window, int* out_id, int width, int height, bool flag) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    return created(w->renderer->render_target_create_depth_only_rect(w->gpu, side(width), side(height), flag, 1),
-                   out_id);
+    return created(
+        w->renderer->render_target_create_depth_only_rect(w->gpu, side(width), side(height), flag, 1),
+        out_id);
 }
 
 bool tdn_gpu_render_target_alloc(int window, int* out_id) {
@@ -126,15 +133,17 @@ bool tdn_gpu_render_target_alloc(int window, int* out_id) {
 }
 
 bool tdn_gpu_render_target_init_2d(int window, int render_target_id, int width, int height, int pixel_format,
-                                   unsigned long long color_count, bool flag_a, bool flag_b, bool flag_c, int int_d,
-                                   bool flag_e) {
+                                   unsigned long long color_count, bool flag_a, bool flag_b, bool flag_c,
+                                   int int_d, bool flag_e) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
     return w->renderer->render_target_init_2d(w->gpu, target(w, render_target_id), side(width), side(height),
-                                              pixel_format, color_count, flag_a, flag_b, flag_c, int_d, flag_e);
+                                              pixel_format, color_count, flag_a, flag_b, flag_c, int_d,
+                                              flag_e);
 }
 
-bool tdn_gpu_render_target_2d_array_set_draw_layer(int window, int render_target_id, unsigned long long layer) {
+bool tdn_gpu_render_target_2d_array_set_draw_layer(int window, int render_target_id,
+                                                   unsigned long long layer) {
     tdn::Window3d* w = window_by_id(window);
     GpuRenderTarget* rt = w ? target_or_fail(w, render_target_id) : nullptr;
     if (!rt) return false;
@@ -183,7 +192,8 @@ bool tdn_gpu_render_target_bind_v2(int, int render_target_id, bool bind, unsigne
         return true;
     }
     GpuRenderTarget* rt = target(w, render_target_id);
-    return bind ? w->renderer->render_target_bind_v2(rt, index) : w->renderer->render_target_unbind_v2(rt, index);
+    return bind ? w->renderer->render_target_bind_v2(rt, index)
+                : w->renderer->render_target_unbind_v2(rt, index);
 }
 
 bool tdn_gpu_render_target_submit(int, int render_target_id) {
@@ -216,8 +226,8 @@ bool tdn_gpu_render_target_resize(int, int render_target_id, int width, int heig
     return true;
 }
 
-bool tdn_gpu_render_target_clear_color_buffer(int, int render_target_id, int buffer_index, float red, float green,
-                                              float blue, float alpha) {
+bool tdn_gpu_render_target_clear_color_buffer(int, int render_target_id, int buffer_index, float red,
+                                              float green, float blue, float alpha) {
     tdn::Window3d* w = window_of_thread();
     if (!w) return false;
     w->renderer->render_target_clear_color_buffer(target(w, render_target_id), buffer_index, red, green, blue,
@@ -237,8 +247,8 @@ bool tdn_gpu_render_target_resolve_multisampling(int, int source_id, int destina
     const GpuRenderTarget* s = w ? target_or_fail(w, source_id) : nullptr;
     const GpuRenderTarget* d = s ? target_or_fail(w, destination_id) : nullptr;
     if (!d) return false;
-    w->renderer->render_target_resolve_multisampling(s->framebuffer, s->width, s->height, d->framebuffer, d->width,
-                                                     d->height);
+    w->renderer->render_target_resolve_multisampling(s->framebuffer, s->width, s->height, d->framebuffer,
+                                                     d->width, d->height);
     return true;
 }
 
@@ -250,7 +260,8 @@ bool tdn_gpu_render_target_resolve_multisampling_v2(int, int source_id, int dest
     const GpuRenderTarget* d = s ? target_or_fail(w, destination_id) : nullptr;
     if (!d) return false;
     w->renderer->render_target_resolve_multisampling_v2(s->framebuffer, s->width, s->height, d->framebuffer,
-                                                        d->width, d->height, flag_a, flag_b, value_a, value_b);
+                                                        d->width, d->height, flag_a, flag_b, value_a,
+                                                        value_b);
     return true;
 }
 
@@ -278,7 +289,8 @@ bool tdn_gpu_render_target_d3d12_set_texture_update_options(int window, int rend
     return true;
 }
 
-bool tdn_gpu_render_target_d3d12_set_color_handle_index(int window, int render_target_id, unsigned long long slot,
+bool tdn_gpu_render_target_d3d12_set_color_handle_index(int window, int render_target_id,
+                                                        unsigned long long slot,
                                                         unsigned long long handle_index) {
     tdn::Window3d* w = window_by_id(window);
     GpuRenderTarget* rt = w ? target_or_fail(w, render_target_id) : nullptr;
@@ -303,9 +315,8 @@ bool tdn_gpu_render_target_set_command_buffer_swapchain_buffer_index(int window,
                                                                      unsigned int swapchain_buffer_index) {
     tdn::Window3d* w = window_by_id(window);
     if (!w) return false;
-    w->renderer->render_target_set_command_buffer_swapchain_buffer_index(target(w, render_target_id),
-                                                                          command_buffer_index,
-                                                                          swapchain_buffer_index);
+    w->renderer->render_target_set_command_buffer_swapchain_buffer_index(
+        target(w, render_target_id), command_buffer_index, swapchain_buffer_index);
     return true;
 }
 

@@ -13,14 +13,15 @@ TDN_API bool tdn_gpu_render_target_create(int window, int* out_id, int width, in
 TDN_API bool tdn_gpu_render_target_create_rb_depth_color(int window, int* out_id, int width, int height,
                                                          int pixel_format, int int_d,
                                                          unsigned long long color_count);
-TDN_API bool tdn_gpu_render_target_create_rect(int window, int* out_id, int width, int height, int pixel_format,
-                                               bool flag_b, int int_d);
+TDN_API bool tdn_gpu_render_target_create_rect(int window, int* out_id, int width, int height,
+                                               int pixel_format, bool flag_b, int int_d);
 TDN_API bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format, int int_a,
                                                int int_b, bool flag_c, bool flag_d);
 TDN_API bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned long long count_n,
-                                                   bool flag_a, int int_b, int int_c, int pixel_format, int int_d,
-                                                   bool flag_e, bool flag_f);
-TDN_API bool tdn_gpu_render_target_create_depth_only(int window, int* out_id, int width, int height, bool flag);
+                                                   bool flag_a, int int_b, int int_c, int pixel_format,
+                                                   int int_d, bool flag_e, bool flag_f);
+TDN_API bool tdn_gpu_render_target_create_depth_only(int window, int* out_id, int width, int height,
+                                                     bool flag);
 TDN_API bool tdn_gpu_render_target_create_depth_only_rect(int window, int* out_id, int width, int height,
                                                           bool flag);
 // An empty target that init_2d gives its shape (the pixel-format code goes to the renderer as is).
@@ -62,16 +63,18 @@ TDN_API bool tdn_gpu_render_target_resolve_multisampling_v2(int window, int sour
 TDN_API bool tdn_gpu_render_target_apply_cmaa_intel(int window);
 // Options that only the Direct3D 12 renderer reads; false for an id that names no render target
 // (and for a colour handle slot of 8 or more).
-TDN_API bool tdn_gpu_render_target_d3d12_set_optimized_clear_color(int window, int render_target_id, float red,
-                                                                   float green, float blue, float alpha);
+TDN_API bool tdn_gpu_render_target_d3d12_set_optimized_clear_color(int window, int render_target_id,
+                                                                   float red, float green, float blue,
+                                                                   float alpha);
 TDN_API bool tdn_gpu_render_target_d3d12_set_texture_update_options(int window, int render_target_id,
-                                                                    unsigned int option_1, unsigned int option_2);
+                                                                    unsigned int option_1,
+                                                                    unsigned int option_2);
 TDN_API bool tdn_gpu_render_target_d3d12_set_color_handle_index(int window, int render_target_id,
                                                                 unsigned long long slot,
                                                                 unsigned long long handle_index);
 TDN_API bool tdn_gpu_render_target_d3d12_set_depth_handle_index(int window, int render_target_id,
                                                                 unsigned long long handle_index);
 // The explicit APIs' command buffer of the target for a swapchain buffer; true.
-TDN_API bool tdn_gpu_render_target_set_command_buffer_swapchain_buffer_index(int window, int render_target_id,
-                                                                             unsigned long long command_buffer_index,
-                                                                             unsigned int swapchain_buffer_index);
+TDN_API bool tdn_gpu_render_target_set_command_buffer_swapchain_buffer_index(
+    int window, int render_target_id, unsigned long long command_buffer_index,
+    unsigned int swapchain_buffer_index);

@@ -37,7 +37,8 @@ protected:
     static std::vector<std::string> calls() {
         std::vector<std::string> out;
         for (const std::string& e : tdc::Journal::get().entries())
-            if (e.rfind("renderer.render_target_", 0) == 0 && e.rfind("renderer.render_target_get_by_id", 0) != 0)
+            if (e.rfind("renderer.render_target_", 0) == 0 &&
+                e.rfind("renderer.render_target_get_by_id", 0) != 0)
                 out.push_back(e);
         tdc::Journal::get().clear();
         return out;
@@ -112,9 +113,16 @@ TEST_F(RenderTargets, CreatorsWriteTheIdOnlyWhenTheRendererMadeAnObject) {
 
     // Past the renderer's limits: nothing made, with a trace.
     const char* refused[] = {
-        "create(0, 4)", "create(16385, 4)", "create_v2(8, 4, 9)", "create_v2(8, 4, -1)", "create_ex(8, 4, 3, 0, 8)",
-        "create_ex(8, 4, 3, 0, -1)", "create_array2d(-1, 0, 8, 8, 3, 0, 0, 0)", "create_cubemap(-1, 3, 0, 0, 0, 0)",
-        "create_depth(8, 0, 1)", "create_rb_v2(8, 4, 3, 0, 9)",
+        "create(0, 4)",
+        "create(16385, 4)",
+        "create_v2(8, 4, 9)",
+        "create_v2(8, 4, -1)",
+        "create_ex(8, 4, 3, 0, 8)",
+        "create_ex(8, 4, 3, 0, -1)",
+        "create_array2d(-1, 0, 8, 8, 3, 0, 0, 0)",
+        "create_cubemap(-1, 3, 0, 0, 0, 0)",
+        "create_depth(8, 0, 1)",
+        "create_rb_v2(8, 4, 3, 0, 9)",
     };
     for (const char* script : refused) {
         SCOPED_TRACE(script);
@@ -141,15 +149,16 @@ TEST_F(RenderTargets, BindingAndTheCurrentTarget) {
     EXPECT_EQ(run("td_render_target.bind(" + s + ") td_render_target.bind_v2(" + s + ", 2)"), "");
     EXPECT_EQ(eval("return td_render_target.get_current()"), s);
     EXPECT_EQ(run("td_render_target.unbind_v2(" + s + ", 3) td_render_target.activate(" + s + ")"), "");
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "renderer.render_target_get_current", "renderer.render_target_bind " + s, "renderer.render_target_bind_v2 " + s + " 2",
-                           "renderer.render_target_get_current", "renderer.render_target_unbind_v2 " + s + " 3",
-                           "renderer.render_target_bind " + s}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{
+                  "renderer.render_target_get_current", "renderer.render_target_bind " + s,
+                  "renderer.render_target_bind_v2 " + s + " 2", "renderer.render_target_get_current",
+                  "renderer.render_target_unbind_v2 " + s + " 3", "renderer.render_target_bind " + s}));
     // Id 0 is the window's framebuffer: the plain unbind, the index ignored.
     EXPECT_TRUE(tdn_gpu_render_target_bind(0, 0, true));
     EXPECT_TRUE(tdn_gpu_render_target_bind_v2(0, 0, true, 5));
-    EXPECT_EQ(calls(),
-              (std::vector<std::string>{"renderer.render_target_unbind none", "renderer.render_target_unbind none"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"renderer.render_target_unbind none",
+                                                 "renderer.render_target_unbind none"}));
     int current = -1;
     EXPECT_TRUE(tdn_gpu_render_target_get_current(0, &current));
     EXPECT_EQ(current, 0);
@@ -196,10 +205,12 @@ TEST_F(RenderTargets, ResolvesPassBothTargetsAndOnlyTheIntegerOneSetsAFlag) {
     EXPECT_EQ(run("td_render_target.resolve_multisampling_v2(" + ids + ", 5.5, 6, true, 1)"), "");
     EXPECT_EQ(run("td_render_target.resolve_multisampling_v2(" + ids + ", 0, 0, 2, -1)"), "");
     const std::string fa = std::to_string(a), fb = std::to_string(b);
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "renderer.render_target_resolve_multisampling " + fa + " 64 32 " + fb + " 16 8",
-                           "renderer.render_target_resolve_multisampling_v2 " + fa + " 64 32 " + fb + " 16 8 0 1 5 6",
-                           "renderer.render_target_resolve_multisampling_v2 " + fa + " 64 32 " + fb + " 16 8 0 0 0 0"}));
+    EXPECT_EQ(
+        calls(),
+        (std::vector<std::string>{
+            "renderer.render_target_resolve_multisampling " + fa + " 64 32 " + fb + " 16 8",
+            "renderer.render_target_resolve_multisampling_v2 " + fa + " 64 32 " + fb + " 16 8 0 1 5 6",
+            "renderer.render_target_resolve_multisampling_v2 " + fa + " 64 32 " + fb + " 16 8 0 0 0 0"}));
 }
 
 TEST_F(RenderTargets, Direct3D12FieldsAreStoredInTheObject) {
@@ -217,11 +228,19 @@ TEST_F(RenderTargets, Direct3D12FieldsAreStoredInTheObject) {
     EXPECT_FALSE(tdn_gpu_render_target_d3d12_set_optimized_clear_color(0, 99, 1, 1, 1, 1));
 
     const std::string s = std::to_string(id);
-    EXPECT_EQ(run("td_render_target.d3d12_set_color_handle_index(" + s + ", 6.9, 66)"
-                  " td_render_target.d3d12_set_color_handle_index(" + s + ", 8, 99)"
-                  " td_render_target.d3d12_set_texture_update_options(" + s + ", 5.8, 6)"
-                  " td_render_target.d3d12_set_depth_handle_index(" + s + ", 12)"
-                  " td_render_target.d3d12_set_optimized_clear_color(" + s + ", 1, 0.5, 0.25, 0)"),
+    EXPECT_EQ(run("td_render_target.d3d12_set_color_handle_index(" + s +
+                  ", 6.9, 66)"
+                  " td_render_target.d3d12_set_color_handle_index(" +
+                  s +
+                  ", 8, 99)"
+                  " td_render_target.d3d12_set_texture_update_options(" +
+                  s +
+                  ", 5.8, 6)"
+                  " td_render_target.d3d12_set_depth_handle_index(" +
+                  s +
+                  ", 12)"
+                  " td_render_target.d3d12_set_optimized_clear_color(" +
+                  s + ", 1, 0.5, 0.25, 0)"),
               "");
     EXPECT_EQ(rt->d3d12_color_handle_index[6], 66u);
     EXPECT_EQ(rt->d3d12_color_handle_index[7], 77u);
@@ -231,12 +250,13 @@ TEST_F(RenderTargets, Direct3D12FieldsAreStoredInTheObject) {
     EXPECT_FLOAT_EQ(rt->d3d12_optimized_clear_color.y, 0.5f);
 
     calls();
-    EXPECT_EQ(run("td_render_target.vk_set_command_buffer_swapchain_buffer_index(" + s + ", 2, 1)"
+    EXPECT_EQ(run("td_render_target.vk_set_command_buffer_swapchain_buffer_index(" + s +
+                  ", 2, 1)"
                   " td_render_target.apply_cmaa_intel()"),
               "");
-    EXPECT_EQ(calls(),
-              (std::vector<std::string>{"renderer.render_target_set_command_buffer_swapchain_buffer_index " + s + " 2 1",
-                                        "renderer.render_target_apply_cmaa_intel"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{
+                           "renderer.render_target_set_command_buffer_swapchain_buffer_index " + s + " 2 1",
+                           "renderer.render_target_apply_cmaa_intel"}));
 }
 
 TEST_F(RenderTargets, TheThreadRuleActsOnTheCallingThreadsWindow) {
@@ -247,7 +267,8 @@ TEST_F(RenderTargets, TheThreadRuleActsOnTheCallingThreadsWindow) {
     // Window id 7 names nothing; the calling thread's window is the one acted on.
     EXPECT_TRUE(tdn_gpu_render_target_resize(7, static_cast<int>(rt->id), 20, 10));
     EXPECT_EQ(rt->width, 20u);
-    EXPECT_EQ(calls(), std::vector<std::string>{"renderer.render_target_resize " + std::to_string(rt->id) + " 20 10"});
+    EXPECT_EQ(calls(),
+              std::vector<std::string>{"renderer.render_target_resize " + std::to_string(rt->id) + " 20 10"});
 
     ASSERT_TRUE(tdn_gpu_render_target_use_with_syphon(7, static_cast<int>(rt->id)));
     EXPECT_EQ(w->syphon_render_target_id.load(), rt->id);
@@ -268,14 +289,48 @@ TEST_F(RenderTargets, TheThreadRuleActsOnTheCallingThreadsWindow) {
 
 TEST_F(RenderTargets, TheLibraryListsAllFortyTwoEntriesInTheirOrder) {
     const char* order[] = {
-        "create", "create_v2", "create_rb", "create_rb_v2", "create_ex", "create_ex_v2", "create_ex_v3",
-        "create_ex_v4", "create_ex_v5", "create_rect", "create_cubemap", "cubemap_set_draw_face", "create_array2d",
-        "array2d_set_draw_layer", "create_depth", "create_depth_rect", "kill", "get_current", "bind", "bind_v2",
-        "activate", "unbind", "unbind_v2", "deactivate", "execute_cmd_buffer", "submit", "execute_cmd_buffer_v2",
-        "submit_v2", "use_with_syphon", "resize", "clear_color_buffer", "clear_depth_buffer",
-        "resolve_multisampling", "resolve_multisampling_v2", "apply_cmaa_intel", "alloc", "init_2d_v1",
-        "d3d12_set_optimized_clear_color", "d3d12_set_texture_update_options", "d3d12_set_color_handle_index",
-        "d3d12_set_depth_handle_index", "vk_set_command_buffer_swapchain_buffer_index",
+        "create",
+        "create_v2",
+        "create_rb",
+        "create_rb_v2",
+        "create_ex",
+        "create_ex_v2",
+        "create_ex_v3",
+        "create_ex_v4",
+        "create_ex_v5",
+        "create_rect",
+        "create_cubemap",
+        "cubemap_set_draw_face",
+        "create_array2d",
+        "array2d_set_draw_layer",
+        "create_depth",
+        "create_depth_rect",
+        "kill",
+        "get_current",
+        "bind",
+        "bind_v2",
+        "activate",
+        "unbind",
+        "unbind_v2",
+        "deactivate",
+        "execute_cmd_buffer",
+        "submit",
+        "execute_cmd_buffer_v2",
+        "submit_v2",
+        "use_with_syphon",
+        "resize",
+        "clear_color_buffer",
+        "clear_depth_buffer",
+        "resolve_multisampling",
+        "resolve_multisampling_v2",
+        "apply_cmaa_intel",
+        "alloc",
+        "init_2d_v1",
+        "d3d12_set_optimized_clear_color",
+        "d3d12_set_texture_update_options",
+        "d3d12_set_color_handle_index",
+        "d3d12_set_depth_handle_index",
+        "vk_set_command_buffer_swapchain_buffer_index",
     };
     const tdn::lua::LibCopy copy = tdn::lua::lib_copy("render_target");
     ASSERT_EQ(copy.count, std::size(order) + 1);

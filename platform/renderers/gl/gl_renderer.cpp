@@ -231,6 +231,14 @@ RenderTarget* GlRenderer::render_target_create(RendererGpu*, u32 width, u32 heig
     return render_target_create(width, height);
 }
 bool GlRenderer::render_target_unbind(RenderTarget*) { return render_target_bind(nullptr); }
+RenderTarget* GlRenderer::render_target_get_current() { return targets_.current(); }
+void GlRenderer::render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) {
+    const f32 rgba[4] = {r, g, b, a};
+    targets_.clear_color(target, index, rgba);
+}
+void GlRenderer::render_target_resize(RenderTarget* target, u32 width, u32 height) {
+    targets_.resize(target, width, height);
+}
 bool GlRenderer::render_target_kill(RendererGpu*, RenderTarget* target) { return render_target_destroy(target); }
 
 u32 GlRenderer::get_context_group() {

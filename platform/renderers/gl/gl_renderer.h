@@ -157,6 +157,14 @@ public:
                                        u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
     bool render_target_unbind(RenderTarget* target) override;
     bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
+    RenderTarget* render_target_get_current() override;
+    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
+    // OpenGL has no command buffer of a target to submit.
+    bool render_target_submit(RenderTarget*) override { return true; }
+    bool render_target_submit_v2(RenderTarget*, u32) override { return true; }
+    // The target's colour buffer as RGBA8 rows from top to bottom (for tests).
+    bool render_target_read(RenderTarget* target, PresentedImage* out) { return targets_.read(target, out); }
 
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.

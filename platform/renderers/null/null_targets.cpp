@@ -47,13 +47,15 @@ RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_t
     return t;
 }
 
-GpuRenderTarget* NullRenderer::add_target(const char* operation, bool called, u64 width, u64 height, u64 colors,
-                                          i64 samples, u64 layers) {
+GpuRenderTarget* NullRenderer::add_target(const char* operation, bool called, u64 width, u64 height,
+                                          u64 colors, i64 samples, u64 layers) {
     if (!called) return nullptr;
-    if (width == 0 || height == 0 || width > kMaxTargetSize || height > kMaxTargetSize || colors > kMaxColorBuffers ||
-        samples < 0 || samples > kMaxSamples || layers == 0 || layers > kMaxLayers) {
+    if (width == 0 || height == 0 || width > kMaxTargetSize || height > kMaxTargetSize ||
+        colors > kMaxColorBuffers || samples < 0 || samples > kMaxSamples || layers == 0 ||
+        layers > kMaxLayers) {
         LogMgr::get().tracef_error(
-            "null renderer: %s: no render target of %llux%llu, %llu colour buffers, %lld samples, %llu layers",
+            "null renderer: %s: no render target of %llux%llu, %llu colour buffers, %lld samples, %llu "
+            "layers",
             operation, static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
             static_cast<unsigned long long>(colors), static_cast<long long>(samples),
             static_cast<unsigned long long>(layers));
@@ -83,20 +85,22 @@ bool NullRenderer::render_target_blit(GpuRenderTarget* target) {
 GpuRenderTarget* NullRenderer::render_target_create(RendererGpu*, u32 width, u32 height, PIXEL_FORMAT format,
                                                     u64 color_count, bool a, bool b, bool c, i32 d, bool e) {
     const char* op = "render_target_create";
-    return add_target(op, call_shown(op, shown(width, height, format, color_count, a, b, c, d, e)), width, height,
-                      color_count, d, 1);
+    return add_target(op, call_shown(op, shown(width, height, format, color_count, a, b, c, d, e)), width,
+                      height, color_count, d, 1);
 }
 GpuRenderTarget* NullRenderer::render_target_create_rb_depth_color(RendererGpu*, u32 width, u32 height,
-                                                                   PIXEL_FORMAT format, u32 one, u64 color_count,
-                                                                   u32 one_more, i32 d) {
+                                                                   PIXEL_FORMAT format, u32 one,
+                                                                   u64 color_count, u32 one_more, i32 d) {
     const char* op = "render_target_create_rb_depth_color";
     return add_target(op, call_shown(op, shown(width, height, format, one, color_count, one_more, d)), width,
                       height, color_count, d, 1);
 }
-GpuRenderTarget* NullRenderer::render_target_create_rect(RendererGpu*, u32 width, u32 height, PIXEL_FORMAT format,
-                                                         u32 a, u32 one, bool b, u32 c, i32 d) {
+GpuRenderTarget* NullRenderer::render_target_create_rect(RendererGpu*, u32 width, u32 height,
+                                                         PIXEL_FORMAT format, u32 a, u32 one, bool b, u32 c,
+                                                         i32 d) {
     const char* op = "render_target_create_rect";
-    return add_target(op, call_shown(op, shown(width, height, format, a, one, b, c, d)), width, height, 1, d, 1);
+    return add_target(op, call_shown(op, shown(width, height, format, a, one, b, c, d)), width, height, 1, d,
+                      1);
 }
 GpuRenderTarget* NullRenderer::render_target_create_cube(RendererGpu*, u32 size, PIXEL_FORMAT format, bool a,
                                                          i32 b, bool c, bool d) {
@@ -188,7 +192,8 @@ void NullRenderer::render_target_2d_array_set_draw_layer(GpuRenderTarget* rt, u6
 void NullRenderer::render_target_cubemap_set_draw_face(GpuRenderTarget* rt, i32 face) {
     call_shown("render_target_cubemap_set_draw_face", shown(shown_target(rt), face));
 }
-void NullRenderer::render_target_clear_color_buffer(GpuRenderTarget* rt, i32 index, f32 r, f32 g, f32 b, f32 a) {
+void NullRenderer::render_target_clear_color_buffer(GpuRenderTarget* rt, i32 index, f32 r, f32 g, f32 b,
+                                                    f32 a) {
     call_shown("render_target_clear_color_buffer", shown(shown_target(rt), index, r, g, b, a));
 }
 void NullRenderer::render_target_clear_depth_buffer(GpuRenderTarget* rt, f32 depth) {
@@ -197,7 +202,8 @@ void NullRenderer::render_target_clear_depth_buffer(GpuRenderTarget* rt, f32 dep
 void NullRenderer::render_target_resize(GpuRenderTarget* rt, u32 width, u32 height) {
     if (!call_shown("render_target_resize", shown(shown_target(rt), width, height)) || !rt) return;
     if (width == 0 || height == 0 || width > kMaxTargetSize || height > kMaxTargetSize) {
-        LogMgr::get().tracef_error("null renderer: render_target_resize: no %ux%u render target", width, height);
+        LogMgr::get().tracef_error("null renderer: render_target_resize: no %ux%u render target", width,
+                                   height);
         return;
     }
     rt->width = width;
@@ -206,8 +212,8 @@ void NullRenderer::render_target_resize(GpuRenderTarget* rt, u32 width, u32 heig
 void NullRenderer::render_target_resolve_multisampling(u32 source, u32 source_width, u32 source_height,
                                                        u32 destination, u32 destination_width,
                                                        u32 destination_height) {
-    call_shown("render_target_resolve_multisampling",
-               shown(source, source_width, source_height, destination, destination_width, destination_height));
+    call_shown("render_target_resolve_multisampling", shown(source, source_width, source_height, destination,
+                                                            destination_width, destination_height));
 }
 void NullRenderer::render_target_resolve_multisampling_v2(u32 source, u32 source_width, u32 source_height,
                                                           u32 destination, u32 destination_width,
@@ -218,7 +224,8 @@ void NullRenderer::render_target_resolve_multisampling_v2(u32 source, u32 source
                      flag_a, flag_b, value_a, value_b));
 }
 bool NullRenderer::render_target_apply_cmaa_intel() { return call("render_target_apply_cmaa_intel"); }
-void NullRenderer::render_target_set_command_buffer_swapchain_buffer_index(GpuRenderTarget* rt, u64 command_buffer,
+void NullRenderer::render_target_set_command_buffer_swapchain_buffer_index(GpuRenderTarget* rt,
+                                                                           u64 command_buffer,
                                                                            u32 swapchain_buffer) {
     call_shown("render_target_set_command_buffer_swapchain_buffer_index",
                shown(shown_target(rt), command_buffer, swapchain_buffer));
