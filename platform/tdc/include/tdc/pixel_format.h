@@ -5,13 +5,15 @@
 // the render-target creators map as ConvertInt2Pf shows: code 3, the script creators' default,
 // gives 8-bit RGBA.
 //
-// What the stand-in's renderers make of the render-target creators' lettered values:
+// The meaning the stand-in's renderers give the render-target creators' lettered values (the
+// recording renderer checks only sizes, counts, samples and layers; the OpenGL renderer makes one
+// colour buffer without samples so far and refuses other counts):
 // - render_target_create: flag A a depth buffer, flag B rectangle textures, flag C linear
-//   filtering, integer D the number of samples (0 or 1: none), flag E mipmaps (ignored);
+//   filtering, integer D the number of samples (0 or 1: none), flag E mipmaps;
 // - render_target_create_rb_depth_color: renderbuffers, a depth buffer, integer D the samples;
-// - render_target_create_cube: flag A a depth buffer, integer B the samples (ignored);
-// - render_target_create_2d_array: count N layers, integer B by integer C pixels, flag A a depth
-//   buffer, integer D the samples (ignored).
+// - render_target_create_cube: flag A a depth buffer, integer B the samples;
+// - render_target_create_2d_array: count N layers of integer B by integer C pixels, flag A a
+//   depth buffer, integer D the samples.
 
 #include "tdc/types.h"
 
