@@ -10,14 +10,14 @@ namespace {
 
 struct SharedTarget {
     tdc::Renderer* renderer = nullptr;
-    tdc::RenderTarget* target = nullptr;
+    tdc::GpuRenderTarget* target = nullptr;
 };
 
 SharedTarget shared_target_of(int window_id) {
     Window3d* w = window3d_get_by_id(static_cast<u32>(window_id));
     if (!w || !w->renderer) return {};
     const u32 id = w->syphon_render_target_id.load(std::memory_order_relaxed);
-    return {w->renderer, id ? w->renderer->get_render_target(id) : nullptr};
+    return {w->renderer, id ? w->renderer->render_target_get_by_id(id) : nullptr};
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
     X(glGetError)                 \
     X(glClearColor)               \
     X(glClear)                    \
+    X(glClearBufferfv)            \
     X(glViewport)                 \
     X(glScissor)                  \
     X(glEnable)                   \

@@ -66,7 +66,7 @@ public:
     void gpu_sync(RendererGpu* gpu) override;
     void before_init_scripts() override {}
     void release_resources(u32 flags) override;
-    RenderTarget* get_render_target(u32 id) override;
+    RenderTarget* render_target_get_by_id(u32 id) override;
     bool render_target_blit(RenderTarget* target) override;
     void get_context_version(i32* major, i32* minor) override;
     void clear_color_buffer(const f32* rgba) override;
@@ -233,8 +233,21 @@ public:
     // Render targets: colour textures of the current window's context group, found by id. Creation
     // and binding need a current render window; binding null draws into the window again.
     RenderTarget* render_target_create(u32 width, u32 height);
-    bool render_target_bind(RenderTarget* target);
+    bool render_target_bind(RenderTarget* target) override;
     bool render_target_destroy(RenderTarget* target);
+    // One colour buffer without samples so far: other shapes make nothing, with a trace.
+    RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                       u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    bool render_target_unbind(RenderTarget* target) override;
+    bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
+    RenderTarget* render_target_get_current() override;
+    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
+    // OpenGL has no command buffer of a target to submit.
+    bool render_target_submit(RenderTarget*) override { return true; }
+    bool render_target_submit_v2(RenderTarget*, u32) override { return true; }
+    // The target's colour buffer as RGBA8 rows from top to bottom (for tests).
+    bool render_target_read(RenderTarget* target, PresentedImage* out) { return targets_.read(target, out); }
 
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.

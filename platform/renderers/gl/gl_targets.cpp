@@ -1,20 +1,16 @@
 #include "gl_targets.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tdc/log.h"
 #include "tdc/thread.h"
 
 namespace tdc {
 
-RenderTarget* GlTargets::create(u32 width, u32 height) {
-    const GlRenderWindow* w = GlBinding::current_for("render_target_create");
-    if (!w) return nullptr;
-    if (width == 0 || height == 0 || width > static_cast<u32>(w->max_size_) ||
-        height > static_cast<u32>(w->max_size_)) {
-        LogMgr::get().tracef_error("GL renderer: render_target_create: no %ux%u render target (limit %d)",
-                                   width, height, w->max_size_);
-        return nullptr;
-    }
-    const GlFunctions& gl = w->gl_;
+// An RGBA8 texture of that size, the texture binding left as it was; 0 on failure, traced.
+GLuint GlTargets::new_colour_texture(const GlRenderWindow& w, u32 width, u32 height, const char* operation) {
+    const GlFunctions& gl = w.gl_;
     while (gl.glGetError() != GL_NO_ERROR) {}
     GLuint texture = 0;
     GLint texture_before = 0;
@@ -27,11 +23,36 @@ RenderTarget* GlTargets::create(u32 width, u32 height) {
                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
     if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error("GL renderer: render_target_create: %ux%u texture failed (GL error 0x%x)",
-                                   width, height, e);
+        LogMgr::get().tracef_error("GL renderer: %s: %ux%u texture failed (GL error 0x%x)", operation, width,
+                                   height, e);
         gl.glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+GlTargets::TargetFramebuffer::TargetFramebuffer(const GlRenderWindow& w, u32 binding, u32 texture)
+    : gl_(w.gl_), binding_(binding) {
+    gl_.glGetIntegerv(
+        binding == GL_READ_FRAMEBUFFER ? GL_READ_FRAMEBUFFER_BINDING : GL_DRAW_FRAMEBUFFER_BINDING, &before_);
+    gl_.glBindFramebuffer(binding, w.blit_framebuffer_);
+    gl_.glFramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+GlTargets::TargetFramebuffer::~TargetFramebuffer() {
+    gl_.glBindFramebuffer(binding_, static_cast<GLuint>(before_));
+}
+
+RenderTarget* GlTargets::create(u32 width, u32 height) {
+    const GlRenderWindow* w = GlBinding::current_for("render_target_create");
+    if (!w) return nullptr;
+    if (width == 0 || height == 0 || width > static_cast<u32>(w->max_size_) ||
+        height > static_cast<u32>(w->max_size_)) {
+        LogMgr::get().tracef_error("GL renderer: render_target_create: no %ux%u render target (limit %d)",
+                                   width, height, w->max_size_);
         return nullptr;
     }
+    const GLuint texture = new_colour_texture(*w, width, height, "render_target_create");
+    if (!texture) return nullptr;
     auto target = std::make_unique<Target>();
     target->id = GenId::next();
     target->width = width;
@@ -77,10 +98,12 @@ bool GlTargets::bind(RenderTarget* target) {
     if (!target) {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, w->framebuffer_);
         gl.glViewport(0, 0, static_cast<GLsizei>(w->fb_width_), static_cast<GLsizei>(w->fb_height_));
+        w->bound_target_ = 0;
         return true;
     }
     Target* t = find_in_group(target, *w, "render_target_bind");
     if (!t) return false;
+    w->bound_target_ = t->id;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, w->target_framebuffer_);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color_texture, 0);
     gl.glViewport(0, 0, static_cast<GLsizei>(t->width), static_cast<GLsizei>(t->height));
@@ -121,6 +144,79 @@ bool GlTargets::destroy(RenderTarget* target) {
     }
     std::lock_guard lock(mutex_);
     targets_.erase(t->id);
+    return true;
+}
+
+RenderTarget* GlTargets::current() {
+    const GlRenderWindow* w = GlBinding::current_for("render_target_get_current");
+    return w && w->bound_target_ ? get(w->bound_target_) : nullptr;
+}
+
+bool GlTargets::clear_color(RenderTarget* target, i32 index, const f32* rgba) {
+    GlRenderWindow* w = GlBinding::current_for("render_target_clear_color_buffer");
+    if (!w) return false;
+    Target* t = find_in_group(target, *w, "render_target_clear_color_buffer");
+    if (!t) return false;
+    if (index != 0) {
+        LogMgr::get().tracef_error(
+            "GL renderer: render_target_clear_color_buffer: render target %u has no colour "
+            "buffer %d",
+            t->id, index);
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    GLint scissor_on = 0;
+    gl.glGetIntegerv(GL_SCISSOR_TEST, &scissor_on);
+    gl.glDisable(GL_SCISSOR_TEST);
+    {
+        TargetFramebuffer fb(*w, GL_DRAW_FRAMEBUFFER, t->color_texture);
+        gl.glClearBufferfv(GL_COLOR, 0, rgba);
+    }
+    if (scissor_on) gl.glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+bool GlTargets::resize(RenderTarget* target, u32 width, u32 height) {
+    GlRenderWindow* w = GlBinding::current_for("render_target_resize");
+    if (!w) return false;
+    Target* t = find_in_group(target, *w, "render_target_resize");
+    if (!t) return false;
+    if (width == 0 || height == 0 || width > static_cast<u32>(w->max_size_) ||
+        height > static_cast<u32>(w->max_size_)) {
+        LogMgr::get().tracef_error("GL renderer: render_target_resize: no %ux%u render target (limit %d)",
+                                   width, height, w->max_size_);
+        return false;
+    }
+    const GLuint texture = new_colour_texture(*w, width, height, "render_target_resize");
+    if (!texture) return false;
+    GLuint old = t->color_texture;
+    w->gl_.glDeleteTextures(1, &old);
+    t->color_texture = texture;
+    t->width = width;
+    t->height = height;
+    if (w->bound_target_ == t->id) bind(t);
+    return true;
+}
+
+bool GlTargets::read(RenderTarget* target, PresentedImage* out) {
+    GlRenderWindow* w = GlBinding::current_for("render_target_read");
+    if (!w || !out) return false;
+    Target* t = find_in_group(target, *w, "render_target_read");
+    if (!t) return false;
+    const GlFunctions& gl = w->gl_;
+    const size_t row = static_cast<size_t>(t->width) * 4;
+    std::vector<u8> bottom_up(row * t->height);
+    {
+        TargetFramebuffer fb(*w, GL_READ_FRAMEBUFFER, t->color_texture);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.glReadPixels(0, 0, static_cast<GLsizei>(t->width), static_cast<GLsizei>(t->height), GL_RGBA,
+                        GL_UNSIGNED_BYTE, bottom_up.data());
+    }
+    out->width = t->width;
+    out->height = t->height;
+    out->rgba.resize(bottom_up.size());
+    for (u32 y = 0; y < t->height; ++y)
+        std::copy_n(bottom_up.data() + (t->height - 1 - y) * row, row, out->rgba.data() + y * row);
     return true;
 }
 

@@ -199,27 +199,6 @@ void NullRenderer::release_resources(u32 flags) {
     call("release_resources", flags);
     if (const u32 group = current().group) buffers_.take_group(group);
 }
-RenderTarget* NullRenderer::add_render_target(u32 width, u32 height, u32 color_texture) {
-    std::lock_guard lock(mutex_);
-    auto t = std::make_unique<RenderTarget>();
-    t->id = static_cast<u32>(targets_.size() + 1);
-    t->width = width;
-    t->height = height;
-    t->color_texture = color_texture;
-    targets_.push_back(std::move(t));
-    return targets_.back().get();
-}
-
-RenderTarget* NullRenderer::get_render_target(u32 id) {
-    if (!call("get_render_target", id)) return nullptr;
-    std::lock_guard lock(mutex_);
-    for (auto& t : targets_)
-        if (t->id == id) return t.get();
-    return nullptr;
-}
-bool NullRenderer::render_target_blit(RenderTarget* target) {
-    return call("render_target_blit", target ? std::optional<u32>(target->id) : std::nullopt);
-}
 void NullRenderer::get_context_version(i32* major, i32* minor) {
     call("get_context_version");
     if (major) *major = 4;

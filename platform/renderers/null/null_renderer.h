@@ -40,8 +40,13 @@ public:
     void fail(const std::string& operation, bool on = true);
     bool fails(std::string_view operation) const;
     const std::string& options() const { return options_; }
-    // Gives the renderer a render target (ids from 1, in order) that get_render_target finds.
+    // Gives the renderer a render target (ids from 1, in order) that render_target_get_by_id finds.
     RenderTarget* add_render_target(u32 width, u32 height, u32 color_texture);
+    // The targets' limits, as a small OpenGL context has them.
+    static constexpr u32 kMaxTargetSize = 16384;
+    static constexpr u64 kMaxColorBuffers = 8;
+    static constexpr i32 kMaxSamples = 4;
+    static constexpr u64 kMaxLayers = 2048;
 
     // Plugin operations.
     bool init() override;
@@ -76,8 +81,50 @@ public:
     void gpu_sync(RendererGpu* gpu) override;
     void before_init_scripts() override;
     void release_resources(u32 flags) override;
-    RenderTarget* get_render_target(u32 id) override;
-    bool render_target_blit(RenderTarget* target) override;
+    // Render targets (null_targets.cpp): each call journals "renderer.<operation>" with its
+    // values, a target as its id or "none"; creators answer none for sizes past the limits above.
+    GpuRenderTarget* render_target_get_by_id(u32 id) override;
+    bool render_target_blit(GpuRenderTarget* target) override;
+    GpuRenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                          u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    GpuRenderTarget* render_target_create_rb_depth_color(RendererGpu* gpu, u32 width, u32 height,
+                                                         PIXEL_FORMAT format, u32 one, u64 color_count,
+                                                         u32 one_more, i32 d) override;
+    GpuRenderTarget* render_target_create_rect(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                               u32 a, u32 one, bool b, u32 c, i32 d) override;
+    GpuRenderTarget* render_target_create_cube(RendererGpu* gpu, u32 size, PIXEL_FORMAT format, bool a, i32 b,
+                                               bool c, bool d) override;
+    GpuRenderTarget* render_target_create_2d_array(RendererGpu* gpu, u64 count, bool a, i32 b, i32 c,
+                                                   PIXEL_FORMAT format, i32 d, bool e, bool f) override;
+    GpuRenderTarget* render_target_create_depth_only(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                     u32 one) override;
+    GpuRenderTarget* render_target_create_depth_only_rect(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                          u32 one) override;
+    GpuRenderTarget* render_target_alloc() override;
+    bool render_target_init_2d(RendererGpu* gpu, GpuRenderTarget* rt, u32 width, u32 height, i32 format,
+                               u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    bool render_target_kill(RendererGpu* gpu, GpuRenderTarget* rt) override;
+    GpuRenderTarget* render_target_get_current() override;
+    bool render_target_bind(GpuRenderTarget* rt) override;
+    bool render_target_unbind(GpuRenderTarget* rt) override;
+    bool render_target_bind_v2(GpuRenderTarget* rt, u32 index) override;
+    bool render_target_unbind_v2(GpuRenderTarget* rt, u32 index) override;
+    bool render_target_submit(GpuRenderTarget* rt) override;
+    bool render_target_submit_v2(GpuRenderTarget* rt, u32 index) override;
+    void render_target_2d_array_set_draw_layer(GpuRenderTarget* rt, u64 layer) override;
+    void render_target_cubemap_set_draw_face(GpuRenderTarget* rt, i32 face) override;
+    void render_target_clear_color_buffer(GpuRenderTarget* rt, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_clear_depth_buffer(GpuRenderTarget* rt, f32 depth) override;
+    void render_target_resize(GpuRenderTarget* rt, u32 width, u32 height) override;
+    void render_target_resolve_multisampling(u32 source, u32 source_width, u32 source_height, u32 destination,
+                                             u32 destination_width, u32 destination_height) override;
+    void render_target_resolve_multisampling_v2(u32 source, u32 source_width, u32 source_height,
+                                                u32 destination, u32 destination_width,
+                                                u32 destination_height, bool flag_a, bool flag_b, u64 value_a,
+                                                u64 value_b) override;
+    bool render_target_apply_cmaa_intel() override;
+    void render_target_set_command_buffer_swapchain_buffer_index(GpuRenderTarget* rt, u64 command_buffer,
+                                                                  u32 swapchain_buffer) override;
     void get_context_version(i32* major, i32* minor) override;
     void clear_color_buffer(const f32* rgba) override;
     void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
@@ -419,6 +466,10 @@ private:
     template <typename... Args>
     bool call(const char* operation, const Args&... args);
     BlockAnswers block_answers_;
+    // A new target with the next id and that size, or none (journalled as failed) past the limits.
+    GpuRenderTarget* add_target(const char* operation, bool called, u64 width, u64 height, u64 colors,
+                                i64 samples, u64 layers);
+    std::string shown_target(const GpuRenderTarget* rt) const;
 
     u32 api_type_;
     std::string build_log_;
@@ -437,7 +488,9 @@ private:
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
-    std::vector<std::unique_ptr<RenderTarget>> targets_;
+    std::vector<std::unique_ptr<GpuRenderTarget>> targets_;  // under mutex_
+    u32 next_target_id_ = 1;
+    u32 current_target_ = 0;  // the bound target's id
     VkAnswers vk_;
 
     RenderStateAnswers state_answers_;

@@ -104,7 +104,7 @@ public:
     void gpu_sync(RendererGpu* gpu) override;
     void before_init_scripts() override {}
     void release_resources(u32 flags) override;
-    RenderTarget* get_render_target(u32 id) override;
+    RenderTarget* render_target_get_by_id(u32 id) override;
     // Scales the target's colour over the current ring image of the window current on this thread.
     bool render_target_blit(RenderTarget* target) override;
     void get_context_version(i32* major, i32* minor) override;
@@ -385,8 +385,13 @@ public:
     // Render targets of the renderer's device. Binding one makes the clears of the window current
     // on this thread draw into it; null draws into the window again.
     RenderTarget* render_target_create(u32 width, u32 height);
-    bool render_target_bind(RenderTarget* target);
+    bool render_target_bind(RenderTarget* target) override;
     bool render_target_destroy(RenderTarget* target);
+    // One colour buffer without samples so far: other shapes make nothing, with a trace.
+    RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                       u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    bool render_target_unbind(RenderTarget* target) override;
+    bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
 
     // A texture's image read back as RGBA8 rows; false when it has none.
     bool texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);

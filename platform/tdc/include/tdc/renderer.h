@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "tdc/buffer_object.h"
+#include "tdc/explicit_api.h"
 #include "tdc/gpu_program.h"
 #include "tdc/math.h"
-#include "tdc/explicit_api.h"
+#include "tdc/pixel_format.h"
 #include "tdc/plugin.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
@@ -73,15 +74,27 @@ public:
     char name[128] = {};
 };
 
-// An offscreen colour target of a renderer, found by id.
-class RenderTarget {
+// An offscreen framebuffer of a renderer, found by id. The renderer creates and destroys it; the
+// engine reads and writes only these members.
+class GpuRenderTarget {
 public:
-    virtual ~RenderTarget() = default;
+    virtual ~GpuRenderTarget() = default;
+    // Direct3D 12 keeps the colour it clears to fastest with the target; others only store it.
+    virtual bool d3d12_set_optimized_clear_color(const vec4& rgba) {
+        d3d12_optimized_clear_color = rgba;
+        return true;
+    }
     u32 id = 0;
     u32 width = 0;
     u32 height = 0;
+    u32 framebuffer = 0;    // the framebuffer object's name in the renderer's API
     u32 color_texture = 0;  // the colour texture's name in the renderer's API (an OpenGL texture name)
+    u64 d3d12_color_handle_index[8] = {};
+    u32 d3d12_texture_update_options[2] = {};
+    u64 d3d12_depth_handle_index = 0;
+    vec4 d3d12_optimized_clear_color{0.0f, 0.0f, 0.0f, 0.0f};
 };
+using RenderTarget = GpuRenderTarget;
 
 // What a camera bound for drawing leaves with the renderer (tdc::Camera::bind): copies, so that a
 // camera killed later leaves nothing behind to follow.
@@ -139,9 +152,63 @@ public:
     virtual void before_init_scripts() = 0;
     virtual void release_resources(u32 flags) = 0;
 
-    // Render targets.
-    virtual RenderTarget* get_render_target(u32 id) = 0;
-    virtual bool render_target_blit(RenderTarget* target) = 0;
+    // Render targets. The renderer gives the lettered flags and integers of the creators their
+    // meaning (see tdc/pixel_format.h for the stand-in's); an operation a renderer does not have
+    // answers none or false and changes nothing.
+    virtual GpuRenderTarget* render_target_get_by_id(u32 id) = 0;
+    GpuRenderTarget* get_render_target(u32 id) { return render_target_get_by_id(id); }
+    // Copies the target's colour over the whole current window framebuffer, scaled.
+    virtual bool render_target_blit(GpuRenderTarget* target) = 0;
+    virtual GpuRenderTarget* render_target_create(RendererGpu*, u32 /*width*/, u32 /*height*/, PIXEL_FORMAT,
+                                                  u64 /*color_count*/, bool /*a*/, bool /*b*/, bool /*c*/,
+                                                  i32 /*d*/, bool /*e*/) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_create_rb_depth_color(RendererGpu*, u32, u32, PIXEL_FORMAT, u32,
+                                                                 u64 /*color_count*/, u32, i32 /*d*/) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_create_rect(RendererGpu*, u32, u32, PIXEL_FORMAT, u32, u32,
+                                                       bool /*b*/, u32, i32 /*d*/) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_create_cube(RendererGpu*, u32 /*size*/, PIXEL_FORMAT, bool /*a*/,
+                                                       i32 /*b*/, bool /*c*/, bool /*d*/) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_create_2d_array(RendererGpu*, u64 /*count*/, bool /*a*/, i32 /*b*/,
+                                                           i32 /*c*/, PIXEL_FORMAT, i32 /*d*/, bool /*e*/,
+                                                           bool /*f*/) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_create_depth_only(RendererGpu*, u32, u32, bool, u32) { return nullptr; }
+    virtual GpuRenderTarget* render_target_create_depth_only_rect(RendererGpu*, u32, u32, bool, u32) {
+        return nullptr;
+    }
+    virtual GpuRenderTarget* render_target_alloc() { return nullptr; }
+    virtual bool render_target_init_2d(RendererGpu*, GpuRenderTarget*, u32, u32, i32 /*format code*/,
+                                       u64 /*color_count*/, bool, bool, bool, i32, bool) {
+        return false;
+    }
+    virtual bool render_target_kill(RendererGpu*, GpuRenderTarget*) { return false; }
+    virtual GpuRenderTarget* render_target_get_current() { return nullptr; }
+    virtual bool render_target_bind(GpuRenderTarget*) { return false; }
+    // Null draws into the window's own framebuffer again.
+    virtual bool render_target_unbind(GpuRenderTarget*) { return false; }
+    virtual bool render_target_bind_v2(GpuRenderTarget*, u32 /*index*/) { return false; }
+    virtual bool render_target_unbind_v2(GpuRenderTarget*, u32 /*index*/) { return false; }
+    virtual bool render_target_submit(GpuRenderTarget*) { return false; }
+    virtual bool render_target_submit_v2(GpuRenderTarget*, u32 /*index*/) { return false; }
+    virtual void render_target_2d_array_set_draw_layer(GpuRenderTarget*, u64 /*layer*/) {}
+    virtual void render_target_cubemap_set_draw_face(GpuRenderTarget*, i32 /*face*/) {}
+    virtual void render_target_clear_color_buffer(GpuRenderTarget*, i32 /*index*/, f32, f32, f32, f32) {}
+    virtual void render_target_clear_depth_buffer(GpuRenderTarget*, f32 /*depth*/) {}
+    virtual void render_target_resize(GpuRenderTarget*, u32 /*width*/, u32 /*height*/) {}
+    virtual void render_target_resolve_multisampling(u32 /*source framebuffer*/, u32, u32,
+                                                     u32 /*destination framebuffer*/, u32, u32) {}
+    virtual void render_target_resolve_multisampling_v2(u32, u32, u32, u32, u32, u32, bool, bool, u64, u64) {}
+    virtual bool render_target_apply_cmaa_intel() { return false; }
+    virtual void render_target_set_command_buffer_swapchain_buffer_index(GpuRenderTarget*, u64, u32) {}
 
     virtual void get_context_version(i32* major, i32* minor) = 0;
     virtual void clear_color_buffer(const f32* rgba) = 0;
