@@ -136,7 +136,7 @@ TEST_F(FixedFunctionTest, TheLightPassLooksUpItsTargetCameraAndProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_TRUE(tdn_renderer_shadow_mapping_prepare_light_pass(0, c.target, 5, c.camera, c.program));
-        EXPECT_EQ(calls(), (Calls{"get_render_target " + std::to_string(c.target), c.expected}));
+        EXPECT_EQ(calls(), (Calls{"render_target_get_by_id " + std::to_string(c.target), c.expected}));
     }
     EXPECT_TRUE(tdn_renderer_shadow_mapping_prepare_light_pass(0, 1, 5, camera_id, 0));
     calls();
@@ -145,7 +145,7 @@ TEST_F(FixedFunctionTest, TheLightPassLooksUpItsTargetCameraAndProgram) {
 
     EXPECT_EQ(run("td_renderer.shadow_mapping_finish_light_pass(" + t + ", -1)"), "");
     EXPECT_EQ(calls(),
-              (Calls{"get_render_target " + t, "shadow_mapping_finish_light_pass " + t + " 4294967295"}));
+              (Calls{"render_target_get_by_id " + t, "shadow_mapping_finish_light_pass " + t + " 4294967295"}));
     // Without a window nothing is called, and the finish is no success.
     EXPECT_FALSE(tdn_renderer_shadow_mapping_finish_light_pass(9, 1, 0));
     EXPECT_FALSE(tdn_renderer_shadow_mapping_prepare_light_pass(9, 1, 0, 0, 0));
