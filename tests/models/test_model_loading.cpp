@@ -84,6 +84,20 @@ TEST_F(ModelLoading, GenericLoaderIsChosenByName) {
     EXPECT_EQ(tdc::Kernel::get().get_current_3d_obj_loader_name(), "");
 }
 
+TEST_F(ModelLoading, ScriptLoadersAnswerZeroWhenNothingIsLoaded) {
+    add_window();
+    const std::string file = "'" + path + "'";
+    EXPECT_EQ(run("m = td_model.create_from_file_loader_obj(" + file + ")\n"
+                  "z = td_model.create_from_zip_file_loader_gltf('none.zip', 'a.gltf', 'dir/')\n"
+                  "sm, sc = td_model.create_from_file_loader_3ds_v3(" + file + ")\n"
+                  "lm, lc = td_model.create_from_file_loader_fbx_v3(nil)\n"
+                  "assert(m == 0 and z == 0 and sm == 0 and sc == 0 and lm == 0 and lc == 0)\n"
+                  "td_model.set_current_3d_obj_loader(7)"),
+              "");
+    // A number given as a name is its text.
+    EXPECT_EQ(tdc::Kernel::get().get_current_3d_obj_loader_name(), "7");
+}
+
 // What a scene loader keeps: removal hands the scene's reference over, the rest goes with it.
 TEST(CoreScene, RemovalHandsOverTheReference) {
     auto* model = new tdc::Model;
