@@ -427,6 +427,41 @@ public:
     bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) override;
     bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) override;
     bool wait_for_gpu_completion(RendererGpu* gpu) override;
+    // Descriptor sets (null_descriptor_sets.cpp): ids from 1, a handle is the resource's index in
+    // its set. Operations on an unknown set, and update or bind of a set not built, fail with a
+    // trace; every push is kept with its bytes.
+    struct DescriptorResource {
+        std::string kind;  // "gpu_buffer", "texture"
+        const void* data = nullptr;
+        const TextureSampler* sampler = nullptr;
+        u64 binding = 0;
+        i32 stages = 0;
+    };
+    struct Push {
+        u32 list = 0;  // 0: none
+        u32 ds = 0;
+        std::vector<u8> bytes;
+        u64 offset = 0;
+        i32 stages = 0;
+    };
+    std::optional<DescriptorResource> descriptor_resource(u32 ds, u64 handle) const;
+    size_t descriptor_resource_count(u32 ds) const;
+    std::vector<Push> pushes() const;
+    TextureSampler* texture_sampler_get_by_id(u32 id) override;
+    u32 descriptorset_create(RendererGpu* gpu) override;
+    void descriptorset_kill(u32 ds) override;
+    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
+                                                  i32 stages) override;
+    u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
+                                           i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
+                                               u64 binding, i32 stages) override;
+    bool descriptorset_build(u32 ds) override;
+    bool descriptorset_update(u32 ds) override;
+    bool descriptorset_bind(u32 ds) override;
+    bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
+    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
     bool tessellation_set_num_patch_vertices(i32 count) override;
     bool set_line_stipple(i32 factor, u16 pattern) override;
     bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
