@@ -207,3 +207,35 @@ TEST_F(TextureCreation, CompressionFormatOnlyOnTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureCreation, ScriptCreatorsPassTheirFixedFlags) {
+    struct Case {
+        std::string call;
+        bool mipmaps, s3tc, image_kept;
+    };
+    const std::string f = "'" + kPng + "'";
+    const Case cases[] = {
+        {"create_from_file(" + f + ", 1, 1)", true, false, true},
+        {"create_from_file_v3(" + f + ", 1, 1, 0, 0, 0)", false, true, true},
+        {"create_from_file_v5(" + f + ", 1)", true, false, false},
+        {"create_from_file_v7(" + f + ", 1, 5)", false, false, false},
+        {"create_from_file_v9(" + f + ", 0, 1, 5, 1, 'DXT1')", true, false, true},
+        {"create_from_file_v10(" + f + ", 1, 1, 'DXT5', 0)", true, false, true},
+        {"d3d12_create_from_file_v1(" + f + ", 1, 5, 1)", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string id = eval("return td_texture." + c.call);
+        ASSERT_NE(id, "0");
+        auto* t = static_cast<tdc::Texture*>(record(std::stoi(id))->core_node());
+        EXPECT_EQ(t->get_mipmaps(), c.mipmaps);
+        EXPECT_EQ(t->get_data_ptr()->get_s3tc_compression_state(), c.s3tc);
+        EXPECT_EQ(t->get_pixels() != nullptr, c.image_kept);
+    }
+    EXPECT_EQ(eval("return td_texture.create_from_file_v5('/nonexistent/t.png', 1)"), "0");
+    EXPECT_EQ(eval("return td_texture.create_from_file({}, 1, 1)"), "0");
+}
+
+}  // namespace
