@@ -12,6 +12,29 @@ using namespace tdn::lua;
 // The creators' compression format where an entry gives none.
 using no_text = fixed<static_cast<const char*>(nullptr)>;
 
+// Pointer, size, then the creator's own arguments. A full userdata's block bounds the size.
+int l_create_from_buffer(lua_State* L) {
+    int id = 0;
+    auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
+    const unsigned long long size = static_cast<unsigned long long>(arg_int(L, 2));
+    if (pointer_holds(L, 1, size, "td_texture.create_from_buffer"))
+        tdn_texture_create_from_buffer(0, &id, bytes, size, arg_flag(L, 3), arg_i32(L, 4),
+                                       static_cast<unsigned long long>(arg_int(L, 5)), false, arg_flag(L, 6), arg_string(L, 7),
+                                       true, nullptr, 0);
+    push_int(L, id);
+    return 1;
+}
+
+int l_create_from_memory(lua_State* L) {
+    int id = 0;
+    auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
+    const unsigned long long size = arg_count(L, 2);
+    if (pointer_holds(L, 1, size, "td_texture.create_from_memory"))
+        tdn_texture_create_from_memory(0, &id, bytes, size, arg_i32(L, 3), false, false, false, false);
+    push_int(L, id);
+    return 1;
+}
+
 const tdn::lua::LibEntry entries[] = {
     {"bind", nothing},
     {"bindless_make_resident", nothing},
@@ -34,12 +57,12 @@ const tdn::lua::LibEntry entries[] = {
     {"create_from_file_v10", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
     {"create_hdr_from_file_v1", neutral<"i">},
     {"create_hdr_from_zip_file_v1", neutral<"i">},
-    {"create_from_memory", neutral<"i">},
+    {"create_from_memory", l_create_from_memory},
     {"create_from_sub_texture", neutral<"i">},
     {"create_from_truetype_file", neutral<"i">},
     {"create_from_zip_file", neutral<"i">},
     {"create_from_sqlite3_blob", neutral<"i">},
-    {"create_from_buffer", neutral<"i">},
+    {"create_from_buffer", l_create_from_buffer},
     {"fill_with_noise", nothing},
     {"flip_horizontal", nothing},
     {"flip_vertical", nothing},

@@ -239,3 +239,31 @@ TEST_F(TextureCreation, ScriptCreatorsPassTheirFixedFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureCreation, PointerEntriesTakeTheSameBytesWithinTheirBlock) {
+    auto bytes = png_bytes();
+    set_pointer("png", bytes.data());
+    const std::string n = std::to_string(bytes.size());
+    const std::string a = eval("return td_texture.create_from_buffer(png, " + n + ", 1, 1, 0, 0, nil)");
+    const std::string b = eval("return td_texture.create_from_memory(png, " + n + ", 1)");
+    ASSERT_NE(a, "0");
+    ASSERT_NE(b, "0");
+    auto* ta = static_cast<tdc::Texture*>(record(std::stoi(a))->core_node());
+    auto* tb = static_cast<tdc::Texture*>(record(std::stoi(b))->core_node());
+    ASSERT_NE(tb->get_pixels(), nullptr);  // the memory form keeps its image
+    EXPECT_EQ(ta->get_width(), 2u);
+    EXPECT_EQ(tb->get_width(), 2u);
+    EXPECT_EQ(ta->get_pixels(), nullptr);  // the buffer form frees it after the upload
+
+    test_fakes::CapturedTraces traces;
+    for (const char* entry : {"create_from_buffer", "create_from_memory"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(eval(std::string("return td_texture.") + entry + "(io.stdout, 100000, 1)"), "0");
+        EXPECT_TRUE(traces.contains(std::string("td_texture.") + entry + ": 100000 bytes from a block of"))
+            << traces.all();
+    }
+}
+
+}  // namespace
