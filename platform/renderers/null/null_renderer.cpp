@@ -492,13 +492,38 @@ bool NullRenderer::buffer_unmap(BufferObject* buffer) {
 
 bool NullRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
     if (!call("buffer_bind_base", Buffer{buffer}, index)) return false;
-    const u32 group = current().group;
-    return buffers_.use(buffer, group, "buffer_bind_base", [&](BufferObjectLedger::Entry&) {
-        if (buffer->get_target() == BUFFER_OBJECT_TARGET_UNIFORM) return true;
-        LogMgr::get().tracef_error("null renderer: buffer_bind_base: buffer %u is no uniform buffer",
-                                   buffer->get_name());
+    return bind_indexed(buffer, index, 0, 0, "buffer_bind_base");
+}
+
+bool NullRenderer::buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) {
+    if (!call("buffer_bind_range", Buffer{buffer}, index, offset, size)) return false;
+    if (size == 0) {
+        LogMgr::get().tracef_error("null renderer: buffer_bind_range: an empty range");
         return false;
+    }
+    return bind_indexed(buffer, index, offset, size, "buffer_bind_range");
+}
+
+bool NullRenderer::bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation) {
+    const u32 group = current().group;
+    return buffers_.use(buffer, group, operation, [&](BufferObjectLedger::Entry& e) {
+        if (buffer->get_target() < BUFFER_OBJECT_TARGET_UNIFORM) {
+            LogMgr::get().tracef_error("null renderer: %s: buffer %u has no binding points", operation,
+                                       buffer->get_name());
+            return false;
+        }
+        if (index >= kBindingPoints) {
+            LogMgr::get().tracef_error("null renderer: %s: binding point %u of %u", operation, index,
+                                       kBindingPoints);
+            return false;
+        }
+        return size == 0 || buffers_.check_range(e, offset, size, operation);
     });
+}
+
+bool NullRenderer::buffer_bind(BufferObject* buffer, bool bind) {
+    if (!call("buffer_bind", Buffer{buffer}, bind)) return false;
+    return buffers_.use(buffer, current().group, "buffer_bind", [](BufferObjectLedger::Entry&) { return true; });
 }
 
 void NullRenderer::buffer_free(BufferObject* buffer) {

@@ -344,8 +344,14 @@ public:
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
     void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
     bool buffer_unmap(BufferObject* buffer) override;
-    // Journalled as "renderer.buffer_bind_base <name> <index>"; only uniform buffers bind by index.
+    // Journalled as "renderer.buffer_bind_base <name> <index>"; uniform, storage and atomic-counter
+    // buffers bind by index, to one of kBindingPoints points of each target.
+    static constexpr u32 kBindingPoints = 16;
     bool buffer_bind_base(BufferObject* buffer, u32 index) override;
+    // Journalled as "renderer.buffer_bind_range <name> <index> <offset> <size>" and
+    // "renderer.buffer_bind <name> <bind>".
+    bool buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) override;
+    bool buffer_bind(BufferObject* buffer, bool bind) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
@@ -497,6 +503,8 @@ private:
     // them; formats nothing while the journal is off.
     template <typename... Args>
     void note(const char* operation, const Args&... args) const;
+    // The checks of an indexed bind; the whole buffer for a size of 0.
+    bool bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation);
     // Journals the call; answers false when the operation was asked to fail.
     template <typename... Args>
     bool call(const char* operation, const Args&... args);

@@ -332,8 +332,12 @@ public:
     // The bytes [offset, offset + length) for the access (BUFFER_ACCESS), until buffer_unmap.
     virtual void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) = 0;
     virtual bool buffer_unmap(BufferObject* buffer) = 0;
-    // Binds a uniform buffer to the indexed binding point `index` of its target.
+    // Binds a uniform, storage or atomic-counter buffer to the indexed binding point `index` of
+    // its target; the range form binds [offset, offset + size) of it.
     virtual bool buffer_bind_base(BufferObject* buffer, u32 index) = 0;
+    virtual bool buffer_bind_range(BufferObject*, u32 /*index*/, u64 /*offset*/, u64 /*size*/) { return false; }
+    // Binds the buffer to its target's general binding (false: puts no buffer there).
+    virtual bool buffer_bind(BufferObject*, bool /*bind*/) { return false; }
     // The layout the next draws read their vertices with (tdc/vertex_layout.h), checked and kept
     // per context; null keeps none. Positions, normals, colours and the first texture coordinates
     // of the default attribute table (tdc/gpu_program.h) also feed the compatibility context's
