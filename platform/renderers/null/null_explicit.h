@@ -17,8 +17,12 @@ namespace tdc {
 
 namespace explicit_words {
 
-// Words of the journal: ids ("none" for no object), numbers, floats as %g.
-inline void word(std::string& out, const PipelineStateRecord* p) { out += p ? std::to_string(p->id) : "none"; }
+// Words of the journal: ids ("none" for no object), numbers (enums by their value), floats as %g,
+// texts already shown as they are.
+inline void word(std::string& out, const std::string& shown) { out += shown; }
+inline void word(std::string& out, const PipelineStateRecord* p) {
+    out += p ? std::to_string(p->id) : "none";
+}
 inline void word(std::string& out, const CommandList* l) { out += l ? std::to_string(l->id) : "none"; }
 inline void word(std::string& out, const RendererGpu* g) { out += g ? std::to_string(g->index) : "none"; }
 inline void word(std::string& out, const TextureSampler* s) { out += s ? std::to_string(s->id) : "none"; }
@@ -29,8 +33,13 @@ inline void word(std::string& out, f32 v) {
 }
 inline void word(std::string& out, bool v) { out += v ? "1" : "0"; }
 template <typename T>
-requires std::is_integral_v<T>
-void word(std::string& out, T v) { out += std::to_string(v); }
+requires std::is_integral_v<T> || std::is_enum_v<T>
+void word(std::string& out, T v) {
+    if constexpr (std::is_enum_v<T>)
+        out += std::to_string(static_cast<std::underlying_type_t<T>>(v));
+    else
+        out += std::to_string(v);
+}
 
 template <typename... Args>
 std::string words(const Args&... args) {
