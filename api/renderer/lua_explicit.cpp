@@ -24,14 +24,11 @@ using lua::in_string;
 using lua::out_i32;
 using lua::out_u32;
 
-// A number with its fraction dropped (toward zero), as 32 bits.
-i32 arg_truncated_i32(lua_State* L, int index) { return static_cast<i32>(lua::arg_count(L, index)); }
-u32 arg_truncated_u32(lua_State* L, int index) { return static_cast<u32>(lua::arg_count(L, index)); }
+using lua::arg_truncated_i32;
 // An integer cut to its low bits.
 u16 arg_low_u16(lua_State* L, int index) { return static_cast<u16>(lua::arg_int(L, index)); }
 u8 arg_low_u8(lua_State* L, int index) { return static_cast<u8>(lua::arg_int(L, index)); }
-using in_truncated = lua::in_arg<arg_truncated_i32>;
-using in_truncated_u32 = lua::in_arg<arg_truncated_u32>;
+using lua::in_truncated;
 using in_u16 = lua::in_arg<arg_low_u16>;
 using in_u8 = lua::in_arg<arg_low_u8>;
 
@@ -135,14 +132,14 @@ int l_vk_command_list_render_pass_begin(lua_State* L) {
     return entry<tdn_renderer_command_list_render_pass_begin, current_window, in_i32, in_i32>(L);
 }
 int l_vk_command_list_render_pass_begin_v2(lua_State* L) {
-    return entry<tdn_renderer_command_list_render_pass_begin_v2, current_window, in_i32, in_truncated_u32,
+    return entry<tdn_renderer_command_list_render_pass_begin_v2, current_window, in_i32, lua::in_unsigned,
                  in_i32>(L);
 }
 // Five floats, the value as a number, the flag.
 int l_vk_render_pass_begin_v3(lua_State* L) {
     float values[5];
     for (int i = 0; i < 5; ++i) values[i] = lua::arg_float(L, 2 + i);
-    tdn_renderer_command_list_render_pass_begin_v3(0, lua::arg_i32(L, 1), values, arg_truncated_u32(L, 7),
+    tdn_renderer_command_list_render_pass_begin_v3(0, lua::arg_i32(L, 1), values, lua::arg_unsigned(L, 7),
                                                    lua::arg_i32(L, 8));
     return 0;
 }
@@ -224,19 +221,19 @@ int l_tessellation_set_num_patch_vertices(lua_State* L) {
     return entry<tdn_renderer_tessellation_set_num_patch_vertices, current_window, in_i32>(L);
 }
 int l_draw_points(lua_State* L) {
-    return entry<tdn_renderer_draw_points, current_window, in_truncated_u32, in_truncated_u32>(L);
+    return entry<tdn_renderer_draw_points, current_window, lua::in_unsigned, lua::in_unsigned>(L);
 }
 int l_draw_lines(lua_State* L) {
-    return entry<tdn_renderer_draw_lines, current_window, in_truncated_u32, in_truncated_u32>(L);
+    return entry<tdn_renderer_draw_lines, current_window, lua::in_unsigned, lua::in_unsigned>(L);
 }
 int l_draw_lines_strip(lua_State* L) {
-    return entry<tdn_renderer_draw_lines_strip, current_window, in_truncated_u32, in_truncated_u32>(L);
+    return entry<tdn_renderer_draw_lines_strip, current_window, lua::in_unsigned, lua::in_unsigned>(L);
 }
 int l_draw_lines_loop(lua_State* L) {
-    return entry<tdn_renderer_draw_lines_loop, current_window, in_truncated_u32, in_truncated_u32>(L);
+    return entry<tdn_renderer_draw_lines_loop, current_window, lua::in_unsigned, lua::in_unsigned>(L);
 }
 int l_draw_triangles(lua_State* L) {
-    return entry<tdn_renderer_draw_triangles, current_window, in_truncated_u32, in_truncated_u32>(L);
+    return entry<tdn_renderer_draw_triangles, current_window, lua::in_unsigned, lua::in_unsigned>(L);
 }
 // The middle values reach the renderer exchanged.
 int l_draw_primitives(lua_State* L) {

@@ -3,6 +3,7 @@
 // window 0.
 
 #include "api/renderer/lua_renderer.h"
+#include "api/renderer/lua_descriptor_sets.h"
 
 #include <cstring>
 
@@ -34,11 +35,6 @@ int push_renderer_text(lua_State* L, Operation operation) {
 
 int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
-int l_vk_descriptorset_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_descriptorset_kill(lua_State*) { return 0; }
-int l_vk_descriptorset_bind(lua_State*) { return 0; }
-int l_vk_descriptorset_build(lua_State*) { return 0; }
-int l_vk_descriptorset_update(lua_State*) { return 0; }
 int l_texture_sampler_create(lua_State* L) { return push_neutral(L, "i"); }
 int l_texture_sampler_kill(lua_State*) { return 0; }
 int l_texture_sampler_bind(lua_State*) { return 0; }
@@ -63,6 +59,7 @@ namespace {
 using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
 namespace rs = tdn::lua_render_state;
+namespace ds = tdn::lua_renderer::descriptor_sets;
 
 int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
 int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
@@ -209,26 +206,27 @@ const tdn::lua::LibEntry entries[] = {
     {"material_set_diffuse", rs::material_set_diffuse},
     {"material_set_specular", rs::material_set_specular},
     {"material_set_shininess", rs::material_set_shininess},
-    {"vk_descriptorset_create", l_vk_descriptorset_create},
-    {"vk_descriptorset_kill", l_vk_descriptorset_kill},
-    {"vk_descriptorset_bind", l_vk_descriptorset_bind},
-    {"vk_descriptorset_build", l_vk_descriptorset_build},
-    {"vk_descriptorset_update", l_vk_descriptorset_update},
-    {"vk_descriptorset_add_resource_gpu_buffer", neutral<"i">},
-    {"vk_descriptorset_update_resource_gpu_buffer", nothing},
-    {"vk_descriptorset_add_resource_texture", neutral<"i">},
-    {"vk_descriptorset_update_resource_texture", nothing},
-    {"vk_descriptorset_add_resource_rt_color", neutral<"i">},
-    {"vk_descriptorset_update_resource_rt_color", nothing},
-    {"vk_descriptorset_add_push_constant_range", nothing},
-    {"vk_descriptorset_push_constant_1f", nothing},
-    {"vk_descriptorset_push_constant_4f", nothing},
-    {"vk_descriptorset_push_constant_4x4f", nothing},
-    {"vk_descriptorset_push_constant_1i", nothing},
-    {"vk_descriptorset_push_constant_4i", nothing},
-    {"vk_descriptorset_push_constant_object_matrix", nothing},
-    {"vk_descriptorset_push_constant_camera_view_matrix", nothing},
-    {"vk_descriptorset_push_constant_camera_projection_matrix", nothing},
+    {"vk_descriptorset_create", ds::create},
+    {"vk_descriptorset_kill", ds::kill},
+    {"vk_descriptorset_bind", ds::bind},
+    {"vk_descriptorset_build", ds::build},
+    {"vk_descriptorset_update", ds::update},
+    {"vk_descriptorset_add_resource_gpu_buffer", ds::Renderer::add_resource_gpu_buffer},
+    {"vk_descriptorset_update_resource_gpu_buffer", ds::Renderer::update_resource_gpu_buffer},
+    {"vk_descriptorset_add_resource_texture", ds::Renderer::add_resource_texture},
+    {"vk_descriptorset_update_resource_texture", ds::Renderer::update_resource_texture},
+    {"vk_descriptorset_add_resource_rt_color", ds::Renderer::add_resource_rt_color},
+    {"vk_descriptorset_update_resource_rt_color", ds::Renderer::update_resource_rt_color},
+    {"vk_descriptorset_add_push_constant_range", ds::Renderer::add_push_constant_range},
+    {"vk_descriptorset_push_constant_1f", ds::Renderer::push_constant_1f},
+    {"vk_descriptorset_push_constant_4f", ds::Renderer::push_constant_4f},
+    {"vk_descriptorset_push_constant_4x4f", ds::Renderer::push_constant_4x4f},
+    {"vk_descriptorset_push_constant_1i", ds::Renderer::push_constant_1i},
+    {"vk_descriptorset_push_constant_4i", ds::Renderer::push_constant_4i},
+    {"vk_descriptorset_push_constant_object_matrix", ds::Renderer::push_constant_object_matrix},
+    {"vk_descriptorset_push_constant_camera_view_matrix", ds::Renderer::push_constant_camera_view_matrix},
+    {"vk_descriptorset_push_constant_camera_projection_matrix",
+     ds::Renderer::push_constant_camera_projection_matrix},
     {"vk_pipeline_state_build", l_vk_pipeline_state_build},
     {"vk_pipeline_state_build_v3", l_vk_pipeline_state_build_v3},
     {"vk_shader_core_properties_amd_get_value", vk::shader_core_properties_amd_get_value},

@@ -1,6 +1,7 @@
 // Script library td_vk: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
+#include "api/renderer/lua_descriptor_sets.h"
 #include "api/renderer/lua_renderer.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
@@ -8,6 +9,7 @@
 namespace {
 
 namespace vk = tdn::lua_renderer::vk;
+namespace ds = tdn::lua_renderer::descriptor_sets;
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
@@ -16,50 +18,54 @@ const tdn::lua::LibEntry entries[] = {
     {"get_current_gpu", tdn::lua_renderer::l_get_current_gpu},
     {"get_type", tdn::lua_renderer::l_get_type},
     {"get_api_name", tdn::lua_renderer::l_get_api_name},
-    {"descriptorset_create", tdn::lua_renderer::l_vk_descriptorset_create},
-    {"descriptorset_kill", tdn::lua_renderer::l_vk_descriptorset_kill},
-    {"descriptorset_bind", tdn::lua_renderer::l_vk_descriptorset_bind},
-    {"descriptorset_build", tdn::lua_renderer::l_vk_descriptorset_build},
-    {"descriptorset_update", tdn::lua_renderer::l_vk_descriptorset_update},
-    {"descriptorset_add_resource_gpu_buffer", neutral<"i">},
-    {"descriptorset_update_resource_gpu_buffer", neutral<"i">},
-    {"descriptorset_add_resource_texture", neutral<"i">},
-    {"descriptorset_update_resource_texture", neutral<"i">},
-    {"descriptorset_add_resource_empty_texture_array", neutral<"i">},
-    {"descriptorset_update_resource_texture_array", neutral<"i">},
-    {"descriptorset_add_resource_rt_color", neutral<"i">},
-    {"descriptorset_update_resource_rt_color", neutral<"i">},
-    {"descriptorset_push_geometry_core", nothing},
-    {"descriptorset_add_geometry", nothing},  // same as descriptorset_push_geometry_core
-    {"descriptorset_add_all_geometry_cores_vertices", neutral<"i">},
+    {"descriptorset_create", ds::create},
+    {"descriptorset_kill", ds::kill},
+    {"descriptorset_bind", ds::bind},
+    {"descriptorset_build", ds::build},
+    {"descriptorset_update", ds::update},
+    {"descriptorset_add_resource_gpu_buffer", ds::Vk::add_resource_gpu_buffer},
+    {"descriptorset_update_resource_gpu_buffer", ds::Vk::update_resource_gpu_buffer},
+    {"descriptorset_add_resource_texture", ds::Vk::add_resource_texture},
+    {"descriptorset_update_resource_texture", ds::Vk::update_resource_texture},
+    {"descriptorset_add_resource_empty_texture_array", ds::Vk::add_resource_empty_texture_array},
+    {"descriptorset_update_resource_texture_array", ds::Vk::update_resource_texture_array},
+    {"descriptorset_add_resource_rt_color", ds::Vk::add_resource_rt_color},
+    {"descriptorset_update_resource_rt_color", ds::Vk::update_resource_rt_color},
+    {"descriptorset_push_geometry_core", ds::Vk::push_geometry_core},
+    {"descriptorset_add_geometry", ds::Vk::push_geometry_core},  // same as descriptorset_push_geometry_core
+    {"descriptorset_add_all_geometry_cores_vertices", ds::Vk::add_all_geometry_cores_vertices},
     {"descriptorset_build_geometries_vertices_arrays",
-     neutral<"i">},  // same as descriptorset_add_all_geometry_cores_vertices
-    {"descriptorset_add_all_geometry_cores_indices", neutral<"i">},
+     ds::Vk::add_all_geometry_cores_vertices},  // same as descriptorset_add_all_geometry_cores_vertices
+    {"descriptorset_add_all_geometry_cores_indices", ds::Vk::add_all_geometry_cores_indices},
     {"descriptorset_build_geometries_indices_arrays",
-     neutral<"i">},  // same as descriptorset_add_all_geometry_cores_indices
-    {"descriptorset_add_resource_vertex_buffer", neutral<"i">},
-    {"descriptorset_add_resource_index_buffer", neutral<"i">},
-    {"descriptorset_add_resource_storage_image", neutral<"i">},
-    {"descriptorset_add_resource_storage_image_from_texture", neutral<"i">},
-    {"descriptorset_add_resource_storage_image_from_render_target", neutral<"i">},
-    {"descriptorset_update_resource_storage_image", neutral<"i">},
-    {"descriptorset_update_resource_storage_image_from_texture", nothing},
-    {"descriptorset_update_resource_storage_image_from_render_target", nothing},
-    {"descriptorset_add_raytracing_storage_image", neutral<"i">},
-    {"descriptorset_update_raytracing_storage_image", neutral<"i">},
-    {"descriptorset_add_raytracing_tlas", neutral<"i">},
-    {"descriptorset_add_push_constant_range", neutral<"i">},
-    {"descriptorset_push_constant_1f", nothing},
-    {"descriptorset_push_constant_4f", nothing},
-    {"descriptorset_push_constant_4x4f", nothing},
-    {"descriptorset_push_constant_1i", nothing},
-    {"descriptorset_push_constant_4i", nothing},
-    {"descriptorset_push_constant_object_matrix", nothing},
-    {"descriptorset_push_constant_camera_view_matrix", nothing},
-    {"descriptorset_push_constant_camera_projection_matrix", nothing},
-    {"push_constant_1i", nothing},
-    {"push_constant_1f", nothing},
-    {"push_constant_4f", nothing},
+     ds::Vk::add_all_geometry_cores_indices},  // same as descriptorset_add_all_geometry_cores_indices
+    {"descriptorset_add_resource_vertex_buffer", ds::Vk::add_resource_vertex_buffer},
+    {"descriptorset_add_resource_index_buffer", ds::Vk::add_resource_index_buffer},
+    {"descriptorset_add_resource_storage_image", ds::Vk::add_resource_storage_image},
+    {"descriptorset_add_resource_storage_image_from_texture",
+     ds::Vk::add_resource_storage_image_from_texture},
+    {"descriptorset_add_resource_storage_image_from_render_target",
+     ds::Vk::add_resource_storage_image_from_render_target},
+    {"descriptorset_update_resource_storage_image", ds::Vk::update_resource_storage_image},
+    {"descriptorset_update_resource_storage_image_from_texture",
+     ds::Vk::update_resource_storage_image_from_texture},
+    {"descriptorset_update_resource_storage_image_from_render_target",
+     ds::Vk::update_resource_storage_image_from_render_target},
+    {"descriptorset_add_raytracing_storage_image", ds::Vk::add_raytracing_storage_image},
+    {"descriptorset_update_raytracing_storage_image", ds::Vk::update_raytracing_storage_image},
+    {"descriptorset_add_raytracing_tlas", ds::Vk::add_raytracing_tlas},
+    {"descriptorset_add_push_constant_range", ds::Vk::add_push_constant_range},
+    {"descriptorset_push_constant_1f", ds::Vk::push_constant_1f},
+    {"descriptorset_push_constant_4f", ds::Vk::push_constant_4f},
+    {"descriptorset_push_constant_4x4f", ds::Vk::push_constant_4x4f},
+    {"descriptorset_push_constant_1i", ds::Vk::push_constant_1i},
+    {"descriptorset_push_constant_4i", ds::Vk::push_constant_4i},
+    {"descriptorset_push_constant_object_matrix", ds::Vk::push_constant_object_matrix},
+    {"descriptorset_push_constant_camera_view_matrix", ds::Vk::push_constant_camera_view_matrix},
+    {"descriptorset_push_constant_camera_projection_matrix", ds::Vk::push_constant_camera_projection_matrix},
+    {"push_constant_1i", ds::Vk::list_push_constant_1i},
+    {"push_constant_1f", ds::Vk::list_push_constant_1f},
+    {"push_constant_4f", ds::Vk::list_push_constant_4f},
     {"pipeline_create", tdn::lua_renderer::l_pipeline_state_create},
     {"pipeline_kill", tdn::lua_renderer::l_pipeline_state_kill},
     {"pipeline_bind", tdn::lua_renderer::l_pipeline_state_bind},

@@ -69,6 +69,8 @@ inline u32 arg_id(lua_State* L, int index) { return arg_u32(L, index); }
 u64 arg_count(lua_State* L, int index);
 // An unsigned value read as a number: truncated toward zero, its low 32 bits (-1 is 0xFFFFFFFF).
 inline u32 arg_unsigned(lua_State* L, int index) { return static_cast<u32>(arg_count(L, index)); }
+// A signed value read as a number: truncated toward zero, as 32 bits.
+inline i32 arg_truncated_i32(lua_State* L, int index) { return static_cast<i32>(arg_count(L, index)); }
 // A string, or a number converted to its Lua text; anything else is null.
 const char* arg_string(lua_State* L, int index);
 // Only a value of type string; numbers and anything else are null.
@@ -203,17 +205,22 @@ using in_unsigned = in_arg<arg_unsigned>;
 using in_string = in_arg<arg_string>;
 using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;
+using in_truncated = in_arg<arg_truncated_i32>;
 
-// N positional numbers (a matrix's 16 elements), handed over as one array; missing ones read 0.
-template <size_t N>
-struct in_f32s : kind {
+// N positional values read by `Read` (a matrix's 16 elements), handed over as one array; missing
+// ones read 0. Functions that take the array through a non-const pointer get one.
+template <class T, size_t N, auto Read>
+struct in_array : kind {
     static constexpr int reads = static_cast<int>(N);
-    f32 value[N] = {};
-    in_f32s(lua_State* L, int index) {
-        for (size_t i = 0; i < N; ++i) value[i] = arg_float(L, index + static_cast<int>(i));
+    T value[N] = {};
+    in_array(lua_State* L, int index) {
+        for (size_t i = 0; i < N; ++i) value[i] = static_cast<T>(Read(L, index + static_cast<int>(i)));
     }
-    const f32* arg() const { return value; }
+    const T* arg() const { return value; }
+    T* arg() { return value; }
 };
+template <size_t N>
+using in_f32s = in_array<f32, N, arg_float>;
 
 // The node of a `_ptr` entry (arg_live_node): the entry's name goes into the warning, as in
 // in_live_node<tdc::NODE_TYPE_OBJECT, "td_object.set_scale_ptr">.

@@ -11,6 +11,7 @@
 
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
+#include "lua-libs/script_state.h"
 #include "scripting/lua_libs.h"
 #include "tdc/journal.h"
 #include "tdn/command_lists.h"
@@ -26,7 +27,7 @@ using tdc::PipelineStateRecord;
 class CommandLists : public gpu_test::ExplicitApiTest {
 protected:
     void TearDown() override {
-        lua_.reset();
+        script_.reset();
         ExplicitApiTest::TearDown();
     }
 
@@ -54,18 +55,11 @@ protected:
         return renderer()->pipeline_state_get_by_id(static_cast<tdc::u32>(id));
     }
 
-    lua_State* lua() {
-        if (!lua_) {
-            lua_.reset(luaL_newstate());
-            EXPECT_TRUE(lua_host_register_libraries(nullptr, lua_.get(), false));
-            EXPECT_TRUE(lua_host_register_td_libraries(lua_.get(), "td_"));
-        }
-        return lua_.get();
-    }
-    std::string eval(const std::string& code) { return tdn::test::eval(lua(), code); }
-    void run(const std::string& code) { EXPECT_EQ(tdn::test::run(lua(), code), "") << code; }
+    lua_State* lua() { return script_.get(); }
+    std::string eval(const std::string& code) { return script_.eval(code); }
+    void run(const std::string& code) { EXPECT_EQ(script_.run(code), "") << code; }
 
-    std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
+    tdn::test::ScriptState script_;
 };
 
 // ---- Pipeline states ----

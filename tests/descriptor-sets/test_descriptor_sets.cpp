@@ -11,11 +11,14 @@
 
 #include "engine/node_factories.h"
 #include "gpu-programs/gpu_test_support.h"
+#include "lua-libs/script_state.h"
 #include "tdc/camera.h"
 #include "tdc/journal.h"
+#include "tdc/mesh.h"
 #include "tdc/texture.h"
 #include "tdn/command_lists.h"
 #include "tdn/descriptor_sets.h"
+#include "tdn/render_target.h"
 
 namespace {
 
@@ -34,6 +37,24 @@ protected:
     int mesh() { return in_window(tdn::create_mesh_record(&kernel())); }
     int camera() { return in_window(tdn::create_camera_record(&kernel())); }
     tdc::Node* node(int id) { return nodes_.at(id); }
+    int render_target() {
+        int id = 0;
+        EXPECT_TRUE(tdn_gpu_render_target_create(0, &id, 64, 64, 3, 1, false, true, 0, false, false));
+        return id;
+    }
+    tdc::GpuRenderTarget* target(int id) {
+        return renderer()->render_target_get_by_id(static_cast<tdc::u32>(id));
+    }
+    const void* texture_of(int id) { return static_cast<tdc::Texture*>(node(id))->get_data_ptr(); }
+    const void* mesh_of(int id) { return static_cast<tdc::Mesh*>(node(id))->get_mesh_data(); }
+    void TearDown() override {
+        script_.reset();
+        ExplicitApiTest::TearDown();
+    }
+    std::string eval(const std::string& code) { return script_.eval(code); }
+    void run(const std::string& code) { EXPECT_EQ(script_.run(code), "") << code; }
+
+    tdn::test::ScriptState script_;
     int set() {
         int id = 0;
         EXPECT_TRUE(tdn_renderer_descriptorset_create(0, &id));
@@ -110,7 +131,7 @@ TEST_F(DescriptorSets, BuildUpdateBindAndKillAreForwarded) {
     EXPECT_TRUE(tdn_renderer_descriptorset_kill(0, ds));
     EXPECT_FALSE(tdn_renderer_descriptorset_bind(0, ds));
     const std::vector<std::string> expected = {
-        "descriptorset_create 0", "descriptorset_bind 1", "descriptorset_add_push_constant_range 1 0 64 3",
+        "descriptorset_create 0", "descriptorset_bind 1",   "descriptorset_add_push_constant_range 1 0 64 3",
         "descriptorset_build 1",  "descriptorset_update 1", "descriptorset_bind 1",
         "descriptorset_kill 1",   "descriptorset_bind 1"};
     EXPECT_EQ(calls(), expected);
@@ -186,13 +207,117 @@ TEST_F(DescriptorSets, MatrixPushesTakeObjectsAndCamerasOnly) {
     EXPECT_EQ(as<float>(renderer()->pushes().back().bytes), std::vector<float>(view.m, view.m + 16));
     ASSERT_TRUE(tdn_renderer_descriptorset_push_constant_camera_projection_matrix(0, ds, cam, 0, 1));
     const tdc::mat4& projection = c->get_projection_matrix();
-    EXPECT_EQ(as<float>(renderer()->pushes().back().bytes), std::vector<float>(projection.m, projection.m + 16));
+    EXPECT_EQ(as<float>(renderer()->pushes().back().bytes),
+              std::vector<float>(projection.m, projection.m + 16));
 
     clear();
     EXPECT_FALSE(tdn_renderer_descriptorset_push_constant_camera_view_matrix(0, ds, m, 0, 1));
     EXPECT_FALSE(tdn_renderer_descriptorset_push_constant_camera_projection_matrix(0, ds, m, 0, 1));
     EXPECT_FALSE(tdn_renderer_descriptorset_push_constant_object_matrix(0, ds, texture(), 0, 1));
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(DescriptorSets, OtherResourceKindsHandOnWhatTheyName) {
+    const int ds = set();
+    const int tex = texture();
+    const int rt = render_target();
+    const int m1 = mesh(), m2 = mesh();
+    u64 h = 7;
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_empty_texture_array(0, ds, 3, 4, 2, &h));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->elements.size(), 3u);
+    EXPECT_TRUE(tdn_renderer_descriptorset_update_resource_texture_array(0, ds, h, 1, tex, 0));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->elements[1].texture, texture_of(tex));
+    EXPECT_FALSE(
+        tdn_renderer_descriptorset_update_resource_texture_array(0, ds, h, 3, tex, 0));  // past the array
+    EXPECT_FALSE(tdn_renderer_descriptorset_update_resource_texture_array(0, ds, h, 0, m1, 0));  // no texture
+
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_rt_color(0, ds, rt, 0, 0, 5, 2, &h));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->target, target(rt));
+    EXPECT_TRUE(tdn_renderer_descriptorset_update_resource_rt_color(0, ds, h, rt, 0, 0, 5, 2));
+    u64 unchanged = 7;
+    EXPECT_FALSE(tdn_renderer_descriptorset_add_resource_rt_color(0, ds, 999, 0, 0, 5, 2, &unchanged));
+    EXPECT_EQ(unchanged, 7u);
+
+    // Storage images: an unknown texture or render target reaches the renderer as none.
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_storage_image(0, ds, -4, tex, 999, 2, 6, 1, &h));
+    auto image = renderer()->descriptor_resource(ds, h);
+    EXPECT_EQ(image->value, -4);
+    EXPECT_EQ(image->data, texture_of(tex));
+    EXPECT_EQ(image->target, nullptr);
+    EXPECT_EQ(image->index, 2u);
+    EXPECT_TRUE(tdn_renderer_descriptorset_update_resource_storage_image(0, ds, h, 0, m1, rt, 0, 6, 1));
+    image = renderer()->descriptor_resource(ds, h);
+    EXPECT_EQ(image->data, nullptr);
+    EXPECT_EQ(image->target, target(rt));
+
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_raytracing_storage_image(0, ds, 0xABCDEF12345ull, 7, 8, &h));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->value, 0xABCDEF12345ll);
+    EXPECT_TRUE(tdn_renderer_descriptorset_update_raytracing_storage_image(0, ds, h, 9, 7, 8));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_raytracing_tlas(0, ds, 9, 8, 8, &h));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->kind, "raytracing_tlas");
+
+    // Geometry cores: each pushed mesh, then the arrays over all of them.
+    ASSERT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, m1));
+    ASSERT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, m2));
+    EXPECT_FALSE(tdn_renderer_descriptorset_push_geometry_core(0, ds, tex));
+    EXPECT_EQ(renderer()->descriptor_geometry_cores(ds),
+              (std::vector<const tdc::MeshData*>{static_cast<const tdc::MeshData*>(mesh_of(m1)),
+                                                 static_cast<const tdc::MeshData*>(mesh_of(m2))}));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_vertices(0, ds, 10, 1, &h));
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->value, 2);
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_indices(0, ds, 11, 1, nullptr));
+
+    EXPECT_EQ(tdn_renderer_descriptorset_add_resource_vertex_buffer(0, ds, m1, 12, 1, &h), 1u);
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->data, mesh_of(m1));
+    EXPECT_EQ(tdn_renderer_descriptorset_add_resource_index_buffer(0, ds, m2, 13, 1, &h), 1u);
+    EXPECT_EQ(renderer()->descriptor_resource(ds, h)->kind, "index_buffer");
+    EXPECT_EQ(tdn_renderer_descriptorset_add_resource_vertex_buffer(0, ds, tex, 12, 1, &h), 0u);
+    EXPECT_EQ(tdn_renderer_descriptorset_add_resource_index_buffer(0, ds, 99999, 12, 1, &h), 0u);
+}
+
+TEST_F(DescriptorSets, EntriesReadTheirArgumentsAsEachLibrarySays) {
+    const int buffer = gpu_buffer();
+    const int ds = std::stoi(eval("return td_vk.descriptorset_create()"));
+    ASSERT_GT(ds, 0);
+    EXPECT_EQ(eval("return td_renderer.vk_descriptorset_create()"), std::to_string(ds + 1));
+    const std::string d = std::to_string(ds), b = std::to_string(buffer);
+
+    // td_renderer reads the binding 2.7 as 2; td_vk reads it as no integer: 0.
+    EXPECT_EQ(
+        eval("return td_renderer.vk_descriptorset_add_resource_gpu_buffer(" + d + ", " + b + ", 2.7, 1)"),
+        "0");
+    EXPECT_EQ(eval("return td_vk.descriptorset_add_resource_gpu_buffer(" + d + ", " + b + ", 2.7, 1)"), "1");
+    EXPECT_EQ(renderer()->descriptor_resource(ds, 0)->binding, 2u);
+    EXPECT_EQ(renderer()->descriptor_resource(ds, 1)->binding, 0u);
+    // A texture entry given the buffer adds nothing and pushes the no-handle value.
+    EXPECT_EQ(eval("return td_vk.descriptorset_add_resource_texture(" + d + ", " + b + ", 0, 1, 1)"),
+              "4294967295");
+    EXPECT_EQ(eval("return td_renderer.vk_descriptorset_add_resource_texture(" + d + ", " + b + ", 0, 1, 1)"),
+              "4294967295");
+    // A storage image from an unknown render target still reaches the renderer, with none.
+    EXPECT_EQ(eval("return td_vk.descriptorset_add_resource_storage_image_from_render_target(" + d +
+                   ", 999, 1, 3, 1)"),
+              "2");
+    EXPECT_EQ(renderer()->descriptor_resource(ds, 2)->target, nullptr);
+    EXPECT_EQ(renderer()->descriptor_resource(ds, 2)->binding, 3u);
+    run("td_vk.descriptorset_add_geometry(" + d + ", " + std::to_string(mesh()) + ")");
+    EXPECT_EQ(renderer()->descriptor_geometry_cores(ds).size(), 1u);
+
+    std::string matrix;
+    for (int i = 1; i <= 16; ++i) matrix += std::to_string(i) + ", ";
+    run("td_vk.descriptorset_push_constant_4x4f(" + d + ", " + matrix + "96, 3)");
+    run("td_renderer.vk_descriptorset_push_constant_1f(" + d + ", 0.5, 16.9, 1)");
+    run("td_vk.descriptorset_push_constant_4i(" + d + ", 1.9, -2.9, 3, 4, 0, 1)");
+    const auto p = renderer()->pushes();
+    ASSERT_EQ(p.size(), 3u);
+    std::vector<float> expected(16);
+    for (int i = 0; i < 16; ++i) expected[i] = static_cast<float>(i + 1);
+    EXPECT_EQ(as<float>(p[0].bytes), expected);
+    EXPECT_EQ(p[0].offset, 96u);
+    EXPECT_EQ(p[0].stages, 3);
+    EXPECT_EQ(as<float>(p[1].bytes), std::vector<float>{0.5f});
+    EXPECT_EQ(p[1].offset, 16u);
+    EXPECT_EQ(as<int>(p[2].bytes), (std::vector<int>{1, -2, 3, 4}));
 }
 
 TEST_F(DescriptorSets, EveryFunctionWithoutAWindowIsTracedAndCallsNothing) {
@@ -218,10 +343,30 @@ TEST_F(DescriptorSets, EveryFunctionWithoutAWindowIsTracedAndCallsNothing) {
         [&](int w) { return tdn_renderer_descriptorset_push_constant_4x4f(w, 1, v, 0, 1); },
         [&](int w) { return tdn_renderer_descriptorset_push_constant_object_matrix(w, 1, 1, 0, 1); },
         [&](int w) { return tdn_renderer_descriptorset_push_constant_camera_view_matrix(w, 1, 1, 0, 1); },
-        [&](int w) { return tdn_renderer_descriptorset_push_constant_camera_projection_matrix(w, 1, 1, 0, 1); },
+        [&](int w) {
+            return tdn_renderer_descriptorset_push_constant_camera_projection_matrix(w, 1, 1, 0, 1);
+        },
         [&](int w) { return tdn_renderer_push_constant_4f(w, 1, 1, v, 0, 1); },
         [&](int w) { return tdn_renderer_push_constant_1f(w, 1, 1, 0, 0, 1); },
         [&](int w) { return tdn_renderer_push_constant_1i(w, 1, 1, 0, 0, 1); },
+        [&](int w) { return tdn_renderer_descriptorset_add_resource_empty_texture_array(w, 1, 2, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_update_resource_texture_array(w, 1, 0, 0, 1, 0); },
+        [&](int w) { return tdn_renderer_descriptorset_add_resource_rt_color(w, 1, 1, 0, 0, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_update_resource_rt_color(w, 1, 0, 1, 0, 0, 0, 0); },
+        [&](int w) {
+            return tdn_renderer_descriptorset_add_resource_storage_image(w, 1, 1, 0, 0, 0, 0, 0, &h);
+        },
+        [&](int w) {
+            return tdn_renderer_descriptorset_update_resource_storage_image(w, 1, 0, 1, 0, 0, 0, 0, 0);
+        },
+        [&](int w) { return tdn_renderer_descriptorset_add_raytracing_storage_image(w, 1, 1, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_update_raytracing_storage_image(w, 1, 0, 1, 0, 0); },
+        [&](int w) { return tdn_renderer_descriptorset_add_raytracing_tlas(w, 1, 1, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_push_geometry_core(w, 1, 1); },
+        [&](int w) { return tdn_renderer_descriptorset_add_all_geometry_cores_vertices(w, 1, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_add_all_geometry_cores_indices(w, 1, 0, 0, &h); },
+        [&](int w) { return tdn_renderer_descriptorset_add_resource_vertex_buffer(w, 1, 1, 0, 0, &h) != 0; },
+        [&](int w) { return tdn_renderer_descriptorset_add_resource_index_buffer(w, 1, 1, 0, 0, &h) != 0; },
     };
     expect_refused_without_window(calls_of);
 }

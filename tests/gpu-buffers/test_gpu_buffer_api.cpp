@@ -12,6 +12,7 @@
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
+#include "lua-libs/script_state.h"
 #include "scripting/lua_libs.h"
 #include "tdc/camera.h"
 #include "tdc/gpu_buffer.h"
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override {
         tdc::Journal::get().enable(false);
-        lua_.reset();
+        script_.reset();
         EngineTest::TearDown();
     }
     tdc::NullRenderer* renderer() { return null_renderer(w); }
@@ -56,18 +57,11 @@ protected:
         tdc::Journal::get().clear();
         return id;
     }
-    lua_State* lua() {
-        if (!lua_) {
-            lua_.reset(luaL_newstate());
-            EXPECT_TRUE(lua_host_register_libraries(nullptr, lua_.get(), false));
-            EXPECT_TRUE(lua_host_register_td_libraries(lua_.get(), "td_"));
-        }
-        return lua_.get();
-    }
-    std::string eval(const std::string& code) { return tdn::test::eval(lua(), code); }
+    lua_State* lua() { return script_.get(); }
+    std::string eval(const std::string& code) { return script_.eval(code); }
 
     tdn::Window3d* w = nullptr;
-    std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
+    tdn::test::ScriptState script_;
 };
 
 TEST_F(GpuBufferApi, KindAndUsageTextsGiveTheirCodes) {

@@ -20,6 +20,7 @@
 #include "engine/node_factories.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
+#include "lua-libs/script_state.h"
 #include "scripting/demo_sources.h"
 #include "scripting/lua_libs.h"
 #include "smolv/smolv.h"
@@ -65,7 +66,7 @@ protected:
     void TearDown() override {
         tdc::Journal::get().enable(false);
         tdn_utils_memory_zip_close_all();
-        lua_.reset();
+        script_.reset();
         EngineTest::TearDown();
     }
 
@@ -107,19 +108,12 @@ protected:
     }
 
     // A Lua state with the td_ libraries, running on window 0.
-    lua_State* lua() {
-        if (!lua_) {
-            lua_.reset(luaL_newstate());
-            EXPECT_TRUE(lua_host_register_libraries(nullptr, lua_.get(), false));
-            EXPECT_TRUE(lua_host_register_td_libraries(lua_.get(), "td_"));
-        }
-        return lua_.get();
-    }
-    std::string eval(const std::string& code) { return tdn::test::eval(lua(), code); }
+    lua_State* lua() { return script_.get(); }
+    std::string eval(const std::string& code) { return script_.eval(code); }
 
     gpu_test::ScratchDir files;
     tdn::Window3d* w_ = nullptr;
-    std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
+    tdn::test::ScriptState script_;
 };
 
 // ---- Creation forms ----

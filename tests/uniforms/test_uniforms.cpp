@@ -17,6 +17,7 @@
 #include "engine/node_factories.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
+#include "lua-libs/script_state.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/camera.h"
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override {
         tdc::Journal::get().enable(false);
-        lua_.reset();
+        script_.reset();
         EngineTest::TearDown();
     }
 
@@ -105,23 +106,16 @@ protected:
         return static_cast<tdc::Object*>(w->node(static_cast<u32>(o), tdc::NODE_TYPE_OBJECT));
     }
 
-    lua_State* lua() {
-        if (!lua_) {
-            lua_.reset(luaL_newstate());
-            EXPECT_TRUE(lua_host_register_libraries(nullptr, lua_.get(), false));
-            EXPECT_TRUE(lua_host_register_td_libraries(lua_.get(), "td_"));
-        }
-        return lua_.get();
-    }
-    std::string run(const std::string& code) { return tdn::test::run(lua(), code); }
-    std::string eval(const std::string& code) { return tdn::test::eval(lua(), code); }
+    lua_State* lua() { return script_.get(); }
+    std::string run(const std::string& code) { return script_.run(code); }
+    std::string eval(const std::string& code) { return script_.eval(code); }
     std::string p() const { return std::to_string(id); }
 
     tdn::Window3d* w = nullptr;
     int id = 0;
     tdc::GpuProgram* program = nullptr;
     std::vector<tdc::RecordedUniform> records_;
-    std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
+    tdn::test::ScriptState script_;
 };
 
 // ---- The send-or-keep rule ----

@@ -65,6 +65,7 @@ struct NullExplicitState {
     struct DescriptorSet {
         std::vector<NullRenderer::DescriptorResource> resources;
         std::vector<std::array<u64, 3>> ranges;  // offset, size, stages
+        std::vector<const MeshData*> geometry_cores;
         bool built = false;
     };
     std::map<u32, DescriptorSet> sets;

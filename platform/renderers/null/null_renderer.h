@@ -437,11 +437,22 @@ public:
     // its set. Operations on an unknown set, and update or bind of a set not built, fail with a
     // trace; every push is kept with its bytes.
     struct DescriptorResource {
-        std::string kind;  // "gpu_buffer", "texture"
-        const void* data = nullptr;
+        // "gpu_buffer", "texture", "texture_array", "rt_color", "storage_image",
+        // "raytracing_storage_image", "raytracing_tlas", "geometry_vertices", "geometry_indices",
+        // "vertex_buffer", "index_buffer"
+        std::string kind;
+        const void* data = nullptr;  // buffer, texture or mesh data
         const TextureSampler* sampler = nullptr;
         u64 binding = 0;
         i32 stages = 0;
+        const GpuRenderTarget* target = nullptr;
+        u64 index = 0;  // colour buffer
+        i64 value = 0;  // storage-image id, ray-tracing handle or array count
+        struct Element {
+            const void* texture = nullptr;
+            const TextureSampler* sampler = nullptr;
+        };
+        std::vector<Element> elements;  // of a texture array
     };
     struct Push {
         u32 list = 0;  // 0: none
@@ -463,6 +474,29 @@ public:
                                            i32 stages) override;
     bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
                                                u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
+                                                     TextureSampler* sampler) override;
+    u64 descriptorset_add_resource_rt_color(u32 ds, GpuRenderTarget* target, u64 index, TextureSampler* sampler,
+                                            u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, GpuRenderTarget* target, u64 index,
+                                                TextureSampler* sampler, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
+                                                 GpuRenderTarget* target, u64 index, u64 binding,
+                                                 i32 stages) override;
+    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
+                                                     GpuRenderTarget* target, u64 index, u64 binding,
+                                                     i32 stages) override;
+    u64 descriptorset_add_raytracing_storage_image(u32 ds, u64 raytracing, u64 binding, i32 stages) override;
+    bool descriptorset_update_raytracing_storage_image(u32 ds, u64 handle, u64 raytracing, u64 binding,
+                                                       i32 stages) override;
+    u64 descriptorset_add_raytracing_tlas(u32 ds, u64 raytracing, u64 binding, i32 stages) override;
+    void descriptorset_push_geometry_core(u32 ds, MeshData* mesh) override;
+    u64 descriptorset_add_all_geometry_cores_vertices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_all_geometry_cores_indices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_vertex_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_index_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
+    std::vector<const MeshData*> descriptor_geometry_cores(u32 ds) const;
     bool descriptorset_build(u32 ds) override;
     bool descriptorset_update(u32 ds) override;
     bool descriptorset_bind(u32 ds) override;

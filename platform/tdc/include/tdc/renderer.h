@@ -18,6 +18,7 @@ namespace tdc {
 class Texture;
 class TextureData;
 class GpuBufferData;
+class MeshData;
 
 // Faces of the fixed-function material, as the engine's cull-face codes name them.
 enum MATERIAL_FACE : i32 {
@@ -624,6 +625,62 @@ public:
     virtual bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture,
                                                        TextureSampler* sampler, u64 binding, i32 stages) {
         return false;
+    }
+    // An array of `count` combined image samplers; unfilled elements show a 1 x 1 default texture.
+    virtual u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
+                                                             TextureSampler* sampler) {
+        return false;
+    }
+    // A render target's colour buffer `index`, sampled as a texture.
+    virtual u64 descriptorset_add_resource_rt_color(u32 ds, GpuRenderTarget* target, u64 index,
+                                                    TextureSampler* sampler, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, GpuRenderTarget* target, u64 index,
+                                                        TextureSampler* sampler, u64 binding, i32 stages) {
+        return false;
+    }
+    // A storage image: a free-standing one by id, or a texture, or a render target's colour buffer
+    // (the renderer takes the first it has).
+    virtual u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
+                                                         GpuRenderTarget* target, u64 index, u64 binding,
+                                                         i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image,
+                                                             TextureData* texture, GpuRenderTarget* target,
+                                                             u64 index, u64 binding, i32 stages) {
+        return false;
+    }
+    // The output image and top-level acceleration structure of a ray-tracing handle.
+    virtual u64 descriptorset_add_raytracing_storage_image(u32 ds, u64 raytracing, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_raytracing_storage_image(u32 ds, u64 handle, u64 raytracing, u64 binding,
+                                                               i32 stages) {
+        return false;
+    }
+    virtual u64 descriptorset_add_raytracing_tlas(u32 ds, u64 raytracing, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    // Geometry cores: each pushed mesh is one element of the two storage-buffer arrays (vertices in
+    // the vertex layout of the geometry seam, 32-bit indices) that the add_all operations declare.
+    virtual void descriptorset_push_geometry_core(u32 ds, MeshData* mesh) {}
+    virtual u64 descriptorset_add_all_geometry_cores_vertices(u32 ds, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual u64 descriptorset_add_all_geometry_cores_indices(u32 ds, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    // One mesh's vertex or index buffer as a storage buffer.
+    virtual u64 descriptorset_add_resource_vertex_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual u64 descriptorset_add_resource_index_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
     }
     virtual bool descriptorset_build(u32 ds) { return false; }
     // Rewrites the resources replaced since the build or the last update.
