@@ -4,6 +4,7 @@
 
 #include "api/renderer/lua_renderer.h"
 #include "api/renderer/lua_descriptor_sets.h"
+#include "api/renderer/lua_samplers_d3d12.h"
 
 #include <cstring>
 
@@ -35,9 +36,6 @@ int push_renderer_text(lua_State* L, Operation operation) {
 
 int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
-int l_texture_sampler_create(lua_State* L) { return push_neutral(L, "i"); }
-int l_texture_sampler_kill(lua_State*) { return 0; }
-int l_texture_sampler_bind(lua_State*) { return 0; }
 int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 
@@ -60,6 +58,8 @@ using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
 namespace rs = tdn::lua_render_state;
 namespace ds = tdn::lua_renderer::descriptor_sets;
+namespace samplers = tdn::lua_renderer::samplers;
+namespace d3d12 = tdn::lua_renderer::d3d12;
 
 int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
 int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
@@ -295,16 +295,16 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_get_physical_device_limit_s32", vk::get_physical_device_limit_s32},
     {"vk_get_physical_device_limit_u32", vk::get_physical_device_limit_u32},
     {"vk_get_physical_device_limit_u64", vk::get_physical_device_limit_u64},
-    {"texture_sampler_create", l_texture_sampler_create},
-    {"texture_sampler_kill", l_texture_sampler_kill},
-    {"texture_sampler_bind", l_texture_sampler_bind},
-    {"d3d12_texture_sampler_bind_root", nothing},
-    {"d3d12_bind_framebuffer", nothing},
-    {"d3d12_set_graphics_root_constant_u32", nothing},
-    {"d3d12_font_create", neutral<"i">},
-    {"d3d12_font_add_text", nothing},
-    {"d3d12_font_reset_all_text_counters", nothing},
-    {"d3d12_font_reset_text_counter", nothing},
+    {"texture_sampler_create", samplers::create},
+    {"texture_sampler_kill", samplers::kill},
+    {"texture_sampler_bind", samplers::bind},
+    {"d3d12_texture_sampler_bind_root", samplers::d3d12_bind_root},
+    {"d3d12_bind_framebuffer", d3d12::bind_framebuffer},
+    {"d3d12_set_graphics_root_constant_u32", d3d12::set_graphics_root_constant_u32},
+    {"d3d12_font_create", d3d12::font_create},
+    {"d3d12_font_add_text", d3d12::font_add_text},
+    {"d3d12_font_reset_all_text_counters", d3d12::font_reset_all_text_counters},
+    {"d3d12_font_reset_text_counter", d3d12::font_reset_text_counter},
     {"conservative_rasterization_get_properties_nv", l_conservative_rasterization_get_properties_nv},
     {"conservative_rasterization_set_sub_pixel_precision_bias_nv",
      l_conservative_rasterization_set_sub_pixel_precision_bias_nv},
@@ -344,7 +344,8 @@ const tdn::lua::LibEntry entries[] = {
     {"set_texture2d_state_ptr", rs::set_texture2d_state_ptr},
     {"set_blending_state_ptr", rs::set_blending_state_ptr},
     {"set_blending_factors_ptr", rs::set_blending_factors_ptr},
-    {"texture_sampler_d3d12_bind_root", nothing},  // same as d3d12_texture_sampler_bind_root
+    {"texture_sampler_d3d12_bind_root",
+     samplers::d3d12_bind_root},  // same as d3d12_texture_sampler_bind_root
     {"vk_render_pass_begin", l_vk_command_list_render_pass_begin},
     {"vk_render_pass_end", l_vk_command_list_render_pass_end},
     {"vk_render_pass_begin_v2", l_vk_command_list_render_pass_begin_v2},

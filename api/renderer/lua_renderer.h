@@ -13,9 +13,6 @@ inline constexpr lua_CFunction l_get_type =
     lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
 inline constexpr lua_CFunction l_set_viewport_scissor = lua_render_state::set_viewport_scissor;
 inline constexpr lua_CFunction l_clear_color_depth_buffers = lua_render_state::clear_color_depth_buffers;
-int l_texture_sampler_create(lua_State* L);
-int l_texture_sampler_kill(lua_State* L);
-int l_texture_sampler_bind(lua_State* L);
 int l_vk_raytracing_get_property_value_nv(lua_State* L);
 int l_vk_raytracing_get_property_value_nv_v2(lua_State* L);
 inline constexpr lua_CFunction l_set_current_gpu =

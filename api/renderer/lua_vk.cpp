@@ -3,6 +3,7 @@
 
 #include "api/renderer/lua_descriptor_sets.h"
 #include "api/renderer/lua_renderer.h"
+#include "api/renderer/lua_samplers_d3d12.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
@@ -106,9 +107,9 @@ const tdn::lua::LibEntry entries[] = {
     {"swapchain_has_changed", tdn::lua_renderer::l_vk_swapchain_has_changed},
     {"set_viewport_scissor", tdn::lua_renderer::l_set_viewport_scissor},
     {"clear_color_depth_buffers", tdn::lua_renderer::l_clear_color_depth_buffers},
-    {"sampler_create", tdn::lua_renderer::l_texture_sampler_create},
-    {"sampler_kill", tdn::lua_renderer::l_texture_sampler_kill},
-    {"sampler_bind", tdn::lua_renderer::l_texture_sampler_bind},
+    {"sampler_create", tdn::lua_renderer::samplers::create},
+    {"sampler_kill", tdn::lua_renderer::samplers::kill},
+    {"sampler_bind", tdn::lua_renderer::samplers::bind},
     {"draw_mesh_tasks", tdn::lua_renderer::l_draw_mesh_tasks},
     {"instance_get_num_layers", vk::instance_get_num_layers},
     {"instance_get_layer_name", vk::instance_get_layer_name},

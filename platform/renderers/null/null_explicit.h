@@ -71,6 +71,9 @@ struct NullExplicitState {
     std::map<u32, DescriptorSet> sets;
     u32 next_set = 1;
     std::map<u32, std::unique_ptr<TextureSampler>> samplers;
+    u32 next_sampler = 1;
+    std::map<i32, NullRenderer::Font> fonts;
+    i32 next_font = 1;
     std::vector<NullRenderer::Push> pushes;
     u32 max_frames = 0;
     i32 active_frame = 0;

@@ -502,6 +502,33 @@ public:
     bool descriptorset_bind(u32 ds) override;
     bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
     void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
+    // Samplers and the Direct3D 12 text facility (null_samplers.cpp): samplers keep their codes and
+    // extras; fonts keep their texts in order and a counter each, so forwarding can be checked.
+    struct Sampler : TextureSampler {
+        i32 filter = 0;
+        i32 address = 0;
+        f32 extra_float = 0;
+        u64 extra_u64 = 0;
+    };
+    struct Font {
+        std::string name;
+        f32 size = 0;
+        std::vector<std::string> texts;
+        u32 counter = 0;
+    };
+    std::optional<Sampler> sampler(u32 id) const;
+    std::optional<Font> font(i32 id) const;
+    TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
+                                           u64 extra_u64) override;
+    bool texture_sampler_kill(TextureSampler* sampler) override;
+    bool texture_sampler_bind(TextureSampler* sampler) override;
+    bool texture_sampler_d3d12_bind_root() override;
+    void d3d12_set_graphics_root_constant_u32(u32 index, u32 value) override;
+    bool d3d12_bind_framebuffer(CommandList* list) override;
+    i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b, u64 number) override;
+    void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6, const char* text) override;
+    void d3d12_font_reset_all_text_counters() override;
+    void d3d12_font_reset_text_counter(i32 font) override;
     bool tessellation_set_num_patch_vertices(i32 count) override;
     bool set_line_stipple(i32 factor, u16 pattern) override;
     bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;

@@ -691,6 +691,29 @@ public:
     // `size` bytes (4, 16 or 64) on the list, or on the current one for none.
     virtual void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) {}
 
+    // ---- Texture samplers and the Direct3D 12 extras ----
+    // Filter codes: 1 nearest, 2 linear, 3 linear with linear mipmaps; address codes: 1 repeat,
+    // 2 clamp to edge, 3 mirrored repeat. The extra float is the maximum anisotropy (clamped to
+    // the device's); the extra 64-bit value is unused. Kill and bind receive null for an id the
+    // renderer does not know, and answer for it.
+    virtual TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
+                                                   u64 extra_u64) {
+        return nullptr;
+    }
+    virtual bool texture_sampler_kill(TextureSampler* sampler) { return false; }
+    // On texture unit 0.
+    virtual bool texture_sampler_bind(TextureSampler* sampler) { return false; }
+    virtual bool texture_sampler_d3d12_bind_root() { return false; }
+    virtual void d3d12_set_graphics_root_constant_u32(u32 index, u32 value) {}
+    virtual bool d3d12_bind_framebuffer(CommandList* list) { return false; }
+    // The text facility: fonts by id (0 for none made), texts queued per font with a counter each.
+    virtual i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b, u64 number) {
+        return 0;
+    }
+    virtual void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6, const char* text) {}
+    virtual void d3d12_font_reset_all_text_counters() {}
+    virtual void d3d12_font_reset_text_counter(i32 font) {}
+
     // ---- Rasterization extras; the draws themselves are draw_arrays ----
     virtual bool tessellation_set_num_patch_vertices(i32 count) { return false; }
     virtual bool set_line_stipple(i32 factor, u16 pattern) { return false; }
