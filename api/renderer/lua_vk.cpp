@@ -4,6 +4,7 @@
 #include "api/renderer/lua_descriptor_sets.h"
 #include "api/renderer/lua_renderer.h"
 #include "api/renderer/lua_samplers_d3d12.h"
+#include "api/renderer/lua_storage_images.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 namespace vk = tdn::lua_renderer::vk;
 namespace ds = tdn::lua_renderer::descriptor_sets;
+namespace si = tdn::lua_renderer::storage_images;
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
@@ -178,15 +180,15 @@ const tdn::lua::LibEntry entries[] = {
     {"raytracing_descriptorset_bind", neutral<"i">},
     {"raytracing_shader_binding_table_build", neutral<"i">},
     {"raytracing_raytrace", neutral<"i">},
-    {"raytracing_create_storage_image", neutral<"i">},
-    {"raytracing_copy_storage_image_to_render_target", nothing},
-    {"render_target_copy_color", nothing},
-    {"render_target_update_color_layout", nothing},
+    {"raytracing_create_storage_image", si::raytracing_create},
+    {"raytracing_copy_storage_image_to_render_target", si::raytracing_copy_to_render_target},
+    {"render_target_copy_color", si::render_target_copy_color},
+    {"render_target_update_color_layout", si::render_target_update_color_layout},
     {"command_buffer_op", tdn::lua_renderer::vk_own::command_buffer_op},
-    {"storage_image_create", neutral<"i">},
-    {"storage_image_kill", nothing},
-    {"storage_image_copy_to_render_target", nothing},
-    {"storage_image_copy_to_texture", nothing},
+    {"storage_image_create", si::create},
+    {"storage_image_kill", si::kill},
+    {"storage_image_copy_to_render_target", si::copy_to_render_target},
+    {"storage_image_copy_to_texture", si::copy_to_texture},
     {"get_msaa_samples", tdn::lua_render_state::get_msaa_samples},
     {nullptr, nullptr},
 };

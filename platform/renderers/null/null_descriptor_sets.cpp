@@ -163,8 +163,8 @@ NullRenderer::DescriptorResource rt_color(GpuRenderTarget* target, u64 index, Te
     return r;
 }
 
-NullRenderer::DescriptorResource storage_image(i32 id, TextureData* texture, GpuRenderTarget* target,
-                                               u64 index, u64 binding, i32 stages) {
+NullRenderer::DescriptorResource storage_image_resource(i32 id, TextureData* texture, GpuRenderTarget* target,
+                                                        u64 index, u64 binding, i32 stages) {
     NullRenderer::DescriptorResource r = resource("storage_image", texture, nullptr, binding, stages);
     r.value = id;
     r.target = target;
@@ -205,7 +205,8 @@ u64 NullRenderer::descriptorset_add_resource_storage_image(u32 ds, i32 id, Textu
     if (!journal_call(operation,
                       words(ds, id, texture != nullptr, target ? target->id : 0, index, binding, stages)))
         return kNoDescriptorHandle;
-    return add(*explicit_, ds, storage_image(id, texture, target, index, binding, stages), operation);
+    return add(*explicit_, ds, storage_image_resource(id, texture, target, index, binding, stages),
+               operation);
 }
 
 bool NullRenderer::descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 id,
@@ -214,8 +215,8 @@ bool NullRenderer::descriptorset_update_resource_storage_image(u32 ds, u64 handl
     const char* operation = "descriptorset_update_resource_storage_image";
     return journal_call(operation, words(ds, handle, id, texture != nullptr, target ? target->id : 0, index,
                                          binding, stages)) &&
-           replace(*explicit_, ds, handle, storage_image(id, texture, target, index, binding, stages),
-                   operation);
+           replace(*explicit_, ds, handle,
+                   storage_image_resource(id, texture, target, index, binding, stages), operation);
 }
 
 u64 NullRenderer::descriptorset_add_raytracing_storage_image(u32 ds, u64 raytracing, u64 binding,

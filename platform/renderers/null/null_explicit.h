@@ -73,6 +73,9 @@ struct NullExplicitState {
     std::map<u32, std::unique_ptr<TextureSampler>> samplers;
     u32 next_sampler = 1;
     std::map<i32, NullRenderer::Font> fonts;
+    std::map<i32, NullRenderer::StorageImage> storage_images;
+    i32 next_storage_image = 1;
+    std::map<std::pair<u32, u64>, i32> color_layouts;
     i32 next_font = 1;
     std::vector<NullRenderer::Push> pushes;
     u32 max_frames = 0;

@@ -502,6 +502,23 @@ public:
     bool descriptorset_bind(u32 ds) override;
     bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
     void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
+    // Storage images (null_storage_images.cpp): sizes and formats by id, copies journalled and true
+    // when both sides exist; colour layouts kept per target and colour buffer.
+    struct StorageImage {
+        u32 width = 0, height = 0;
+        PIXEL_FORMAT format = PF_UNKNOWN;
+    };
+    std::optional<StorageImage> storage_image(i32 id) const;
+    std::optional<i32> color_layout(u32 target, u64 index) const;
+    i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
+    void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
+    bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height, PIXEL_FORMAT format) override;
+    bool vk_gpu_render_target_copy_from_raytracing_storage_image(GpuRenderTarget* target, u64 index,
+                                                                 u64 raytracing) override;
+    bool vk_gpu_render_target_copy_from_storage_image(GpuRenderTarget* target, u64 index, i32 id) override;
+    bool vk_texture_copy_from_storage_image(RendererGpu* unused, TextureData* texture, i32 id) override;
+    bool render_target_copy_color(GpuRenderTarget* from, GpuRenderTarget* to, u64 index) override;
+    bool render_target_update_color_layout(GpuRenderTarget* target, u64 index, i32 layout) override;
     // Samplers and the Direct3D 12 text facility (null_samplers.cpp): samplers keep their codes and
     // extras; fonts keep their texts in order and a counter each, so forwarding can be checked.
     struct Sampler : TextureSampler {

@@ -57,6 +57,15 @@ public:
     u32 id = 0;
 };
 
+// The colour-buffer layouts a render target can be moved to by code.
+enum IMAGE_LAYOUT : i32 {
+    IMAGE_LAYOUT_GENERAL = 1,
+    IMAGE_LAYOUT_COLOR_ATTACHMENT = 2,
+    IMAGE_LAYOUT_SHADER_READ = 3,
+    IMAGE_LAYOUT_TRANSFER_SOURCE = 4,
+    IMAGE_LAYOUT_TRANSFER_DESTINATION = 5,
+};
+
 inline constexpr i32 kCommandListPrimary = 0;
 inline constexpr i32 kCommandListBundle = 1;
 

@@ -691,6 +691,30 @@ public:
     // `size` bytes (4, 16 or 64) on the list, or on the current one for none.
     virtual void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) {}
 
+    // ---- Storage images and image copies ----
+    // Free-standing storage images on a GPU, ids from 1 (0 for none made); the formats offered for
+    // storage are R8G8B8A8 and the float formats. The texture copy's first argument is unused.
+    virtual i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) { return 0; }
+    virtual void vk_kill_storage_image(RendererGpu* gpu, i32 id) {}
+    virtual bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height, PIXEL_FORMAT format) {
+        return false;
+    }
+    virtual bool vk_gpu_render_target_copy_from_raytracing_storage_image(GpuRenderTarget* target, u64 index,
+                                                                         u64 raytracing) {
+        return false;
+    }
+    virtual bool vk_gpu_render_target_copy_from_storage_image(GpuRenderTarget* target, u64 index, i32 id) {
+        return false;
+    }
+    virtual bool vk_texture_copy_from_storage_image(RendererGpu* unused, TextureData* texture, i32 id) {
+        return false;
+    }
+    // The first target's colour buffer `index` into the second's.
+    virtual bool render_target_copy_color(GpuRenderTarget* from, GpuRenderTarget* to, u64 index) { return false; }
+    // Layout codes: IMAGE_LAYOUT in tdc/explicit_api.h. The renderer still moves the image to the
+    // layout each later use needs.
+    virtual bool render_target_update_color_layout(GpuRenderTarget* target, u64 index, i32 layout) { return false; }
+
     // ---- Texture samplers and the Direct3D 12 extras ----
     // Filter codes: 1 nearest, 2 linear, 3 linear with linear mipmaps; address codes: 1 repeat,
     // 2 clamp to edge, 3 mirrored repeat. The extra float is the maximum anisotropy (clamped to
