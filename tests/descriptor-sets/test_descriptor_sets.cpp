@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/script_state.h"
 #include "tdc/camera.h"
+#include "tdc/gpu_buffer.h"
 #include "tdc/journal.h"
 #include "tdc/mesh.h"
 #include "tdc/texture.h"
@@ -318,6 +320,48 @@ TEST_F(DescriptorSets, EntriesReadTheirArgumentsAsEachLibrarySays) {
     EXPECT_EQ(as<float>(p[1].bytes), std::vector<float>{0.5f});
     EXPECT_EQ(p[1].offset, 16u);
     EXPECT_EQ(as<int>(p[2].bytes), (std::vector<int>{1, -2, 3, 4}));
+}
+
+TEST_F(DescriptorSets, ObjectsDestroyedWhileASetHoldsThemLeaveItUnusableUntilReplaced) {
+    tdc::NullRenderer* r = renderer();
+    const tdc::u32 ds = static_cast<tdc::u32>(set());
+    auto texture = std::make_unique<tdc::TextureData>();
+    auto buffer = std::make_unique<tdc::GpuBufferData>();
+    auto mesh = std::make_unique<tdc::MeshData>();
+    const int rt = render_target();
+    const u64 h_texture = r->descriptorset_add_resource_texture(ds, texture.get(), nullptr, 0, 1);
+    const u64 h_buffer = r->descriptorset_add_resource_gpu_buffer(ds, buffer.get(), 1, 1);
+    const u64 h_array = r->descriptorset_add_resource_empty_texture_array(ds, 2, 2, 1);
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, h_array, 1, texture.get(), nullptr));
+    const u64 h_target = r->descriptorset_add_resource_rt_color(ds, target(rt), 0, nullptr, 3, 1);
+    r->descriptorset_push_geometry_core(ds, mesh.get());
+    ASSERT_TRUE(r->descriptorset_build(ds));
+    ASSERT_TRUE(r->descriptorset_bind(ds));
+
+    // Each object goes while the set holds it: the set forgets it and refuses to be used.
+    texture.reset();
+    buffer.reset();
+    mesh.reset();
+    ASSERT_TRUE(tdn_gpu_render_target_kill(0, rt));
+    EXPECT_EQ(r->descriptor_resource(ds, h_texture)->data, nullptr);
+    EXPECT_EQ(r->descriptor_resource(ds, h_target)->target, nullptr);
+    EXPECT_TRUE(r->descriptor_geometry_cores(ds).empty());
+    EXPECT_FALSE(r->descriptorset_update(ds));
+    EXPECT_FALSE(r->descriptorset_bind(ds));
+
+    // Live replacements make it usable again, but for the geometry core, which nothing replaces.
+    tdc::TextureData live_texture;
+    tdc::GpuBufferData live_buffer;
+    EXPECT_TRUE(r->descriptorset_update_resource_texture(ds, h_texture, &live_texture, nullptr, 0, 1));
+    EXPECT_TRUE(r->descriptorset_update_resource_gpu_buffer(ds, h_buffer, &live_buffer, 1, 1));
+    EXPECT_TRUE(r->descriptorset_update_resource_texture_array(ds, h_array, 1, &live_texture, nullptr));
+    EXPECT_TRUE(
+        r->descriptorset_update_resource_rt_color(ds, h_target, target(render_target()), 0, nullptr, 3, 1));
+    EXPECT_FALSE(r->descriptorset_bind(ds));
+    const tdc::u32 other = static_cast<tdc::u32>(set());
+    EXPECT_TRUE(r->descriptorset_add_resource_texture(other, &live_texture, nullptr, 0, 1) == 0);
+    ASSERT_TRUE(r->descriptorset_build(other));
+    EXPECT_TRUE(r->descriptorset_bind(other));
 }
 
 TEST_F(DescriptorSets, EveryFunctionWithoutAWindowIsTracedAndCallsNothing) {

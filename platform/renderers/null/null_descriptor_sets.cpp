@@ -56,6 +56,31 @@ bool replace(NullExplicitState& state, u32 ds, u64 handle, NullRenderer::Descrip
 
 }  // namespace
 
+bool NullExplicitState::DescriptorSet::holds_gone() const {
+    if (geometry_core_gone) return true;
+    for (const auto& r : resources) {
+        if (r.gone) return true;
+        for (const auto& e : r.elements)
+            if (e.gone) return true;
+    }
+    return false;
+}
+
+void NullExplicitState::drop_from_sets(const void* object) {
+    for (auto& [id, set] : sets) {
+        for (auto& r : set.resources) {
+            if (r.data == object || r.target == object) {
+                r.data = nullptr;
+                r.target = nullptr;
+                r.gone = true;
+            }
+            for (auto& e : r.elements)
+                if (e.texture == object) e = {nullptr, nullptr, true};
+        }
+        if (std::erase(set.geometry_cores, static_cast<const MeshData*>(object)) > 0) set.geometry_core_gone = true;
+    }
+}
+
 std::optional<NullRenderer::DescriptorResource> NullRenderer::descriptor_resource(u32 ds, u64 handle) const {
     std::lock_guard lock(explicit_->mutex);
     auto it = explicit_->sets.find(ds);
@@ -149,7 +174,7 @@ bool NullRenderer::descriptorset_update_resource_texture_array(u32 ds, u64 handl
             static_cast<unsigned long long>(element), static_cast<unsigned long long>(handle), ds);
         return false;
     }
-    set->resources[handle].elements[element] = {texture, sampler};
+    set->resources[handle].elements[element] = {texture, sampler, false};
     return true;
 }
 
@@ -309,9 +334,17 @@ namespace {
 bool built_set(NullExplicitState& state, u32 ds, const char* operation) {
     std::lock_guard lock(state.mutex);
     Set* set = find_set(state, ds, operation);
-    if (set && !set->built)
+    if (!set) return false;
+    if (!set->built) {
         LogMgr::get().tracef_error("null renderer: %s: descriptor set %u is not built", operation, ds);
-    return set && set->built;
+        return false;
+    }
+    if (set->holds_gone()) {
+        LogMgr::get().tracef_error("null renderer: %s: descriptor set %u holds a resource that was destroyed",
+                                   operation, ds);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

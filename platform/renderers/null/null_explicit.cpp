@@ -5,6 +5,7 @@
 #include <string>
 
 #include "null_explicit.h"
+#include "tdc/destroy_notice.h"
 #include "tdc/gpu_program.h"
 #include "tdc/log.h"
 
@@ -13,15 +14,16 @@ namespace tdc {
 using explicit_words::words;
 
 NullExplicitState::NullExplicitState() {
-    // A destroyed program leaves no pointer behind in a pipeline state.
-    destroy_listener = gpu_program_data_add_destroy_listener([this](const GpuProgramData* data) {
+    // A destroyed object leaves no pointer behind in a pipeline state or a descriptor set.
+    destroy_listener = resource_add_destroy_listener([this](ResourceKind kind, const void* object) {
         std::lock_guard lock(mutex);
+        if (kind != ResourceKind::GPU_PROGRAM) return drop_from_sets(object);
         for (auto& [id, p] : pipelines)
-            if (p->program_data == data) p->program_data = nullptr;
+            if (p->program_data == object) p->program_data = nullptr;
     });
 }
 
-NullExplicitState::~NullExplicitState() { gpu_program_data_remove_destroy_listener(destroy_listener); }
+NullExplicitState::~NullExplicitState() { resource_remove_destroy_listener(destroy_listener); }
 
 void NullRenderer::set_explicit_answers(const ExplicitAnswers& answers) {
     std::lock_guard lock(explicit_->mutex);

@@ -66,7 +66,10 @@ struct NullExplicitState {
         std::vector<NullRenderer::DescriptorResource> resources;
         std::vector<std::array<u64, 3>> ranges;  // offset, size, stages
         std::vector<const MeshData*> geometry_cores;
+        bool geometry_core_gone = false;
         bool built = false;
+        // A resource, an array element or a geometry core destroyed while the set held it.
+        bool holds_gone() const;
     };
     std::map<u32, DescriptorSet> sets;
     u32 next_set = 1;
@@ -81,6 +84,9 @@ struct NullExplicitState {
     u32 max_frames = 0;
     i32 active_frame = 0;
     int destroy_listener = 0;
+    // Drops a destroyed object (buffer, texture or mesh data, or a render target) from every
+    // descriptor set that holds it. Called with the mutex held.
+    void drop_from_sets(const void* object);
 };
 
 }  // namespace tdc

@@ -451,8 +451,12 @@ public:
         struct Element {
             const void* texture = nullptr;
             const TextureSampler* sampler = nullptr;
+            bool gone = false;
         };
         std::vector<Element> elements;  // of a texture array
+        // Its object was destroyed while the set held it: update and bind refuse the set until
+        // an update replaces it.
+        bool gone = false;
     };
     struct Push {
         u32 list = 0;  // 0: none

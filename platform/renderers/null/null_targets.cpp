@@ -119,6 +119,10 @@ bool NullRenderer::render_target_init_2d(RendererGpu*, GpuRenderTarget* rt, u32 
 }
 bool NullRenderer::render_target_kill(RendererGpu*, GpuRenderTarget* rt) {
     if (!journal_call("render_target_kill", shown_target(rt)) || !rt) return false;
+    {
+        std::lock_guard sets_lock(explicit_->mutex);
+        explicit_->drop_from_sets(rt);
+    }
     std::lock_guard lock(mutex_);
     if (current_target_ == rt->id) current_target_ = 0;
     std::erase_if(targets_, [&](const auto& t) { return t.get() == rt; });

@@ -27,15 +27,6 @@ std::unordered_map<const GpuProgramData*, u32>& live_data() {
     return *m;
 }
 
-struct DestroyListeners {
-    std::mutex mutex;
-    int next = 1;
-    std::vector<std::pair<int, std::function<void(const GpuProgramData*)>>> list;
-};
-DestroyListeners& destroy_listeners() {
-    static auto* l = new DestroyListeners;
-    return *l;
-}
 
 // An empty text is no text: a stage without source.
 std::optional<std::string> text_of(const char* text, u64 length) {
@@ -106,28 +97,17 @@ GpuProgramData::GpuProgramData() : id_(GenId::next()) {
 }
 
 GpuProgramData::~GpuProgramData() {
-    {
-        DestroyListeners& l = destroy_listeners();
-        std::lock_guard lock(l.mutex);
-        for (auto& [handle, listener] : l.list) listener(this);
-    }
     std::lock_guard lock(live_mutex());
     live_data().erase(this);
 }
 
 int gpu_program_data_add_destroy_listener(std::function<void(const GpuProgramData*)> listener) {
-    DestroyListeners& l = destroy_listeners();
-    std::lock_guard lock(l.mutex);
-    const int handle = l.next++;
-    l.list.emplace_back(handle, std::move(listener));
-    return handle;
+    return resource_add_destroy_listener([listener = std::move(listener)](ResourceKind kind, const void* object) {
+        if (kind == ResourceKind::GPU_PROGRAM) listener(static_cast<const GpuProgramData*>(object));
+    });
 }
 
-void gpu_program_data_remove_destroy_listener(int handle) {
-    DestroyListeners& l = destroy_listeners();
-    std::lock_guard lock(l.mutex);
-    std::erase_if(l.list, [handle](const auto& e) { return e.first == handle; });
-}
+void gpu_program_data_remove_destroy_listener(int handle) { resource_remove_destroy_listener(handle); }
 
 bool gpu_program_data_is_live(const GpuProgramData* data, u32 id) {
     if (!data) return false;

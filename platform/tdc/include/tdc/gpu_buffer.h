@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "tdc/buffer_object.h"
+#include "tdc/destroy_notice.h"
 
 namespace tdc {
 
@@ -26,6 +27,9 @@ enum GPU_BUFFER_TYPE : u32 {
 constexpr u32 kGpuBufferMaxSize = 128u << 20;
 
 class GpuBufferData {
+    // Declared first, so destroyed last: tells the renderers that the object goes.
+    DestroyNotice notice_{ResourceKind::GPU_BUFFER, this};
+
 public:
     // Makes the buffer object, replacing the one made before; false with a trace (and no buffer
     // object) when the renderer makes none.

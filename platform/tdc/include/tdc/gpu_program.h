@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "tdc/buffer_object.h"
+#include "tdc/destroy_notice.h"
 #include "tdc/types.h"
 
 namespace tdc {
@@ -165,6 +166,9 @@ u32 uniform_interface_code(const char* name);
 // One program's stage texts and logs. Renderers keep their objects for a program under its id.
 // Texts handed out stay valid until that entry changes; entries change under the data's lock.
 class GpuProgramData {
+    // Declared first, so destroyed last: tells the renderers that the object goes.
+    DestroyNotice notice_{ResourceKind::GPU_PROGRAM, this};
+
 public:
     GpuProgramData();
     ~GpuProgramData();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tdc/buffer_object.h"
+#include "tdc/destroy_notice.h"
 #include "tdc/geometry.h"
 #include "tdc/math.h"
 #include "tdc/types.h"
@@ -39,6 +40,9 @@ enum MESH_PLANE_BORDER_TYPE : i32 {
 class Renderer;
 
 class MeshData {
+    // Declared first, so destroyed last: tells the renderers that the object goes.
+    DestroyNotice notice_{ResourceKind::MESH, this};
+
 public:
     // Counts past these are refused before anything is allocated.
     static constexpr u64 kMaxVertices = u64{1} << 24;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tdc/destroy_notice.h"
 #include "tdc/node.h"
 
 namespace tdc {
@@ -11,6 +12,9 @@ namespace tdc {
 // What a texture holds beside its pixels: the 64-bit bindless handle of GL_ARB_bindless_texture,
 // 0 until a renderer makes the texture resident, and whether an upload compresses it with S3TC.
 class TextureData {
+    // Declared first, so destroyed last: tells the renderers that the object goes.
+    DestroyNotice notice_{ResourceKind::TEXTURE, this};
+
 public:
     u64 get_bindless_handle() const { return bindless_handle_; }
     void set_bindless_handle(u64 handle) { bindless_handle_ = handle; }
