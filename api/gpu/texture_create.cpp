@@ -5,6 +5,7 @@
 
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
@@ -27,6 +28,32 @@ void discard(Kernel* k, Window3d* w, TextureRecord* record) {
 }
 
 }  // namespace
+
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps, const char* compression_format,
+                                    bool free_cpu_image) {
+    TextureCreation c;
+    c.absolute_path = 1;
+    c.steps.mipmaps = true;
+    c.mipmaps = mipmaps;
+    c.steps.compression_format = true;
+    c.compression_format = compression_format;
+    c.steps.upload = upload;
+    c.pixel_format = pixel_format;
+    c.free_cpu_image = upload && free_cpu_image;
+    return c;
+}
+
+bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
+                              bool mipmaps, const char* compression_format, bool free_cpu_image, TextureFileLoad load,
+                              const char* what) {
+    if (texture_empty_text(path)) return TDN_FAIL("no texture file name");
+    TextureCreation c = texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
+    c.name = path;
+    c.file_name = path;
+    c.load = [&](tdc::Texture* t) { return (tdc::TextureMgr::get().*load)(t, path, false, pixel_format); };
+    c.message = texture_failed_message(what, path);
+    return texture_create(window, out_id, c);
+}
 
 std::string texture_path(Kernel* k, const char* file, bool absolute) {
     if (absolute || !k || !k->app_data) return file;

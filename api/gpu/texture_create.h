@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "tdc/resource.h"
 #include "tdc/texture.h"
 
 namespace tdn {
@@ -34,6 +35,25 @@ struct TextureCreation {
     bool free_cpu_image = false;  // after a successful creation
     std::string message;          // traced at error level when the creation fails; empty: none
 };
+
+// The steps of the creators that take an upload flag: mipmaps, compression format, then the upload
+// when asked; the CPU image goes only after an upload.
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps, const char* compression_format,
+                                    bool free_cpu_image);
+
+// "<what> (<argument>)", the form of the creators' messages that name their file.
+inline std::string texture_failed_message(const char* what, const std::string& argument) {
+    return std::string(what) + " (" + argument + ")";
+}
+
+inline bool texture_empty_text(const char* text) { return !text || !*text; }
+
+// The creators from a path that take an upload flag: the path is the name and the file name, and a
+// failed load traces "<what> (<path>)".
+using TextureFileLoad = bool (tdc::TextureMgr::*)(tdc::Texture*, const char*, bool, tdc::i32);
+bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
+                              bool mipmaps, const char* compression_format, bool free_cpu_image, TextureFileLoad load,
+                              const char* what);
 
 // A name marked absolute unchanged; else the demo directory joined with it.
 std::string texture_path(Kernel* k, const char* file, bool absolute);

@@ -26,5 +26,41 @@ TDN_API bool tdn_texture_create_from_memory(int window, int* out_id, unsigned ch
                                             unsigned long long size, int pixel_format, bool mipmaps,
                                             bool gpu_compression, bool s3tc, bool free_cpu_image);
 
+// From an HDR image file (Radiance .hdr, or any image), decoded into floats.
+TDN_API bool tdn_texture_create_hdr_from_file_v1(int window, int* out_id, const char* path, bool upload,
+                                                 int pixel_format, unsigned long long ignored_a, bool ignored_b,
+                                                 bool mipmaps, const char* compression_format,
+                                                 bool free_cpu_image);
+// From an entry of a zip archive (a memory zip, a zip file, or the demo's own archives, "::zip::").
+// With a key (non-null, of non-zero length) the entry's bytes are deciphered first; the key stays
+// the caller's.
+TDN_API bool tdn_texture_create_from_zip_file_v1(int window, int* out_id, const char* zip_file, const char* file,
+                                                 bool upload, int pixel_format, unsigned long long ignored_a,
+                                                 bool ignored_b, bool mipmaps, const char* compression_format,
+                                                 bool free_cpu_image, unsigned char* key,
+                                                 unsigned int key_length);
+TDN_API bool tdn_texture_create_hdr_from_zip_file_v1(int window, int* out_id, const char* zip_file,
+                                                     const char* file, bool upload, int pixel_format,
+                                                     unsigned long long ignored_a, bool ignored_b, bool mipmaps,
+                                                     const char* compression_format, bool free_cpu_image,
+                                                     unsigned char* key, unsigned int key_length);
+// From the blob in a column of the current row of an SQLite3 database (by its id); a key
+// deciphers a copy, and the database's bytes stay as they are.
+TDN_API bool tdn_texture_create_from_sqlite3_blob(int window, int* out_id, int database, int column, bool upload,
+                                                  int pixel_format, unsigned long long ignored_a, bool ignored_b,
+                                                  bool mipmaps, const char* compression_format,
+                                                  bool free_cpu_image, unsigned char* key,
+                                                  unsigned int key_length);
+// A font atlas of printable ASCII: the pixel height, then the atlas's width and height.
+TDN_API bool tdn_texture_create_from_truetype_file(int window, int* out_id, const char* file, float value,
+                                                   int int_a, int int_b);
+// Cube maps from six faces in the order +x, -x, +y, -y, +z, -z: files, or entries of a zip.
+TDN_API bool tdn_texture_cube_create_from_file(int window, int* out_id, const char** faces, int pixel_format,
+                                               bool absolute, bool mipmaps);
+TDN_API bool tdn_texture_cube_create_from_zip_file(int window, int* out_id, const char* zip_file,
+                                                   const char** faces, int pixel_format, bool mipmaps);
+// The image codec plugin that decodes 2D images, by name; null returns to the built-in codec.
+TDN_API bool tdn_texture_set_current_image_codec_name(int window, const char* name);
+
 // The compression format of a texture of the window: "" (none), "DXT1", "DXT3" or "DXT5".
 TDN_API bool tdn_texture_set_compression_format(int window, int texture_id, const char* compression_format);
