@@ -1,6 +1,7 @@
 // Script library td_texture: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
+#include "api/gpu/lua_texture_sources.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/texture.h"
@@ -156,31 +157,31 @@ const tdn::lua::LibEntry entries[] = {
     {"write_to_file_v5", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"create_from_zip_file_v2", l_create_from_zip_file_v2},
-    {"video_stream_open", neutral<"i">},
-    {"video_stream_grab_frame", neutral<"i">},
-    {"video_stream_close", nothing},
-    {"video_get_duration", neutral<"i">},
-    {"video_get_framerate", neutral<"n">},
-    {"video_time_to_frame", neutral<"i">},
-    {"video_seek_frame_time", nothing},
-    {"video_seek_frame", nothing},
+    {"video_stream_open", l_video_stream_open},
+    {"video_stream_grab_frame", l_video_stream_grab_frame},
+    {"video_stream_close", l_video_stream_close},
+    {"video_get_duration", l_video_get_duration},
+    {"video_get_framerate", l_video_get_framerate},
+    {"video_time_to_frame", l_video_time_to_frame},
+    {"video_seek_frame_time", l_video_seek_frame_time},
+    {"video_seek_frame", l_video_seek_frame},
     {"set_current_image_codec_name", l_set_current_image_codec},  // same as set_current_image_codec
     {"unbind", nothing},
     {"share_texture_data", neutral<"i">},
     {"rt_color_unbind", nothing},
     {"rt_depth_unbind", nothing},
-    {"heman_generate_color_gradient", neutral<"i">},
-    {"heman_generate_island_map", neutral<"iii">},
-    {"heman_generate_planet_map", neutral<"iii">},
+    {"heman_generate_color_gradient", l_heman_generate_color_gradient},
+    {"heman_generate_island_map", l_heman_generate_island_map},
+    {"heman_generate_planet_map", l_heman_generate_planet_map},
     {"create_2d_array_v2", neutral<"i">},  // same as create_2d_array
     {"deactivate_rt_color", nothing},      // same as rt_color_unbind
     {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
     {"d3d12_create_from_file_v1", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, fixed<false>, no_text, fixed<true>>},
     {"d3d12_create_from_file_v2", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, in_flag, in_string, fixed<true>>},
-    {"create_from_dynlib", neutral<"i">},
-    {"create_from_dynlib_v2", neutral<"i">},
-    {"create_cube_from_dynlib", neutral<"i">},
+    {"create_from_dynlib", l_create_from_dynlib},
+    {"create_from_dynlib_v2", l_create_from_dynlib_v2},
+    {"create_cube_from_dynlib", l_create_cube_from_dynlib},
     {"create_from_file_v7", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, fixed<false>, no_text, fixed<true>>},
     {"create_from_file_v8", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
     {"activate", nothing},                // same as bind

@@ -18,16 +18,18 @@
 
 namespace tdn {
 
-namespace {
-
-// Takes the record out of the copy and the scene registry; the deferred kill releases the core
-// texture once, whoever owned the record, so a failed creation leaks nothing.
-void discard(Kernel* k, Window3d* w, TextureRecord* record) {
+// The deferred kill releases the core texture once, whoever owned the record, so a failed creation
+// leaks nothing.
+void texture_record_discard(Kernel* k, Window3d* w, TextureRecord* record) {
     if (w && w->registry && record->owner_key == w->id) scene_registry_remove(w->registry.get(), record);
     scene_registry_kill_record(kernel_scene_registry(k), record, nullptr, true);
 }
 
-}  // namespace
+TextureRecord* texture_record_in_window(Kernel* k, Window3d* w) {
+    TextureRecord* record = create_texture_record(k);
+    if (record) scene_plain_register(k, w->id, record);
+    return record;
+}
 
 TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps, const char* compression_format,
                                     bool free_cpu_image) {
@@ -65,9 +67,8 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
     if (!k) return false;
     Window3d* w = kernel_window3d_or_fail(k, static_cast<u32>(window));
     if (!w) return false;
-    TextureRecord* record = create_texture_record(k);
+    TextureRecord* record = texture_record_in_window(k, w);
     if (!record) return TDN_FAIL("there is no scene to make the texture in");
-    scene_plain_register(k, w->id, record);
     auto* texture = static_cast<tdc::Texture*>(record->core_node());
     record->set_name(c.name);
     if (c.file_name) texture->set_filename(c.file_name);
@@ -85,7 +86,7 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
     }
     if (!done) {
         if (!c.message.empty()) Utils::tracef_error("%s", c.message.c_str());
-        discard(k, w, record);
+        texture_record_discard(k, w, record);
         return false;
     }
     record->compiled = true;

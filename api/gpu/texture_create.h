@@ -10,6 +10,8 @@
 namespace tdn {
 
 class Kernel;
+class TextureRecord;
+struct Window3d;
 
 // Which post-load steps a creator takes; they run in this order, after a successful load.
 struct TextureSteps {
@@ -57,6 +59,11 @@ bool texture_create_from_path(int window, int* out_id, const char* path, bool up
 
 // A name marked absolute unchanged; else the demo directory joined with it.
 std::string texture_path(Kernel* k, const char* file, bool absolute);
+
+// A new texture record in the scene registry and in the window's copy (the window its owner), or
+// null without a scene; and its removal from both after a failed creation.
+TextureRecord* texture_record_in_window(Kernel* k, Window3d* w);
+void texture_record_discard(Kernel* k, Window3d* w, TextureRecord* record);
 
 // The window by the id rule, a record in the scene registry and the window's copy, the load and
 // the steps. A failure traces the message and removes the record again.

@@ -65,18 +65,9 @@ protected:
     }
     tdc::Texture* texture(int id) { return static_cast<tdc::Texture*>(record(id)->core_node()); }
     // A failure with the failure trace only, and no record left.
-    template <class Create>
-    void expect_quiet_failure(const char* what, Create create) {
+    void expect_quiet_failure(const char* what, const std::function<bool(int*)>& create) {
         SCOPED_TRACE(what);
-        const size_t before = textures_in(scene());
-        tdn::failure_traces_reset();
-        test_fakes::CapturedTraces traces;
-        int id = -3;
-        EXPECT_FALSE(create(&id));
-        EXPECT_EQ(id, -3);
-        EXPECT_FALSE(traces.all().empty());
-        EXPECT_FALSE(traces.contains("***")) << traces.all();
-        EXPECT_EQ(textures_in(scene()), before);
+        expect_failed_creation(create);
     }
     fs::path dir;
 };

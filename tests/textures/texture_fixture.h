@@ -3,12 +3,17 @@
 // of a registry, the uploads journalled, and the fixture image.
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/failure_trace.h"
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
+#include "fakes/captured_traces.h"
 #include "materials/materials_fixture.h"
 
 namespace textures_test {
@@ -40,6 +45,24 @@ protected:
     }
     tdn::TextureRecord* record(int id) {
         return tdn::record_cast<tdn::TextureRecord>(tdn::scene_registry_find_by_id(scene(), static_cast<tdn::u32>(id)));
+    }
+    // A failed creation: false, the id untouched, the failure trace, and no record left. With a
+    // message that message is traced, without one no text containing `absent` is.
+    void expect_failed_creation(const std::function<bool(int*)>& create, const char* message = nullptr,
+                                const char* absent = "***") {
+        const size_t before = textures_in(scene());
+        tdn::failure_traces_reset();
+        test_fakes::CapturedTraces traces;
+        int id = -3;
+        EXPECT_FALSE(create(&id));
+        EXPECT_EQ(id, -3);
+        EXPECT_FALSE(traces.all().empty());
+        if (message) {
+            EXPECT_TRUE(traces.contains(message)) << traces.all();
+        } else {
+            EXPECT_FALSE(traces.contains(absent)) << traces.all();
+        }
+        EXPECT_EQ(textures_in(scene()), before);
     }
     tdn::Window3d* w = nullptr;
 };
