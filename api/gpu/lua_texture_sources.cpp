@@ -71,7 +71,8 @@ int heman_maps(lua_State* L, const char* entry,
     HemanTables tables(L, count, 5, entry);
     int ids[3] = {0, 0, 0};
     if (!tables.refused)
-        generate(0, &ids[0], &ids[1], &ids[2], a, b, c, clamped(count), tables.positions_ptr(), tables.colours_ptr());
+        generate(0, &ids[0], &ids[1], &ids[2], a, b, c, clamped(count), tables.positions_ptr(),
+                 tables.colours_ptr());
     return push_values(L, ids[0], ids[1], ids[2]);
 }
 
@@ -85,11 +86,13 @@ struct VideoTexture {
         EngineState* engine = engine_state_get();
         Kernel* k = engine_kernel();
         if (!engine || !k) return;
-        plugin = dynamic_cast<tdc::FfmpegPlugin*>(engine_state_plugin_slot(*engine, PluginKind::FFmpeg).load());
+        plugin =
+            dynamic_cast<tdc::FfmpegPlugin*>(engine_state_plugin_slot(*engine, PluginKind::FFmpeg).load());
         if (!plugin) return;
         window = kernel_get_window3d(k, 0);
         if (!window) return;
-        texture = static_cast<tdc::Texture*>(kernel_window3d_node(k, 0, arg_u32(L, 1), tdc::NODE_TYPE_TEXTURE));
+        texture =
+            static_cast<tdc::Texture*>(kernel_window3d_node(k, 0, arg_u32(L, 1), tdc::NODE_TYPE_TEXTURE));
     }
     explicit operator bool() const { return plugin && window && texture; }
 };
@@ -112,8 +115,8 @@ int l_create_from_dynlib(lua_State* L) {
 
 int l_create_from_dynlib_v2(lua_State* L) {
     int id = 0;
-    tdn_texture_create_from_dynlib_v2(0, arg_string(L, 1), arg_string(L, 2), &id, arg_i32(L, 3), arg_flag(L, 4),
-                                      arg_i32(L, 5), arg_string(L, 6), true, arg_count(L, 7));
+    tdn_texture_create_from_dynlib_v2(0, arg_string(L, 1), arg_string(L, 2), &id, arg_i32(L, 3),
+                                      arg_flag(L, 4), arg_i32(L, 5), arg_string(L, 6), true, arg_count(L, 7));
     push_int(L, id);
     return 1;
 }

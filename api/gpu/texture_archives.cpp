@@ -13,15 +13,15 @@
 #include "tdc/resource.h"
 #include "tdc/sqlite3db.h"
 #include "tdc/zip.h"
-#include "tdn/utils.h"
 #include "tdn/texture.h"
+#include "tdn/utils.h"
 
 namespace {
 
-using tdn::TextureCreation;
 using tdn::texture_empty_text;
 using tdn::texture_failed_message;
 using tdn::texture_upload_form;
+using tdn::TextureCreation;
 
 tdc::utils::ZipBlock zip_entry(const char* zip_file, const char* file, tdn::u64* size) {
     *size = 0;
@@ -39,12 +39,14 @@ using MemoryLoad = bool (tdc::TextureMgr::*)(tdc::Texture*, const void*, size_t,
 bool create_from_zip(int window, int* out_id, const char* zip_file, const char* file, bool upload,
                      int pixel_format, bool mipmaps, const char* compression_format, bool free_cpu_image,
                      unsigned char* key, unsigned int key_length, MemoryLoad load, const char* message) {
-    if (texture_empty_text(zip_file) || texture_empty_text(file)) return TDN_FAIL("no zip file or entry name");
+    if (texture_empty_text(zip_file) || texture_empty_text(file))
+        return TDN_FAIL("no zip file or entry name");
     tdn::u64 size = 0;
     const tdc::utils::ZipBlock bytes = zip_entry(zip_file, file, &size);
     if (!bytes) return TDN_FAIL("no entry %s with bytes in zip file %s", file, zip_file);
     decipher(bytes.get(), size, key, key_length);
-    TextureCreation c = texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
+    TextureCreation c =
+        texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
     c.name = file;
     c.file_name = file;
     c.load = [&](tdc::Texture* t) {
@@ -74,27 +76,28 @@ TextureCreation cube_form(int pixel_format, bool mipmaps) {
 
 }  // namespace
 
-bool tdn_texture_create_hdr_from_file_v1(int window, int* out_id, const char* path, bool upload, int pixel_format,
-                                         unsigned long long, bool, bool mipmaps, const char* compression_format,
-                                         bool free_cpu_image) {
-    return tdn::texture_create_from_path(window, out_id, path, upload, pixel_format, mipmaps, compression_format,
-                                         free_cpu_image, &tdc::TextureMgr::load_hdr_texture_2d_from_file,
-                                         "***HDR Texture loading failed");
+bool tdn_texture_create_hdr_from_file_v1(int window, int* out_id, const char* path, bool upload,
+                                         int pixel_format, unsigned long long, bool, bool mipmaps,
+                                         const char* compression_format, bool free_cpu_image) {
+    return tdn::texture_create_from_path(
+        window, out_id, path, upload, pixel_format, mipmaps, compression_format, free_cpu_image,
+        &tdc::TextureMgr::load_hdr_texture_2d_from_file, "***HDR Texture loading failed");
 }
 
 bool tdn_texture_create_from_zip_file_v1(int window, int* out_id, const char* zip_file, const char* file,
-                                         bool upload, int pixel_format, unsigned long long, bool, bool mipmaps,
-                                         const char* compression_format, bool free_cpu_image, unsigned char* key,
-                                         unsigned int key_length) {
+                                         bool upload, int pixel_format, unsigned long long, bool,
+                                         bool mipmaps, const char* compression_format, bool free_cpu_image,
+                                         unsigned char* key, unsigned int key_length) {
     return create_from_zip(window, out_id, zip_file, file, upload, pixel_format, mipmaps, compression_format,
                            free_cpu_image, key, key_length, &tdc::TextureMgr::load_texture_2d_from_memory,
                            "*** unable to load texture");
 }
 
 bool tdn_texture_create_hdr_from_zip_file_v1(int window, int* out_id, const char* zip_file, const char* file,
-                                             bool upload, int pixel_format, unsigned long long, bool, bool mipmaps,
-                                             const char* compression_format, bool free_cpu_image,
-                                             unsigned char* key, unsigned int key_length) {
+                                             bool upload, int pixel_format, unsigned long long, bool,
+                                             bool mipmaps, const char* compression_format,
+                                             bool free_cpu_image, unsigned char* key,
+                                             unsigned int key_length) {
     return create_from_zip(window, out_id, zip_file, file, upload, pixel_format, mipmaps, compression_format,
                            free_cpu_image, key, key_length, &tdc::TextureMgr::load_hdr_texture_2d_from_memory,
                            "*** unable to load HDR texture");
@@ -102,8 +105,8 @@ bool tdn_texture_create_hdr_from_zip_file_v1(int window, int* out_id, const char
 
 bool tdn_texture_create_from_sqlite3_blob(int window, int* out_id, int database, int column, bool upload,
                                           int pixel_format, unsigned long long, bool, bool mipmaps,
-                                          const char* compression_format, bool free_cpu_image, unsigned char* key,
-                                          unsigned int key_length) {
+                                          const char* compression_format, bool free_cpu_image,
+                                          unsigned char* key, unsigned int key_length) {
     const tdn::u8* blob = nullptr;
     tdn::u64 size = 0;
     if (!tdc::sqlite3db::column_get_blob(database, column, &blob, &size) || !blob || size == 0)
@@ -111,10 +114,12 @@ bool tdn_texture_create_from_sqlite3_blob(int window, int* out_id, int database,
     // The database's bytes stay as they are: the key deciphers a copy.
     std::vector<tdn::u8> copy(blob, blob + size);
     decipher(copy.data(), copy.size(), key, key_length);
-    TextureCreation c = texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
+    TextureCreation c =
+        texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
     c.file_name = "";
     c.load = [&](tdc::Texture* t) {
-        return tdc::TextureMgr::get().load_texture_2d_from_memory(t, copy.data(), copy.size(), false, pixel_format);
+        return tdc::TextureMgr::get().load_texture_2d_from_memory(t, copy.data(), copy.size(), false,
+                                                                  pixel_format);
     };
     c.message = "*** unable to load texture from SQLite3 blob";
     return tdn::texture_create(window, out_id, c);
@@ -149,7 +154,9 @@ bool tdn_texture_cube_create_from_file(int window, int* out_id, const char** fac
     }
     TextureCreation c = cube_form(pixel_format, mipmaps);
     c.absolute_path = absolute ? 1 : 0;
-    c.load = [&](tdc::Texture* t) { return tdc::TextureMgr::get().load_texture_cube_from_files(t, files.data(), false); };
+    c.load = [&](tdc::Texture* t) {
+        return tdc::TextureMgr::get().load_texture_cube_from_files(t, files.data(), false);
+    };
     c.message = "***Cube texture loading failed";
     return tdn::texture_create(window, out_id, c);
 }
@@ -164,7 +171,9 @@ bool tdn_texture_cube_create_from_zip_file(int window, int* out_id, const char* 
     for (size_t i = 0; i < 6; ++i) {
         tdn::u64 size = 0;
         blocks[i] = zip_entry(zip_file, faces[i], &size);
-        if (!blocks[i]) return TDN_FAIL("no cube-map face %s with bytes in zip file %s", faces[i], zip_file ? zip_file : "");
+        if (!blocks[i])
+            return TDN_FAIL("no cube-map face %s with bytes in zip file %s", faces[i],
+                            zip_file ? zip_file : "");
         data[i] = blocks[i].get();
         sizes[i] = static_cast<size_t>(size);
     }

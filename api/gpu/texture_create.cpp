@@ -31,8 +31,8 @@ TextureRecord* texture_record_in_window(Kernel* k, Window3d* w) {
     return record;
 }
 
-TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps, const char* compression_format,
-                                    bool free_cpu_image) {
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps,
+                                    const char* compression_format, bool free_cpu_image) {
     TextureCreation c;
     c.absolute_path = 1;
     c.steps.mipmaps = true;
@@ -46,10 +46,11 @@ TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps,
 }
 
 bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
-                              bool mipmaps, const char* compression_format, bool free_cpu_image, TextureFileLoad load,
-                              const char* what) {
+                              bool mipmaps, const char* compression_format, bool free_cpu_image,
+                              TextureFileLoad load, const char* what) {
     if (texture_empty_text(path)) return TDN_FAIL("no texture file name");
-    TextureCreation c = texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
+    TextureCreation c =
+        texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
     c.name = path;
     c.file_name = path;
     c.load = [&](tdc::Texture* t) { return (tdc::TextureMgr::get().*load)(t, path, false, pixel_format); };

@@ -40,8 +40,8 @@ struct TextureCreation {
 
 // The steps of the creators that take an upload flag: mipmaps, compression format, then the upload
 // when asked; the CPU image goes only after an upload.
-TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps, const char* compression_format,
-                                    bool free_cpu_image);
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps,
+                                    const char* compression_format, bool free_cpu_image);
 
 // "<what> (<argument>)", the form of the creators' messages that name their file.
 inline std::string texture_failed_message(const char* what, const std::string& argument) {
@@ -54,8 +54,8 @@ inline bool texture_empty_text(const char* text) { return !text || !*text; }
 // failed load traces "<what> (<path>)".
 using TextureFileLoad = bool (tdc::TextureMgr::*)(tdc::Texture*, const char*, bool, tdc::i32);
 bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
-                              bool mipmaps, const char* compression_format, bool free_cpu_image, TextureFileLoad load,
-                              const char* what);
+                              bool mipmaps, const char* compression_format, bool free_cpu_image,
+                              TextureFileLoad load, const char* what);
 
 // A name marked absolute unchanged; else the demo directory joined with it.
 std::string texture_path(Kernel* k, const char* file, bool absolute);

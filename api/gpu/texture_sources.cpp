@@ -31,10 +31,12 @@ struct DataLibrary {
     BufferFn buffer = nullptr;
 
     bool open(const std::string& path) {
-        if (!lib.open_file(path)) return TDN_FAIL("cannot load the data library %s: %s", path.c_str(), lib.last_error().c_str());
+        if (!lib.open_file(path))
+            return TDN_FAIL("cannot load the data library %s: %s", path.c_str(), lib.last_error().c_str());
         size = reinterpret_cast<SizeFn>(lib.symbol("data_get_buffer_size"));
         buffer = reinterpret_cast<BufferFn>(lib.symbol("data_get_buffer"));
-        if (!size || !buffer) return TDN_FAIL("the data library %s lacks one of its two functions", path.c_str());
+        if (!size || !buffer)
+            return TDN_FAIL("the data library %s lacks one of its two functions", path.c_str());
         return true;
     }
     // The image's bytes, which stay the library's; false when it has none of that name.
@@ -52,12 +54,15 @@ bool kernel_and_window(int window) {
     return k && tdn::kernel_window3d_or_fail(k, static_cast<tdn::u32>(window));
 }
 
-bool create_from_library(int window, const std::string& path, const char* name, int* out_id, TextureCreation c) {
+bool create_from_library(int window, const std::string& path, const char* name, int* out_id,
+                         TextureCreation c) {
     DataLibrary lib;
     const void* bytes = nullptr;
     size_t size = 0;
     if (!lib.open(path) || !lib.image(name, &bytes, &size)) return false;
-    c.load = [&](tdc::Texture* t) { return tdc::TextureMgr::get().load_texture_2d_from_memory(t, bytes, size, false, 1); };
+    c.load = [&](tdc::Texture* t) {
+        return tdc::TextureMgr::get().load_texture_2d_from_memory(t, bytes, size, false, 1);
+    };
     c.steps.pixel_format = true;
     c.message = std::string("Unable to load a texture (") + name + ") from dynlib.";
     return tdn::texture_create(window, out_id, c);
@@ -68,7 +73,8 @@ tdc::HemanPlugin* heman() {
     if (!k) return nullptr;
     tdc::Plugin* p = tdn::kernel_plugin_record(*k, tdn::PluginKind::heman).plugin;
     auto* h = dynamic_cast<tdc::HemanPlugin*>(p);
-    if (!h) (void)TDN_FAIL(p ? "the heman plugin lacks the generator interface" : "no heman plugin is loaded");
+    if (!h)
+        (void)TDN_FAIL(p ? "the heman plugin lacks the generator interface" : "no heman plugin is loaded");
     return h;
 }
 
@@ -107,22 +113,25 @@ bool generate_maps(int window, std::array<int*, 3> out_ids, size_t count,
 
 }  // namespace
 
-bool tdn_texture_create_from_dynlib(int window, const char* library, bool absolute, const char* name, int* out_id,
-                                    int pixel_format) {
+bool tdn_texture_create_from_dynlib(int window, const char* library, bool absolute, const char* name,
+                                    int* out_id, int pixel_format) {
     if (!library || !name) return TDN_FAIL("no data library or image name");
     if (!kernel_and_window(window)) return false;
     TextureCreation c;
     c.pixel_format = pixel_format;
     c.steps.upload = true;
-    return create_from_library(window, tdn::texture_path(tdn::engine_kernel(), library, absolute), name, out_id, c);
+    return create_from_library(window, tdn::texture_path(tdn::engine_kernel(), library, absolute), name,
+                               out_id, c);
 }
 
 bool tdn_texture_create_from_dynlib_v2(int window, const char* library, const char* name, int* out_id,
-                                       int pixel_format, bool upload, int mipmaps, const char* compression_format,
-                                       bool free_cpu_image, unsigned long long) {
+                                       int pixel_format, bool upload, int mipmaps,
+                                       const char* compression_format, bool free_cpu_image,
+                                       unsigned long long) {
     if (!library || !name) return TDN_FAIL("no data library or image name");
     if (!kernel_and_window(window)) return false;
-    TextureCreation c = tdn::texture_upload_form(upload, pixel_format, mipmaps != 0, compression_format, free_cpu_image);
+    TextureCreation c =
+        tdn::texture_upload_form(upload, pixel_format, mipmaps != 0, compression_format, free_cpu_image);
     c.absolute_path = -1;
     return create_from_library(window, library, name, out_id, c);
 }
@@ -147,8 +156,8 @@ bool tdn_texture_cube_create_from_dynlib(int window, const char* library, bool a
     return tdn::texture_create(window, out_id, c);
 }
 
-bool tdn_texture_heman_generate_color_gradient(int window, int* out_id, int value_a, int count, int* positions,
-                                               unsigned char* colours) {
+bool tdn_texture_heman_generate_color_gradient(int window, int* out_id, int value_a, int count,
+                                               int* positions, unsigned char* colours) {
     tdc::HemanPlugin* h = heman();
     if (!h) return false;
     return generate_maps(window, {out_id, nullptr, nullptr}, 1, [&](std::array<tdc::Texture*, 3>& t) {
@@ -156,8 +165,8 @@ bool tdn_texture_heman_generate_color_gradient(int window, int* out_id, int valu
     });
 }
 
-bool tdn_texture_heman_generate_island_map(int window, int* out_id_1, int* out_id_2, int* out_id_3, int value_a,
-                                           int value_b, int value_c, int count, int* positions,
+bool tdn_texture_heman_generate_island_map(int window, int* out_id_1, int* out_id_2, int* out_id_3,
+                                           int value_a, int value_b, int value_c, int count, int* positions,
                                            unsigned char* colours) {
     tdc::HemanPlugin* h = heman();
     if (!h) return false;
@@ -166,8 +175,8 @@ bool tdn_texture_heman_generate_island_map(int window, int* out_id_1, int* out_i
     });
 }
 
-bool tdn_texture_heman_generate_planet_map(int window, int* out_id_1, int* out_id_2, int* out_id_3, int value_a,
-                                           int value_b, int value_c, int count, int* positions,
+bool tdn_texture_heman_generate_planet_map(int window, int* out_id_1, int* out_id_2, int* out_id_3,
+                                           int value_a, int value_b, int value_c, int count, int* positions,
                                            unsigned char* colours) {
     tdc::HemanPlugin* h = heman();
     if (!h) return false;

@@ -59,7 +59,8 @@ TEST_F(TexturePlugins, DataLibrariesGiveTexturesAndAreUnloaded) {
     EXPECT_FALSE(texture(id)->get_mipmaps());
     EXPECT_NE(texture(id)->get_pixels(), nullptr);
 
-    ASSERT_TRUE(tdn_texture_create_from_dynlib_v2(0, kComplete.c_str(), "img", &id, 1, true, 1, "DXT5", true, 9));
+    ASSERT_TRUE(
+        tdn_texture_create_from_dynlib_v2(0, kComplete.c_str(), "img", &id, 1, true, 1, "DXT5", true, 9));
     EXPECT_TRUE(texture(id)->get_mipmaps());
     EXPECT_EQ(texture(id)->get_compression_format(), "DXT5");
     EXPECT_EQ(texture(id)->get_pixels(), nullptr);
@@ -68,14 +69,17 @@ TEST_F(TexturePlugins, DataLibrariesGiveTexturesAndAreUnloaded) {
     // The demo directory is joined with the name, with or without its final separator.
     for (const std::string& dir : {kLibs, kLibs + "/"}) {
         ASSERT_TRUE(engine.set_demo_dir(dir.c_str()));
-        EXPECT_TRUE(tdn_texture_create_from_dynlib(0, "tdn_texture_data_library.so", false, "img", &id, 1)) << dir;
+        EXPECT_TRUE(tdn_texture_create_from_dynlib(0, "tdn_texture_data_library.so", false, "img", &id, 1))
+            << dir;
     }
     const std::array<const char*, 6> faces = {"f0", "f1", "f2", "f3", "f4", "f5"};
     std::array<const char*, 6> names = faces;
     ASSERT_TRUE(tdn_texture_cube_create_from_dynlib(0, kComplete.c_str(), true, names.data(), &id, 3));
     EXPECT_EQ(texture(id)->get_kind(), tdc::TEXTURE_KIND_CUBEMAP);
     EXPECT_EQ(eval("return td_texture.create_from_dynlib('" + kComplete + "', 1, 'img', 1) > 0"), "true");
-    EXPECT_EQ(eval("return td_texture.create_from_dynlib_v2('" + kComplete + "', 'img', 1, 1, 0, nil, 0) > 0"), "true");
+    EXPECT_EQ(
+        eval("return td_texture.create_from_dynlib_v2('" + kComplete + "', 'img', 1, 1, 0, nil, 0) > 0"),
+        "true");
     EXPECT_EQ(eval("return td_texture.create_cube_from_dynlib('" + kComplete +
                    "', 1, 'f0', 'f1', 'f2', 'f3', 'f4', 'f5', 1) > 0"),
               "true");
@@ -83,11 +87,13 @@ TEST_F(TexturePlugins, DataLibrariesGiveTexturesAndAreUnloaded) {
 
     // A bare name is the file in the current directory, never one the system's search finds.
     expect_failure("a bare name elsewhere", kComplete, [](int* out) {
-        return tdn_texture_create_from_dynlib_v2(0, "tdn_texture_data_library.so", "img", out, 1, true, 0, nullptr, true, 0);
+        return tdn_texture_create_from_dynlib_v2(0, "tdn_texture_data_library.so", "img", out, 1, true, 0,
+                                                 nullptr, true, 0);
     });
     char* previous = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(kLibs.c_str()), 0);
-    EXPECT_TRUE(tdn_texture_create_from_dynlib_v2(0, "tdn_texture_data_library.so", "img", &id, 1, true, 0, nullptr, true, 0));
+    EXPECT_TRUE(tdn_texture_create_from_dynlib_v2(0, "tdn_texture_data_library.so", "img", &id, 1, true, 0,
+                                                  nullptr, true, 0));
     ASSERT_EQ(chdir(previous), 0);
     free(previous);
 
@@ -112,7 +118,9 @@ TEST_F(TexturePlugins, DataLibrariesGiveTexturesAndAreUnloaded) {
         "Unable to load a texture (img) from dynlib.");
     expect_failure(
         "an undecodable cube", junk,
-        [&](int* out) { return tdn_texture_cube_create_from_dynlib(0, junk.c_str(), true, names.data(), out, 1); },
+        [&](int* out) {
+            return tdn_texture_cube_create_from_dynlib(0, junk.c_str(), true, names.data(), out, 1);
+        },
         "Unable to load cube texture (posx name: f0) from dynlib.");
     names[2] = nullptr;
     expect_failure("a missing face name", kComplete, [&](int* out) {
@@ -142,16 +150,16 @@ struct FakeHeman : tdc::HemanPlugin {
         fill(t, count, colours, 1);
         return !fail;
     }
-    bool generate_island_map(tdc::Texture* t1, tdc::Texture* t2, tdc::Texture* t3, int a, int b, int c, int count,
-                             const int* positions, const unsigned char* colours) override {
+    bool generate_island_map(tdc::Texture* t1, tdc::Texture* t2, tdc::Texture* t3, int a, int b, int c,
+                             int count, const int* positions, const unsigned char* colours) override {
         calls.push_back("island " + std::to_string(a + b + c) + " " + describe(count, positions, colours));
         fill(t1, count, colours, 1);
         fill(t2, count, colours, 2);
         fill(t3, count, colours, 3);
         return !fail;
     }
-    bool generate_planet_map(tdc::Texture* t1, tdc::Texture* t2, tdc::Texture* t3, int a, int b, int c, int count,
-                             const int* positions, const unsigned char* colours) override {
+    bool generate_planet_map(tdc::Texture* t1, tdc::Texture* t2, tdc::Texture* t3, int a, int b, int c,
+                             int count, const int* positions, const unsigned char* colours) override {
         calls.push_back("planet " + describe(count, positions, colours));
         for (tdc::Texture* t : {t1, t2, t3}) fill(t, count, colours, 4);
         return !fail;
@@ -161,7 +169,8 @@ struct FakeHeman : tdc::HemanPlugin {
 TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     int id = -3, ids[3] = {-3, -3, -3};
     EXPECT_FALSE(tdn_texture_heman_generate_color_gradient(0, &id, 1, 0, nullptr, nullptr));
-    EXPECT_FALSE(tdn_texture_heman_generate_island_map(0, &ids[0], &ids[1], &ids[2], 1, 2, 3, 0, nullptr, nullptr));
+    EXPECT_FALSE(
+        tdn_texture_heman_generate_island_map(0, &ids[0], &ids[1], &ids[2], 1, 2, 3, 0, nullptr, nullptr));
     EXPECT_EQ(eval("return td_texture.heman_generate_planet_map(1, 2, 3, 0)"), "0");
     FakeHeman::calls.clear();
     FakeHeman::fail = false;
@@ -174,7 +183,8 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     EXPECT_EQ(texture(id)->get_width(), 2u);
     EXPECT_TRUE(record(id)->compiled);
     EXPECT_EQ(uploads(), std::vector<std::string>{"renderer.texture_upload 2x1"});
-    ASSERT_TRUE(tdn_texture_heman_generate_island_map(0, &ids[0], &ids[1], &ids[2], 1, 2, 3, 1, positions, colours));
+    ASSERT_TRUE(
+        tdn_texture_heman_generate_island_map(0, &ids[0], &ids[1], &ids[2], 1, 2, 3, 1, positions, colours));
     for (int i = 0; i < 3; ++i) {
         ASSERT_GT(ids[i], 0);
         EXPECT_EQ(texture(ids[i])->get_pixels()[3], i + 1);  // texture 1, 2, 3 in order
@@ -188,7 +198,8 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     FakeHeman::fail = true;
     test_fakes::CapturedTraces traces;
     int kept[3] = {-3, -3, -3};
-    EXPECT_FALSE(tdn_texture_heman_generate_planet_map(0, &kept[0], &kept[1], &kept[2], 1, 2, 3, 0, nullptr, nullptr));
+    EXPECT_FALSE(
+        tdn_texture_heman_generate_planet_map(0, &kept[0], &kept[1], &kept[2], 1, 2, 3, 0, nullptr, nullptr));
     EXPECT_TRUE(traces.contains("***Texture creation / loading failed")) << traces.all();
     EXPECT_EQ(textures_in(scene()), before);
     EXPECT_EQ(kept[0], -3);
@@ -196,7 +207,8 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     // An upload that fails is a failed generation too.
     FakeHeman::fail = false;
     renderer()->fail("texture_upload");
-    EXPECT_FALSE(tdn_texture_heman_generate_island_map(0, &kept[0], &kept[1], &kept[2], 1, 2, 3, 0, nullptr, nullptr));
+    EXPECT_FALSE(
+        tdn_texture_heman_generate_island_map(0, &kept[0], &kept[1], &kept[2], 1, 2, 3, 0, nullptr, nullptr));
     EXPECT_EQ(textures_in(scene()), before);
     renderer()->fail("texture_upload", false);
 
@@ -210,9 +222,11 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     EXPECT_NE(eval("return td_texture.heman_generate_color_gradient(1, 2, {4, 5.5, 6}, "
                    "{{x = 300, y = -1, z = 'abc'}, 7, {x = 1/0, y = 2.9, z = -2.9}, {x = 1}})"),
               "0");
-    const std::string ids_text = eval("return table.concat({td_texture.heman_generate_island_map(1, 2, 3, 1, {8}, {{x = 1}})}, ' ')");
-    EXPECT_EQ(FakeHeman::calls, (std::vector<std::string>{"gradient 64 0 null null", "gradient 1 2 4 0 44 255 0 0 2 254",
-                                                         "island 6 1 8 1 0 0"}));
+    const std::string ids_text =
+        eval("return table.concat({td_texture.heman_generate_island_map(1, 2, 3, 1, {8}, {{x = 1}})}, ' ')");
+    EXPECT_EQ(FakeHeman::calls,
+              (std::vector<std::string>{"gradient 64 0 null null", "gradient 1 2 4 0 44 255 0 0 2 254",
+                                        "island 6 1 8 1 0 0"}));
     EXPECT_EQ(ids_text.find(" 0"), std::string::npos) << ids_text;
     // Past the count limit nothing is created.
     const size_t n = textures_in(scene());
@@ -222,8 +236,8 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
 
 TEST(TextureColourBytes, ConvertWithoutUndefinedBehaviour) {
     const std::pair<double, int> cases[] = {
-        {300, 44}, {-1, 255}, {255.9, 255}, {-2.9, 254}, {0.5, 0}, {1e30, 0}, {-1e300, 0},
-        {1.0 / 0.0, 0}, {0.0 / 0.0, 0}, {9.3e18, 0}, {65536.0 + 7, 7}, {-65536.0 - 300, 212},
+        {300, 44},   {-1, 255},      {255.9, 255},   {-2.9, 254}, {0.5, 0},         {1e30, 0},
+        {-1e300, 0}, {1.0 / 0.0, 0}, {0.0 / 0.0, 0}, {9.3e18, 0}, {65536.0 + 7, 7}, {-65536.0 - 300, 212},
     };
     for (auto [value, byte] : cases) EXPECT_EQ(tdn::lua::colour_byte(value), byte) << value;
 }
@@ -288,8 +302,8 @@ TEST_F(TexturePlugins, VideoStreamsPlayIntoTextures) {
     EXPECT_EQ(eval("return td_texture.video_time_to_frame(" + id + ", 120)"), "3");
     run("td_texture.video_seek_frame_time(" + id + ", 500) td_texture.video_seek_frame(" + id +
         ", 2) td_texture.video_stream_close(" + id + ")");
-    EXPECT_EQ(FakeVideo::calls, (std::vector<std::string>{"open /demo/clip.mp4 1", "seek time 500", "seek frame 2",
-                                                          "close"}));
+    EXPECT_EQ(FakeVideo::calls,
+              (std::vector<std::string>{"open /demo/clip.mp4 1", "seek time 500", "seek frame 2", "close"}));
     // Not a texture: the plugin is not called.
     EXPECT_EQ(eval("return td_texture.video_get_duration(999999)"), "0");
 

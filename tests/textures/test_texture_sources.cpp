@@ -55,8 +55,8 @@ protected:
         return path(name);
     }
     void write_bytes(const std::string& name, const std::vector<unsigned char>& bytes) const {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::string zip(const std::string& archive, const std::string& files) const {
         const std::string command = "cd '" + dir.string() + "' && zip -q -X '" + archive + "' " + files;
@@ -95,8 +95,8 @@ TEST_F(TextureSources, ZipEntriesLoadDecipheredWithTheirKey) {
     const std::string z = zip("t.zip", "plain.png hidden.png empty.png");
 
     int id = 0;
-    ASSERT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "plain.png", true, 1, 0, false, true, "DXT1",
-                                                    true, nullptr, 0));
+    ASSERT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "plain.png", true, 1, 0, false, true,
+                                                    "DXT1", true, nullptr, 0));
     EXPECT_EQ(record(id)->name, "plain.png");
     EXPECT_EQ(texture(id)->get_file_name(), "plain.png");
     EXPECT_TRUE(record(id)->absolute_path);
@@ -106,29 +106,36 @@ TEST_F(TextureSources, ZipEntriesLoadDecipheredWithTheirKey) {
 
     // A key of length 0 leaves the bytes alone: the plain entry still loads, the hidden one not.
     unsigned char* k = const_cast<unsigned char*>(key);
-    EXPECT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "plain.png", false, 1, 0, 0, 0, nullptr, 0, k, 0));
+    EXPECT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "plain.png", false, 1, 0, 0, 0,
+                                                    nullptr, 0, k, 0));
     {
         test_fakes::CapturedTraces traces;
-        EXPECT_FALSE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "hidden.png", true, 1, 0, 0, 0, nullptr, 0,
-                                                         nullptr, 0));
-        EXPECT_TRUE(traces.contains("*** unable to load texture (hidden.png) from zip file (" + z + ")")) << traces.all();
+        EXPECT_FALSE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "hidden.png", true, 1, 0, 0, 0,
+                                                         nullptr, 0, nullptr, 0));
+        EXPECT_TRUE(traces.contains("*** unable to load texture (hidden.png) from zip file (" + z + ")"))
+            << traces.all();
     }
     id = 0;
-    ASSERT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "hidden.png", true, 1, 0, 0, 0, nullptr, 0, k, 6));
+    ASSERT_TRUE(tdn_texture_create_from_zip_file_v1(0, &id, z.c_str(), "hidden.png", true, 1, 0, 0, 0,
+                                                    nullptr, 0, k, 6));
     EXPECT_EQ(texture(id)->get_width(), 2u);
-    EXPECT_EQ(eval("return td_texture.create_from_zip_file_v2('" + z + "', 'hidden.png', 1, 1, 0, 0, nil, 'secret') > 0"),
+    EXPECT_EQ(eval("return td_texture.create_from_zip_file_v2('" + z +
+                   "', 'hidden.png', 1, 1, 0, 0, nil, 'secret') > 0"),
               "true");
-    EXPECT_EQ(eval("return td_texture.create_from_zip_file('" + z + "', 'hidden.png', 1, 1, 0, 0, nil)"), "0");
+    EXPECT_EQ(eval("return td_texture.create_from_zip_file('" + z + "', 'hidden.png', 1, 1, 0, 0, nil)"),
+              "0");
 
     expect_quiet_failure("a missing entry", [&](int* out) {
-        return tdn_texture_create_from_zip_file_v1(0, out, z.c_str(), "none.png", true, 1, 0, 0, 0, nullptr, 0, nullptr, 0);
+        return tdn_texture_create_from_zip_file_v1(0, out, z.c_str(), "none.png", true, 1, 0, 0, 0, nullptr,
+                                                   0, nullptr, 0);
     });
     expect_quiet_failure("a zero-byte entry", [&](int* out) {
-        return tdn_texture_create_hdr_from_zip_file_v1(0, out, z.c_str(), "empty.png", true, 1, 0, 0, 0, nullptr, 0,
-                                                       nullptr, 0);
+        return tdn_texture_create_hdr_from_zip_file_v1(0, out, z.c_str(), "empty.png", true, 1, 0, 0, 0,
+                                                       nullptr, 0, nullptr, 0);
     });
     expect_quiet_failure("no zip name", [&](int* out) {
-        return tdn_texture_create_from_zip_file_v1(0, out, "", "plain.png", true, 1, 0, 0, 0, nullptr, 0, nullptr, 0);
+        return tdn_texture_create_from_zip_file_v1(0, out, "", "plain.png", true, 1, 0, 0, 0, nullptr, 0,
+                                                   nullptr, 0);
     });
 }
 
@@ -136,8 +143,8 @@ TEST_F(TextureSources, HdrImagesKeepTheirFloats) {
     const float pixels[2 * 1 * 3] = {0.25f, 2.0f, 16.0f, 0.0f, 0.5f, 1.0f};
     ASSERT_NE(stbi_write_hdr(path("a.hdr").c_str(), 2, 1, 3, pixels), 0);
     int id = 0;
-    ASSERT_TRUE(tdn_texture_create_hdr_from_file_v1(0, &id, path("a.hdr").c_str(), false, 1, 0, false, false, nullptr,
-                                                    true));
+    ASSERT_TRUE(tdn_texture_create_hdr_from_file_v1(0, &id, path("a.hdr").c_str(), false, 1, 0, false, false,
+                                                    nullptr, true));
     const float* f = texture(id)->get_float_pixels();
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 2; ++i)
@@ -145,10 +152,12 @@ TEST_F(TextureSources, HdrImagesKeepTheirFloats) {
     EXPECT_EQ(texture(id)->get_pixels()[1], 255);  // the 8-bit image is clamped
 
     zip("h.zip", "a.hdr");
-    EXPECT_EQ(eval("return td_texture.create_hdr_from_zip_file_v1('" + path("h.zip") + "', 'a.hdr', 1, 1, 0, nil, 1) > 0"),
+    EXPECT_EQ(eval("return td_texture.create_hdr_from_zip_file_v1('" + path("h.zip") +
+                   "', 'a.hdr', 1, 1, 0, nil, 1) > 0"),
               "true");
     test_fakes::CapturedTraces traces;
-    EXPECT_FALSE(tdn_texture_create_hdr_from_file_v1(0, &id, "/nonexistent/a.hdr", true, 1, 0, 0, 0, nullptr, 0));
+    EXPECT_FALSE(
+        tdn_texture_create_hdr_from_file_v1(0, &id, "/nonexistent/a.hdr", true, 1, 0, 0, 0, nullptr, 0));
     EXPECT_TRUE(traces.contains("***HDR Texture loading failed (/nonexistent/a.hdr)")) << traces.all();
 }
 
@@ -182,7 +191,9 @@ TEST_F(TextureSources, SqliteBlobsLoadFromACopy) {
     ASSERT_TRUE(db::column_get_blob(d, 0, &blob, &size));
     EXPECT_EQ(std::vector<unsigned char>(blob, blob + size), png);  // the database's bytes stay enciphered
     // Without the key the bytes do not decode.
-    EXPECT_EQ(eval("return td_texture.create_from_sqlite3_blob(" + std::to_string(d) + ", 0, 1, 1, 0, 0, nil)"), "0");
+    EXPECT_EQ(
+        eval("return td_texture.create_from_sqlite3_blob(" + std::to_string(d) + ", 0, 1, 1, 0, 0, nil)"),
+        "0");
 
     expect_quiet_failure("a NULL column", [&](int* out) {
         return tdn_texture_create_from_sqlite3_blob(0, out, d, 1, true, 1, 0, 0, 0, nullptr, 0, nullptr, 0);
@@ -205,8 +216,9 @@ TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
     EXPECT_EQ(t->get_compression_format(), "");
     EXPECT_FALSE(t->get_mipmaps());
     EXPECT_EQ(record(id)->name, kFont);
-    EXPECT_EQ(eval(std::string("return td_texture.create_from_truetype_file('") + kFont + "', 16.5, 128, 128) > 0"),
-              "true");
+    EXPECT_EQ(
+        eval(std::string("return td_texture.create_from_truetype_file('") + kFont + "', 16.5, 128, 128) > 0"),
+        "true");
 
     struct Case {
         const char* what;
@@ -226,15 +238,22 @@ TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
         SCOPED_TRACE(c.what);
         test_fakes::CapturedTraces traces;
         EXPECT_FALSE(tdn_texture_create_from_truetype_file(0, &id, c.file, c.height, c.width, c.rows));
-        EXPECT_TRUE(traces.contains(std::string("***Texture loading failed (") + c.file + ")")) << traces.all();
+        EXPECT_TRUE(traces.contains(std::string("***Texture loading failed (") + c.file + ")"))
+            << traces.all();
         EXPECT_EQ(textures_in(scene()), before);
     }
-    expect_quiet_failure("no file", [](int* out) { return tdn_texture_create_from_truetype_file(0, out, "", 1, 8, 8); });
+    expect_quiet_failure("no file",
+                         [](int* out) { return tdn_texture_create_from_truetype_file(0, out, "", 1, 8, 8); });
 }
 
 TEST_F(TextureSources, CubeMapsFromFilesAndZips) {
     const std::array<std::array<unsigned char, 4>, 6> colours = {{
-        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255},
+        {255, 0, 0, 255},
+        {0, 255, 0, 255},
+        {0, 0, 255, 255},
+        {255, 255, 0, 255},
+        {0, 255, 255, 255},
+        {255, 0, 255, 255},
     }};
     std::vector<std::string> names;
     std::string list;
@@ -288,7 +307,8 @@ TEST_F(TextureSources, CubeMapsFromFilesAndZips) {
     expect_quiet_failure("a fifth face missing from the zip", [&](int* out) {
         return tdn_texture_cube_create_from_zip_file(0, out, z.c_str(), fifth_missing.data(), 1, false);
     });
-    expect_quiet_failure("no faces", [&](int* out) { return tdn_texture_cube_create_from_file(0, out, nullptr, 1, 1, 0); });
+    expect_quiet_failure(
+        "no faces", [&](int* out) { return tdn_texture_cube_create_from_file(0, out, nullptr, 1, 1, 0); });
 
     // Faces of different sizes are a failed load.
     write_png("big.png", 8, colours[0]);

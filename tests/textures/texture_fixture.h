@@ -44,7 +44,8 @@ protected:
         return out;
     }
     tdn::TextureRecord* record(int id) {
-        return tdn::record_cast<tdn::TextureRecord>(tdn::scene_registry_find_by_id(scene(), static_cast<tdn::u32>(id)));
+        return tdn::record_cast<tdn::TextureRecord>(
+            tdn::scene_registry_find_by_id(scene(), static_cast<tdn::u32>(id)));
     }
     // A failed creation: false, the id untouched, the failure trace, and no record left. With a
     // message that message is traced, without one no text containing `absent` is.

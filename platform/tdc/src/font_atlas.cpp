@@ -34,9 +34,11 @@ bool bake_font_atlas(const u8* font, size_t size, float pixel_height, u32 width,
     if (width == 0 || height == 0 || width > kTextureMaxSide || height > kTextureMaxSide)
         return fail("the atlas size is 0 or past the texture limits");
     if (!std::isfinite(pixel_height) || pixel_height <= 0.0f) return fail("the pixel height is not positive");
-    if (!font || size == 0 || stbtt_GetFontOffsetForIndex(font, 0) < 0) return fail("the bytes are not a font");
+    if (!font || size == 0 || stbtt_GetFontOffsetForIndex(font, 0) < 0)
+        return fail("the bytes are not a font");
     stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, font, stbtt_GetFontOffsetForIndex(font, 0))) return fail("the bytes are not a font");
+    if (!stbtt_InitFont(&info, font, stbtt_GetFontOffsetForIndex(font, 0)))
+        return fail("the bytes are not a font");
     std::vector<u8> pixels(static_cast<size_t>(width) * height);
     stbtt_bakedchar glyphs[kGlyphs];
     const int rows = stbtt_BakeFontBitmap(font, 0, pixel_height, pixels.data(), static_cast<int>(width),

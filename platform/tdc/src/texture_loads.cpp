@@ -42,7 +42,8 @@ bool decode_hdr(const void* data, size_t size, u32* width, u32* height, std::vec
         return false;
     }
     int w = 0, h = 0, n = 0;
-    float* p = stbi_loadf_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
+    float* p =
+        stbi_loadf_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
     if (!p) {
         const char* why = stbi_failure_reason();
         *error = why ? why : "cannot decode image";
@@ -59,7 +60,8 @@ bool decode_hdr(const void* data, size_t size, u32* width, u32* height, std::vec
 
 void TextureMgr::register_image_codec_plugin(Plugin* plugin) {
     std::lock_guard lock(mutex_);
-    if (plugin && std::find(codecs_.begin(), codecs_.end(), plugin) == codecs_.end()) codecs_.push_back(plugin);
+    if (plugin && std::find(codecs_.begin(), codecs_.end(), plugin) == codecs_.end())
+        codecs_.push_back(plugin);
 }
 
 void TextureMgr::unregister_image_codec_plugin(Plugin* plugin) {
@@ -157,8 +159,8 @@ bool TextureMgr::load_hdr_texture_2d_from_file(Texture* texture, const char* fil
     return load_hdr_texture_2d_from_memory(texture, bytes.data(), bytes.size(), reserved, pixel_format);
 }
 
-bool TextureMgr::load_texture_2d_from_truetype_file(Texture* texture, const char* file_name, float pixel_height,
-                                                    i32 width, i32 height) {
+bool TextureMgr::load_texture_2d_from_truetype_file(Texture* texture, const char* file_name,
+                                                    float pixel_height, i32 width, i32 height) {
     if (!texture) return false;
     std::string bytes, error;
     if (!read_whole(file_name, &bytes, &error)) return fail(texture, "font load", file_name, error);
@@ -174,8 +176,8 @@ bool TextureMgr::load_texture_2d_from_truetype_file(Texture* texture, const char
     return true;
 }
 
-bool TextureMgr::load_texture_cube_from_memory(Texture* texture, const void* const data[6], const size_t sizes[6],
-                                               bool) {
+bool TextureMgr::load_texture_cube_from_memory(Texture* texture, const void* const data[6],
+                                               const size_t sizes[6], bool) {
     if (!texture || !data || !sizes) return false;
     std::vector<u8> faces;
     u32 size = 0;
