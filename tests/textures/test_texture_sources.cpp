@@ -220,6 +220,11 @@ TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
         eval(std::string("return td_texture.create_from_truetype_file('") + kFont + "', 16.5, 128, 128) > 0"),
         "true");
 
+    std::ifstream in(kFont, std::ios::binary);
+    std::vector<unsigned char> head(4096);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    write_bytes("cut.ttf", head);
+    const std::string cut = path("cut.ttf");
     struct Case {
         const char* what;
         const char* file;
@@ -231,6 +236,7 @@ TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
         {"past the side limit", kFont, 24.0f, 16385, 16},
         {"glyphs that do not fit", kFont, 64.0f, 32, 32},
         {"not a font", kPng.c_str(), 24.0f, 64, 64},
+        {"a cut font", cut.c_str(), 24.0f, 64, 64},
         {"a missing file", "/nonexistent/f.ttf", 24.0f, 64, 64},
     };
     const size_t before = textures_in(scene());

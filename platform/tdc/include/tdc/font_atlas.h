@@ -12,7 +12,8 @@ namespace tdc {
 
 // The atlas's coverage bytes (width x height, rows from top to bottom). False, with the reason,
 // for a size of 0 or past the texture limits, a pixel height that is not positive and finite,
-// bytes that are not a font, or glyphs that do not all fit.
+// bytes that are not a single font or whose tables lie past their end, or glyphs that do not all
+// fit. The glyph data inside the tables is taken as the font gives it: fonts are demo files.
 bool bake_font_atlas(const u8* font, size_t size, float pixel_height, u32 width, u32 height,
                      std::vector<u8>* coverage, std::string* error);
 
