@@ -204,6 +204,12 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     EXPECT_EQ(textures_in(scene()), before);
     EXPECT_EQ(kept[0], -3);
     EXPECT_EQ(kept[2], -3);
+    // The same in a window without a registry copy, whose records no window owns.
+    tdn::Window3d* no_copy = add_window();
+    no_copy->registry.reset();
+    EXPECT_FALSE(tdn_texture_heman_generate_island_map(static_cast<int>(no_copy->id), &kept[0], &kept[1],
+                                                       &kept[2], 1, 2, 3, 0, nullptr, nullptr));
+    EXPECT_EQ(textures_in(scene()), before);
     // An upload that fails is a failed generation too.
     FakeHeman::fail = false;
     renderer()->fail("texture_upload");
