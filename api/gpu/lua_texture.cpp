@@ -1,6 +1,7 @@
 // Script library td_texture: its registration table in registration order.
 // Entries whose family is not built yet are stubs that push neutral results.
 
+#include "api/gpu/lua_texture_sources.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/texture.h"
@@ -11,6 +12,53 @@ using namespace tdn::lua;
 
 // The creators' compression format where an entry gives none.
 using no_text = fixed<static_cast<const char*>(nullptr)>;
+using no_key = fixed<static_cast<unsigned char*>(nullptr)>;
+
+// The six face names from the arguments at `first` on; the creators refuse a missing one.
+struct FaceArgs {
+    const char* names[6];
+    FaceArgs(lua_State* L, int first) {
+        for (int i = 0; i < 6; ++i) names[i] = arg_string(L, first + i);
+    }
+};
+
+int l_create_cube_from_file(lua_State* L) {
+    int id = 0;
+    FaceArgs faces(L, 1);
+    tdn_texture_cube_create_from_file(0, &id, faces.names, arg_i32(L, 7), arg_flag(L, 8), arg_flag(L, 9));
+    push_int(L, id);
+    return 1;
+}
+
+int l_create_cube_from_zip_file(lua_State* L) {
+    int id = 0;
+    const char* zip_file = arg_string(L, 1);
+    FaceArgs faces(L, 2);
+    tdn_texture_cube_create_from_zip_file(0, &id, zip_file, faces.names, arg_i32(L, 8), arg_flag(L, 9));
+    push_int(L, id);
+    return 1;
+}
+
+// As create_from_zip_file, with the key text (its bytes, without the final zero) as the key.
+int l_create_from_zip_file_v2(lua_State* L) {
+    int id = 0;
+    const char* zip_file = arg_string(L, 1);
+    const char* file = arg_string(L, 2);
+    size_t key_length = 0;
+    const char* key = lua_type(L, 8) == LUA_TSTRING ? lua_tolstring(L, 8, &key_length) : nullptr;
+    // Deciphering works in the entry's bytes; the key is only read.
+    auto* key_bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(key));
+    tdn_texture_create_from_zip_file_v1(0, &id, zip_file, file, arg_flag(L, 3), arg_i32(L, 4), arg_count(L, 5),
+                                        false, arg_flag(L, 6), arg_string(L, 7), true, key ? key_bytes : nullptr,
+                                        static_cast<unsigned int>(key_length));
+    push_int(L, id);
+    return 1;
+}
+
+int l_set_current_image_codec(lua_State* L) {
+    tdn_texture_set_current_image_codec_name(0, arg_string(L, 1));
+    return 0;
+}
 
 // Pointer, size, then the creator's own arguments. A full userdata's block bounds the size.
 int l_create_from_buffer(lua_State* L) {
@@ -45,8 +93,8 @@ const tdn::lua::LibEntry entries[] = {
     {"create_2d_from_rt", neutral<"i">},
     {"create_2d_v2", neutral<"i">},
     {"create_cubemap", neutral<"i">},
-    {"create_cube_from_file", neutral<"i">},
-    {"create_cube_from_zip_file", neutral<"i">},
+    {"create_cube_from_file", l_create_cube_from_file},
+    {"create_cube_from_zip_file", l_create_cube_from_zip_file},
     {"create_from_file", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, fixed<true>, fixed<false>, fixed<false>, fixed<false>>},
     {"create_from_file_v2", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, in_flag, fixed<false>, fixed<false>, fixed<false>>},
     {"create_from_file_v3", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, in_flag, in_flag, fixed<true>, in_flag>},
@@ -55,13 +103,13 @@ const tdn::lua::LibEntry entries[] = {
     {"create_from_file_v6", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, fixed<true>>},
     {"create_from_file_v9", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
     {"create_from_file_v10", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
-    {"create_hdr_from_file_v1", neutral<"i">},
-    {"create_hdr_from_zip_file_v1", neutral<"i">},
+    {"create_hdr_from_file_v1", entry<tdn_texture_create_hdr_from_file_v1, current_window, out_i32, in_string, in_flag, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
+    {"create_hdr_from_zip_file_v1", entry<tdn_texture_create_hdr_from_zip_file_v1, current_window, out_i32, in_string, in_string, in_flag, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag, no_key, fixed<0u>>},
     {"create_from_memory", l_create_from_memory},
     {"create_from_sub_texture", neutral<"i">},
-    {"create_from_truetype_file", neutral<"i">},
-    {"create_from_zip_file", neutral<"i">},
-    {"create_from_sqlite3_blob", neutral<"i">},
+    {"create_from_truetype_file", entry<tdn_texture_create_from_truetype_file, current_window, out_i32, in_string, in_f32, in_i32, in_i32>},
+    {"create_from_zip_file", entry<tdn_texture_create_from_zip_file_v1, current_window, out_i32, in_string, in_string, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
+    {"create_from_sqlite3_blob", entry<tdn_texture_create_from_sqlite3_blob, current_window, out_i32, in_i32, in_i32, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
     {"create_from_buffer", l_create_from_buffer},
     {"fill_with_noise", nothing},
     {"flip_horizontal", nothing},
@@ -91,7 +139,7 @@ const tdn::lua::LibEntry entries[] = {
     {"renderer_update2d", nothing},
     {"reset_texture_unit", nothing},
     {"set_sampler_params", nothing},
-    {"set_current_image_codec", nothing},
+    {"set_current_image_codec", l_set_current_image_codec},
     {"set_texel_1d", nothing},
     {"set_texel_2d", nothing},
     {"set_texel_2d_array", nothing},
@@ -108,32 +156,32 @@ const tdn::lua::LibEntry entries[] = {
     {"write_to_file_v4", nothing},
     {"write_to_file_v5", nothing},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"create_from_zip_file_v2", neutral<"i">},
-    {"video_stream_open", neutral<"i">},
-    {"video_stream_grab_frame", neutral<"i">},
-    {"video_stream_close", nothing},
-    {"video_get_duration", neutral<"i">},
-    {"video_get_framerate", neutral<"n">},
-    {"video_time_to_frame", neutral<"i">},
-    {"video_seek_frame_time", nothing},
-    {"video_seek_frame", nothing},
-    {"set_current_image_codec_name", nothing},  // same as set_current_image_codec
+    {"create_from_zip_file_v2", l_create_from_zip_file_v2},
+    {"video_stream_open", l_video_stream_open},
+    {"video_stream_grab_frame", l_video_stream_grab_frame},
+    {"video_stream_close", l_video_stream_close},
+    {"video_get_duration", l_video_get_duration},
+    {"video_get_framerate", l_video_get_framerate},
+    {"video_time_to_frame", l_video_time_to_frame},
+    {"video_seek_frame_time", l_video_seek_frame_time},
+    {"video_seek_frame", l_video_seek_frame},
+    {"set_current_image_codec_name", l_set_current_image_codec},  // same as set_current_image_codec
     {"unbind", nothing},
     {"share_texture_data", neutral<"i">},
     {"rt_color_unbind", nothing},
     {"rt_depth_unbind", nothing},
-    {"heman_generate_color_gradient", neutral<"i">},
-    {"heman_generate_island_map", neutral<"iii">},
-    {"heman_generate_planet_map", neutral<"iii">},
+    {"heman_generate_color_gradient", l_heman_generate_color_gradient},
+    {"heman_generate_island_map", l_heman_generate_island_map},
+    {"heman_generate_planet_map", l_heman_generate_planet_map},
     {"create_2d_array_v2", neutral<"i">},  // same as create_2d_array
     {"deactivate_rt_color", nothing},      // same as rt_color_unbind
     {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
     {"d3d12_create_from_file_v1", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, fixed<false>, no_text, fixed<true>>},
     {"d3d12_create_from_file_v2", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, in_flag, in_string, fixed<true>>},
-    {"create_from_dynlib", neutral<"i">},
-    {"create_from_dynlib_v2", neutral<"i">},
-    {"create_cube_from_dynlib", neutral<"i">},
+    {"create_from_dynlib", l_create_from_dynlib},
+    {"create_from_dynlib_v2", l_create_from_dynlib_v2},
+    {"create_cube_from_dynlib", l_create_cube_from_dynlib},
     {"create_from_file_v7", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, fixed<false>, no_text, fixed<true>>},
     {"create_from_file_v8", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
     {"activate", nothing},                // same as bind

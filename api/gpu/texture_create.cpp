@@ -5,6 +5,7 @@
 
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
@@ -17,16 +18,45 @@
 
 namespace tdn {
 
-namespace {
-
-// Takes the record out of the copy and the scene registry; the deferred kill releases the core
-// texture once, whoever owned the record, so a failed creation leaks nothing.
-void discard(Kernel* k, Window3d* w, TextureRecord* record) {
+// The deferred kill releases the core texture once, whoever owned the record, so a failed creation
+// leaks nothing.
+void texture_record_discard(Kernel* k, Window3d* w, TextureRecord* record) {
     if (w && w->registry && record->owner_key == w->id) scene_registry_remove(w->registry.get(), record);
     scene_registry_kill_record(kernel_scene_registry(k), record, nullptr, true);
 }
 
-}  // namespace
+TextureRecord* texture_record_in_window(Kernel* k, Window3d* w) {
+    TextureRecord* record = create_texture_record(k);
+    if (record) scene_plain_register(k, w->id, record);
+    return record;
+}
+
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps,
+                                    const char* compression_format, bool free_cpu_image) {
+    TextureCreation c;
+    c.absolute_path = 1;
+    c.steps.mipmaps = true;
+    c.mipmaps = mipmaps;
+    c.steps.compression_format = true;
+    c.compression_format = compression_format;
+    c.steps.upload = upload;
+    c.pixel_format = pixel_format;
+    c.free_cpu_image = upload && free_cpu_image;
+    return c;
+}
+
+bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
+                              bool mipmaps, const char* compression_format, bool free_cpu_image,
+                              TextureFileLoad load, const char* what) {
+    if (texture_empty_text(path)) return TDN_FAIL("no texture file name");
+    TextureCreation c =
+        texture_upload_form(upload, pixel_format, mipmaps, compression_format, free_cpu_image);
+    c.name = path;
+    c.file_name = path;
+    c.load = [&](tdc::Texture* t) { return (tdc::TextureMgr::get().*load)(t, path, false, pixel_format); };
+    c.message = texture_failed_message(what, path);
+    return texture_create(window, out_id, c);
+}
 
 std::string texture_path(Kernel* k, const char* file, bool absolute) {
     if (absolute || !k || !k->app_data) return file;
@@ -38,9 +68,8 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
     if (!k) return false;
     Window3d* w = kernel_window3d_or_fail(k, static_cast<u32>(window));
     if (!w) return false;
-    TextureRecord* record = create_texture_record(k);
+    TextureRecord* record = texture_record_in_window(k, w);
     if (!record) return TDN_FAIL("there is no scene to make the texture in");
-    scene_plain_register(k, w->id, record);
     auto* texture = static_cast<tdc::Texture*>(record->core_node());
     record->set_name(c.name);
     if (c.file_name) texture->set_filename(c.file_name);
@@ -58,7 +87,7 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
     }
     if (!done) {
         if (!c.message.empty()) Utils::tracef_error("%s", c.message.c_str());
-        discard(k, w, record);
+        texture_record_discard(k, w, record);
         return false;
     }
     record->compiled = true;

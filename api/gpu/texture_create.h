@@ -4,11 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "tdc/resource.h"
 #include "tdc/texture.h"
 
 namespace tdn {
 
 class Kernel;
+class TextureRecord;
+struct Window3d;
 
 // Which post-load steps a creator takes; they run in this order, after a successful load.
 struct TextureSteps {
@@ -35,8 +38,32 @@ struct TextureCreation {
     std::string message;          // traced at error level when the creation fails; empty: none
 };
 
+// The steps of the creators that take an upload flag: mipmaps, compression format, then the upload
+// when asked; the CPU image goes only after an upload.
+TextureCreation texture_upload_form(bool upload, int pixel_format, bool mipmaps,
+                                    const char* compression_format, bool free_cpu_image);
+
+// "<what> (<argument>)", the form of the creators' messages that name their file.
+inline std::string texture_failed_message(const char* what, const std::string& argument) {
+    return std::string(what) + " (" + argument + ")";
+}
+
+inline bool texture_empty_text(const char* text) { return !text || !*text; }
+
+// The creators from a path that take an upload flag: the path is the name and the file name, and a
+// failed load traces "<what> (<path>)".
+using TextureFileLoad = bool (tdc::TextureMgr::*)(tdc::Texture*, const char*, bool, tdc::i32);
+bool texture_create_from_path(int window, int* out_id, const char* path, bool upload, int pixel_format,
+                              bool mipmaps, const char* compression_format, bool free_cpu_image,
+                              TextureFileLoad load, const char* what);
+
 // A name marked absolute unchanged; else the demo directory joined with it.
 std::string texture_path(Kernel* k, const char* file, bool absolute);
+
+// A new texture record in the scene registry and in the window's copy (the window its owner), or
+// null without a scene; and its removal from both after a failed creation.
+TextureRecord* texture_record_in_window(Kernel* k, Window3d* w);
+void texture_record_discard(Kernel* k, Window3d* w, TextureRecord* record);
 
 // The window by the id rule, a record in the scene registry and the window's copy, the load and
 // the steps. A failure traces the message and removes the record again.

@@ -48,6 +48,9 @@ local walkers = {
   ["td_gpu_program.uniform4fv"] = 4,
   ["td_gpu_program.uniform1ui64v"] = 4,
   ["td_gpu_program.uniform_1ui64v"] = 4,
+  ["td_texture.heman_generate_color_gradient"] = 3,
+  ["td_texture.heman_generate_island_map"] = 5,
+  ["td_texture.heman_generate_planet_map"] = 5,
 }
 -- Only the standard argument error, and only when the table argument is not a table.
 local function allowed(name, a, err)

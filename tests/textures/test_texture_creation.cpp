@@ -13,43 +13,16 @@
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "fakes/captured_traces.h"
-#include "materials/materials_fixture.h"
+#include "textures/texture_fixture.h"
 #include "tdc/texture.h"
 #include "tdn/gpu_program.h"
 #include "tdn/texture.h"
 
 namespace {
 
-const std::string kPng = TDN_TEST_FIXTURES "/rgba_2x2.png";
-
-std::vector<unsigned char> png_bytes() {
-    std::ifstream f(kPng, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-class TextureCreation : public materials_test::MaterialsTest {
-protected:
-    void SetUp() override {
-        MaterialsTest::SetUp();
-        w = add_window();
-    }
-    tdc::NullRenderer* renderer() { return recording(w); }
-    static size_t textures_in(tdn::SceneRegistry* registry) {
-        size_t n = 0;
-        for (const auto& list : registry->kinds)
-            for (const tdn::RegistryRecord* r : list) n += r->kind == tdn::RECORD_KIND_TEXTURE ? 1 : 0;
-        return n;
-    }
-    static std::vector<std::string> uploads() {
-        auto out = journal({"renderer.texture_upload"});
-        clear_journal();
-        return out;
-    }
-    tdn::TextureRecord* record(int id) {
-        return tdn::record_cast<tdn::TextureRecord>(tdn::scene_registry_find_by_id(scene(), static_cast<tdn::u32>(id)));
-    }
-    tdn::Window3d* w = nullptr;
-};
+using TextureCreation = textures_test::TextureTest;
+using textures_test::kPng;
+using textures_test::png_bytes;
 
 TEST_F(TextureCreation, EachCreatorTakesItsSteps) {
     auto bytes = png_bytes();

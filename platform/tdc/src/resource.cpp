@@ -142,9 +142,10 @@ bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data,
         LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_memory without a texture");
         return false;
     }
-    if (!texture->load_from_memory(data, size)) {
+    std::string error;
+    if (!decode_2d(texture, data, size, &error)) {
         LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %u from memory: %s",
-                                   texture->getid(), texture->last_error().c_str());
+                                   texture->getid(), error.c_str());
         return false;
     }
     texture->set_pixel_format(pixel_format);
@@ -157,9 +158,10 @@ bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_na
         LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_file without a texture");
         return false;
     }
-    if (!texture->load_from_file(file_name)) {
+    std::string error;
+    if (!decode_2d_file(texture, file_name, &error)) {
         LogMgr::get().tracef_error("tdc::TextureMgr: cannot load texture %s: %s",
-                                   file_name ? file_name : "(null)", texture->last_error().c_str());
+                                   file_name ? file_name : "(null)", error.c_str());
         return false;
     }
     texture->set_pixel_format(pixel_format);
@@ -181,11 +183,6 @@ void TextureMgr::release_all_textures(Renderer* renderer) {
     release_all(renderer);
 }
 
-void TextureMgr::register_image_codec_plugin(Plugin* plugin) { codec_ = plugin; }
-
-void TextureMgr::unregister_image_codec_plugin(Plugin* plugin) {
-    if (codec_ == plugin) codec_ = nullptr;
-}
 
 MaterialMgr& MaterialMgr::get() {
     static MaterialMgr* mgr = new MaterialMgr;

@@ -9,12 +9,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO_WARNINGS
 #define STBI_FAILURE_USERMSG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "stb_image_quiet.h"
 
 namespace tdc {
 
@@ -60,7 +55,10 @@ bool Texture::load_from_memory(const void* data, size_t size) {
     int w = 0, h = 0, n = 0;
     unsigned char* p =
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
-    return take(p, w, h, width_, height_, pixels_, error_);
+    if (!take(p, w, h, width_, height_, pixels_, error_)) return false;
+    std::vector<float>().swap(float_pixels_);
+    kind_ = TEXTURE_KIND_2D;
+    return true;
 }
 
 bool Texture::set_compression_format(const char* format) {
@@ -75,6 +73,29 @@ bool Texture::set_compression_format(const char* format) {
     return false;
 }
 
+void Texture::set_image(u32 width, u32 height, std::vector<u8> rgba8) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba8);
+    std::vector<float>().swap(float_pixels_);
+    kind_ = TEXTURE_KIND_2D;
+}
+
+void Texture::set_hdr_image(u32 width, u32 height, std::vector<float> rgba32f) {
+    std::vector<u8> bytes(rgba32f.size());
+    for (size_t i = 0; i < rgba32f.size(); ++i) {
+        const float v = rgba32f[i];
+        bytes[i] = static_cast<u8>(v >= 1.0f ? 255.0f : (v > 0.0f ? v * 255.0f + 0.5f : 0.0f));
+    }
+    set_image(width, height, std::move(bytes));
+    float_pixels_ = std::move(rgba32f);
+}
+
+void Texture::set_cube_image(u32 size, std::vector<u8> faces_rgba8) {
+    set_image(size, size, std::move(faces_rgba8));
+    kind_ = TEXTURE_KIND_CUBEMAP;
+}
+
 bool Texture::upload(Renderer* renderer, u32, u32) {
     if (!renderer) {
         error_ = "no renderer to upload to";
@@ -83,6 +104,16 @@ bool Texture::upload(Renderer* renderer, u32, u32) {
     if (pixels_.empty()) {
         error_ = "no pixels to upload";
         return false;
+    }
+    if (kind_ == TEXTURE_KIND_CUBEMAP) {
+        const size_t face = static_cast<size_t>(width_) * height_ * 4;
+        if (pixels_.size() < face * 6) {
+            error_ = "the cube map has not six faces";
+            return false;
+        }
+        const u8* faces[6];
+        for (size_t i = 0; i < 6; ++i) faces[i] = pixels_.data() + face * i;
+        return renderer->texture_cubemap_upload(getid(), width_, faces);
     }
     return renderer->texture_upload(this);
 }

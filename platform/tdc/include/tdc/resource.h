@@ -2,6 +2,7 @@
 // Resource managers: the textures, materials and GPU programs known to the core library.
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace tdc {
 
 class Renderer;
 class Plugin;
+struct ImageRgba8;
 
 // Resources stay in the order of their adding. A release leaves a hole that the next read by index
 // (or enough further holes) closes up, so that releasing a whole scene one resource at a time is
@@ -63,13 +65,36 @@ public:
     void free_image_resource(Texture* texture);
     i32 release_texture(Renderer* renderer, Texture* texture, void* reserved);
     void release_all_textures(Renderer* renderer = nullptr);
+    // HDR images (Radiance .hdr, or any image stb_image reads) decoded into RGBA floats.
+    bool load_hdr_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved, i32 pixel_format);
+    bool load_hdr_texture_2d_from_memory(Texture* texture, const void* data, size_t size, bool reserved,
+                                         i32 pixel_format);
+    // A font atlas (tdc/font_atlas.h): the pixel height, then the atlas's width and height. The
+    // texture is white with the glyphs' coverage as its alpha.
+    bool load_texture_2d_from_truetype_file(Texture* texture, const char* file_name, float pixel_height,
+                                            i32 width, i32 height);
+    // Cube maps from six images in the order +x, -x, +y, -y, +z, -z, square and of one size.
+    bool load_texture_cube_from_files(Texture* texture, const char* const files[6], bool reserved);
+    bool load_texture_cube_from_memory(Texture* texture, const void* const data[6], const size_t sizes[6],
+                                       bool reserved);
+
+    // Every loaded codec plugin is registered; image_codec_plugin is the last one registered.
     void register_image_codec_plugin(Plugin* plugin);
     void unregister_image_codec_plugin(Plugin* plugin);
-    Plugin* image_codec_plugin() const { return codec_; }
+    Plugin* image_codec_plugin() const;
+    // The 2D loads decode through the registered codec of this name (tdc/image_codec.h); null, or a
+    // name that no registered codec has, decodes with the built-in codec on stb_image.
+    void set_current_image_codec_name(const char* name);
+    std::string get_current_image_codec_name() const;
 
 private:
     TextureMgr() = default;
-    Plugin* codec_ = nullptr;
+    // 2D decoding through the current codec, else the built-in one.
+    bool decode_rgba8(const void* data, size_t size, ImageRgba8* image, std::string* error);
+    bool decode_2d(Texture* texture, const void* data, size_t size, std::string* error);
+    bool decode_2d_file(Texture* texture, const char* file_name, std::string* error);
+    std::vector<Plugin*> codecs_;
+    std::string codec_name_;
 };
 
 class MaterialMgr : public ResourceMgr {

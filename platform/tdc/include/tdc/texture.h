@@ -9,6 +9,10 @@
 
 namespace tdc {
 
+// The largest texture side and layer count that the core library accepts (those of llvmpipe).
+inline constexpr u32 kTextureMaxSide = 16384;
+inline constexpr u32 kTextureMaxLayers = 2048;
+
 // What a texture holds beside its pixels: the 64-bit bindless handle of GL_ARB_bindless_texture,
 // 0 until a renderer makes the texture resident, and whether an upload compresses it with S3TC.
 class TextureData {
@@ -49,7 +53,19 @@ public:
     bool upload(Renderer* renderer, u32 options, u32 level);
 
     // Drops the CPU image (the size stays): later uploads have nothing to send.
-    void free_image() { std::vector<u8>().swap(pixels_); }
+    void free_image() {
+        std::vector<u8>().swap(pixels_);
+        std::vector<float>().swap(float_pixels_);
+    }
+
+    // Images that the texture manager decoded. A 2D image of RGBA8 pixels; an HDR image of RGBA
+    // floats, which also keeps their 8-bit image (clamped to 0..1) for uploads that take bytes; a
+    // cube map of six square RGBA8 faces of one size, one after the other in the order +x, -x, +y,
+    // -y, +z, -z. Each replaces what the texture held and sets its kind.
+    void set_image(u32 width, u32 height, std::vector<u8> rgba8);
+    void set_hdr_image(u32 width, u32 height, std::vector<float> rgba32f);
+    void set_cube_image(u32 size, std::vector<u8> faces_rgba8);
+    const float* get_float_pixels() const { return float_pixels_.empty() ? nullptr : float_pixels_.data(); }
 
     u32 get_width() const { return width_; }
     u32 get_height() const { return height_; }
@@ -79,6 +95,7 @@ public:
 private:
     u32 width_ = 0, height_ = 0;
     std::vector<u8> pixels_;
+    std::vector<float> float_pixels_;
     std::string file_name_;
     std::string error_;
     i32 pixel_format_ = 0;

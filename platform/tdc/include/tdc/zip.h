@@ -11,6 +11,8 @@
 // Extracted entries are blocks of the entry's bytes followed by one zero byte (not counted in the
 // size), freed with zip_free. Every function may be called from any thread.
 
+#include <memory>
+
 #include "tdc/types.h"
 
 namespace tdc::utils {
@@ -28,6 +30,12 @@ u8* zip_extract_file(const char* zip_path, const char* entry, u64* size);
 // The same for an archive in the caller's memory, read in place (the archive is not copied).
 u8* zip_extract_file_from_memory(const void* archive, u64 archive_size, const char* entry, u64* size);
 void zip_free(void* block);
+
+// An extracted entry that frees itself.
+struct ZipFree {
+    void operator()(u8* block) const { zip_free(block); }
+};
+using ZipBlock = std::unique_ptr<u8, ZipFree>;
 
 // Registers a copy of the archive under the name and answers its id (never 0); 0 when the name or
 // the bytes are missing or the bytes are not a zip archive. A name that is registered already
