@@ -10,11 +10,34 @@
 namespace tdc {
 
 class Texture;
+class TextureData;
+class GpuRenderTarget;
+
+// Texture names with more than one owner: a render target's colour buffer that a texture shares.
+// Every owner drops its hold instead of deleting; the last one to drop deletes the name.
+namespace gl_texture_holds {
+void add(u32 share_group, u32 name);
+// True when no other owner holds the name: the caller deletes it.
+bool drop(u32 share_group, u32 name);
+// Deletes a texture name of the current window's group unless another owner still holds it.
+void delete_name(const GlFunctions& gl, u32 name);
+}  // namespace gl_texture_holds
 
 class GlTextures {
 public:
     // Rows go up as decoded: the image's first row at texture coordinate t = 0.
     bool upload(Texture* texture);
+    // Every kind (1D, 2D, 2D array, cube map), pixel format (8-bit and float channels), mipmap and
+    // compression state (the driver's, or S3TC blocks made here); gl_texture_data.cpp.
+    bool upload_data(TextureData* data);
+    bool unload(TextureData* data);
+    // glGetTexImage of every layer or face into the CPU image, in bytes or in floats.
+    bool read_back(TextureData* data, bool floats, const char* operation);
+    // glCopyImageSubData of the rectangle; a destination without a shape gets one.
+    bool copy_sub(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width, i32 height);
+    // The texture's GPU copy becomes the target's colour texture (`name`, of the current window's
+    // group), held until both have dropped it.
+    bool share(TextureData* data, const GpuRenderTarget* target, u32 name);
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.
     u32 name(const Texture* texture) const;
@@ -35,6 +58,11 @@ public:
 private:
     mutable std::mutex mutex_;
     GroupObjects textures_;  // by texture id
+    struct Shape {
+        u32 target = 0;    // GL_TEXTURE_2D, _1D, _2D_ARRAY or _CUBE_MAP
+        u32 internal = 0;  // the internal format
+    };
+    std::map<u32, Shape> shapes_;  // by texture id
     GroupObjects cubemaps_;  // by cube-map id
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "os/files.h"
+#include "tdc/log.h"
 #include "tdc/renderer.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -60,7 +61,12 @@ bool Texture::load_from_memory(const void* data, size_t size) {
     int w = 0, h = 0, n = 0;
     unsigned char* p =
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
-    return take(p, w, h, width_, height_, pixels_, error_);
+    if (!take(p, w, h, width_, height_, pixels_, error_)) return false;
+    kind_ = TEXTURE_KIND_2D;
+    depth_ = 1;
+    channels_ = 4;
+    float_channels_ = false;
+    return true;
 }
 
 bool Texture::set_compression_format(const char* format) {
@@ -75,7 +81,7 @@ bool Texture::set_compression_format(const char* format) {
     return false;
 }
 
-bool Texture::upload(Renderer* renderer, u32, u32) {
+bool Texture::upload(Renderer* renderer, u32 options, u32) {
     if (!renderer) {
         error_ = "no renderer to upload to";
         return false;
@@ -84,7 +90,17 @@ bool Texture::upload(Renderer* renderer, u32, u32) {
         error_ = "no pixels to upload";
         return false;
     }
-    return renderer->texture_upload(this);
+    return renderer->upload_to_gpu_memory(renderer->get_current_renderer_gpu(), &data_, options);
+}
+
+bool Renderer::upload_to_gpu_memory(RendererGpu*, TextureData* data, u64) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    if (!t || t->get_kind() != TEXTURE_KIND_2D || t->get_channels() != 4 || t->has_float_channels()) {
+        LogMgr::get().tracef_error("%s: upload_to_gpu_memory takes only 2D textures of 8-bit RGBA",
+                                   get_api_name());
+        return false;
+    }
+    return texture_upload(t);
 }
 
 }  // namespace tdc
