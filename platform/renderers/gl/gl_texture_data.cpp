@@ -66,14 +66,11 @@ GLenum binding_of(GLenum target) {
     }
 }
 
-GLenum internal_of(i32 format, u32 channels, bool floats) {
-    switch (format) {
-        case PF_R8G8B8: return GL_RGB8;
-        case PF_R8G8B8A8: return GL_RGBA8;
-        case PF_R32G32B32F: return GL_RGB32F;
-        case PF_R32G32B32A32F: return GL_RGBA32F;
-        default: return floats ? (channels == 3 ? GL_RGB32F : GL_RGBA32F) : (channels == 3 ? GL_RGB8 : GL_RGBA8);
-    }
+// The GPU copy keeps what the CPU image holds: a load's four channels stay four whatever format
+// was asked for, so that its alpha survives.
+GLenum internal_of(u32 channels, bool floats) {
+    if (floats) return channels == 3 ? GL_RGB32F : GL_RGBA32F;
+    return channels == 3 ? GL_RGB8 : GL_RGBA8;
 }
 
 GLenum source_format(u32 channels) {
@@ -156,7 +153,7 @@ bool GlTextures::upload_data(TextureData* data) {
     const std::string s3tc = s3tc_format(*t);
     const u32 channels = t->get_channels();
     const GLenum type = t->has_float_channels() ? GL_FLOAT : GL_UNSIGNED_BYTE;
-    GLenum internal = internal_of(t->get_pixel_format(), channels, t->has_float_channels());
+    GLenum internal = internal_of(channels, t->has_float_channels());
     if (!s3tc.empty())
         internal = s3tc_internal(s3tc);
     else if (t->get_gpu_compression_state() && !t->has_float_channels())
