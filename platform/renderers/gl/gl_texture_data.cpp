@@ -127,6 +127,87 @@ private:
 
 }  // namespace
 
+GLuint GlTextures::make(const GlRenderWindow& w, const GlImage& image, u64* bytes, u32* internal_out) {
+    const GlFunctions& gl = w.gl_;
+    const GLenum target = image.target;
+    const char* op = image.operation;
+    GLint limit = 0;
+    gl.glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &limit);
+    GLint layer_limit = 0;
+    gl.glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layer_limit);
+    const u32 width = image.width, height = image.height, depth = static_cast<u32>(image.layers.size());
+    if (width > static_cast<u32>(limit) || height > static_cast<u32>(limit) ||
+        (target == GL_TEXTURE_2D_ARRAY && depth > static_cast<u32>(layer_limit))) {
+        LogMgr::get().tracef_error("GL renderer: %s: texture %u of %ux%ux%u exceeds the driver's limits (%d, %d layers)",
+                                   op, image.id, width, height, depth, limit, layer_limit);
+        return 0;
+    }
+    const GLenum type = image.floats ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    GLenum internal = internal_of(image.channels, image.floats);
+    if (!image.s3tc.empty())
+        internal = s3tc_internal(image.s3tc);
+    else if (image.gpu_compression && !image.floats)
+        internal = image.channels == 3 ? GL_COMPRESSED_RGB : GL_COMPRESSED_RGBA;
+    const GLsizei gw = static_cast<GLsizei>(width), gh = static_cast<GLsizei>(height),
+                  gd = static_cast<GLsizei>(depth);
+    const size_t texels = static_cast<size_t>(width) * height;
+    const size_t layer_bytes = texels * image.channels * (image.floats ? 4 : 1);
+
+    while (gl.glGetError() != GL_NO_ERROR) {}
+    GLuint name = 0;
+    gl.glGenTextures(1, &name);
+    *bytes = 0;
+    {
+        ScopedTextureBinding bound(gl, target, name);
+        gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, image.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Clamped, so that no cube edge blends with the opposite side of its face.
+        if (target == GL_TEXTURE_CUBE_MAP)
+            for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+                gl.glTexParameteri(target, wrap, GL_CLAMP_TO_EDGE);
+        // A 2D array goes in one call, its layers one after the other.
+        std::vector<u8> all;
+        if (image.s3tc.empty() && target == GL_TEXTURE_2D_ARRAY)
+            for (const u8* layer : image.layers) all.insert(all.end(), layer, layer + layer_bytes);
+        for (u32 layer = 0; layer < depth; ++layer) {
+            const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer : target;
+            if (!image.s3tc.empty()) {
+                std::vector<u8> blocks;
+                const std::vector<u8> rgba = rgba8_layer(image.layers[layer], texels, image.channels);
+                s3tc_compress(rgba.data(), width, height, image.s3tc, &blocks);
+                *bytes += blocks.size();
+                if (target == GL_TEXTURE_2D_ARRAY)
+                    all.insert(all.end(), blocks.begin(), blocks.end());
+                else
+                    gl.glCompressedTexImage2D(face, 0, internal, gw, gh, 0, static_cast<GLsizei>(blocks.size()),
+                                              blocks.data());
+                continue;
+            }
+            *bytes += layer_bytes;
+            const GLenum format = source_format(image.channels);
+            if (target == GL_TEXTURE_1D)
+                gl.glTexImage1D(target, 0, static_cast<GLint>(internal), gw, 0, format, type, image.layers[0]);
+            else if (target != GL_TEXTURE_2D_ARRAY)
+                gl.glTexImage2D(face, 0, static_cast<GLint>(internal), gw, gh, 0, format, type, image.layers[layer]);
+        }
+        if (target == GL_TEXTURE_2D_ARRAY && !image.s3tc.empty())
+            gl.glCompressedTexImage3D(target, 0, internal, gw, gh, gd, 0, static_cast<GLsizei>(all.size()),
+                                      all.data());
+        else if (target == GL_TEXTURE_2D_ARRAY)
+            gl.glTexImage3D(target, 0, static_cast<GLint>(internal), gw, gh, gd, 0, source_format(image.channels),
+                            type, all.data());
+        if (image.mipmaps) gl.glGenerateMipmap(target);
+    }
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        LogMgr::get().tracef_error("GL renderer: %s: texture %u of %ux%ux%u failed (GL error 0x%x)", op, image.id,
+                                   width, height, depth, e);
+        gl.glDeleteTextures(1, &name);
+        return 0;
+    }
+    *internal_out = internal;
+    return name;
+}
+
 bool GlTextures::upload_data(TextureData* data) {
     Texture* t = data ? data->get_texture() : nullptr;
     if (!t || !t->get_layer_pixels(0)) {
@@ -136,90 +217,26 @@ bool GlTextures::upload_data(TextureData* data) {
     }
     const GlRenderWindow* w = GlBinding::current_for("upload_to_gpu_memory");
     if (!w) return false;
-    const GlFunctions& gl = w->gl_;
-    const GLenum target = gl_target(t->get_kind());
-    GLint limit = 0;
-    gl.glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &limit);
-    GLint layer_limit = 0;
-    gl.glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layer_limit);
-    const u32 width = t->get_width(), height = t->get_height(), depth = t->get_depth();
-    if (width > static_cast<u32>(limit) || height > static_cast<u32>(limit) ||
-        (target == GL_TEXTURE_2D_ARRAY && depth > static_cast<u32>(layer_limit))) {
-        LogMgr::get().tracef_error(
-            "GL renderer: upload_to_gpu_memory: texture %u of %ux%ux%u exceeds the driver's limits (%d, %d layers)",
-            t->getid(), width, height, depth, limit, layer_limit);
-        return false;
-    }
-    const std::string s3tc = s3tc_format(*t);
-    const u32 channels = t->get_channels();
-    const GLenum type = t->has_float_channels() ? GL_FLOAT : GL_UNSIGNED_BYTE;
-    GLenum internal = internal_of(channels, t->has_float_channels());
-    if (!s3tc.empty())
-        internal = s3tc_internal(s3tc);
-    else if (t->get_gpu_compression_state() && !t->has_float_channels())
-        internal = channels == 3 ? GL_COMPRESSED_RGB : GL_COMPRESSED_RGBA;
-    const GLsizei gw = static_cast<GLsizei>(width), gh = static_cast<GLsizei>(height),
-                  gd = static_cast<GLsizei>(depth);
-    const size_t texels = static_cast<size_t>(width) * height;
-
-    while (gl.glGetError() != GL_NO_ERROR) {}
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
+    GlImage image;
+    image.operation = "upload_to_gpu_memory";
+    image.id = t->getid();
+    image.target = gl_target(t->get_kind());
+    image.width = t->get_width();
+    image.height = t->get_height();
+    image.channels = t->get_channels();
+    image.floats = t->has_float_channels();
+    image.mipmaps = t->get_mipmaps();
+    image.gpu_compression = t->get_gpu_compression_state();
+    image.s3tc = s3tc_format(*t);
+    for (u32 layer = 0; layer < t->get_depth(); ++layer) image.layers.push_back(t->get_layer_pixels(layer));
     u64 bytes = 0;
-    {
-        ScopedTextureBinding bound(gl, target, name);
-        gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, t->get_mipmaps() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (target == GL_TEXTURE_CUBE_MAP)
-            for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-                gl.glTexParameteri(target, wrap, GL_CLAMP_TO_EDGE);
-        if (!s3tc.empty()) {
-            std::vector<u8> blocks;
-            std::vector<u8> all;
-            for (u32 layer = 0; layer < depth; ++layer) {
-                const std::vector<u8> rgba = rgba8_layer(t->get_layer_pixels(layer), texels, channels);
-                s3tc_compress(rgba.data(), width, height, s3tc, &blocks);
-                if (target == GL_TEXTURE_CUBE_MAP)
-                    gl.glCompressedTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer, 0, internal, gw, gh, 0,
-                                              static_cast<GLsizei>(blocks.size()), blocks.data());
-                else if (target == GL_TEXTURE_2D)
-                    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal, gw, gh, 0,
-                                              static_cast<GLsizei>(blocks.size()), blocks.data());
-                else
-                    all.insert(all.end(), blocks.begin(), blocks.end());
-                bytes += blocks.size();
-            }
-            if (target == GL_TEXTURE_2D_ARRAY)
-                gl.glCompressedTexImage3D(target, 0, internal, gw, gh, gd, 0, static_cast<GLsizei>(all.size()),
-                                          all.data());
-        } else {
-            const GLenum format = source_format(channels);
-            const u8* pixels = t->get_layer_pixels(0);
-            if (target == GL_TEXTURE_1D)
-                gl.glTexImage1D(target, 0, static_cast<GLint>(internal), gw, 0, format, type, pixels);
-            else if (target == GL_TEXTURE_2D)
-                gl.glTexImage2D(target, 0, static_cast<GLint>(internal), gw, gh, 0, format, type, pixels);
-            else if (target == GL_TEXTURE_2D_ARRAY)
-                gl.glTexImage3D(target, 0, static_cast<GLint>(internal), gw, gh, gd, 0, format, type, pixels);
-            else
-                for (u32 face = 0; face < 6; ++face)
-                    gl.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, static_cast<GLint>(internal), gw, gh,
-                                    0, format, type, t->get_layer_pixels(face));
-            bytes = t->get_layer_size() * depth;
-        }
-        if (t->get_mipmaps()) gl.glGenerateMipmap(target);
-    }
-    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error(
-            "GL renderer: upload_to_gpu_memory: texture %u of %ux%ux%u failed (GL error 0x%x)", t->getid(), width,
-            height, depth, e);
-        gl.glDeleteTextures(1, &name);
-        return false;
-    }
+    u32 internal = 0;
+    const GLuint name = make(*w, image, &bytes, &internal);
+    if (!name) return false;
     data->set_gpu_memory_size(bytes);
     std::lock_guard lock(mutex_);
     textures_.store(t->getid(), *w, name, delete_name);
-    shapes_[t->getid()] = {target, internal};
+    shapes_[t->getid()] = {image.target, internal};
     return true;
 }
 

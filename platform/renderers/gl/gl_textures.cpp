@@ -37,37 +37,17 @@ bool GlTextures::upload_cubemap(u32 id, u32 size, const u8* const faces[6]) {
     }
     const GlRenderWindow* w = GlBinding::current_for("texture_cubemap_upload");
     if (!w) return false;
-    const GlFunctions& gl = w->gl_;
-    GLint limit = 0;
-    gl.glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limit);
-    if (size > static_cast<u32>(limit)) {
-        LogMgr::get().tracef_error(
-            "GL renderer: texture_cubemap_upload: cube map %u of %ux%u exceeds the driver's limit of %d", id, size,
-            size, limit);
-        return false;
-    }
-    while (gl.glGetError() != GL_NO_ERROR) {}
-    GLint before = 0;
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &before);
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
-    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamped, so that no edge blends with the opposite side of its face.
-    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-    for (int i = 0; i < 6; ++i)
-        gl.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA8,
-                        static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        faces[i]);
-    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(before));
-    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error("GL renderer: texture_cubemap_upload: cube map %u of %ux%u failed (GL error 0x%x)",
-                                   id, size, size, e);
-        gl.glDeleteTextures(1, &name);
-        return false;
-    }
+    // The same road as a cube-map texture's upload.
+    GlImage image;
+    image.operation = "texture_cubemap_upload";
+    image.id = id;
+    image.target = GL_TEXTURE_CUBE_MAP;
+    image.width = image.height = size;
+    image.layers.assign(faces, faces + 6);
+    u64 bytes = 0;
+    u32 internal = 0;
+    const GLuint name = make(*w, image, &bytes, &internal);
+    if (!name) return false;
     std::lock_guard lock(mutex_);
     cubemaps_.store(id, *w, name, delete_texture);
     return true;

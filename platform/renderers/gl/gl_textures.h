@@ -2,7 +2,10 @@
 // Textures of the OpenGL renderer: one upload per texture id, in the context group of the window
 // that was current when it was made.
 
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "gl_binding.h"
 #include "gl_group.h"
@@ -56,6 +59,23 @@ public:
     void release(const GlRenderWindow* w);
 
 private:
+    // What one upload sends: every layer or face of one size and texel layout, rows from the top.
+    struct GlImage {
+        const char* operation = "";
+        u32 id = 0;  // traced only
+        u32 target = 0;
+        u32 width = 0, height = 0;
+        u32 channels = 4;
+        bool floats = false;
+        bool mipmaps = false;
+        bool gpu_compression = false;
+        std::string s3tc;  // "DXT1", "DXT3", "DXT5", or empty for none
+        std::vector<const u8*> layers;
+    };
+    // The new texture's name, 0 (traced) on failure; `bytes` is what the GPU copy takes, and
+    // `internal` its internal format.
+    static u32 make(const GlRenderWindow& w, const GlImage& image, u64* bytes, u32* internal);
+
     mutable std::mutex mutex_;
     GroupObjects textures_;  // by texture id
     struct Shape {
