@@ -204,6 +204,12 @@ TEST_F(TextureGpu, SubTexturesAndCopiesStayInsideBothTextures) {
         EXPECT_EQ(tdn_texture_copy_sub_texture(0, source, dest, c.x, c.y, c.width, c.height), c.ok);
     }
     EXPECT_FALSE(tdn_texture_copy_sub_texture(0, source, 999999, 0, 0, 1, 1));
+    // A destination that never reached the GPU keeps its image.
+    int unsent = 0;
+    ASSERT_TRUE(tdn_texture_create_from_file_v3(0, &unsent, kPng.c_str(), false, 2, 0, false, false, nullptr, false));
+    EXPECT_FALSE(tdn_texture_copy_sub_texture(0, source, unsent, 0, 0, 1, 1));
+    EXPECT_EQ(texture(unsent)->get_width(), 2u);
+    EXPECT_NE(texture(unsent)->get_layer_pixels(0), nullptr);
 
     const size_t before = textures();
     int sub = 0;

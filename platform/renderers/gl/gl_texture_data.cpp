@@ -318,6 +318,12 @@ bool GlTextures::copy_sub(TextureData* source, TextureData* destination, i32 x, 
     }
     const Shape shape = source_shape->second;
     u32 to = textures_.name_for(d->getid(), w);
+    // A destination with a shape of its own must have its GPU copy: its CPU image is not replaced.
+    if (!to && d->get_width() != 0) {
+        LogMgr::get().tracef_error("GL renderer: copy_sub_texture: texture %u has no GPU copy in this context",
+                                   d->getid());
+        return false;
+    }
     while (gl.glGetError() != GL_NO_ERROR) {}
     if (!to || d->get_width() == 0) {
         GLuint made = 0;

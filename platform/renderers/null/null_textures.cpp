@@ -130,6 +130,8 @@ bool NullRenderer::copy_sub_texture(TextureData* source, TextureData* destinatio
     const auto from = gpu_textures_.find(s->getid());
     if (from == gpu_textures_.end() || from->second->bytes.empty()) return false;
     const HostTexture& src = *from->second;
+    // A destination with a shape of its own must have its GPU copy: its CPU image is not replaced.
+    if (d->get_width() != 0 && !gpu_textures_.count(d->getid())) return false;
     std::shared_ptr<HostTexture>& dst = gpu_textures_[d->getid()];
     if (!dst || d->get_width() == 0) {
         dst = std::make_shared<HostTexture>();

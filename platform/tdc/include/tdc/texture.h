@@ -90,7 +90,8 @@ public:
     // Drops the renderer's copy; the CPU image stays. False without a renderer or a copy.
     bool unload(Renderer* renderer);
     // Turns the CPU image upside down, each layer by itself; with `gpu_too`, sends it again through
-    // the renderer the texture was set up with, so that the GPU copy matches.
+    // the renderer the texture was set up with (when it was set up with one), so that the GPU copy
+    // matches.
     void flip_vertical(bool gpu_too);
     // Layers of a 2D array, faces of a cube map (+x, -x, +y, -y, +z, -z), else 1.
     u32 get_depth() const { return depth_; }
