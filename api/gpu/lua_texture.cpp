@@ -83,16 +83,36 @@ int l_create_from_memory(lua_State* L) {
     return 1;
 }
 
+constexpr auto create_2d = entry<tdn_texture_create_2d, current_window, out_i32, in_count, in_count, in_i32, fixed<false>>;
+constexpr auto create_2d_array =
+    entry<tdn_texture_create_2d_array, current_window, out_i32, in_count, in_count, in_count, in_i32>;
+
+// The new id is pushed also when the copy failed: the texture stays.
+int l_create_from_sub_texture(lua_State* L) {
+    int id = 0;
+    tdn_texture_create_from_sub_texture(0, arg_i32(L, 1), &id, arg_i32(L, 2), arg_i32(L, 3), arg_i32(L, 4),
+                                        arg_i32(L, 5));
+    push_int(L, id);
+    return 1;
+}
+
+// The read-back flag comes last among the arguments but first among the function's flags.
+int l_write_to_file_v5(lua_State* L) {
+    tdn_texture_write_to_file(0, arg_i32(L, 1), arg_string(L, 2), arg_flag(L, 6), arg_flag(L, 3), arg_string(L, 4),
+                              arg_string(L, 5));
+    return 0;
+}
+
 const tdn::lua::LibEntry entries[] = {
     {"bind", nothing},
     {"bindless_make_resident", nothing},
-    {"copy_sub_texture", nothing},
-    {"create_1d", neutral<"i">},
-    {"create_2d", neutral<"i">},
-    {"create_2d_array", neutral<"i">},
-    {"create_2d_from_rt", neutral<"i">},
-    {"create_2d_v2", neutral<"i">},
-    {"create_cubemap", neutral<"i">},
+    {"copy_sub_texture", entry<tdn_texture_copy_sub_texture, current_window, in_i32, in_i32, in_i32, in_i32, in_i32, in_i32>},
+    {"create_1d", entry<tdn_texture_create_1d, current_window, out_i32, in_count, in_i32>},
+    {"create_2d", create_2d},
+    {"create_2d_array", create_2d_array},
+    {"create_2d_from_rt", entry<tdn_texture_create_2d_from_rt, current_window, out_i32, in_i32, in_count>},
+    {"create_2d_v2", entry<tdn_texture_create_2d, current_window, out_i32, in_count, in_count, in_i32, in_flag>},
+    {"create_cubemap", entry<tdn_texture_create_cubemap, current_window, out_i32, in_count, in_i32, fixed<false>>},
     {"create_cube_from_file", l_create_cube_from_file},
     {"create_cube_from_zip_file", l_create_cube_from_zip_file},
     {"create_from_file", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, fixed<true>, fixed<false>, fixed<false>, fixed<false>>},
@@ -106,7 +126,7 @@ const tdn::lua::LibEntry entries[] = {
     {"create_hdr_from_file_v1", entry<tdn_texture_create_hdr_from_file_v1, current_window, out_i32, in_string, in_flag, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
     {"create_hdr_from_zip_file_v1", entry<tdn_texture_create_hdr_from_zip_file_v1, current_window, out_i32, in_string, in_string, in_flag, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag, no_key, fixed<0u>>},
     {"create_from_memory", l_create_from_memory},
-    {"create_from_sub_texture", neutral<"i">},
+    {"create_from_sub_texture", l_create_from_sub_texture},
     {"create_from_truetype_file", entry<tdn_texture_create_from_truetype_file, current_window, out_i32, in_string, in_f32, in_i32, in_i32>},
     {"create_from_zip_file", entry<tdn_texture_create_from_zip_file_v1, current_window, out_i32, in_string, in_string, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
     {"create_from_sqlite3_blob", entry<tdn_texture_create_from_sqlite3_blob, current_window, out_i32, in_i32, in_i32, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
@@ -116,8 +136,8 @@ const tdn::lua::LibEntry entries[] = {
     {"flip_vertical", nothing},
     {"get_gpu_memory_size", neutral<"ii">},
     {"gpu_mem_to_cpu_mem", nothing},
-    {"gpu_memory_unload", neutral<"i">},
-    {"gpu_memory_upload", neutral<"i">},
+    {"gpu_memory_unload", answer<tdn_texture_unload_from_gpu_memory, current_window, in_i32>},
+    {"gpu_memory_upload", answer<tdn_texture_upload_to_gpu_memory, current_window, in_i32, in_count, in_flag, in_flag>},
     {"get_size", neutral<"iii">},
     {"get_num_mipmaps", neutral<"i">},
     {"get_texel_1d", neutral<"nnnn">},
@@ -128,7 +148,7 @@ const tdn::lua::LibEntry entries[] = {
     {"image_bind", nothing},
     {"image_unbind", nothing},
     {"inject_opacity_map", nothing},
-    {"load_texture_2d_array_layer_from_file", neutral<"i">},
+    {"load_texture_2d_array_layer_from_file", answer<tdn_texture_load_texture_2d_array_layer_from_file, current_window, in_i32, in_count, in_string>},
     {"rt_color_bind", nothing},
     {"rt_color_bind_v2", nothing},
     {"rt_color_cubemap_bind", nothing},
@@ -149,12 +169,12 @@ const tdn::lua::LibEntry entries[] = {
     {"update_alpha_channel_smooth", nothing},
     {"update_gpu_memory_from_buffer", nothing},
     {"update_gpu_memory_from_file", nothing},
-    {"upload_texture_2d_array", neutral<"i">},
-    {"write_to_file", nothing},
-    {"write_to_file_v2", nothing},
-    {"write_to_file_v3", nothing},
-    {"write_to_file_v4", nothing},
-    {"write_to_file_v5", nothing},
+    {"upload_texture_2d_array", answer<tdn_texture_upload_texture_2d_array, current_window, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
+    {"write_to_file", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<false>, fixed<true>, no_text, no_text>},
+    {"write_to_file_v2", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<true>, fixed<true>, no_text, no_text>},
+    {"write_to_file_v3", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<true>, in_flag, no_text, no_text>},
+    {"write_to_file_v4", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<true>, in_flag, in_string, in_string>},
+    {"write_to_file_v5", l_write_to_file_v5},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"create_from_zip_file_v2", l_create_from_zip_file_v2},
     {"video_stream_open", l_video_stream_open},
@@ -173,7 +193,7 @@ const tdn::lua::LibEntry entries[] = {
     {"heman_generate_color_gradient", l_heman_generate_color_gradient},
     {"heman_generate_island_map", l_heman_generate_island_map},
     {"heman_generate_planet_map", l_heman_generate_planet_map},
-    {"create_2d_array_v2", neutral<"i">},  // same as create_2d_array
+    {"create_2d_array_v2", create_2d_array},  // same as create_2d_array
     {"deactivate_rt_color", nothing},      // same as rt_color_unbind
     {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
@@ -190,7 +210,7 @@ const tdn::lua::LibEntry entries[] = {
     {"activate_rt_depth", nothing},       // same as rt_depth_bind
     {"bind_rt_depth_cubemap", nothing},   // same as rt_depth_cubemap_bind
     {"bind_rt_color_cubemap", nothing},   // same as rt_color_cubemap_bind
-    {"create", neutral<"i">},             // same as create_2d
+    {"create", create_2d},                 // same as create_2d
     {nullptr, nullptr},
 };
 

@@ -90,7 +90,7 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
         texture_record_discard(k, w, record);
         return false;
     }
-    record->compiled = true;
+    record->compiled = c.built;
     if (out_id) *out_id = static_cast<int>(record->id);
     if (c.free_cpu_image) tdc::TextureMgr::get().free_image_resource(texture);
     return true;

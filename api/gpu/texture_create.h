@@ -35,6 +35,7 @@ struct TextureCreation {
     const char* compression_format = nullptr;
     int pixel_format = 1;
     bool free_cpu_image = false;  // after a successful creation
+    bool built = true;            // the record's built flag after a successful creation
     std::string message;          // traced at error level when the creation fails; empty: none
 };
 

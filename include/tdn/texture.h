@@ -87,3 +87,40 @@ TDN_API bool tdn_texture_heman_generate_planet_map(int window, int* out_id_1, in
 
 // The compression format of a texture of the window: "" (none), "DXT1", "DXT3" or "DXT5".
 TDN_API bool tdn_texture_set_compression_format(int window, int texture_id, const char* compression_format);
+
+// Empty textures of a pixel format (1 RGB8, 2 RGBA8, 3 RGB32F, 4 RGBA32F), at most 16384 texels a
+// side and 2048 layers; a 2D array reaches the GPU only through tdn_texture_upload_texture_2d_array.
+TDN_API bool tdn_texture_create_1d(int window, int* out_id, unsigned long long width, int pixel_format);
+TDN_API bool tdn_texture_create_2d(int window, int* out_id, unsigned long long width, unsigned long long height,
+                                   int pixel_format, bool mipmaps);
+TDN_API bool tdn_texture_create_2d_array(int window, int* out_id, unsigned long long width,
+                                         unsigned long long height, unsigned long long layers, int pixel_format);
+TDN_API bool tdn_texture_create_cubemap(int window, int* out_id, unsigned long long size, int pixel_format,
+                                        bool mipmaps);
+// A texture sharing a colour buffer of a render target of the window's renderer; the buffer stays
+// while either holds it.
+TDN_API bool tdn_texture_create_2d_from_rt(int window, int* out_id, int render_target_id,
+                                           unsigned long long color_index);
+// The rectangle r0 to r3 is x, y, width and height of the source, copied to the destination's
+// origin. A sub-texture takes the rectangle's size; its id is written before the copy, and the
+// texture stays when the copy fails (the answer is then false).
+TDN_API bool tdn_texture_create_from_sub_texture(int window, int source_id, int* out_id, int r0, int r1, int r2,
+                                                 int r3);
+TDN_API bool tdn_texture_copy_sub_texture(int window, int source_id, int destination_id, int r0, int r1, int r2,
+                                          int r3);
+// One layer of a 2D array from an image file of the array's size (the name used as it is).
+TDN_API bool tdn_texture_load_texture_2d_array_layer_from_file(int window, int texture_id,
+                                                               unsigned long long layer, const char* file);
+// Uploads answer the renderer's result; the CPU image is released (when asked) only after a
+// successful upload.
+TDN_API bool tdn_texture_upload_texture_2d_array(int window, int texture_id, unsigned long long value,
+                                                 bool d3d12_flag, bool mipmaps, const char* compression_format,
+                                                 bool free_cpu_image);
+TDN_API bool tdn_texture_upload_to_gpu_memory(int window, int texture_id, unsigned long long value,
+                                              bool d3d12_flag, bool free_cpu_image);
+TDN_API bool tdn_texture_unload_from_gpu_memory(int window, int texture_id);
+// Writes the CPU image as PNG, JPEG, BMP, TGA or HDR (image_type "png", "jpg", "bmp", "tga",
+// "hdr", else by the file's extension; options such as "quality_80"). With read_back, textures of
+// pixel formats 1 to 4 are read back from the GPU first, and a failed read-back writes nothing.
+TDN_API bool tdn_texture_write_to_file(int window, int texture_id, const char* file, bool read_back, bool flip,
+                                       const char* image_type, const char* options);

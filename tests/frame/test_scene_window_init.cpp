@@ -40,7 +40,7 @@ protected:
     }
     static long uploads() {
         long n = 0;
-        for (const auto& e : tdc::Journal::get().entries()) n += e.rfind("renderer.texture_upload", 0) == 0;
+        for (const auto& e : tdc::Journal::get().entries()) n += e.rfind("renderer.upload_to_gpu_memory", 0) == 0;
         return n;
     }
     tdn::SceneRegistry* scene() { return tdn::kernel_scene_registry(&kernel()); }
@@ -167,7 +167,7 @@ TEST_F(SceneWindowInit, ATextureLoadsFromItsDataOrItsFileAndCountsAsCompiledOnly
         SCOPED_TRACE(c.name);
         tdn::TextureRecord* t = texture(c.name, c.file_name, c.raw);
         t->absolute_path = c.absolute;
-        renderer_of(id)->fail("texture_upload", c.refuse_upload);
+        renderer_of(id)->fail("upload_to_gpu_memory", c.refuse_upload);
         tdc::Journal::get().clear();
         EXPECT_EQ(tdn::texture_record_load_image(&kernel(), t, c.with_window ? window(id) : nullptr),
                   c.result);
@@ -196,7 +196,7 @@ TEST_F(SceneWindowInit, QuitAtFirstErrorStopsEachKindsLoop) {
         program->set_shader_source("text", 4, 0);
         tdn::TextureRecord* missing = texture("missing_a", "a.png");
         tdn::TextureRecord* refused = texture("refused", nullptr, true);
-        renderer_of(w->id)->fail("texture_upload");
+        renderer_of(w->id)->fail("upload_to_gpu_memory");
 
         EXPECT_EQ(tdn::scene_window_init_records(&kernel(), nullptr, w), !quit);
         // The texture loop runs although the program loop stopped.
@@ -213,7 +213,7 @@ TEST_F(SceneWindowInit, QuitAtFirstErrorStopsEachKindsLoop) {
 
         // The next compile tries the textures that did not become live again.
         engine.set_state_quit_demo_at_first_error(false);
-        renderer_of(w->id)->fail("texture_upload", false);
+        renderer_of(w->id)->fail("upload_to_gpu_memory", false);
         tdc::Journal::get().clear();
         tdn::scene_window_init_records(&kernel(), nullptr, w);
         EXPECT_TRUE(refused->compiled);

@@ -66,8 +66,12 @@ TEST_F(TextureCreation, EachCreatorTakesItsSteps) {
         SCOPED_TRACE(c.what);
         int id = 0;
         ASSERT_TRUE(c.create(&id));
-        EXPECT_EQ(uploads(), c.uploaded ? std::vector<std::string>{"renderer.texture_upload 2x2"}
-                                        : std::vector<std::string>{});
+        const auto sent = uploads();
+        ASSERT_EQ(sent.size(), c.uploaded ? 1u : 0u);
+        if (c.uploaded) {
+            EXPECT_EQ(sent[0].rfind("renderer.upload_to_gpu_memory " + std::to_string(id) + " 2 2x2x1", 0), 0u)
+                << sent[0];
+        }
         tdn::TextureRecord* r = record(id);
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(r->compiled);
@@ -130,7 +134,7 @@ TEST_F(TextureCreation, FailedLoadsAndUploadsLeaveNothing) {
         }
     }
     // An upload that was asked for and failed is a failed creation.
-    renderer()->fail("texture_upload");
+    renderer()->fail("upload_to_gpu_memory");
     test_fakes::CapturedTraces traces;
     int id = -3;
     EXPECT_FALSE(tdn_texture_create_from_file(static_cast<int>(w->id), &id, kPng.c_str(), 1, true, 0, 0, 0, 0));

@@ -54,7 +54,7 @@ TEST_F(TexturePlugins, DataLibrariesGiveTexturesAndAreUnloaded) {
     int id = 0;
     ASSERT_TRUE(tdn_texture_create_from_dynlib(0, kComplete.c_str(), true, "img", &id, 6));
     EXPECT_FALSE(is_loaded(kComplete));
-    EXPECT_EQ(uploads(), std::vector<std::string>{"renderer.texture_upload 2x2"});
+    expect_one_upload("2x2x1");
     EXPECT_EQ(texture(id)->get_pixel_format(), 6);
     EXPECT_FALSE(texture(id)->get_mipmaps());
     EXPECT_NE(texture(id)->get_pixels(), nullptr);
@@ -136,7 +136,7 @@ struct FakeHeman : tdc::HemanPlugin {
         const unsigned w = count > 0 ? static_cast<unsigned>(count) : 1u;
         std::vector<unsigned char> texels(w * 4, shade);
         if (colours) std::copy(colours, colours + 3, texels.begin());
-        t->set_image(w, 1, texels);
+        t->set_rgba8_image(w, 1, texels);
     }
     static std::string describe(int count, const int* positions, const unsigned char* colours) {
         std::string s = std::to_string(count);
@@ -182,7 +182,7 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     ASSERT_TRUE(tdn_texture_heman_generate_color_gradient(0, &id, 7, 2, positions, colours));
     EXPECT_EQ(texture(id)->get_width(), 2u);
     EXPECT_TRUE(record(id)->compiled);
-    EXPECT_EQ(uploads(), std::vector<std::string>{"renderer.texture_upload 2x1"});
+    expect_one_upload("2x1x1");
     ASSERT_TRUE(
         tdn_texture_heman_generate_island_map(0, &ids[0], &ids[1], &ids[2], 1, 2, 3, 1, positions, colours));
     for (int i = 0; i < 3; ++i) {
@@ -212,11 +212,11 @@ TEST_F(TexturePlugins, HemanGeneratesIntoNewTextures) {
     EXPECT_EQ(textures_in(scene()), before);
     // An upload that fails is a failed generation too.
     FakeHeman::fail = false;
-    renderer()->fail("texture_upload");
+    renderer()->fail("upload_to_gpu_memory");
     EXPECT_FALSE(
         tdn_texture_heman_generate_island_map(0, &kept[0], &kept[1], &kept[2], 1, 2, 3, 0, nullptr, nullptr));
     EXPECT_EQ(textures_in(scene()), before);
-    renderer()->fail("texture_upload", false);
+    renderer()->fail("upload_to_gpu_memory", false);
 
     // Script entries: tables walked only for a count of 1 or more.
     FakeHeman::calls.clear();
@@ -262,7 +262,7 @@ struct FakeVideo : tdc::FfmpegPlugin {
     bool video_stream_grab_frame(tdc::Renderer* r, tdc::Texture* t) override {
         if (!frame.count(t) || frame[t] >= 4) return false;
         const auto shade = static_cast<unsigned char>(++frame[t] * 60);
-        t->set_image(2, 2, std::vector<unsigned char>(16, shade));
+        t->set_rgba8_image(2, 2, std::vector<unsigned char>(16, shade));
         return t->upload(r, 0, 0);
     }
     int video_get_duration(tdc::Texture*) override { return 4000; }

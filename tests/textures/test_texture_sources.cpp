@@ -149,7 +149,7 @@ TEST_F(TextureSources, HdrImagesKeepTheirFloats) {
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 2; ++i)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(f[i * 4 + c], pixels[i * 3 + c], pixels[i * 3 + c] / 128.0f);
-    EXPECT_EQ(texture(id)->get_pixels()[1], 255);  // the 8-bit image is clamped
+    EXPECT_TRUE(texture(id)->has_float_channels());
 
     zip("h.zip", "a.hdr");
     EXPECT_EQ(eval("return td_texture.create_hdr_from_zip_file_v1('" + path("h.zip") +
@@ -210,7 +210,7 @@ TEST_F(TextureSources, SqliteBlobsLoadFromACopy) {
 TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
     int id = 0;
     ASSERT_TRUE(tdn_texture_create_from_truetype_file(0, &id, kFont, 24.0f, 256, 128));
-    EXPECT_EQ(uploads(), std::vector<std::string>{"renderer.texture_upload 256x128"});
+    expect_one_upload("256x128x1");
     tdc::Texture* t = texture(id);
     EXPECT_EQ(t->get_pixels(), nullptr);
     EXPECT_EQ(t->get_compression_format(), "");
@@ -279,8 +279,7 @@ TEST_F(TextureSources, CubeMapsFromFilesAndZips) {
 
     int id = 0;
     ASSERT_TRUE(tdn_texture_cube_create_from_file(0, &id, faces.data(), 7, true, true));
-    EXPECT_EQ(journal({"renderer.texture_cubemap_upload"}),
-              std::vector<std::string>{"renderer.texture_cubemap_upload " + std::to_string(id) + " 4"});
+    expect_one_upload("4x4x6");  // six faces of 4 x 4
     tdc::Texture* t = texture(id);
     EXPECT_EQ(t->get_kind(), tdc::TEXTURE_KIND_CUBEMAP);
     EXPECT_EQ(t->get_pixel_format(), 7);

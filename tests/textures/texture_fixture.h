@@ -39,9 +39,15 @@ protected:
         return n;
     }
     static std::vector<std::string> uploads() {
-        auto out = journal({"renderer.texture_upload"});
+        auto out = journal({"renderer.upload_to_gpu_memory"});
         clear_journal();
         return out;
+    }
+    // One upload journalled since the last look, of that width x height x depth.
+    static void expect_one_upload(const std::string& size) {
+        const auto sent = uploads();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].find(" " + size + " "), std::string::npos) << sent[0];
     }
     tdn::TextureRecord* record(int id) {
         return tdn::record_cast<tdn::TextureRecord>(

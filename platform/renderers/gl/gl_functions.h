@@ -52,6 +52,11 @@
     X(glActiveTexture)            \
     X(glIsTexture)                \
     X(glTexImage2D)               \
+    X(glTexImage1D)               \
+    X(glTexImage3D)               \
+    X(glCompressedTexImage2D)     \
+    X(glCompressedTexImage3D)     \
+    X(glGenerateMipmap)           \
     X(glGetTexImage)              \
     X(glTexParameteri)            \
     X(glGenBuffers)               \
@@ -163,7 +168,8 @@
     X(glGetUniformIndices)            \
     X(glGetActiveUniformsiv)          \
     X(glGetProgramResourceIndex)      \
-    X(glClipControl)
+    X(glClipControl)                  \
+    X(glCopyImageSubData)
 
 namespace tdc {
 

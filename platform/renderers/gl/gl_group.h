@@ -27,6 +27,8 @@ public:
     const GroupObject* find(u32 id) const;
     // The name of the object of `id` that the window can use; 0 when there is none.
     u32 name_for(u32 id, const GlRenderWindow* w) const;
+    // Forgets the object of `id`, deleting it when it is of the group of `w`; false for none.
+    bool erase(u32 id, const GlRenderWindow& w, Deleter del);
     // Forgets every object, deleting those of the group of `w` (the current window; none when null).
     void release(const GlRenderWindow* w, Deleter del);
 

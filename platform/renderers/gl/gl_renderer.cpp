@@ -244,6 +244,14 @@ bool GlRenderer::texture_cubemap_upload(u32 id, u32 size, const u8* const faces[
 }
 bool GlRenderer::texture_cubemap_bind(u32 id) { return textures_.bind_cubemap(id); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }
+bool GlRenderer::texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) {
+    if (!target || targets_.get(target->id) != target || index != 0) {
+        LogMgr::get().tracef_error("GL renderer: texture_share_render_target: no colour buffer %llu of that target",
+                                   static_cast<unsigned long long>(index));
+        return false;
+    }
+    return textures_.share(data, target, target->color_texture);
+}
 
 RenderTarget* GlRenderer::render_target_create(u32 width, u32 height) {
     return targets_.create(width, height);

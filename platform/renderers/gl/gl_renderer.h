@@ -112,6 +112,20 @@ public:
     bool texture_upload(Texture* texture) override;
     bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
     bool texture_cubemap_bind(u32 id) override;
+    bool upload_to_gpu_memory(RendererGpu*, TextureData* data, u64) override { return textures_.upload_data(data); }
+    bool texture_unload(TextureData* data) override { return textures_.unload(data); }
+    bool copy_sub_texture(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width,
+                          i32 height) override {
+        return textures_.copy_sub(source, destination, x, y, width, height);
+    }
+    bool gpu_mem_to_cpu_mem_pf12(TextureData* data) override {
+        return textures_.read_back(data, false, "gpu_mem_to_cpu_mem_pf12");
+    }
+    bool gpu_mem_to_cpu_mem_pf34(TextureData* data) override {
+        return textures_.read_back(data, true, "gpu_mem_to_cpu_mem_pf34");
+    }
+    // Only a colour buffer of this renderer's targets, index 0 (the only one).
+    bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
     const char* get_api_name() const override { return "OpenGL"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;

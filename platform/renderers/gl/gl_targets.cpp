@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gl_textures.h"
 #include "tdc/log.h"
 #include "tdc/thread.h"
 
@@ -138,7 +139,7 @@ bool GlTargets::destroy(RenderTarget* target) {
     const GlRenderWindow* w = GlBinding::current();
     Target* t = find(target, "render_target_destroy");
     if (!t) return false;
-    if (w && w->share_group_ == t->share_group) {
+    if (w && w->share_group_ == t->share_group && gl_texture_holds::drop(t->share_group, t->color_texture)) {
         GLuint name = t->color_texture;
         w->gl_.glDeleteTextures(1, &name);
     }
@@ -190,7 +191,7 @@ bool GlTargets::resize(RenderTarget* target, u32 width, u32 height) {
     const GLuint texture = new_colour_texture(*w, width, height, "render_target_resize");
     if (!texture) return false;
     GLuint old = t->color_texture;
-    w->gl_.glDeleteTextures(1, &old);
+    if (gl_texture_holds::drop(t->share_group, old)) w->gl_.glDeleteTextures(1, &old);
     t->color_texture = texture;
     t->width = width;
     t->height = height;
@@ -223,7 +224,8 @@ bool GlTargets::read(RenderTarget* target, PresentedImage* out) {
 void GlTargets::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
     for (auto& [id, target] : targets_) {
-        if (w && w->share_group_ == target->share_group) {
+        if (w && w->share_group_ == target->share_group &&
+            gl_texture_holds::drop(target->share_group, target->color_texture)) {
             GLuint name = target->color_texture;
             w->gl_.glDeleteTextures(1, &name);
         }

@@ -9,53 +9,16 @@ namespace tdc {
 
 namespace {
 
-void delete_texture(const GlFunctions& gl, u32 name) {
-    const GLuint names[] = {name};
-    gl.glDeleteTextures(1, names);
-}
+void delete_texture(const GlFunctions& gl, u32 name) { gl_texture_holds::delete_name(gl, name); }
 
 }  // namespace
 
 bool GlTextures::upload(Texture* texture) {
-    if (!texture || !texture->get_pixels()) {
-        LogMgr::get().tracef_error("GL renderer: texture_upload: %s",
-                                   texture ? "the texture has no pixels" : "no texture");
+    if (!texture) {
+        LogMgr::get().tracef_error("GL renderer: texture_upload: no texture");
         return false;
     }
-    const GlRenderWindow* w = GlBinding::current_for("texture_upload");
-    if (!w) return false;
-    const GlFunctions& gl = w->gl_;
-    GLint limit = 0;
-    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-    const u32 width = texture->get_width();
-    const u32 height = texture->get_height();
-    if (width > static_cast<u32>(limit) || height > static_cast<u32>(limit)) {
-        LogMgr::get().tracef_error(
-            "GL renderer: texture_upload: texture %u of %ux%u exceeds the driver's limit of %d",
-            texture->getid(), width, height, limit);
-        return false;
-    }
-    while (gl.glGetError() != GL_NO_ERROR) {}
-    GLint texture_before = 0;
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_before);
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
-    gl.glBindTexture(GL_TEXTURE_2D, name);
-    // No mipmaps are made: a minifying filter that wants them would leave the texture incomplete.
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, texture->get_pixels());
-    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
-    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error("GL renderer: texture_upload: texture %u of %ux%u failed (GL error 0x%x)",
-                                   texture->getid(), width, height, e);
-        gl.glDeleteTextures(1, &name);
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    textures_.store(texture->getid(), *w, name, delete_texture);
-    return true;
+    return upload_data(texture->get_data_ptr());
 }
 
 u32 GlTextures::name(const Texture* texture) const {
@@ -74,37 +37,17 @@ bool GlTextures::upload_cubemap(u32 id, u32 size, const u8* const faces[6]) {
     }
     const GlRenderWindow* w = GlBinding::current_for("texture_cubemap_upload");
     if (!w) return false;
-    const GlFunctions& gl = w->gl_;
-    GLint limit = 0;
-    gl.glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limit);
-    if (size > static_cast<u32>(limit)) {
-        LogMgr::get().tracef_error(
-            "GL renderer: texture_cubemap_upload: cube map %u of %ux%u exceeds the driver's limit of %d", id, size,
-            size, limit);
-        return false;
-    }
-    while (gl.glGetError() != GL_NO_ERROR) {}
-    GLint before = 0;
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &before);
-    GLuint name = 0;
-    gl.glGenTextures(1, &name);
-    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamped, so that no edge blends with the opposite side of its face.
-    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        gl.glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-    for (int i = 0; i < 6; ++i)
-        gl.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA8,
-                        static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        faces[i]);
-    gl.glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(before));
-    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
-        LogMgr::get().tracef_error("GL renderer: texture_cubemap_upload: cube map %u of %ux%u failed (GL error 0x%x)",
-                                   id, size, size, e);
-        gl.glDeleteTextures(1, &name);
-        return false;
-    }
+    // The same road as a cube-map texture's upload.
+    GlImage image;
+    image.operation = "texture_cubemap_upload";
+    image.id = id;
+    image.target = GL_TEXTURE_CUBE_MAP;
+    image.width = image.height = size;
+    image.layers.assign(faces, faces + 6);
+    u64 bytes = 0;
+    u32 internal = 0;
+    const GLuint name = make(*w, image, &bytes, &internal);
+    if (!name) return false;
     std::lock_guard lock(mutex_);
     cubemaps_.store(id, *w, name, delete_texture);
     return true;
@@ -160,12 +103,17 @@ bool GlTextures::bind(u32 unit, Texture* texture) {
             return false;
         }
     }
+    u32 target = GL_TEXTURE_2D;
+    if (texture) {
+        std::lock_guard lock(mutex_);
+        if (const auto it = shapes_.find(texture->getid()); it != shapes_.end()) target = it->second.target;
+    }
     const GlFunctions& gl = w->gl_;
     GLint fixed_units = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &fixed_units);
     gl.glActiveTexture(GL_TEXTURE0 + unit);
-    gl.glBindTexture(GL_TEXTURE_2D, texture_name);
-    if (unit < static_cast<u32>(std::max(fixed_units, 0))) {
+    gl.glBindTexture(target, texture_name);
+    if (unit < static_cast<u32>(std::max(fixed_units, 0)) && target == GL_TEXTURE_2D) {
         if (texture)
             gl.glEnable(GL_TEXTURE_2D);
         else
@@ -179,6 +127,7 @@ void GlTextures::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
     textures_.release(w, delete_texture);
     cubemaps_.release(w, delete_texture);
+    shapes_.clear();
 }
 
 }  // namespace tdc

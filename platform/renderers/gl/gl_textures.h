@@ -2,7 +2,10 @@
 // Textures of the OpenGL renderer: one upload per texture id, in the context group of the window
 // that was current when it was made.
 
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "gl_binding.h"
 #include "gl_group.h"
@@ -10,11 +13,34 @@
 namespace tdc {
 
 class Texture;
+class TextureData;
+class GpuRenderTarget;
+
+// Texture names with more than one owner: a render target's colour buffer that a texture shares.
+// Every owner drops its hold instead of deleting; the last one to drop deletes the name.
+namespace gl_texture_holds {
+void add(u32 share_group, u32 name);
+// True when no other owner holds the name: the caller deletes it.
+bool drop(u32 share_group, u32 name);
+// Deletes a texture name of the current window's group unless another owner still holds it.
+void delete_name(const GlFunctions& gl, u32 name);
+}  // namespace gl_texture_holds
 
 class GlTextures {
 public:
     // Rows go up as decoded: the image's first row at texture coordinate t = 0.
     bool upload(Texture* texture);
+    // Every kind (1D, 2D, 2D array, cube map), pixel format (8-bit and float channels), mipmap and
+    // compression state (the driver's, or S3TC blocks made here); gl_texture_data.cpp.
+    bool upload_data(TextureData* data);
+    bool unload(TextureData* data);
+    // glGetTexImage of every layer or face into the CPU image, in bytes or in floats.
+    bool read_back(TextureData* data, bool floats, const char* operation);
+    // glCopyImageSubData of the rectangle; a destination without a shape gets one.
+    bool copy_sub(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width, i32 height);
+    // The texture's GPU copy becomes the target's colour texture (`name`, of the current window's
+    // group), held until both have dropped it.
+    bool share(TextureData* data, const GpuRenderTarget* target, u32 name);
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.
     u32 name(const Texture* texture) const;
@@ -33,8 +59,30 @@ public:
     void release(const GlRenderWindow* w);
 
 private:
+    // What one upload sends: every layer or face of one size and texel layout, rows from the top.
+    struct GlImage {
+        const char* operation = "";
+        u32 id = 0;  // traced only
+        u32 target = 0;
+        u32 width = 0, height = 0;
+        u32 channels = 4;
+        bool floats = false;
+        bool mipmaps = false;
+        bool gpu_compression = false;
+        std::string s3tc;  // "DXT1", "DXT3", "DXT5", or empty for none
+        std::vector<const u8*> layers;
+    };
+    // The new texture's name, 0 (traced) on failure; `bytes` is what the GPU copy takes, and
+    // `internal` its internal format.
+    static u32 make(const GlRenderWindow& w, const GlImage& image, u64* bytes, u32* internal);
+
     mutable std::mutex mutex_;
     GroupObjects textures_;  // by texture id
+    struct Shape {
+        u32 target = 0;    // GL_TEXTURE_2D, _1D, _2D_ARRAY or _CUBE_MAP
+        u32 internal = 0;  // the internal format
+    };
+    std::map<u32, Shape> shapes_;  // by texture id
     GroupObjects cubemaps_;  // by cube-map id
 };
 

@@ -195,6 +195,20 @@ public:
     // <id>"; the cube maps are kept as the faces' first pixels (RGBA) by id.
     bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
     bool texture_cubemap_bind(u32 id) override;
+    // GPU copies of textures (null_textures.cpp), kept as host copies of the images by texture
+    // id. Journalled as "renderer.<operation> <texture id> ..." (upload_to_gpu_memory adds the
+    // kind, WxHxD, the pixel format, mipmaps, S3TC, the compression format and the value; a copy
+    // adds the destination and the rectangle).
+    bool upload_to_gpu_memory(RendererGpu* gpu, TextureData* data, u64 value) override;
+    bool d3d12_upload_to_gpu_memory(RendererGpu* gpu, TextureData* data, u64 value, bool flag) override;
+    bool texture_unload(TextureData* data) override;
+    bool copy_sub_texture(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width,
+                          i32 height) override;
+    bool gpu_mem_to_cpu_mem_pf12(TextureData* data) override;
+    bool gpu_mem_to_cpu_mem_pf34(TextureData* data) override;
+    bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
+    // Whether the texture of that id has a GPU copy here.
+    bool has_gpu_texture(u32 id) const;
     // The first pixel of each face of the cube map of that id; empty for none.
     std::vector<std::array<u8, 4>> cubemap_corners(u32 id) const;
     // The cube map bound last; 0 for none.
@@ -610,6 +624,9 @@ private:
     FixedFunctionMatrices fixed_matrices_;  // under mutex_
     std::map<u32, std::vector<std::array<u8, 4>>> cubemaps_;  // under mutex_
     u32 bound_cubemap_ = 0;                                   // under mutex_
+    struct HostTexture;
+    std::map<u32, std::shared_ptr<HostTexture>> gpu_textures_;  // by texture id, under mutex_
+    bool read_back(const char* operation, TextureData* data, bool floats);
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail

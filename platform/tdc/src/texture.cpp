@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "os/files.h"
+#include "tdc/log.h"
 #include "tdc/renderer.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -56,8 +57,10 @@ bool Texture::load_from_memory(const void* data, size_t size) {
     unsigned char* p =
         stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
     if (!take(p, w, h, width_, height_, pixels_, error_)) return false;
-    std::vector<float>().swap(float_pixels_);
     kind_ = TEXTURE_KIND_2D;
+    depth_ = 1;
+    channels_ = 4;
+    float_channels_ = false;
     return true;
 }
 
@@ -73,30 +76,30 @@ bool Texture::set_compression_format(const char* format) {
     return false;
 }
 
-void Texture::set_image(u32 width, u32 height, std::vector<u8> rgba8) {
+void Texture::set_rgba8_image(u32 width, u32 height, std::vector<u8> rgba8) {
     width_ = width;
     height_ = height;
+    depth_ = 1;
+    channels_ = 4;
+    float_channels_ = false;
     pixels_ = std::move(rgba8);
-    std::vector<float>().swap(float_pixels_);
     kind_ = TEXTURE_KIND_2D;
 }
 
 void Texture::set_hdr_image(u32 width, u32 height, std::vector<float> rgba32f) {
-    std::vector<u8> bytes(rgba32f.size());
-    for (size_t i = 0; i < rgba32f.size(); ++i) {
-        const float v = rgba32f[i];
-        bytes[i] = static_cast<u8>(v >= 1.0f ? 255.0f : (v > 0.0f ? v * 255.0f + 0.5f : 0.0f));
-    }
-    set_image(width, height, std::move(bytes));
-    float_pixels_ = std::move(rgba32f);
+    std::vector<u8> bytes(rgba32f.size() * sizeof(float));
+    std::memcpy(bytes.data(), rgba32f.data(), bytes.size());
+    set_rgba8_image(width, height, std::move(bytes));
+    float_channels_ = true;
 }
 
 void Texture::set_cube_image(u32 size, std::vector<u8> faces_rgba8) {
-    set_image(size, size, std::move(faces_rgba8));
+    set_rgba8_image(size, size, std::move(faces_rgba8));
+    depth_ = 6;
     kind_ = TEXTURE_KIND_CUBEMAP;
 }
 
-bool Texture::upload(Renderer* renderer, u32, u32) {
+bool Texture::upload(Renderer* renderer, u32 options, u32) {
     if (!renderer) {
         error_ = "no renderer to upload to";
         return false;
@@ -105,17 +108,24 @@ bool Texture::upload(Renderer* renderer, u32, u32) {
         error_ = "no pixels to upload";
         return false;
     }
-    if (kind_ == TEXTURE_KIND_CUBEMAP) {
-        const size_t face = static_cast<size_t>(width_) * height_ * 4;
-        if (pixels_.size() < face * 6) {
-            error_ = "the cube map has not six faces";
-            return false;
-        }
+    return renderer->upload_to_gpu_memory(renderer->get_current_renderer_gpu(), &data_, options);
+}
+
+// Renderers that upload only through the older operations: 2D images and cube maps of 8-bit RGBA.
+bool Renderer::upload_to_gpu_memory(RendererGpu*, TextureData* data, u64) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    const bool rgba8 = t && t->get_channels() == 4 && !t->has_float_channels();
+    if (rgba8 && t->get_kind() == TEXTURE_KIND_CUBEMAP && t->get_depth() == 6 && t->get_pixels()) {
         const u8* faces[6];
-        for (size_t i = 0; i < 6; ++i) faces[i] = pixels_.data() + face * i;
-        return renderer->texture_cubemap_upload(getid(), width_, faces);
+        for (u32 i = 0; i < 6; ++i) faces[i] = t->get_layer_pixels(i);
+        return texture_cubemap_upload(t->getid(), t->get_width(), faces);
     }
-    return renderer->texture_upload(this);
+    if (!rgba8 || t->get_kind() != TEXTURE_KIND_2D) {
+        LogMgr::get().tracef_error("%s: upload_to_gpu_memory takes only 2D textures and cube maps of 8-bit RGBA",
+                                   get_api_name());
+        return false;
+    }
+    return texture_upload(t);
 }
 
 }  // namespace tdc

@@ -127,7 +127,7 @@ bool TextureMgr::decode_rgba8(const void* data, size_t size, ImageRgba8* image, 
 bool TextureMgr::decode_2d(Texture* texture, const void* data, size_t size, std::string* error) {
     ImageRgba8 image;
     if (!decode_rgba8(data, size, &image, error)) return false;
-    texture->set_image(image.width, image.height, std::move(image.pixels));
+    texture->set_rgba8_image(image.width, image.height, std::move(image.pixels));
     return true;
 }
 
@@ -171,7 +171,7 @@ bool TextureMgr::load_texture_2d_from_truetype_file(Texture* texture, const char
         return fail(texture, "font load", file_name, error);
     std::vector<u8> rgba(coverage.size() * 4, 255);
     for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-    texture->set_image(static_cast<u32>(width), static_cast<u32>(height), std::move(rgba));
+    texture->set_rgba8_image(static_cast<u32>(width), static_cast<u32>(height), std::move(rgba));
     texture->set_filename(file_name);
     return true;
 }

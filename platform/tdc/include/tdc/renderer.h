@@ -304,6 +304,27 @@ public:
     // texture coordinates as a direction), or turns cube-map texturing off for 0. False, quietly,
     // when the renderer has no cube map of that id for the current window.
     virtual bool texture_cubemap_bind(u32 id) = 0;
+    // Sends a texture's CPU image (TextureData::get_texture) to the GPU: every kind, pixel format,
+    // mipmap and compression state of tdc/texture.h; `value` is the renderer's option word (0:
+    // none). A second upload replaces the first. The default sends 2D images of four 8-bit
+    // channels through texture_upload and refuses the rest.
+    virtual bool upload_to_gpu_memory(RendererGpu* gpu, TextureData* data, u64 value);
+    // The Direct3D 12 form; other renderers refuse it.
+    virtual bool d3d12_upload_to_gpu_memory(RendererGpu*, TextureData*, u64 /*value*/, bool /*flag*/) {
+        return false;
+    }
+    // Drops the GPU copy; false when there is none.
+    virtual bool texture_unload(TextureData*) { return false; }
+    // Copies the rectangle x, y, width, height of the source's GPU copy to the destination's
+    // origin (tdc::sub_texture_rect_fits); a destination without a shape gets one of that size.
+    virtual bool copy_sub_texture(TextureData*, TextureData*, i32, i32, i32, i32) { return false; }
+    // Reads every layer or face of the GPU copy back into the CPU image: in bytes (pixel formats 1
+    // and 2) or in floats (3 and 4).
+    virtual bool gpu_mem_to_cpu_mem_pf12(TextureData*) { return false; }
+    virtual bool gpu_mem_to_cpu_mem_pf34(TextureData*) { return false; }
+    // Makes the texture's GPU copy colour buffer `index` of the target; the buffer stays while the
+    // target or the texture holds it.
+    virtual bool texture_share_render_target(TextureData*, GpuRenderTarget*, u64 /*index*/) { return false; }
 
     // Identity and devices.
     virtual const char* get_api_name() const = 0;

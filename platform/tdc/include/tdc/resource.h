@@ -63,6 +63,16 @@ public:
                                    i32 pixel_format);
     // Drops the texture's CPU image; what the renderer holds stays.
     void free_image_resource(Texture* texture);
+    // Hands a texture to the manager (once; a second call changes nothing).
+    void add_texture(Texture* texture);
+    // Decodes an image file into one layer of a 2D array, in the array's channels; the image must
+    // have the array's size. `reserved` is false. False, with a trace, on bad input.
+    bool load_texture_2d_array_layer_from_file(Texture* texture, u64 layer, const char* path, bool reserved);
+    // Writes the CPU image (layer 0) as "png", "jpg", "bmp", "tga" or "hdr": the image type when
+    // given, else the file's extension. Options: "quality_<1..100>" for JPEG (90 without).
+    // Written through os::write_file_replacing, so a failed write leaves an existing file whole.
+    bool write_texture_2d_to_file(Texture* texture, const char* path, const char* image_type,
+                                  const char* options);
     i32 release_texture(Renderer* renderer, Texture* texture, void* reserved);
     void release_all_textures(Renderer* renderer = nullptr);
     // HDR images (Radiance .hdr, or any image stb_image reads) decoded into RGBA floats.

@@ -6,12 +6,12 @@
 
 #include "tdc/destroy_notice.h"
 #include "tdc/node.h"
+#include "tdc/pixel_format.h"
 
 namespace tdc {
 
-// The largest texture side and layer count that the core library accepts (those of llvmpipe).
-inline constexpr u32 kTextureMaxSide = 16384;
-inline constexpr u32 kTextureMaxLayers = 2048;
+class GpuRenderTarget;
+class Texture;
 
 // What a texture holds beside its pixels: the 64-bit bindless handle of GL_ARB_bindless_texture,
 // 0 until a renderer makes the texture resident, and whether an upload compresses it with S3TC.
@@ -24,11 +24,24 @@ public:
     void set_bindless_handle(u64 handle) { bindless_handle_ = handle; }
     bool get_s3tc_compression_state() const { return s3tc_; }
     void set_s3tc_compression_state(bool state) { s3tc_ = state; }
+    // The texture whose data this is: renderers read its kind, size, format and images.
+    Texture* get_texture() const { return texture_; }
+    // What the renderer's copy takes, in bytes; 0 when the texture has no GPU copy.
+    u64 get_gpu_memory_size() const { return gpu_memory_size_; }
+    void set_gpu_memory_size(u64 size) { gpu_memory_size_ = size; }
 
 private:
+    friend class Texture;
+    Texture* texture_ = nullptr;
     u64 bindless_handle_ = 0;
+    u64 gpu_memory_size_ = 0;
     bool s3tc_ = false;
 };
+
+// Sizes an empty texture may have: those of the software rasteriser the stand-in is tested on.
+inline constexpr u64 kTextureMaxSide = 16384;
+inline constexpr u64 kTextureMaxLayers = 2048;
+inline constexpr u64 kTextureMaxBytes = u64{1} << 30;
 
 // What a texture is; a render target's colour buffer is shared with that target.
 enum TEXTURE_KIND : u32 {
@@ -41,7 +54,9 @@ enum TEXTURE_KIND : u32 {
 
 class Texture : public Node {
 public:
-    Texture() : Node(NODE_TYPE_TEXTURE) {}
+    Texture() : Node(NODE_TYPE_TEXTURE) { data_.texture_ = this; }
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     bool init(Renderer* renderer, Node* parent) override;
 
     // Decodes an image file (PNG, JPEG, BMP, TGA, ...); false with a reason on bad input, which
@@ -53,19 +68,19 @@ public:
     bool upload(Renderer* renderer, u32 options, u32 level);
 
     // Drops the CPU image (the size stays): later uploads have nothing to send.
-    void free_image() {
-        std::vector<u8>().swap(pixels_);
-        std::vector<float>().swap(float_pixels_);
-    }
+    void free_image() { std::vector<u8>().swap(pixels_); }
 
     // Images that the texture manager decoded. A 2D image of RGBA8 pixels; an HDR image of RGBA
-    // floats, which also keeps their 8-bit image (clamped to 0..1) for uploads that take bytes; a
-    // cube map of six square RGBA8 faces of one size, one after the other in the order +x, -x, +y,
-    // -y, +z, -z. Each replaces what the texture held and sets its kind.
-    void set_image(u32 width, u32 height, std::vector<u8> rgba8);
+    // floats (float channels); a cube map of six square RGBA8 faces of one size, one after the
+    // other in the order +x, -x, +y, -y, +z, -z. Each replaces what the texture held and sets its
+    // kind.
+    void set_rgba8_image(u32 width, u32 height, std::vector<u8> rgba8);
     void set_hdr_image(u32 width, u32 height, std::vector<float> rgba32f);
     void set_cube_image(u32 size, std::vector<u8> faces_rgba8);
-    const float* get_float_pixels() const { return float_pixels_.empty() ? nullptr : float_pixels_.data(); }
+    // The texels of an image with float channels; null for one of bytes.
+    const float* get_float_pixels() const {
+        return float_channels_ && !pixels_.empty() ? reinterpret_cast<const float*>(pixels_.data()) : nullptr;
+    }
 
     u32 get_width() const { return width_; }
     u32 get_height() const { return height_; }
@@ -75,6 +90,42 @@ public:
     const std::string& get_file_name() const { return file_name_; }
     void set_filename(const char* file_name) { file_name_ = file_name ? file_name : ""; }
     TEXTURE_KIND get_kind() const { return kind_; }
+
+    // Empty textures: a CPU image of zeros in the format's channels (1 and 2 bytes, 3 and 4
+    // floats). Sizes are checked before anything is allocated: 0, more than kTextureMaxSide a side
+    // or kTextureMaxLayers layers, more than kTextureMaxBytes in all, or an unknown format answer false and leave the texture as it
+    // was. The flag is kept (get_creation_flag) and changes nothing else.
+    virtual bool create_1d(u64 width, PIXEL_FORMAT format, bool flag);
+    virtual bool create_2d(u64 width, u64 height, PIXEL_FORMAT format, bool flag);
+    virtual bool create_2d_array(u64 width, u64 height, u64 layers, PIXEL_FORMAT format, bool flag);
+    virtual bool create_cubemap(u64 size, PIXEL_FORMAT format, bool flag);
+    // Shares colour buffer `index` of the target (0: the only one); the renderer keeps that buffer
+    // while either holds it. The texture has no CPU image.
+    virtual bool init_color_texture_from_render_target_v2(Renderer* renderer, GpuRenderTarget* target, u64 index);
+    bool get_creation_flag() const { return creation_flag_; }
+    // Drops the renderer's copy; the CPU image stays. False without a renderer or a copy.
+    bool unload(Renderer* renderer);
+    // Turns the CPU image upside down, each layer by itself; with `gpu_too`, sends it again through
+    // the renderer the texture was set up with (when it was set up with one), so that the GPU copy
+    // matches.
+    void flip_vertical(bool gpu_too);
+    // Layers of a 2D array, faces of a cube map (+x, -x, +y, -y, +z, -z), else 1.
+    u32 get_depth() const { return depth_; }
+    // The CPU image's texels: channels of 8-bit bytes or of 32-bit floats, every layer after the
+    // previous one, rows from top to bottom. Loads give 4 channels of bytes.
+    u32 get_channels() const { return channels_; }
+    bool has_float_channels() const { return float_channels_; }
+    u64 get_layer_size() const;
+    u8* get_layer_pixels(u32 layer);
+    // Replaces the CPU image with the renderer's read-back (or another image of this texture's
+    // shape); false when the size does not match the shape.
+    bool set_image(u32 channels, bool float_channels, std::vector<u8> bytes);
+    // Gives a texture the shape of a renderer's copy that it did not get from its own image (a
+    // sub-texture's rectangle): a 2D texture of that size and format without a CPU image.
+    void set_gpu_shape(u32 width, u32 height, i32 format);
+    // The render target whose colour buffer the texture shares, and which buffer; 0 for none.
+    u32 get_render_target_id() const { return render_target_id_; }
+    u64 get_render_target_color_index() const { return render_target_index_; }
 
     // States that the next upload reads: mipmaps, compression by the GPU driver, and the
     // compression format. The formats are "" (none), "DXT1", "DXT3" and "DXT5"; null is "". An
@@ -93,9 +144,16 @@ public:
     void update_pixel_format(i32 format) { pixel_format_ = format; }
 
 private:
+    bool make_empty(TEXTURE_KIND kind, u64 width, u64 height, u64 depth, PIXEL_FORMAT format, bool flag);
+
     u32 width_ = 0, height_ = 0;
+    u32 depth_ = 1;
+    u32 channels_ = 4;
+    bool float_channels_ = false;
+    bool creation_flag_ = false;
+    u32 render_target_id_ = 0;
+    u64 render_target_index_ = 0;
     std::vector<u8> pixels_;
-    std::vector<float> float_pixels_;
     std::string file_name_;
     std::string error_;
     i32 pixel_format_ = 0;
@@ -105,5 +163,15 @@ private:
     std::string compression_format_;
     TextureData data_;
 };
+
+// S3TC blocks of an RGBA8 image (4 x 4 texels each, edges repeated): "DXT1" 8 bytes a block,
+// "DXT3" and "DXT5" 16. False for another name or an empty image.
+bool s3tc_compress(const u8* rgba, u32 width, u32 height, const std::string& format, std::vector<u8>* out);
+
+// Whether the rectangle (x, y, width, height of the source) can be copied to the destination's
+// origin: 2D textures, inside the source, and inside the destination unless it has no shape yet
+// (width 0), when it takes the rectangle's size. False names what is wrong in `why`.
+bool sub_texture_rect_fits(const Texture& source, const Texture& destination, i32 x, i32 y, i32 width,
+                           i32 height, std::string* why);
 
 }  // namespace tdc
