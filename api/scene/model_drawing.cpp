@@ -60,7 +60,8 @@ bool tdn_model_load_textures_from_zip_file(int window, int model, const char* zi
     return textures_step(window, model, result, [&](tdc::Model* m, tdc::Renderer* r) -> u64 {
         tdn::Kernel* k = tdn::engine_kernel();
         if (zip_name && *zip_name && std::string(zip_name) != "::zip::")
-            return m->async_texture_loading_process_all_materials_v2(r, zip_name, directory, pixel_format, flag, m);
+            return m->async_texture_loading_process_all_materials_v2(r, zip_name, directory, pixel_format,
+                                                                     flag, m);
         if (k->main_zip_data && k->main_zip_size)
             return m->async_texture_loading_process_all_materials_v3(r, k->main_zip_data, k->main_zip_size,
                                                                      directory, pixel_format, flag, m);
@@ -80,7 +81,8 @@ bool tdn_model_update_meshes_lists(int window, int model, float value) {
 }
 
 bool tdn_model_render_opaque_meshes(int window, int model) {
-    return with_model(window, model, [](tdc::Model* m, tdc::Renderer* r) { m->render_opaque_meshes(r, nullptr); });
+    return with_model(window, model,
+                      [](tdc::Model* m, tdc::Renderer* r) { m->render_opaque_meshes(r, nullptr); });
 }
 
 bool tdn_model_render_transparent_meshes(int window, int model) {
@@ -89,20 +91,24 @@ bool tdn_model_render_transparent_meshes(int window, int model) {
 }
 
 bool tdn_model_get_num_opaque_meshes(int window, int model, u64* count) {
-    return count && with_model(window, model, [&](tdc::Model* m, tdc::Renderer*) { *count = m->get_num_opaque_meshes(); });
+    return count && with_model(window, model,
+                               [&](tdc::Model* m, tdc::Renderer*) { *count = m->get_num_opaque_meshes(); });
 }
 
 bool tdn_model_get_num_transparent_meshes(int window, int model, u64* count) {
-    return count && with_model(window, model,
-                               [&](tdc::Model* m, tdc::Renderer*) { *count = m->get_num_transparent_meshes(); });
+    return count && with_model(window, model, [&](tdc::Model* m, tdc::Renderer*) {
+               *count = m->get_num_transparent_meshes();
+           });
 }
 
 bool tdn_model_render_opaque_mesh(int window, int model, u64 index) {
-    return with_model(window, model, [&](tdc::Model* m, tdc::Renderer* r) { m->render_opaque_mesh(index, r); });
+    return with_model(window, model,
+                      [&](tdc::Model* m, tdc::Renderer* r) { m->render_opaque_mesh(index, r); });
 }
 
 bool tdn_model_render_transparent_mesh(int window, int model, u64 index) {
-    return with_model(window, model, [&](tdc::Model* m, tdc::Renderer* r) { m->render_transparent_mesh(index, r); });
+    return with_model(window, model,
+                      [&](tdc::Model* m, tdc::Renderer* r) { m->render_transparent_mesh(index, r); });
 }
 
 bool tdn_model_render_geometry(int window, int model) {
@@ -115,6 +121,7 @@ bool tdn_model_render_opaque_meshes_geometry(int window, int model) {
 }
 
 bool tdn_model_render_transparent_meshes_geometry(int window, int model) {
-    return with_model(window, model,
-                      [](tdc::Model* m, tdc::Renderer* r) { m->render_transparent_meshes_geometry(r, nullptr); });
+    return with_model(window, model, [](tdc::Model* m, tdc::Renderer* r) {
+        m->render_transparent_meshes_geometry(r, nullptr);
+    });
 }

@@ -15,7 +15,8 @@ inline tdc::Model* window_model(int window, int id, Window3d** found = nullptr) 
     Kernel* k = engine_kernel();
     Window3d* w = k ? kernel_get_window3d(k, static_cast<u32>(window)) : nullptr;
     if (!w || !w->registry) return nullptr;
-    auto* record = record_cast<ModelRecord>(scene_registry_find_by_id(w->registry.get(), static_cast<u32>(id)));
+    auto* record =
+        record_cast<ModelRecord>(scene_registry_find_by_id(w->registry.get(), static_cast<u32>(id)));
     tdc::Node* node = record ? record->core_node() : nullptr;
     if (!node || node->get_type() != tdc::NODE_TYPE_MODEL) return nullptr;
     if (found) *found = w;

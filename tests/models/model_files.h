@@ -2,8 +2,8 @@
 // Model files made at test time: text formats written out, the others exported by Assimp from a
 // small scene of quads, and a 3DS scene with a camera built chunk by chunk.
 
-#include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
+#include <assimp/Exporter.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -130,7 +130,8 @@ inline std::string triangle_3ds(bool camera) {
     const std::string vertices = chunk(0x4110, u16s({3}) + floats({0, 0, 0, 1, 0, 0, 0, 1, 0}));
     const std::string faces = chunk(0x4120, u16s({1, 0, 1, 2, 0}));
     std::string editor = chunk(0x4000, std::string("tri", 4) + chunk(0x4100, vertices + faces));
-    if (camera) editor += chunk(0x4000, std::string("cam", 4) + chunk(0x4700, floats({0, 0, 10, 0, 0, 0, 0, 35})));
+    if (camera)
+        editor += chunk(0x4000, std::string("cam", 4) + chunk(0x4700, floats({0, 0, 10, 0, 0, 0, 0, 35})));
     return chunk(0x4D4D, chunk(0x0002, u16s({3, 0})) + chunk(0x3D3D, editor));
 }
 

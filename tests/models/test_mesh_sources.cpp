@@ -81,16 +81,18 @@ TEST_F(MeshSources, AttributeNamesAndLocations) {
         bool taken;
     };
     const Case cases[] = {
-        {5, "a", 6, false},       {0, nullptr, 6, false}, {0, "", 6, false},   {0, "pos", 16, false},
-        {0, "pos", -1, false},    {0, "pos", 3, false},  // the colour's location
+        {5, "a", 6, false},          {0, nullptr, 6, false}, {0, "", 6, false},
+        {0, "pos", 16, false},       {0, "pos", -1, false},  {0, "pos", 3, false},  // the colour's location
         {0, "my_position", 7, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tdn_mesh_assign_vertex_attrib_name_and_location(quad, c.attribute, c.name, c.location), c.taken)
+        EXPECT_EQ(tdn_mesh_assign_vertex_attrib_name_and_location(quad, c.attribute, c.name, c.location),
+                  c.taken)
             << c.attribute << " " << (c.name ? c.name : "(null)") << " " << c.location;
     EXPECT_FALSE(tdn_mesh_assign_vertex_attrib_name_and_location(quad + 1000, 0, "p", 7));
     // A number given as the name is its text.
-    EXPECT_EQ(run("td_mesh.assign_vertex_attrib_name_and_location(" + std::to_string(quad) + ", 1, 42, 9)"), "");
+    EXPECT_EQ(run("td_mesh.assign_vertex_attrib_name_and_location(" + std::to_string(quad) + ", 1, 42, 9)"),
+              "");
 
     tdc::GpuProgram program;
     ASSERT_TRUE(window->renderer->set_current_gpu_program(program.get_data()));
@@ -102,7 +104,8 @@ TEST_F(MeshSources, AttributeNamesAndLocations) {
     EXPECT_EQ(draws(), 1u);
     // The current program was given the names where the values go.
     const auto attribs = program.get_data()->vertex_attribs();
-    EXPECT_NE(std::find(attribs.begin(), attribs.end(), std::make_pair(std::string("my_position"), 7)), attribs.end());
+    EXPECT_NE(std::find(attribs.begin(), attribs.end(), std::make_pair(std::string("my_position"), 7)),
+              attribs.end());
     EXPECT_NE(std::find(attribs.begin(), attribs.end(), std::make_pair(std::string("42"), 9)), attribs.end());
     window->renderer->set_current_gpu_program(nullptr);
 }
@@ -144,12 +147,13 @@ TEST_F(MeshSources, GpuBufferAsTheSourceOfPositions) {
     EXPECT_FALSE(tdn_mesh_set_vertex_source(7, quad, big));
     EXPECT_FALSE(tdn_mesh_set_vertex_source(0, quad + 1000, big));
 
-    ASSERT_EQ(run("td_mesh.set_vertex_source(" + std::to_string(quad) + ", " + std::to_string(big) + ")"), "");
+    ASSERT_EQ(run("td_mesh.set_vertex_source(" + std::to_string(quad) + ", " + std::to_string(big) + ")"),
+              "");
     ASSERT_TRUE(tdn_object_render_geometry(0, quad));
     const std::vector<std::string> words = layout_words();
     EXPECT_TRUE(has_word_starting(words, "0=4xf32@")) << ::testing::PrintToString(words);
-    const std::string position = *std::find_if(words.begin(), words.end(),
-                                               [](const std::string& w) { return w.rfind("0=", 0) == 0; });
+    const std::string position =
+        *std::find_if(words.begin(), words.end(), [](const std::string& w) { return w.rfind("0=", 0) == 0; });
     EXPECT_NE(position.find("+0/16"), std::string::npos) << position;
     EXPECT_EQ(draws(), 1u);
 

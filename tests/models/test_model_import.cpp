@@ -14,6 +14,7 @@
 #include "models/model_files.h"
 #include "objects/objects_fixture.h"
 #include "os/files.h"
+#include "platform/tdc/src/model_import.h"
 #include "tdc/camera.h"
 #include "tdc/journal.h"
 #include "tdc/lighting.h"
@@ -72,8 +73,9 @@ TEST_F(ModelImport, LoaderTableMakesWhatTheFilesHold) {
     };
     const Made quads{8, 4, 2};
     const Case cases[] = {
-        {1, "quads.3ds", quads}, {2, "two.obj", {7, 3, 2}}, {3, "quads.fbx", quads}, {4, "tri.stl", {3, 1, 1}},
-        {5, "quads.glb", quads}, {6, "quads.gltf", quads},  {7, "two.obj", {7, 3, 2}},
+        {1, "quads.3ds", quads},   {2, "two.obj", {7, 3, 2}}, {3, "quads.fbx", quads},
+        {4, "tri.stl", {3, 1, 1}}, {5, "quads.glb", quads},   {6, "quads.gltf", quads},
+        {7, "two.obj", {7, 3, 2}},
     };
     ASSERT_TRUE(tdn_model_set_current_3d_obj_loader(0, "Assimp"));
     for (const Case& c : cases) {
@@ -141,7 +143,8 @@ TEST_F(ModelImport, BadFilesGiveNoModel) {
     for (const Case& c : cases) {
         write_file(temp_path(c.name), c.bytes);
         int id = -5;
-        EXPECT_FALSE(tdn_model_create_from_file(0, &id, temp_path(c.name).c_str(), nullptr, nullptr, c.loader))
+        EXPECT_FALSE(
+            tdn_model_create_from_file(0, &id, temp_path(c.name).c_str(), nullptr, nullptr, c.loader))
             << c.name;
         EXPECT_EQ(id, -5) << c.name;
     }
@@ -149,6 +152,43 @@ TEST_F(ModelImport, BadFilesGiveNoModel) {
     write_file(temp_path("whole.stl"), models_test::binary_stl(2, 2));
     int id = 0;
     EXPECT_TRUE(tdn_model_create_from_file(0, &id, temp_path("whole.stl").c_str(), nullptr, nullptr, 4));
+}
+
+// What a parser could hand over that the storage must not take: counts past the caps and faces
+// past the vertices, checked before anything is copied.
+TEST(ModelChecks, CountsAndIndicesArePassedBeforeAnythingIsMade) {
+    struct Case {
+        const char* what;
+        void (*spoil)(aiMesh*);
+    };
+    const Case cases[] = {
+        {"vertices past the cap", [](aiMesh* m) { m->mNumVertices = tdc::MeshData::kMaxVertices + 1; }},
+        {"faces past the cap", [](aiMesh* m) { m->mNumFaces = tdc::MeshData::kMaxFaces + 1; }},
+        {"an index past the vertices", [](aiMesh* m) { m->mFaces[1].mIndices[2] = 4; }},
+        {"a face of two", [](aiMesh* m) { m->mFaces[0].mNumIndices = 2; }},
+        {"no vertices", [](aiMesh* m) { m->mNumVertices = 0; }},
+    };
+    const tdc::MeshDataVertexAttribsAllocParams params{};
+    for (const Case& c : cases) {
+        aiScene* scene = models_test::quads_scene(1);
+        aiMesh* mesh = scene->mMeshes[0];
+        const unsigned vertices = mesh->mNumVertices, faces = mesh->mNumFaces;
+        c.spoil(mesh);
+        tdc::model_import::Imported made;
+        EXPECT_FALSE(tdc::model_import::build(params, "spoilt", *scene, true, &made)) << c.what;
+        EXPECT_EQ(made.model, nullptr) << c.what;
+        // The arrays are freed by their own sizes.
+        mesh->mNumVertices = vertices;
+        mesh->mNumFaces = faces;
+        mesh->mFaces[0].mNumIndices = 3;
+        delete scene;
+    }
+    aiScene* scene = models_test::quads_scene(1);
+    tdc::model_import::Imported made;
+    ASSERT_TRUE(tdc::model_import::build(params, "whole", *scene, true, &made));
+    EXPECT_EQ(made.model->get_num_faces_total(), 2u);
+    made.model->release();
+    delete scene;
 }
 
 TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
@@ -168,13 +208,14 @@ TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
         {"zq.gltf", "model_files_", 6, true, 4},  // its .bin found in the same zip
         {"one.glb", "model_files_dir", 6, true, 2},
         {"model_files_dirone.glb", "", 5, true, 2},
-        {"model_files_two.obj", nullptr, 5, true, 3},  // no materials file from memory
+        {"model_files_two.obj", nullptr, 5, true, 3},   // no materials file from memory
         {"model_files_two.obj", nullptr, 2, false, 0},  // read and freed: no memory form
         {"zq.gltf", "nope/", 6, false, 0},
     };
     for (const Case& c : cases) {
         int id = -5;
-        EXPECT_EQ(tdn_model_create_from_zip_file(0, &id, zip.c_str(), c.file, c.directory, nullptr, c.loader, nullptr),
+        EXPECT_EQ(tdn_model_create_from_zip_file(0, &id, zip.c_str(), c.file, c.directory, nullptr, c.loader,
+                                                 nullptr),
                   c.loads)
             << c.file << " " << c.loader;
         if (!c.loads) {
@@ -188,14 +229,16 @@ TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
     // The demo's zip file, then its zip in memory, named "::zip::" or not at all.
     kernel()->main_zip_file = zip;
     int id = 0;
-    EXPECT_TRUE(tdn_model_create_from_zip_file(0, &id, "::zip::", "zq.gltf", "model_files_", nullptr, 6, nullptr));
+    EXPECT_TRUE(
+        tdn_model_create_from_zip_file(0, &id, "::zip::", "zq.gltf", "model_files_", nullptr, 6, nullptr));
     std::string bytes;
     ASSERT_TRUE(os::read_file(zip, &bytes));
     kernel()->main_zip_file.clear();
     kernel()->main_zip_data = bytes.data();
     kernel()->main_zip_size = bytes.size();
     id = 0;
-    EXPECT_TRUE(tdn_model_create_from_zip_file(0, &id, nullptr, "zq.gltf", "model_files_", nullptr, 6, nullptr));
+    EXPECT_TRUE(
+        tdn_model_create_from_zip_file(0, &id, nullptr, "zq.gltf", "model_files_", nullptr, 6, nullptr));
     ASSERT_NE(model(id), nullptr);
     EXPECT_EQ(model(id)->get_num_faces_total(), 4u);
 }
@@ -212,8 +255,8 @@ TEST_F(ModelImport, SceneFilesGiveTheirModelAndCamera) {
     const Case cases[] = {{"cam.3ds", 1, true}, {"nocam.3ds", 1, false}, {"cam.fbx", 3, true}};
     for (const Case& c : cases) {
         int model_id = -5, camera_id = -6;
-        ASSERT_TRUE(tdn_scene_load_from_file_v1(0, &model_id, &camera_id, temp_path(c.file).c_str(), nullptr, nullptr,
-                                                c.loader))
+        ASSERT_TRUE(tdn_scene_load_from_file_v1(0, &model_id, &camera_id, temp_path(c.file).c_str(), nullptr,
+                                                nullptr, c.loader))
             << c.file;
         ASSERT_NE(model(model_id), nullptr) << c.file;
         EXPECT_EQ(model(model_id)->get_num_faces_total(), 1u) << c.file;
@@ -229,7 +272,8 @@ TEST_F(ModelImport, SceneFilesGiveTheirModelAndCamera) {
         EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 10.0f, 1e-4f) << c.file;
     }
     // The script form answers both ids.
-    EXPECT_EQ(run("m, c = td_model.create_from_file_loader_3ds_v3('" + temp_path("cam.3ds") + "')\n"
+    EXPECT_EQ(run("m, c = td_model.create_from_file_loader_3ds_v3('" + temp_path("cam.3ds") +
+                  "')\n"
                   "assert(m ~= 0 and c ~= 0 and m ~= c)"),
               "");
 }
@@ -252,7 +296,8 @@ TEST_F(ModelImport, TexturesLoadOneByOneOrAllAtOnce) {
     EXPECT_EQ(value, 0u);
     // The texture is now a record of the window.
     const tdc::u32 texture_id = red->get_texture_by_index(0)->getid();
-    EXPECT_EQ(tdn::scene_registry_get_core_node(window->registry.get(), texture_id), red->get_texture_by_index(0));
+    EXPECT_EQ(tdn::scene_registry_get_core_node(window->registry.get(), texture_id),
+              red->get_texture_by_index(0));
 
     // All at once from a script: pixel format 3.
     int second = 0;
@@ -301,9 +346,13 @@ TEST_F(ModelImport, OpaqueMeshesDrawBeforeTransparentOnes) {
     EXPECT_NE(both[1].find(" 3 "), std::string::npos) << both[1];
     EXPECT_TRUE(tdn_model_render_transparent_meshes(0, id));
     EXPECT_EQ(draws(), std::vector<std::string>{both[1]});
-    EXPECT_EQ(run("td_model.render_opaque_mesh(" + std::to_string(id) + ", 0)\n"
-                  "td_model.render_opaque_mesh(" + std::to_string(id) + ", 1)\n"
-                  "assert(td_model.get_num_opaque_meshes(" + std::to_string(id) + ") == 1)"),
+    EXPECT_EQ(run("td_model.render_opaque_mesh(" + std::to_string(id) +
+                  ", 0)\n"
+                  "td_model.render_opaque_mesh(" +
+                  std::to_string(id) +
+                  ", 1)\n"
+                  "assert(td_model.get_num_opaque_meshes(" +
+                  std::to_string(id) + ") == 1)"),
               "");
     EXPECT_EQ(draws(), std::vector<std::string>{both[0]});
     EXPECT_TRUE(tdn_model_render_geometry(0, id));

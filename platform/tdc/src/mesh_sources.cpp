@@ -69,7 +69,8 @@ bool Mesh::apply_vertex_source(VertexLayout* layout) {
     const u64 needed = get_num_vertices() * 4 * sizeof(f32);
     if (!buffer || data->get_size() < needed) {
         LogMgr::get().tracef_error("tdc::Mesh %u: the vertex source holds %u bytes, the vertices need %llu",
-                                   getid(), data ? data->get_size() : 0u, static_cast<unsigned long long>(needed));
+                                   getid(), data ? data->get_size() : 0u,
+                                   static_cast<unsigned long long>(needed));
         return false;
     }
     const u32 location = data_->attrib_location(MESH_ATTRIB_POSITION);
@@ -114,7 +115,8 @@ bool Mesh::voxelize(f32 size, f32 fill, f32, f32) {
             if (!d.get_vertex(v[k], MESH_ATTRIB_POSITION, p)) return false;
             c[k] = {p[0], p[1], p[2]};
         }
-        const f32 longest = std::max({(c[1] - c[0]).length(), (c[2] - c[1]).length(), (c[0] - c[2]).length()});
+        const f32 longest =
+            std::max({(c[1] - c[0]).length(), (c[2] - c[1]).length(), (c[0] - c[2]).length()});
         const f32 steps_f = std::ceil(2.0f * longest / size);
         // Faces far larger than a cell would take too many points: the work stays bounded.
         if (!(steps_f < 1024.0f)) return false;
@@ -136,12 +138,14 @@ bool Mesh::voxelize(f32 size, f32 fill, f32, f32) {
         {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
         {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
         {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}};
-    static constexpr f32 kNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    static constexpr f32 kNormals[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                           {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     set_vertex_alloc_params_num_vertices(cells.size() * 24);
     if (!alloc_vertex_data() || !alloc_face_data(cells.size() * 12, false)) return false;
     u64 vertex = 0, face = 0;
     for (const auto& [x, y, z] : cells) {
-        const f32 origin[3] = {lo.x + static_cast<f32>(x) * size + gap, lo.y + static_cast<f32>(y) * size + gap,
+        const f32 origin[3] = {lo.x + static_cast<f32>(x) * size + gap,
+                               lo.y + static_cast<f32>(y) * size + gap,
                                lo.z + static_cast<f32>(z) * size + gap};
         for (int s = 0; s < 6; ++s) {
             const u32 first = static_cast<u32>(vertex);

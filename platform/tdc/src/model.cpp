@@ -109,8 +109,12 @@ void Model::draw_listed(const std::vector<Mesh*>& list, Renderer* renderer, bool
 }
 
 void Model::render_opaque_meshes(Renderer* renderer, Node*) { draw_listed(opaque_, renderer, true); }
-void Model::render_transparent_meshes(Renderer* renderer, Node*) { draw_listed(transparent_, renderer, true); }
-void Model::render_opaque_meshes_geometry(Renderer* renderer, Node*) { draw_listed(opaque_, renderer, false); }
+void Model::render_transparent_meshes(Renderer* renderer, Node*) {
+    draw_listed(transparent_, renderer, true);
+}
+void Model::render_opaque_meshes_geometry(Renderer* renderer, Node*) {
+    draw_listed(opaque_, renderer, false);
+}
 void Model::render_transparent_meshes_geometry(Renderer* renderer, Node*) {
     draw_listed(transparent_, renderer, false);
 }
@@ -163,14 +167,15 @@ bool Model::load_pending(u64 index, Renderer* renderer, const TextureSource& sou
         if (source.zip_name || source.zip_data) {
             u64 size = 0;
             u8* bytes = source.zip_name ? utils::zip_extract_file(source.zip_name, path.c_str(), &size)
-                                        : utils::zip_extract_file_from_memory(source.zip_data, source.zip_size,
-                                                                              path.c_str(), &size);
+                                        : utils::zip_extract_file_from_memory(
+                                              source.zip_data, source.zip_size, path.c_str(), &size);
             if (bytes) texture = mgr.load_texture_from_memory(bytes, size);
             utils::zip_free(bytes);
         } else {
             texture = mgr.load_texture_from_file(path.c_str());
         }
-        if (!texture) LogMgr::get().tracef_error("tdc::Model %u: texture %s not loaded", getid(), path.c_str());
+        if (!texture)
+            LogMgr::get().tracef_error("tdc::Model %u: texture %s not loaded", getid(), path.c_str());
     }
     if (!texture) return false;
     texture->set_filename(p.name.c_str());

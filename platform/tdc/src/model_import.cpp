@@ -1,11 +1,11 @@
 #include "model_import.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/IOSystem.hpp>
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -170,8 +170,8 @@ bool check_mesh(const std::string& name, const aiMesh& m) {
         bool ok = face.mNumIndices == 3 && face.mIndices;
         for (u32 i = 0; ok && i < 3; ++i) ok = face.mIndices[i] < m.mNumVertices;
         if (!ok) {
-            LogMgr::get().tracef_error("tdc::model: %s: face %u names a vertex past the mesh's %u", name.c_str(), f,
-                                       m.mNumVertices);
+            LogMgr::get().tracef_error("tdc::model: %s: face %u names a vertex past the mesh's %u",
+                                       name.c_str(), f, m.mNumVertices);
             return false;
         }
     }
@@ -249,7 +249,8 @@ Mesh* make_mesh(const MeshDataVertexAttribsAllocParams& params, const aiMesh& so
         }
     }
     for (u32 f = 0; f < source.mNumFaces; ++f) {
-        const u32 v[3] = {source.mFaces[f].mIndices[0], source.mFaces[f].mIndices[1], source.mFaces[f].mIndices[2]};
+        const u32 v[3] = {source.mFaces[f].mIndices[0], source.mFaces[f].mIndices[1],
+                          source.mFaces[f].mIndices[2]};
         d->set_face(f, v);
     }
     if (source.mName.length) mesh->set_name(source.mName.C_Str());
@@ -258,7 +259,8 @@ Mesh* make_mesh(const MeshDataVertexAttribsAllocParams& params, const aiMesh& so
 }
 
 Camera* make_camera(const aiScene& scene, const aiCamera& source) {
-    const aiMatrix4x4 t = world_transform(scene.mRootNode ? scene.mRootNode->FindNode(source.mName) : nullptr);
+    const aiMatrix4x4 t =
+        world_transform(scene.mRootNode ? scene.mRootNode->FindNode(source.mName) : nullptr);
     const aiVector3D position = t * source.mPosition;
     const aiVector3D target = t * (source.mPosition + source.mLookAt);
     const aiVector3D up = aiMatrix3x3(t) * source.mUp;
@@ -277,6 +279,9 @@ Camera* make_camera(const aiScene& scene, const aiCamera& source) {
     return camera;
 }
 
+
+}  // namespace
+
 bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& name, const aiScene& scene,
            bool want_cameras, Imported* out) {
     const std::vector<Placed> placed = place_meshes(scene);
@@ -290,14 +295,15 @@ bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& na
             const aiMesh& source = *scene.mMeshes[p.mesh];
             Mesh* mesh = make_mesh(params, source, p.transform);
             if (!mesh) {
-                LogMgr::get().tracef_error("tdc::model: %s: no storage for a mesh of %u vertices", name.c_str(),
-                                           source.mNumVertices);
+                LogMgr::get().tracef_error("tdc::model: %s: no storage for a mesh of %u vertices",
+                                           name.c_str(), source.mNumVertices);
                 made.model->release();
                 return false;
             }
             const u32 index = source.mMaterialIndex;
             if (index < materials.size()) {
-                if (!materials[index]) materials[index] = make_material(scene, *scene.mMaterials[index], made.model);
+                if (!materials[index])
+                    materials[index] = make_material(scene, *scene.mMaterials[index], made.model);
                 mesh->add_material(materials[index], nullptr);
             }
             made.model->add_mesh(mesh);
@@ -306,7 +312,8 @@ bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& na
         made.model->update_bounding_volume_from_meshes();
     }
     if (want_cameras)
-        for (u32 i = 0; i < scene.mNumCameras; ++i) made.cameras.push_back(make_camera(scene, *scene.mCameras[i]));
+        for (u32 i = 0; i < scene.mNumCameras; ++i)
+            made.cameras.push_back(make_camera(scene, *scene.mCameras[i]));
     if (!made.model && made.cameras.empty()) {
         LogMgr::get().tracef_error("tdc::model: %s: nothing to make a model of", name.c_str());
         return false;
@@ -315,8 +322,6 @@ bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& na
     return true;
 }
 
-}  // namespace
-
 bool import(const MeshDataVertexAttribsAllocParams& params, const std::string& name, const std::string& bytes,
             const Resolver& resolve, bool want_cameras, Imported* out) {
     if (!check_stl(name, bytes)) return false;
@@ -324,9 +329,9 @@ bool import(const MeshDataVertexAttribsAllocParams& params, const std::string& n
         Assimp::Importer importer;
         importer.SetIOHandler(new SourceIO(name, bytes, resolve));  // the importer owns it
         importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        const aiScene* scene =
-            importer.ReadFile(name, aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType |
-                                        aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
+        const aiScene* scene = importer.ReadFile(
+            name, aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType |
+                      aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
         if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE && scene->mNumCameras == 0)) {
             LogMgr::get().tracef_error("tdc::model: %s: %s", name.c_str(), importer.GetErrorString());
             return false;
@@ -350,8 +355,8 @@ Resolver zip_resolver(const char* zip_name, const void* zip_data, u64 zip_size) 
     return [zip, zip_data, zip_size](const std::string& name, std::string* bytes) {
         u64 size = 0;
         u8* block = !zip.empty() ? utils::zip_extract_file(zip.c_str(), name.c_str(), &size)
-                    : zip_data   ? utils::zip_extract_file_from_memory(zip_data, zip_size, name.c_str(), &size)
-                                 : nullptr;
+                    : zip_data ? utils::zip_extract_file_from_memory(zip_data, zip_size, name.c_str(), &size)
+                               : nullptr;
         if (!block) return false;
         bytes->assign(reinterpret_cast<const char*>(block), size);
         utils::zip_free(block);
@@ -365,7 +370,8 @@ std::string sniff_extension(const std::string& bytes) {
     const size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && bytes[first] == '{') return ".gltf";
     if (starts("Kaydara FBX Binary") || bytes.find("FBXHeaderExtension") != std::string::npos) return ".fbx";
-    if (bytes.size() >= 2 && static_cast<u8>(bytes[0]) == 0x4D && static_cast<u8>(bytes[1]) == 0x4D) return ".3ds";
+    if (bytes.size() >= 2 && static_cast<u8>(bytes[0]) == 0x4D && static_cast<u8>(bytes[1]) == 0x4D)
+        return ".3ds";
     if (starts("ply")) return ".ply";
     if (starts("solid")) return ".stl";
     if (bytes.size() >= 84) {

@@ -8,6 +8,8 @@
 #include "tdc/geometry.h"
 #include "tdc/types.h"
 
+struct aiScene;
+
 namespace tdc {
 
 class Camera;
@@ -32,6 +34,10 @@ struct Imported {
 // made; no exception leaves.
 bool import(const MeshDataVertexAttribsAllocParams& params, const std::string& name, const std::string& bytes,
             const Resolver& resolve, bool want_cameras, Imported* out);
+
+// import's second half: the checks on a parsed scene and the copy into a model and cameras.
+bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& name, const aiScene& scene,
+           bool want_cameras, Imported* out);
 
 // The disk: names as given, read through the file layer.
 Resolver disk_resolver();

@@ -19,12 +19,24 @@ namespace tdc {
 
 namespace {
 
+// No exception leaves a loader: one thrown on the way (memory running out) is traced as a failure.
+template <class Load>
+auto guarded(const char* file, Load load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (...) {
+        LogMgr::get().tracef_error("tdc::model: %s: the load failed", file ? file : "(memory)");
+        return {};
+    }
+}
+
 // A name that ends in the extension, for a loader that reads one format only.
 std::string named_as(const char* file, const char* extension) {
     std::string name = file;
     const size_t dot = name.find_last_of('.');
     const size_t slash = name.find_last_of("/\\");
-    std::string current = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : name.substr(dot);
+    std::string current =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : name.substr(dot);
     for (char& c : current) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return current == extension ? name : name + extension;
 }
@@ -44,35 +56,43 @@ Model* only_model(model_import::Imported& made) {
 
 // The file as its own name says (or as `extension` says, when given).
 Model* from_disk(const MeshDataVertexAttribsAllocParams& params, const char* file, const char* extension) {
-    std::string bytes;
-    if (!read(file, &bytes)) return nullptr;
-    model_import::Imported made;
-    const std::string name = extension ? named_as(file, extension) : std::string(file);
-    // The renamed file is only the parser's view: other names still resolve beside the real one.
-    if (!model_import::import(params, name, bytes, model_import::disk_resolver(), false, &made)) return nullptr;
-    return only_model(made);
+    return guarded(file, [&]() -> Model* {
+        std::string bytes;
+        if (!read(file, &bytes)) return nullptr;
+        model_import::Imported made;
+        const std::string name = extension ? named_as(file, extension) : std::string(file);
+        // The renamed file is only the parser's view: other names still resolve beside the real one.
+        if (!model_import::import(params, name, bytes, model_import::disk_resolver(), false, &made))
+            return nullptr;
+        return only_model(made);
+    });
 }
 
-Model* from_memory(const MeshDataVertexAttribsAllocParams& params, const u8* data, u64 size, const char* directory,
-                   const model_import::Resolver& resolve) {
+Model* from_memory(const MeshDataVertexAttribsAllocParams& params, const u8* data, u64 size,
+                   const char* directory, const model_import::Resolver& resolve) {
     if (!data || size == 0) return nullptr;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string name = std::string(directory ? directory : "") + "model" + model_import::sniff_extension(bytes);
-    model_import::Imported made;
-    if (!model_import::import(params, name, bytes, resolve, false, &made)) return nullptr;
-    return only_model(made);
+    return guarded(nullptr, [&]() -> Model* {
+        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        const std::string name =
+            std::string(directory ? directory : "") + "model" + model_import::sniff_extension(bytes);
+        model_import::Imported made;
+        if (!model_import::import(params, name, bytes, resolve, false, &made)) return nullptr;
+        return only_model(made);
+    });
 }
 
 bool scene_from_disk(Scene* scene, const char* file) {
-    std::string bytes;
-    if (!scene || !read(file, &bytes)) return false;
-    model_import::Imported made;
-    if (!model_import::import(scene->get_mesh_vertex_alloc_params(), file, bytes, model_import::disk_resolver(),
-                              true, &made))
-        return false;
-    scene->model_add(made.model);
-    for (Camera* c : made.cameras) scene->camera_add(c);
-    return true;
+    return guarded(file, [&] {
+        std::string bytes;
+        if (!scene || !read(file, &bytes)) return false;
+        model_import::Imported made;
+        if (!model_import::import(scene->get_mesh_vertex_alloc_params(), file, bytes,
+                                  model_import::disk_resolver(), true, &made))
+            return false;
+        scene->model_add(made.model);
+        for (Camera* c : made.cameras) scene->camera_add(c);
+        return true;
+    });
 }
 
 }  // namespace
@@ -97,8 +117,8 @@ Model* Kernel::load_model_from_file_stl(const MeshDataVertexAttribsAllocParams& 
     return from_disk(params, file, ".stl");
 }
 
-Model* Kernel::load_model_from_file_assimp_v2(const MeshDataVertexAttribsAllocParams& params, const char* file,
-                                              const char*, const char*, const char*) {
+Model* Kernel::load_model_from_file_assimp_v2(const MeshDataVertexAttribsAllocParams& params,
+                                              const char* file, const char*, const char*, const char*) {
     return from_disk(params, file, nullptr);
 }
 
@@ -113,15 +133,18 @@ Model* Kernel::load_model_from_file(const MeshDataVertexAttribsAllocParams& para
     return from_disk(params, file, nullptr);
 }
 
-Model* Kernel::load_model_from_memory_assimp_v1(const MeshDataVertexAttribsAllocParams& params, const u8* data,
-                                                u64 size, const char* directory, const char*, const char*) {
+Model* Kernel::load_model_from_memory_assimp_v1(const MeshDataVertexAttribsAllocParams& params,
+                                                const u8* data, u64 size, const char* directory, const char*,
+                                                const char*) {
     return from_memory(params, data, size, directory, nullptr);
 }
 
 Model* Kernel::load_model_from_memory_gltf_v1(const MeshDataVertexAttribsAllocParams& params, const u8* data,
-                                              u64 size, const char* directory, const char*, const char* zip_name,
-                                              const void* demo_zip, u64 demo_zip_size, const char*) {
-    return from_memory(params, data, size, directory, model_import::zip_resolver(zip_name, demo_zip, demo_zip_size));
+                                              u64 size, const char* directory, const char*,
+                                              const char* zip_name, const void* demo_zip, u64 demo_zip_size,
+                                              const char*) {
+    return from_memory(params, data, size, directory,
+                       model_import::zip_resolver(zip_name, demo_zip, demo_zip_size));
 }
 
 bool Kernel::load_scene_from_file_lib3ds_v1(Scene* scene, const char* file, const char*, const char*) {

@@ -97,12 +97,15 @@ assert(p ~= 0)
     for (int i = 0; i < 100; ++i) {
         const int cx = i % 10, cy = i / 10;
         // The cell's middle, (0.1 + 0.2 * c) of the way across.
-        const int x = static_cast<int>((0.05 + 0.1 * cx) * kSize), y = static_cast<int>((0.05 + 0.1 * cy) * kSize);
+        const int x = static_cast<int>((0.05 + 0.1 * cx) * kSize),
+                  y = static_cast<int>((0.05 + 0.1 * cy) * kSize);
         const Rgba want{static_cast<tdc::u8>(255 * cx / 9), static_cast<tdc::u8>(255 * cy / 9), 128, 255};
-        EXPECT_TRUE(near(pixel(img, x, y), want)) << i << ": " << text(pixel(img, x, y)) << " want " << text(want);
+        EXPECT_TRUE(near(pixel(img, x, y), want))
+            << i << ": " << text(pixel(img, x, y)) << " want " << text(want);
     }
     // Between the quads the clear colour stays.
-    EXPECT_TRUE(near(pixel(img, static_cast<int>(0.1 * kSize), static_cast<int>(0.1 * kSize)), {0, 0, 0, 255}));
+    EXPECT_TRUE(
+        near(pixel(img, static_cast<int>(0.1 * kSize), static_cast<int>(0.1 * kSize)), {0, 0, 0, 255}));
     EXPECT_FALSE(traced("ERROR"));
 }
 
@@ -153,7 +156,8 @@ TEST_F(ModelsGlTest, AModelShowsEachMaterialsColourWhereItsPartIs) {
     const Rgba left = pixel(img, kSize / 4, kSize / 2), right = pixel(img, 3 * kSize / 4, kSize / 2);
     EXPECT_TRUE(near(left, {255, 0, 0, 255}, 40)) << text(left);
     EXPECT_TRUE(near(right, {0, 255, 0, 255}, 40)) << text(right);
-    EXPECT_TRUE(near(pixel(img, kSize / 2, kSize / 2), {0, 0, 0, 255})) << text(pixel(img, kSize / 2, kSize / 2));
+    EXPECT_TRUE(near(pixel(img, kSize / 2, kSize / 2), {0, 0, 0, 255}))
+        << text(pixel(img, kSize / 2, kSize / 2));
     EXPECT_FALSE(traced("ERROR"));
 }
 

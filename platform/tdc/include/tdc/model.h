@@ -63,9 +63,10 @@ public:
     // from a zip held in memory. The flag is reserved; the pixel format is handed to each
     // texture; `model` is reserved.
     u64 async_texture_loading_reset_counters();
-    u64 async_texture_loading_process_next_texture(Renderer* renderer, const char* directory, i32 pixel_format);
-    u64 async_texture_loading_process_all_materials(Renderer* renderer, const char* directory, i32 pixel_format,
-                                                    bool flag, Node* model);
+    u64 async_texture_loading_process_next_texture(Renderer* renderer, const char* directory,
+                                                   i32 pixel_format);
+    u64 async_texture_loading_process_all_materials(Renderer* renderer, const char* directory,
+                                                    i32 pixel_format, bool flag, Node* model);
     u64 async_texture_loading_process_all_materials_v2(Renderer* renderer, const char* zip_name,
                                                        const char* directory, i32 pixel_format, bool flag,
                                                        Node* model);
