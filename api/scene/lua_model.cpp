@@ -22,13 +22,11 @@ using no_text = fixed<static_cast<const char*>(nullptr)>;
 
 // Loaders from disk: the model id, 0 when nothing was loaded.
 template <int Loader>
-constexpr lua_CFunction from_file =
-    entry<tdn_model_create_from_file_v2, current_window, out_i32, in_string, in_string, in_string, fixed<Loader>,
-          no_text>;
+constexpr lua_CFunction from_file = entry<tdn_model_create_from_file_v2, current_window, out_i32, in_string,
+                                          in_string, in_string, fixed<Loader>, no_text>;
 template <int Loader>
-constexpr lua_CFunction from_file_v2 =
-    entry<tdn_model_create_from_file_v2, current_window, out_i32, in_string, in_string, in_string, fixed<Loader>,
-          in_string>;
+constexpr lua_CFunction from_file_v2 = entry<tdn_model_create_from_file_v2, current_window, out_i32,
+                                             in_string, in_string, in_string, fixed<Loader>, in_string>;
 // Any number outside the named loaders picks the generic one.
 constexpr int kGenericLoader = 0;
 
@@ -51,8 +49,9 @@ constexpr lua_CFunction textures = entry<tdn_model_load_textures, current_window
 constexpr lua_CFunction textures_v2 =
     entry<tdn_model_load_textures, current_window, in_id, in_string, in_i32, no_flag, out_u64>;
 // (model, zip name, directory)
-constexpr lua_CFunction textures_zip = entry<tdn_model_load_textures_from_zip_file, current_window, in_id, in_string,
-                                             in_string, fixed<kDefaultPixelFormat>, no_flag, out_u64>;
+constexpr lua_CFunction textures_zip =
+    entry<tdn_model_load_textures_from_zip_file, current_window, in_id, in_string, in_string,
+          fixed<kDefaultPixelFormat>, no_flag, out_u64>;
 constexpr lua_CFunction textures_zip_v2 = entry<tdn_model_load_textures_from_zip_file, current_window, in_id,
                                                 in_string, in_string, in_i32, no_flag, out_u64>;
 
@@ -73,8 +72,10 @@ const tdn::lua::LibEntry entries[] = {
     {"create_from_file_loader_gltf", from_file_v2<6>},
     {"create_from_zip_file_loader_assimp", from_zip<5>},
     {"create_from_zip_file_loader_gltf", from_zip<6>},
-    {"load_textures_reset_counters", entry<tdn_model_load_textures_reset_counters, current_window, in_id, out_u64>},
-    {"load_texture_next", entry<tdn_model_load_texture_next, current_window, in_id, in_string, no_flag, out_u64>},
+    {"load_textures_reset_counters",
+     entry<tdn_model_load_textures_reset_counters, current_window, in_id, out_u64>},
+    {"load_texture_next",
+     entry<tdn_model_load_texture_next, current_window, in_id, in_string, no_flag, out_u64>},
     {"load_textures", textures},
     {"load_textures_v2", textures_v2},
     {"load_textures_from_zip", textures_zip},
@@ -86,7 +87,8 @@ const tdn::lua::LibEntry entries[] = {
     {"render_transparent_meshes_geometry", on_model<tdn_model_render_transparent_meshes_geometry>},
     {"update_meshes_lists", entry<tdn_model_update_meshes_lists, current_window, in_id, in_f32>},
     {"get_num_opaque_meshes", entry<tdn_model_get_num_opaque_meshes, current_window, in_id, out_u64>},
-    {"get_num_transparent_meshes", entry<tdn_model_get_num_transparent_meshes, current_window, in_id, out_u64>},
+    {"get_num_transparent_meshes",
+     entry<tdn_model_get_num_transparent_meshes, current_window, in_id, out_u64>},
     {"render_opaque_mesh", entry<tdn_model_render_opaque_mesh, current_window, in_id, in_count>},
     {"render_transparent_mesh", entry<tdn_model_render_transparent_mesh, current_window, in_id, in_count>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},

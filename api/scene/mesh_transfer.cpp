@@ -67,6 +67,7 @@ bool tdn_mesh_vertices_color_from_vec4_buffer(int window, int mesh, float* data,
 }
 
 bool tdn_mesh_set_vertex_source(int window, int mesh, int buffer) {
-    return with_buffer(window, mesh, buffer,
-                       [](tdc::Mesh* m, tdc::Renderer*, tdc::GpuBuffer* g) { return m->set_vertex_source(g); });
+    return with_buffer(window, mesh, buffer, [](tdc::Mesh* m, tdc::Renderer*, tdc::GpuBuffer* g) {
+        return m->set_vertex_source(g);
+    });
 }

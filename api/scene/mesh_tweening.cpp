@@ -73,7 +73,8 @@ bool tdn_mesh_optimize_faces(int mesh, int mode) {
     return true;
 }
 
-bool tdn_mesh_assign_vertex_attrib_name_and_location(int mesh, u64 attribute, const char* name, int location) {
+bool tdn_mesh_assign_vertex_attrib_name_and_location(int mesh, u64 attribute, const char* name,
+                                                     int location) {
     tdc::Mesh* m = tdn::current_mesh(mesh);
     return m && m->get_mesh_data()->assign_vertex_attrib_name_and_location(attribute, name, location);
 }

@@ -50,13 +50,20 @@ tdc::Model* load_from_disk(const tdc::MeshDataVertexAttribsAllocParams& p, const
                            const char* s3, int loader, const char* s4) {
     tdc::Kernel& core = tdc::Kernel::get();
     switch (loader) {
-        case 1: return core.load_model_from_file_lib3ds(p, file, s2, s3);
-        case 2: return core.load_model_from_file_obj(p, file, s2, s3);
-        case 3: return core.load_model_from_file_fbx_v2(p, file, s2, s3, s4);
-        case 4: return core.load_model_from_file_stl(p, file, s2, s3);
-        case 5: return core.load_model_from_file_assimp_v2(p, file, s2, s3, s4);
-        case 6: return core.load_model_from_file_gltf(p, file, s2, s3, s4);
-        default: return core.load_model_from_file(p, file, s2, s3);
+        case 1:
+            return core.load_model_from_file_lib3ds(p, file, s2, s3);
+        case 2:
+            return core.load_model_from_file_obj(p, file, s2, s3);
+        case 3:
+            return core.load_model_from_file_fbx_v2(p, file, s2, s3, s4);
+        case 4:
+            return core.load_model_from_file_stl(p, file, s2, s3);
+        case 5:
+            return core.load_model_from_file_assimp_v2(p, file, s2, s3, s4);
+        case 6:
+            return core.load_model_from_file_gltf(p, file, s2, s3, s4);
+        default:
+            return core.load_model_from_file(p, file, s2, s3);
     }
 }
 
@@ -110,7 +117,7 @@ bool tdn_model_create_from_zip_file(int window, int* id, const char* zip_name, c
     const std::string entry = std::string(directory ? directory : "") + file;
     u64 size = 0;
     std::unique_ptr<u8, void (*)(void*)> bytes(tdn::demo_read_file(k, zip_name, entry.c_str(), &size),
-                                              tdc::utils::zip_free);
+                                               tdc::utils::zip_free);
     if (!bytes || size == 0) return false;
     const tdc::MeshDataVertexAttribsAllocParams params = k->current_vertex_alloc_params.copy();
     tdc::Kernel& core = tdc::Kernel::get();

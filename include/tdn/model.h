@@ -14,12 +14,13 @@ TDN_API bool tdn_model_set_current_3d_obj_loader(int window, const char* name);
 TDN_API bool tdn_model_is_extension_supported(const char* a, const char* b);
 TDN_API bool tdn_model_create_from_file(int window, int* id, const char* file, const char* s2, const char* s3,
                                         int loader);
-TDN_API bool tdn_model_create_from_file_v2(int window, int* id, const char* file, const char* s2, const char* s3,
-                                           int loader, const char* s4);
+TDN_API bool tdn_model_create_from_file_v2(int window, int* id, const char* file, const char* s2,
+                                           const char* s3, int loader, const char* s4);
 // The entry read is `directory` immediately followed by `file` (no separator is put between),
 // from the zip of that name or the demo's own zip; only loaders 5 and 6 read from memory.
 TDN_API bool tdn_model_create_from_zip_file(int window, int* id, const char* zip_name, const char* file,
-                                            const char* directory, const char* s2, int loader, const char* s4);
+                                            const char* directory, const char* s2, int loader,
+                                            const char* s4);
 // Loaders 1 and 3 only. The scene's first model and first camera become records; an id pointer
 // is written only for what the file had. False for another loader, a null file or a file the
 // loader rejects.
@@ -35,10 +36,11 @@ TDN_API bool tdn_scene_load_from_file_v1(int window, int* model_id, int* camera_
 TDN_API bool tdn_model_load_textures_reset_counters(int window, int model, u64* result);
 // Loads the next texture from the directory (null or empty: the demo directory); the result is 1,
 // or 0 when none was left. The flag is not used.
-TDN_API bool tdn_model_load_texture_next(int window, int model, const char* directory, bool flag, u64* result);
+TDN_API bool tdn_model_load_texture_next(int window, int model, const char* directory, bool flag,
+                                         u64* result);
 // Loads every texture; the result is the number loaded.
-TDN_API bool tdn_model_load_textures(int window, int model, const char* directory, int pixel_format, bool flag,
-                                     u64* result);
+TDN_API bool tdn_model_load_textures(int window, int model, const char* directory, int pixel_format,
+                                     bool flag, u64* result);
 // From the zip of that name; an empty name or "::zip::" reads the demo's zip (in memory, else its
 // file), and without either nothing is loaded (result 0).
 TDN_API bool tdn_model_load_textures_from_zip_file(int window, int model, const char* zip_name,
