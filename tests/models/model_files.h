@@ -14,20 +14,27 @@
 
 namespace models_test {
 
-inline std::string temp_path(const std::string& name) { return ::testing::TempDir() + "model_files_" + name; }
+// Tests run side by side in processes of their own: each names its files after itself.
+inline std::string file_prefix() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("model_files_") + (test ? test->name() : "none") + "_";
+}
+inline std::string temp_path(const std::string& name) { return ::testing::TempDir() + file_prefix() + name; }
 
 inline void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // A quad (x in 0..1) of material "red" and a triangle (x in 2..3) of material "green", which is
-// half transparent: 7 vertices, 3 faces, 2 materials.
-inline const char* kTwoPartsObj =
-    "mtllib two.mtl\n"
-    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
-    "v 2 0 0\nv 3 0 0\nv 2 1 0\n"
-    "usemtl red\nf 1 2 3 4\n"
-    "usemtl green\nf 5 6 7\n";
+// half transparent: 7 vertices, 3 faces, 2 materials, from the materials file named.
+inline std::string two_parts_obj(const std::string& mtl) {
+    return "mtllib " + mtl +
+           "\n"
+           "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+           "v 2 0 0\nv 3 0 0\nv 2 1 0\n"
+           "usemtl red\nf 1 2 3 4\n"
+           "usemtl green\nf 5 6 7\n";
+}
 inline const char* kTwoMtl =
     "newmtl red\nKd 1 0 0\nmap_Kd red.bmp\n"
     "newmtl green\nKd 0 1 0\nd 0.5\n";

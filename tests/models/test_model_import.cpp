@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ObjectsTest::SetUp();
         window = add_window();
-        write_file(temp_path("two.obj"), models_test::kTwoPartsObj);
+        write_file(temp_path("two.obj"), models_test::two_parts_obj(models_test::file_prefix() + "two.mtl"));
         write_file(temp_path("two.mtl"), models_test::kTwoMtl);
         write_file(temp_path("red.bmp"), models_test::small_bmp());
     }
@@ -117,6 +117,10 @@ TEST_F(ModelImport, MaterialsCarryTheirColoursOpacityAndTextureNames) {
     EXPECT_TRUE(tdn_model_get_num_transparent_meshes(0, id, &n));
     EXPECT_EQ(n, 1u);
     EXPECT_FALSE(tdn_model_get_num_opaque_meshes(0, id, nullptr));
+    // Each part is one connected subset.
+    EXPECT_TRUE(tdn_model_init_subsets(0, id));
+    EXPECT_EQ(m->get_mesh(0)->get_num_subsets(), 1u);
+    EXPECT_FALSE(tdn_model_init_subsets(0, id + 1000));
     // Below an opacity of 0.4 nothing is transparent.
     EXPECT_TRUE(tdn_model_update_meshes_lists(0, id, 0.4f));
     EXPECT_TRUE(tdn_model_get_num_transparent_meshes(0, id, &n));
@@ -192,11 +196,13 @@ TEST(ModelChecks, CountsAndIndicesArePassedBeforeAnythingIsMade) {
 }
 
 TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
-    // The zip's entries keep the temporary files' names, all starting with "model_files_".
+    // The zip's entries keep the temporary files' names, all starting with the test's prefix.
     ASSERT_TRUE(models_test::export_quads(2, "gltf2", temp_path("zq.gltf")));
     ASSERT_TRUE(models_test::export_quads(1, "glb2", temp_path("dirone.glb")));
-    const std::string zip = make_zip("models.zip", {"model_files_zq.gltf", "model_files_zq.bin",
-                                                    "model_files_dirone.glb", "model_files_two.obj"});
+    const std::string p = models_test::file_prefix();
+    const std::string zip =
+        make_zip("models.zip", {p + "zq.gltf", p + "zq.bin", p + "dirone.glb", p + "two.obj"});
+    const std::string dir = p + "dir", dirone = p + "dirone.glb", two = p + "two.obj";
     struct Case {
         const char* file;
         const char* directory;
@@ -205,11 +211,10 @@ TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
         u64 faces;
     };
     const Case cases[] = {
-        {"zq.gltf", "model_files_", 6, true, 4},  // its .bin found in the same zip
-        {"one.glb", "model_files_dir", 6, true, 2},
-        {"model_files_dirone.glb", "", 5, true, 2},
-        {"model_files_two.obj", nullptr, 5, true, 3},   // no materials file from memory
-        {"model_files_two.obj", nullptr, 2, false, 0},  // read and freed: no memory form
+        {"zq.gltf", p.c_str(), 6, true, 4},  // its .bin found in the same zip
+        {"one.glb", dir.c_str(), 6, true, 2}, {dirone.c_str(), "", 5, true, 2},
+        {two.c_str(), nullptr, 5, true, 3},   // no materials file from memory
+        {two.c_str(), nullptr, 2, false, 0},  // read and freed: no memory form
         {"zq.gltf", "nope/", 6, false, 0},
     };
     for (const Case& c : cases) {
@@ -229,16 +234,14 @@ TEST_F(ModelImport, ZipFormsReadTheGluedEntry) {
     // The demo's zip file, then its zip in memory, named "::zip::" or not at all.
     kernel()->main_zip_file = zip;
     int id = 0;
-    EXPECT_TRUE(
-        tdn_model_create_from_zip_file(0, &id, "::zip::", "zq.gltf", "model_files_", nullptr, 6, nullptr));
+    EXPECT_TRUE(tdn_model_create_from_zip_file(0, &id, "::zip::", "zq.gltf", p.c_str(), nullptr, 6, nullptr));
     std::string bytes;
     ASSERT_TRUE(os::read_file(zip, &bytes));
     kernel()->main_zip_file.clear();
     kernel()->main_zip_data = bytes.data();
     kernel()->main_zip_size = bytes.size();
     id = 0;
-    EXPECT_TRUE(
-        tdn_model_create_from_zip_file(0, &id, nullptr, "zq.gltf", "model_files_", nullptr, 6, nullptr));
+    EXPECT_TRUE(tdn_model_create_from_zip_file(0, &id, nullptr, "zq.gltf", p.c_str(), nullptr, 6, nullptr));
     ASSERT_NE(model(id), nullptr);
     EXPECT_EQ(model(id)->get_num_faces_total(), 4u);
 }
@@ -286,7 +289,7 @@ TEST_F(ModelImport, TexturesLoadOneByOneOrAllAtOnce) {
     u64 value = 9;
     EXPECT_TRUE(tdn_model_load_textures_reset_counters(0, id, &value));
     EXPECT_EQ(value, 1u);
-    const std::string dir = ::testing::TempDir() + "model_files_";
+    const std::string dir = ::testing::TempDir() + models_test::file_prefix();
     // The one-by-one step hands pixel format 0 on; a second step finds nothing left.
     EXPECT_TRUE(tdn_model_load_texture_next(0, id, dir.c_str(), false, &value));
     EXPECT_EQ(value, 1u);
@@ -311,15 +314,16 @@ TEST_F(ModelImport, TexturesLoadOneByOneOrAllAtOnce) {
 }
 
 TEST_F(ModelImport, TexturesFromTheDemoZipFileThroughTheZipMark) {
-    const std::string zip = make_zip("textures.zip", {"model_files_red.bmp"});
+    const std::string p = models_test::file_prefix();
+    const std::string zip = make_zip("textures.zip", {p + "red.bmp"});
     int id = 0;
     ASSERT_TRUE(tdn_model_create_from_file(0, &id, temp_path("two.obj").c_str(), nullptr, nullptr, 2));
     u64 value = 9;
     // No demo zip at all: nothing is read.
-    EXPECT_TRUE(tdn_model_load_textures_from_zip_file(0, id, "::zip::", "model_files_", 3, false, &value));
+    EXPECT_TRUE(tdn_model_load_textures_from_zip_file(0, id, "::zip::", p.c_str(), 3, false, &value));
     EXPECT_EQ(value, 0u);
     kernel()->main_zip_file = zip;
-    EXPECT_TRUE(tdn_model_load_textures_from_zip_file(0, id, "::zip::", "model_files_", 3, false, &value));
+    EXPECT_TRUE(tdn_model_load_textures_from_zip_file(0, id, "::zip::", p.c_str(), 3, false, &value));
     EXPECT_EQ(value, 1u);
     EXPECT_EQ(model(id)->get_mesh(0)->get_material_by_index(0)->get_num_textures(), 1u);
     EXPECT_FALSE(tdn_model_load_textures_from_zip_file(0, id + 1000, zip.c_str(), "", 3, false, &value));
