@@ -1,5 +1,4 @@
 // Script library td_mesh: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
@@ -271,8 +270,9 @@ const tdn::lua::LibEntry entries[] = {
     {"render_subset_geometry_draw", subset_render_geometry_draw},
     {"set_render_wireframe_quad_state", entry<tdn_mesh_set_render_wireframe_quad_state, in_i32, in_i32>},
     {"get_render_wireframe_quad_state", entry<tdn_mesh_get_render_wireframe_quad_state, in_i32, out_i32>},
-    {"assign_vertex_attrib_name_and_location", nothing},
-    {"voxelize", neutral<"i">},
+    {"assign_vertex_attrib_name_and_location",
+     entry<tdn_mesh_assign_vertex_attrib_name_and_location, in_id, in_count, in_string, in_i32>},
+    {"voxelize", answer<tdn_mesh_voxelize, in_id, in_f32, in_f32, in_f32, in_f32>},
     {"optimize_faces", entry<tdn_mesh_optimize_faces, in_i32, in_i32>},
     {"meshlet_generate", answer<tdn_mesh_meshlet_generate, in_i32, in_u32, in_u32>},
     {"meshlet_get_count", entry<tdn_mesh_meshlet_get_count, in_i32, out<u64>>},
@@ -295,7 +295,7 @@ const tdn::lua::LibEntry entries[] = {
      answer<tdn_mesh_vertices_from_gpu_buffer, fixed<0>, in_i32, in_i32, in_i32, in_count, in_flag, in_flag>},
     {"vertices_position_from_gpu_buffer", answer<tdn_mesh_vertices_position_from_gpu_buffer, fixed<0>, in_i32,
                                                  in_i32, in_i32, in_i32, in_count, in_flag, in_flag>},
-    {"set_vertex_source", nothing},
+    {"set_vertex_source", entry<tdn_mesh_set_vertex_source, current_window, in_id, in_id>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"alloc_params_set_vertex_attrib_dim",
      entry<tdn_mesh_alloc_params_set_vertex_attrib_dim, fixed<0>, in_count, in_i32>},

@@ -65,3 +65,9 @@ bool tdn_mesh_vertices_color_from_vec4_buffer(int window, int mesh, float* data,
         return m->vertices_color_from_vec4_buffer(r, data, count, f1, f2);
     });
 }
+
+bool tdn_mesh_set_vertex_source(int window, int mesh, int buffer) {
+    return with_buffer(window, mesh, buffer, [](tdc::Mesh* m, tdc::Renderer*, tdc::GpuBuffer* g) {
+        return m->set_vertex_source(g);
+    });
+}

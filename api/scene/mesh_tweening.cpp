@@ -73,6 +73,17 @@ bool tdn_mesh_optimize_faces(int mesh, int mode) {
     return true;
 }
 
+bool tdn_mesh_assign_vertex_attrib_name_and_location(int mesh, u64 attribute, const char* name,
+                                                     int location) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    return m && m->get_mesh_data()->assign_vertex_attrib_name_and_location(attribute, name, location);
+}
+
+bool tdn_mesh_voxelize(int mesh, float size, float fill, float p2, float p3) {
+    tdc::Mesh* m = tdn::current_mesh(mesh);
+    return m && m->voxelize(size, fill, p2, p3);
+}
+
 bool tdn_mesh_meshlet_generate(int mesh, u32 max_vertices, u32 max_triangles) {
     tdc::Mesh* m = tdn::current_mesh(mesh);
     return m && m->generate_meshlets(max_vertices, max_triangles);

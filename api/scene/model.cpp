@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
@@ -14,6 +15,7 @@
 #include "scripting/demo_sources.h"
 #include "tdc/camera.h"
 #include "tdc/kernel.h"
+#include "tdc/model.h"
 #include "tdc/node.h"
 #include "tdc/scene_mgr.h"
 #include "tdc/zip.h"
@@ -48,14 +50,30 @@ tdc::Model* load_from_disk(const tdc::MeshDataVertexAttribsAllocParams& p, const
                            const char* s3, int loader, const char* s4) {
     tdc::Kernel& core = tdc::Kernel::get();
     switch (loader) {
-        case 1: return core.load_model_from_file_lib3ds(p, file, s2, s3);
-        case 2: return core.load_model_from_file_obj(p, file, s2, s3);
-        case 3: return core.load_model_from_file_fbx_v2(p, file, s2, s3, s4);
-        case 4: return core.load_model_from_file_stl(p, file, s2, s3);
-        case 5: return core.load_model_from_file_assimp_v2(p, file, s2, s3, s4);
-        case 6: return core.load_model_from_file_gltf(p, file, s2, s3, s4);
-        default: return core.load_model_from_file(p, file, s2, s3);
+        case 1:
+            return core.load_model_from_file_lib3ds(p, file, s2, s3);
+        case 2:
+            return core.load_model_from_file_obj(p, file, s2, s3);
+        case 3:
+            return core.load_model_from_file_fbx_v2(p, file, s2, s3, s4);
+        case 4:
+            return core.load_model_from_file_stl(p, file, s2, s3);
+        case 5:
+            return core.load_model_from_file_assimp_v2(p, file, s2, s3, s4);
+        case 6:
+            return core.load_model_from_file_gltf(p, file, s2, s3, s4);
+        default:
+            return core.load_model_from_file(p, file, s2, s3);
     }
+}
+
+// Where a glTF from a zip finds the files it names: the zip it came from. For the demo's zip
+// (no name, or "::zip::") that is its buffer when there is one, which the core reads for that
+// mark, else its file.
+const char* references_zip(tdn::Kernel* k, const char* zip_name) {
+    const bool demo = !zip_name || !*zip_name || std::string_view(zip_name) == "::zip::";
+    if (!demo || (k->main_zip_data && k->main_zip_size)) return zip_name;
+    return k->main_zip_file.c_str();
 }
 
 // The engine's scene: its models and cameras are released with it.
@@ -99,7 +117,7 @@ bool tdn_model_create_from_zip_file(int window, int* id, const char* zip_name, c
     const std::string entry = std::string(directory ? directory : "") + file;
     u64 size = 0;
     std::unique_ptr<u8, void (*)(void*)> bytes(tdn::demo_read_file(k, zip_name, entry.c_str(), &size),
-                                              tdc::utils::zip_free);
+                                               tdc::utils::zip_free);
     if (!bytes || size == 0) return false;
     const tdc::MeshDataVertexAttribsAllocParams params = k->current_vertex_alloc_params.copy();
     tdc::Kernel& core = tdc::Kernel::get();
@@ -107,8 +125,9 @@ bool tdn_model_create_from_zip_file(int window, int* id, const char* zip_name, c
     if (loader == 5)
         model = core.load_model_from_memory_assimp_v1(params, bytes.get(), size, directory, s2, s4);
     else if (loader == 6)
-        model = core.load_model_from_memory_gltf_v1(params, bytes.get(), size, directory, s2, zip_name,
-                                                    k->main_zip_data, k->main_zip_size, s4);
+        model = core.load_model_from_memory_gltf_v1(params, bytes.get(), size, directory, s2,
+                                                    references_zip(k, zip_name), k->main_zip_data,
+                                                    k->main_zip_size, s4);
     return model && register_model(k, w, model, id);
 }
 

@@ -20,6 +20,14 @@ TDN_API bool tdn_mesh_render_subset_geometry_draw(int mesh, u64 subset);
 TDN_API int tdn_mesh_set_render_wireframe_quad_state(int mesh, int state);
 TDN_API int tdn_mesh_get_render_wireframe_quad_state(int mesh, int* state);
 TDN_API bool tdn_mesh_optimize_faces(int mesh, int mode);
+// Attribute 0 position, 1 normal, 2 colour, 3 first texture coordinate, 4 tangent: its values go
+// to the location, and the program current at a draw is given the name there. False for an
+// attribute past 4, a null or empty name, or a location outside 0..15 or that another takes.
+TDN_API bool tdn_mesh_assign_vertex_attrib_name_and_location(int mesh, u64 attribute, const char* name,
+                                                             int location);
+// Cubes of edge `size` (times `fill` when 0 < fill <= 1) where the faces pass; p2 and p3 are not
+// used. False, the mesh unchanged, for a size that is no positive number or too many cubes.
+TDN_API bool tdn_mesh_voxelize(int mesh, float size, float fill, float p2, float p3);
 // Limits: vertices (at least 3) and triangles (at least 1) of a meshlet.
 TDN_API bool tdn_mesh_meshlet_generate(int mesh, u32 max_vertices, u32 max_triangles);
 // The getters need their out pointer; a meshlet or entry out of range reads 0.

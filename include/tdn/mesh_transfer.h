@@ -19,3 +19,6 @@ TDN_API bool tdn_mesh_vertices_position_from_vec4d_buffer(int window, int mesh, 
                                                           bool f1, bool f2);
 TDN_API bool tdn_mesh_vertices_color_from_vec4_buffer(int window, int mesh, float* data, int count, bool f1,
                                                       bool f2);
+// The mesh draws its positions from the GPU buffer (four floats a vertex); the mesh keeps the
+// buffer while it uses it.
+TDN_API bool tdn_mesh_set_vertex_source(int window, int mesh, int buffer);

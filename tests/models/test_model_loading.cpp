@@ -10,6 +10,7 @@
 #include "objects/objects_fixture.h"
 #include "tdc/camera.h"
 #include "tdc/kernel.h"
+#include "tdc/model.h"
 #include "tdc/node.h"
 #include "tdc/scene_mgr.h"
 #include "tdn/model.h"
@@ -86,7 +87,7 @@ TEST_F(ModelLoading, GenericLoaderIsChosenByName) {
 
 TEST_F(ModelLoading, ScriptLoadersAnswerZeroWhenNothingIsLoaded) {
     add_window();
-    const std::string file = "'" + path + "'";
+    const std::string file = "'" + ::testing::TempDir() + "model_loading_missing.obj'";
     EXPECT_EQ(run("m = td_model.create_from_file_loader_obj(" + file + ")\n"
                   "z = td_model.create_from_zip_file_loader_gltf('none.zip', 'a.gltf', 'dir/')\n"
                   "sm, sc = td_model.create_from_file_loader_3ds_v3(" + file + ")\n"

@@ -94,6 +94,10 @@ protected:
                 }
         return out;
     }
+    std::vector<std::string> traces() {
+        std::lock_guard lock(mutex_);
+        return traces_;
+    }
     bool traced(const std::string& part) {
         std::lock_guard lock(mutex_);
         for (const auto& t : traces_)

@@ -15,11 +15,6 @@ namespace tdc {
 
 namespace {
 
-// Where each storage attribute goes in the default attribute table.
-constexpr u32 kLocations[MESH_ATTRIB_COUNT] = {VERTEX_ATTRIB_POSITION, VERTEX_ATTRIB_NORMAL,
-                                               VERTEX_ATTRIB_COLOR, VERTEX_ATTRIB_TEXCOORD0,
-                                               VERTEX_ATTRIB_TANGENT};
-
 template <typename T>
 BufferObjectPtr buffer_of(Renderer* renderer, u32 target, const std::vector<T>& values) {
     return renderer->buffer_create(target, BUFFER_OBJECT_USAGE_STATIC_DRAW, values.size() * sizeof(T),
@@ -55,7 +50,7 @@ bool MeshData::gpu_copy(Renderer* renderer, VertexLayout* layout) {
     u64 offset = 0;
     for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
         VertexAttribute attribute;
-        attribute.location = kLocations[a];
+        attribute.location = attrib_location(a);
         attribute.components = dims_[a];
         if (separate_) {
             attribute.buffer = (*buffers)[a].get();
@@ -93,7 +88,8 @@ bool Mesh::render_geometry_draw(Renderer* renderer) {
     if (!renderer) return false;
     if (data_->num_faces() == 0) return true;
     VertexLayout layout;
-    if (!data_->gpu_copy(renderer, &layout)) return false;
+    if (!data_->gpu_copy(renderer, &layout) || !apply_vertex_source(&layout)) return false;
+    data_->feed_attrib_names(renderer->get_current_gpu_program_data());
     // Instanced: the instance arrays join the layout, and each instance draws the faces.
     u32 instances = 1;
     if (instancing_) {

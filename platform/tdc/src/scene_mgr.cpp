@@ -4,6 +4,7 @@
 
 #include "tdc/camera.h"
 #include "tdc/journal.h"
+#include "tdc/model.h"
 #include "tdc/node.h"
 #include "tdc/thread.h"
 

@@ -8,6 +8,7 @@
 // The storage also keeps its GPU copies: one per renderer and context group that drew it, made at
 // the first draw there and made again at the first draw after any change of the storage.
 
+#include <string>
 #include <vector>
 
 #include "tdc/buffer_object.h"
@@ -37,6 +38,7 @@ enum MESH_PLANE_BORDER_TYPE : i32 {
     MESH_PLANE_BORDER_BOTTOM = 3,
 };
 
+class GpuProgramData;
 class Renderer;
 
 class MeshData {
@@ -89,6 +91,14 @@ public:
     // a face naming a vertex past the last or for counts past the caps.
     bool build_from_user_geometry();
 
+    // A name and location for an attribute (mesh_sources.cpp): its values go to that location at
+    // draws, and the program current there is given the name at the location, for its next
+    // build. False, with nothing changed, for an attribute past the last, a null or empty name,
+    // or a location past the last or that another attribute takes.
+    bool assign_vertex_attrib_name_and_location(u64 attribute, const char* name, i32 location);
+    u32 attrib_location(u32 attrib) const;
+    void feed_attrib_names(GpuProgramData* program) const;
+
     // Counts the changes of the storage: a GPU copy made at another count is out of date.
     u64 revision() const { return revision_; }
 
@@ -128,6 +138,11 @@ private:
         std::vector<u32> faces;
     };
     UserGeometry user_;
+    struct AttribName {
+        std::string name;
+        i32 location = -1;  // -1: the default attribute table's
+    };
+    AttribName attrib_names_[MESH_ATTRIB_COUNT];
     u64 num_vertices_ = 0;
     u64 num_faces_ = 0;
     bool separate_ = false;

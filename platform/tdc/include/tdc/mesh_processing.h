@@ -16,6 +16,7 @@
 
 namespace tdc {
 
+class GpuBuffer;
 class MeshData;
 
 struct Meshlet {
@@ -30,6 +31,12 @@ struct MeshParts {
     std::vector<Subset> subsets;
     std::vector<Meshlet> meshlets;
     bool wireframe_quad = false;
+    GpuBuffer* vertex_source = nullptr;  // one reference held
+
+    MeshParts() = default;
+    MeshParts(const MeshParts&) = delete;
+    MeshParts& operator=(const MeshParts&) = delete;
+    ~MeshParts();
 
     void build_subsets(MeshData* data);
     // False for a vertex limit below 3 or a triangle limit of 0, with the meshlets left as they were.

@@ -388,6 +388,7 @@ class MeshData;
 class MeshInstancing;
 struct InstancingInitParams;
 struct VertexAttribArray;
+struct VertexLayout;
 struct MeshInstancingDeleter {
     void operator()(MeshInstancing* instancing) const;
 };
@@ -462,6 +463,17 @@ public:
     bool vertices_position_from_vec4d_buffer(Renderer* renderer, const f64* data, i32 count, bool f1,
                                              bool f2);
     bool vertices_color_from_vec4_buffer(Renderer* renderer, const f32* data, i32 count, bool f1, bool f2);
+    // Voxels (mesh_sources.cpp): the mesh becomes cubes, one per cell of edge `size` (from the
+    // bounding box's least corner) that its faces pass through, each `fill` of the cell's edge
+    // (0 or past 1: the whole cell); `reserved_a` and `reserved_b` are not used. False, with the
+    // mesh unchanged, for a size that is not a positive number, a mesh without faces or more
+    // cubes than the storage holds.
+    bool voxelize(f32 size, f32 fill, f32 reserved_a, f32 reserved_b);
+    // The positions drawn come from the GPU buffer (four floats a vertex from its byte 0), which
+    // the mesh holds a reference on; null goes back to the mesh's own. A draw refuses a buffer
+    // smaller than the vertices need.
+    bool set_vertex_source(GpuBuffer* buffer);
+    GpuBuffer* get_vertex_source() const;
     // The id of the slab this mesh was last given in a mega geometry (0: none); set by the engine.
     i32 mega_geometry_slab_id = 0;
 
@@ -504,13 +516,12 @@ private:
     std::unique_ptr<MeshInstancing, MeshInstancingDeleter> instancing_;
     std::unique_ptr<MeshParts, MeshPartsDeleter> parts_;
     MeshParts& parts();
+    // The vertex source's buffer in place of the positions; false when it is too small.
+    bool apply_vertex_source(VertexLayout* layout);
 };
 
-// The shape meshes are in tdc/mesh_shapes.h.
-class Model : public Object {
-public:
-    Model() : Object(NODE_TYPE_MODEL) {}
-};
+// The shape meshes are in tdc/mesh_shapes.h, the model in tdc/model.h.
+class Model;
 // The camera is in tdc/camera.h, lights in tdc/lighting.h, the skybox in tdc/skybox.h.
 // Materials (tdc/lighting.h), GPU programs and textures enter their core manager when
 // initialised, so that the manager can release all of them for a renderer.
