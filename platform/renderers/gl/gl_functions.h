@@ -46,6 +46,13 @@
     X(glBindRenderbuffer)         \
     X(glRenderbufferStorage)      \
     X(glBlitFramebuffer)          \
+    X(glFramebufferTextureLayer)  \
+    X(glDrawBuffers)              \
+    X(glReadBuffer)               \
+    X(glRenderbufferStorageMultisample) \
+    X(glTexImage2DMultisample)    \
+    X(glTexImage3D)               \
+    X(glGenerateMipmap)           \
     X(glGenTextures)              \
     X(glDeleteTextures)           \
     X(glBindTexture)              \
