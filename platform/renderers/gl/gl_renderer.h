@@ -285,7 +285,7 @@ public:
     }
     // The OpenGL texture name of colour buffer `index` of the target; 0 when it has none or the
     // target is made of renderbuffers.
-    u32 render_target_colour_texture(u32 id, u32 index) { return targets_.colour_texture(id, index); }
+    u32 render_target_color_texture(u32 id, u32 index) override { return targets_.colour_texture(id, index); }
 
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "fakes/captured_traces.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
+#include "gpu-programs/gpu_test_support.h"
+#include "lua-libs/lua_test_state.h"
+#include "scripting/lua_libs.h"
 #include "tdc/kernel.h"
 #include "tdc/pixel_format.h"
+#include "tdn/render_target.h"
 
 namespace {
 
@@ -430,8 +435,81 @@ TEST_F(GlRenderTargets, AnAllocatedTargetIsDrawnOnceInitialised) {
     const tdc::PresentedImage img = read(rt);
     EXPECT_EQ(img.width, 3u);
     expect_all(img, kRed);
-    EXPECT_NE(r->render_target_colour_texture(rt->id, 0), 0u);
-    EXPECT_EQ(r->render_target_colour_texture(rt->id, 1), 0u);
+    EXPECT_NE(r->render_target_color_texture(rt->id, 0), 0u);
+    EXPECT_EQ(r->render_target_color_texture(rt->id, 1), 0u);
+}
+
+// Script-made targets on an OpenGL window, through the exported functions and td_render_target.
+class GlRenderTargetApi : public gpu_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        w = add_gl_window();
+        ASSERT_NE(w, nullptr);
+        lua_.reset(luaL_newstate());
+        ASSERT_TRUE(lua_host_register_libraries(nullptr, lua_.get(), false));
+        ASSERT_TRUE(lua_host_register_td_libraries(lua_.get(), "td_"));
+    }
+    void TearDown() override {
+        lua_.reset();
+        EngineTest::TearDown();
+    }
+    std::string eval(const std::string& code) { return tdn::test::eval(lua_.get(), code); }
+    tdc::PresentedImage read(int id, tdc::u32 index = 0) {
+        auto* gl = dynamic_cast<tdc::GlRenderer*>(w->renderer);
+        tdc::PresentedImage img;
+        EXPECT_TRUE(gl && gl->render_target_read(gl->render_target_get_by_id(static_cast<tdc::u32>(id)), &img,
+                                                 index));
+        return img;
+    }
+    static Rgba first(const tdc::PresentedImage& img) {
+        return img.rgba.size() < 4 ? Rgba{} : Rgba{img.rgba[0], img.rgba[1], img.rgba[2], img.rgba[3]};
+    }
+
+    tdn::Window3d* w = nullptr;
+    std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
+};
+
+TEST_F(GlRenderTargetApi, ScriptMadeTargetsClearTheirBuffersAndResolveByTheirIds) {
+    const int two = std::stoi(eval("return td_render_target.create_v2(8, 8, 2)"));
+    ASSERT_NE(two, 0);
+    eval("td_render_target.clear_color_buffer(" + std::to_string(two) + ", 1, 0, 0, 1, 1)");
+    EXPECT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, two, 0, 1, 0, 0, 1));
+    EXPECT_EQ(first(read(two, 0)), kRed);
+    EXPECT_EQ(first(read(two, 1)), kBlue);
+
+    const int ms = std::stoi(eval("return td_render_target.create_ex_v3(8, 8, 1, 3, 0, 1, 4)"));
+    const int plain = std::stoi(eval("return td_render_target.create(8, 8)"));
+    ASSERT_TRUE(ms && plain);
+    EXPECT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, ms, 0, 0, 1, 0, 1));
+    eval("td_render_target.resolve_multisampling(" + std::to_string(ms) + ", " + std::to_string(plain) + ")");
+    EXPECT_EQ(first(read(plain)), kGreen);
+    EXPECT_TRUE(tdn_gpu_render_target_resolve_multisampling_v2(0, two, plain, 1, 0, false, false));
+    EXPECT_EQ(first(read(plain)), kBlue);
+}
+
+TEST_F(GlRenderTargetApi, CreatorsPastTheLimitsAnswerFalseWithATrace) {
+    struct Case {
+        const char* what;
+        int width, height;
+        unsigned long long colours;
+        int samples;
+    };
+    const Case cases[] = {
+        {"side 0", 0, 8, 1, 0},    {"side 16385", 16385, 8, 1, 0},           {"9 colour buffers", 8, 8, 9, 0},
+        {"8 samples", 8, 8, 1, 8}, {"a count read from -1", 8, 8, ~0ull, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = traces.count("no render target of");
+        int id = -5;
+        EXPECT_FALSE(tdn_gpu_render_target_create(0, &id, c.width, c.height, 3, c.colours, false, true,
+                                                  c.samples, false, false));
+        EXPECT_EQ(id, -5);
+        EXPECT_GT(traces.count("no render target of"), before);
+    }
+    EXPECT_EQ(eval("return td_render_target.create_v2(8, 8, -1)"), "0");
+    EXPECT_EQ(eval("return td_render_target.create_rb_v2(8, 8, 3, 8, 1)"), "0");
 }
 
 }  // namespace
