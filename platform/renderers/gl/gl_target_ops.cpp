@@ -104,6 +104,12 @@ bool GlTargets::resolve(u32 source, u32 destination, const u64* source_index, co
     Target* s = find_framebuffer(source, *w, op);
     Target* d = s ? find_framebuffer(destination, *w, op) : nullptr;
     if (!d) return false;
+    if (s == d) {
+        // A blit whose source and destination overlap has undefined results.
+        LogMgr::get().tracef_error("GL renderer: %s: render target %u cannot be resolved into itself", op,
+                                   s->id);
+        return false;
+    }
     std::vector<std::pair<u32, u32>> pairs;
     if (source_index && destination_index) {
         if (*source_index >= s->colours.size() || *destination_index >= d->colours.size()) {

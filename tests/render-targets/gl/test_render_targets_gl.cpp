@@ -486,6 +486,22 @@ TEST_F(GlRenderTargetApi, ScriptMadeTargetsClearTheirBuffersAndResolveByTheirIds
     EXPECT_EQ(first(read(plain)), kGreen);
     EXPECT_TRUE(tdn_gpu_render_target_resolve_multisampling_v2(0, two, plain, 1, 0, false, false));
     EXPECT_EQ(first(read(plain)), kBlue);
+    // Onto itself, past its colour buffers or with a depth buffer the other lacks, nothing is copied.
+    tdn_gpu_render_target_resolve_multisampling(0, two, two);
+    tdn_gpu_render_target_resolve_multisampling_v2(0, two, plain, 2, 0, false, false);
+    const int no_depth = std::stoi(eval("return td_render_target.create_ex_v4(8, 8, 1, 3, 0, 1, 0, 1)"));
+    ASSERT_NE(no_depth, 0);
+    tdn_gpu_render_target_clear_color_buffer(0, no_depth, 0, 0, 0, 1, 1);
+    tdn_gpu_render_target_resolve_multisampling_v2(0, two, no_depth, 0, 0, true, false);
+    EXPECT_TRUE(traces.contains("cannot be resolved into itself"));
+    EXPECT_TRUE(traces.contains("no colour buffer 2"));
+    EXPECT_TRUE(traces.contains("do not both have a depth buffer"));
+    EXPECT_EQ(first(read(plain)), kBlue);
+    EXPECT_EQ(first(read(no_depth)), kBlue);
+    EXPECT_EQ(first(read(two, 1)), kBlue);
+    // With both depth buffers, the depth goes along.
+    EXPECT_TRUE(tdn_gpu_render_target_resolve_multisampling_v2(0, two, plain, 0, 0, true, false));
+    EXPECT_EQ(first(read(plain)), kRed);
 }
 
 TEST_F(GlRenderTargetApi, CreatorsPastTheLimitsAnswerFalseWithATrace) {
