@@ -121,10 +121,15 @@ TEST_P(GpuBuffers, BindingsReachTheKindsBindingPointsAndRangesInsideTheBufferOnl
     EXPECT_TRUE(traces_.contains("binding point 1000"));
     EXPECT_TRUE(b.bind_range(r_, 1, 256, 256));
     EXPECT_FALSE(b.bind_range(r_, 1000, 0, 16));
-    for (auto [offset, size] : {std::pair{256, 257u}, {512, 1u}, {-1, 16u}, {0, 0u}}) {
+    for (auto [offset, size] : {std::pair{256, 257u}, {512, 1u}, {-1, 16u}, {0, 0u}, {4, 16u}}) {
         SCOPED_TRACE(offset);
         EXPECT_FALSE(b.bind_range(r_, 1, offset, size));
     }
+    // Atomic counters align to their 4 bytes.
+    tdc::GpuBuffer counters;
+    ASSERT_TRUE(counters.alloc(r_, tdc::GPU_BUFFER_TYPE_ATOMIC_COUNTER, 0, 16, nullptr));
+    EXPECT_TRUE(counters.bind_range(r_, 0, 4, 4));
+    EXPECT_FALSE(counters.bind_range(r_, 0, 2, 4));
     tdc::GpuBuffer vertices;
     ASSERT_TRUE(vertices.alloc(r_, tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, 16, nullptr));
     EXPECT_FALSE(vertices.bind_base(r_, 0));

@@ -208,6 +208,42 @@ TEST_F(VkRendererTest, RenderTargetTakesTheClearsAndBlitsIntoTheRingImage) {
     EXPECT_TRUE(all(present(r, w), kBlue));
 }
 
+TEST_F(VkRendererTest, RenderTargetsSubmitWithTheFrameAndKeepASwapchainBufferPerCommandBuffer) {
+    tdc::VkRenderer* r = renderer();
+    tdc::RenderWindow* w = open_window(r, 4, 4);
+    tdc::RenderTarget* target = r->render_target_create(2, 2);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(r->render_target_submit(target));
+    EXPECT_TRUE(r->render_target_submit_v2(target, 2));
+    EXPECT_EQ(r->render_target_swapchain_buffer(target, 1), tdc::VkTargets::kUnset);
+    r->render_target_set_command_buffer_swapchain_buffer_index(target, 1, 2);
+    EXPECT_EQ(r->render_target_swapchain_buffer(target, 1), 2u);
+    struct Case {
+        const char* what;
+        tdc::u64 command_buffer;
+        tdc::u32 swapchain_buffer;
+    };
+    for (const Case& c : {Case{"command buffer 3", 3, 0}, Case{"swapchain buffer 3", 0, 3},
+                          Case{"a count read from -1", ~0ull, 0}}) {
+        SCOPED_TRACE(c.what);
+        r->render_target_set_command_buffer_swapchain_buffer_index(target, c.command_buffer,
+                                                                   c.swapchain_buffer);
+        EXPECT_TRUE(traces_.contains("no command buffer"));
+        EXPECT_EQ(r->render_target_swapchain_buffer(target, 0), tdc::VkTargets::kUnset);
+    }
+    EXPECT_FALSE(r->render_target_submit_v2(target, 3));
+    EXPECT_FALSE(r->render_target_submit(nullptr));
+    EXPECT_TRUE(traces_.contains("render_target_submit: no render target"));
+    // The target's clear goes with the frame that draws it.
+    r->frame_begin(r->get_default_gpu(), w);
+    ASSERT_TRUE(r->render_target_bind(target));
+    r->clear_color_buffer_4f(0, 1, 0, 1);
+    EXPECT_TRUE(r->render_target_submit(target));
+    ASSERT_TRUE(r->render_target_bind(nullptr));
+    EXPECT_TRUE(r->render_target_blit(target));
+    EXPECT_TRUE(all(present(r, w), kGreen));
+}
+
 TEST_F(VkRendererTest, IdentityDevicesAndTheThreadRule) {
     tdc::VkRenderer* r = renderer();
     EXPECT_EQ(r->get_api_type(), tdc::RENDERER_API_VULKAN);

@@ -46,6 +46,11 @@
     X(glBindRenderbuffer)         \
     X(glRenderbufferStorage)      \
     X(glBlitFramebuffer)          \
+    X(glFramebufferTextureLayer)  \
+    X(glDrawBuffers)              \
+    X(glReadBuffer)               \
+    X(glRenderbufferStorageMultisample) \
+    X(glTexImage2DMultisample)    \
     X(glGenTextures)              \
     X(glDeleteTextures)           \
     X(glBindTexture)              \

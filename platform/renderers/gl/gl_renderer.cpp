@@ -245,40 +245,19 @@ bool GlRenderer::texture_cubemap_upload(u32 id, u32 size, const u8* const faces[
 bool GlRenderer::texture_cubemap_bind(u32 id) { return textures_.bind_cubemap(id); }
 u32 GlRenderer::texture_name(const Texture* texture) const { return textures_.name(texture); }
 bool GlRenderer::texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) {
-    if (!target || targets_.get(target->id) != target || index != 0) {
-        LogMgr::get().tracef_error("GL renderer: texture_share_render_target: no colour buffer %llu of that target",
+    const u32 name = target && targets_.get(target->id) == target && index <= 0xFFFFFFFFu
+                         ? targets_.colour_texture(target->id, static_cast<u32>(index))
+                         : 0;
+    if (!name) {
+        LogMgr::get().tracef_error("GL renderer: texture_share_render_target: no colour texture %llu of that target",
                                    static_cast<unsigned long long>(index));
         return false;
     }
-    return textures_.share(data, target, target->color_texture);
+    return textures_.share(data, target, name);
 }
 
-RenderTarget* GlRenderer::render_target_create(u32 width, u32 height) {
-    return targets_.create(width, height);
-}
 RenderTarget* GlRenderer::render_target_get_by_id(u32 id) { return targets_.get(id); }
-bool GlRenderer::render_target_bind(RenderTarget* target) { return targets_.bind(target); }
 bool GlRenderer::render_target_blit(RenderTarget* target) { return targets_.blit(target); }
-bool GlRenderer::render_target_destroy(RenderTarget* target) { return targets_.destroy(target); }
-RenderTarget* GlRenderer::render_target_create(RendererGpu*, u32 width, u32 height, PIXEL_FORMAT, u64 color_count, bool,
-                                          bool, bool, i32 d, bool) {
-    if (color_count != 1 || d > 1) {
-        LogMgr::get().tracef_error("%s: render_target_create: %llu colour buffers and %d samples are not supported",
-                                   get_name(), static_cast<unsigned long long>(color_count), d);
-        return nullptr;
-    }
-    return render_target_create(width, height);
-}
-bool GlRenderer::render_target_unbind(RenderTarget*) { return render_target_bind(nullptr); }
-RenderTarget* GlRenderer::render_target_get_current() { return targets_.current(); }
-void GlRenderer::render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) {
-    const f32 rgba[4] = {r, g, b, a};
-    targets_.clear_color(target, index, rgba);
-}
-void GlRenderer::render_target_resize(RenderTarget* target, u32 width, u32 height) {
-    targets_.resize(target, width, height);
-}
-bool GlRenderer::render_target_kill(RendererGpu*, RenderTarget* target) { return render_target_destroy(target); }
 
 u32 GlRenderer::get_context_group() {
     const GlRenderWindow* w = GlBinding::current();

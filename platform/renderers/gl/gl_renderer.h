@@ -246,24 +246,60 @@ public:
     // The workarounds switched on by name (the renderer knows none of its own yet).
     std::vector<std::string> gpu_bugfixes() const;
 
-    // Render targets: colour textures of the current window's context group, found by id. Creation
-    // and binding need a current render window; binding null draws into the window again.
+    // Render targets (gl_renderer_targets.cpp): buffers of the current window's context group,
+    // found by id. Creation and binding need a current render window; binding null draws into the
+    // window again. The creators' flags mean what tdc/pixel_format.h says.
+    // A plain RGBA8 target of one colour texture.
     RenderTarget* render_target_create(u32 width, u32 height);
-    bool render_target_bind(RenderTarget* target) override;
     bool render_target_destroy(RenderTarget* target);
-    // One colour buffer without samples so far: other shapes make nothing, with a trace.
     RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
                                        u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
-    bool render_target_unbind(RenderTarget* target) override;
+    RenderTarget* render_target_create_rb_depth_color(RendererGpu* gpu, u32 width, u32 height,
+                                                      PIXEL_FORMAT format, u32 depth, u64 color_count,
+                                                      u32 one, i32 d) override;
+    RenderTarget* render_target_create_rect(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                            u32 depth, u32 one, bool b, u32 c, i32 d) override;
+    RenderTarget* render_target_create_cube(RendererGpu* gpu, u32 size, PIXEL_FORMAT format, bool a, i32 b,
+                                            bool c, bool d) override;
+    RenderTarget* render_target_create_2d_array(RendererGpu* gpu, u64 count, bool a, i32 b, i32 c,
+                                                PIXEL_FORMAT format, i32 d, bool e, bool f) override;
+    RenderTarget* render_target_create_depth_only(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                  u32 one) override;
+    RenderTarget* render_target_create_depth_only_rect(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                       u32 one) override;
+    RenderTarget* render_target_alloc() override;
+    bool render_target_init_2d(RendererGpu* gpu, RenderTarget* target, u32 width, u32 height, i32 format,
+                               u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
     bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
     RenderTarget* render_target_get_current() override;
-    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) override;
-    void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
+    bool render_target_bind(RenderTarget* target) override;
+    bool render_target_unbind(RenderTarget* target) override;
+    // The index names a command buffer of the explicit APIs: OpenGL has none and ignores it.
+    bool render_target_bind_v2(RenderTarget* target, u32 index) override;
+    bool render_target_unbind_v2(RenderTarget* target, u32 index) override;
     // OpenGL has no command buffer of a target to submit.
     bool render_target_submit(RenderTarget*) override { return true; }
     bool render_target_submit_v2(RenderTarget*, u32) override { return true; }
-    // The target's colour buffer as RGBA8 rows from top to bottom (for tests).
-    bool render_target_read(RenderTarget* target, PresentedImage* out) { return targets_.read(target, out); }
+    void render_target_2d_array_set_draw_layer(RenderTarget* target, u64 layer) override;
+    void render_target_cubemap_set_draw_face(RenderTarget* target, i32 face) override;
+    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b,
+                                          f32 a) override;
+    void render_target_clear_depth_buffer(RenderTarget* target, f32 depth) override;
+    void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
+    void render_target_resolve_multisampling(u32 source, u32 source_width, u32 source_height, u32 destination,
+                                             u32 destination_width, u32 destination_height) override;
+    void render_target_resolve_multisampling_v2(u32 source, u32 source_width, u32 source_height,
+                                                u32 destination, u32 destination_width,
+                                                u32 destination_height, bool flag_a, bool flag_b, u64 value_a,
+                                                u64 value_b) override;
+    // Colour buffer `index` of `layer` (a cube face or array layer; the draw layer when negative)
+    // as RGBA8 rows from top to bottom (for tests).
+    bool render_target_read(RenderTarget* target, PresentedImage* out, u32 index = 0, i64 layer = -1) {
+        return targets_.read(target, index, layer, out);
+    }
+    // The OpenGL texture name of colour buffer `index` of the target; 0 when it has none or the
+    // target is made of renderbuffers.
+    u32 render_target_color_texture(u32 id, u32 index) override { return targets_.colour_texture(id, index); }
 
     // The OpenGL name of the texture's upload in the current window's context group; 0 when it has
     // none there.

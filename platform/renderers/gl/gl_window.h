@@ -68,6 +68,7 @@ private:
     u32 depth_ = 0;
     u32 target_framebuffer_ = 0;  // draws into a bound render target
     u32 blit_framebuffer_ = 0;    // reads a render target for a blit
+    u32 spare_framebuffer_ = 0;   // clears or receives a render target off the bound one
     u32 bound_target_ = 0;        // the id of the render target bound for drawing, 0 for none
     u32 fb_width_ = 0;
     u32 fb_height_ = 0;

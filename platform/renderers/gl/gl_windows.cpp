@@ -175,11 +175,12 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
             gl.glGenRenderbuffers(2, names);
             w->colour_ = names[0];
             w->depth_ = names[1];
-            GLuint framebuffers[3] = {0, 0, 0};
-            gl.glGenFramebuffers(3, framebuffers);
+            GLuint framebuffers[4] = {0, 0, 0, 0};
+            gl.glGenFramebuffers(4, framebuffers);
             w->framebuffer_ = framebuffers[0];
             w->target_framebuffer_ = framebuffers[1];
             w->blit_framebuffer_ = framebuffers[2];
+            w->spare_framebuffer_ = framebuffers[3];
             ok = allocate_framebuffer(*w, data.width, data.height);
         }
     }
@@ -208,14 +209,16 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
             const GlFunctions& gl = w->gl_;
             if (gl.glGetIntegerv && gl.glEndList) end_open_display_list(*w, "render_window_dispose");
             GLuint renderbuffers[2] = {w->colour_, w->depth_};
-            GLuint framebuffers[3] = {w->framebuffer_, w->target_framebuffer_, w->blit_framebuffer_};
+            GLuint framebuffers[4] = {w->framebuffer_, w->target_framebuffer_, w->blit_framebuffer_,
+                                      w->spare_framebuffer_};
             if (gl.glDeleteRenderbuffers) gl.glDeleteRenderbuffers(2, renderbuffers);
-            if (gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(3, framebuffers);
+            if (gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(4, framebuffers);
         }
         GlBinding::unbind(w);
     }
     GlBinding::remove_live(w);
-    w->colour_ = w->depth_ = w->framebuffer_ = w->target_framebuffer_ = w->blit_framebuffer_ = 0;
+    w->colour_ = w->depth_ = w->framebuffer_ = w->target_framebuffer_ = w->blit_framebuffer_ =
+        w->spare_framebuffer_ = 0;
     w->context_.reset();
     w->native_ = {};
     w->native_handed_out_.store(false, std::memory_order_relaxed);

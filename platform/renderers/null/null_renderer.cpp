@@ -517,13 +517,24 @@ bool NullRenderer::bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64
                                        kBindingPoints);
             return false;
         }
+        const u32 alignment = buffer->get_target() == BUFFER_OBJECT_TARGET_UNIFORM ||
+                                      buffer->get_target() == BUFFER_OBJECT_TARGET_STORAGE
+                                  ? kRangeAlignment
+                                  : 4;
+        if (size != 0 && offset % alignment != 0) {
+            LogMgr::get().tracef_error("null renderer: %s: offset %llu of buffer %u is not a multiple of %u",
+                                       operation, static_cast<unsigned long long>(offset), buffer->get_name(),
+                                       alignment);
+            return false;
+        }
         return size == 0 || buffers_.check_range(e, offset, size, operation);
     });
 }
 
 bool NullRenderer::buffer_bind(BufferObject* buffer, bool bind) {
     if (!call("buffer_bind", Buffer{buffer}, bind)) return false;
-    return buffers_.use(buffer, current().group, "buffer_bind", [](BufferObjectLedger::Entry&) { return true; });
+    return buffers_.use(buffer, current().group, "buffer_bind",
+                        [](BufferObjectLedger::Entry&) { return true; });
 }
 
 void NullRenderer::buffer_free(BufferObject* buffer) {

@@ -363,7 +363,10 @@ public:
     static constexpr u32 kBindingPoints = 16;
     bool buffer_bind_base(BufferObject* buffer, u32 index) override;
     // Journalled as "renderer.buffer_bind_range <name> <index> <offset> <size>" and
-    // "renderer.buffer_bind <name> <bind>".
+    // "renderer.buffer_bind <name> <bind>". A range starts at a multiple of its target's offset
+    // alignment, as OpenGL asks: kRangeAlignment bytes for uniform and storage buffers, 4 for
+    // atomic counters.
+    static constexpr u32 kRangeAlignment = 256;
     bool buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) override;
     bool buffer_bind(BufferObject* buffer, bool bind) override;
     bool set_vertex_layout(const VertexLayout* layout) override;

@@ -392,6 +392,16 @@ public:
                                        u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
     bool render_target_unbind(RenderTarget* target) override;
     bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
+    // A target's draws are recorded in the window's frame command buffer, which frame end
+    // submits: submit answers whether the target is one of this renderer's (and, for _v2, whether
+    // the index names a frame in flight, 0 to 2). The swapchain buffer index is kept per frame's
+    // command buffer (vk_target_ops.cpp).
+    bool render_target_submit(RenderTarget* target) override;
+    bool render_target_submit_v2(RenderTarget* target, u32 index) override;
+    void render_target_set_command_buffer_swapchain_buffer_index(RenderTarget* target, u64 command_buffer,
+                                                                 u32 swapchain_buffer) override;
+    // The swapchain buffer chosen for the frame's command buffer; VkTargets::kUnset for none.
+    u32 render_target_swapchain_buffer(RenderTarget* target, u32 command_buffer);
 
     // A texture's image read back as RGBA8 rows; false when it has none.
     bool texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);

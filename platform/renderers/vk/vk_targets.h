@@ -13,9 +13,16 @@ namespace tdc {
 
 class VkTargets {
 public:
+    // The frames in flight whose command buffers a target may name, and the swapchain buffers
+    // they may draw for.
+    static constexpr u32 kCommandBuffers = 3;
+    static constexpr u32 kUnset = ~0u;
     struct Target : RenderTarget {
         VkImageResource colour;
         VkImageResource depth;
+        // The swapchain buffer each frame's command buffer draws the target for; kUnset: none
+        // chosen.
+        u32 swapchain_buffer[kCommandBuffers] = {kUnset, kUnset, kUnset};
     };
 
     RenderTarget* create(const std::shared_ptr<VkSharedDevice>& device, u32 width, u32 height,

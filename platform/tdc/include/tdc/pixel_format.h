@@ -6,14 +6,27 @@
 // gives 8-bit RGBA.
 //
 // The meaning the stand-in's renderers give the render-target creators' lettered values (the
-// recording renderer checks only sizes, counts, samples and layers; the OpenGL renderer makes one
-// colour buffer without samples so far and refuses other counts):
-// - render_target_create: flag A a depth buffer, flag B rectangle textures, flag C linear
-//   filtering, integer D the number of samples (0 or 1: none), flag E mipmaps;
-// - render_target_create_rb_depth_color: renderbuffers, a depth buffer, integer D the samples;
-// - render_target_create_cube: flag A a depth buffer, integer B the samples;
+// recording renderer checks only sizes, counts, samples and layers):
+// - render_target_create and init_2d: flag A a depth buffer, flag B rectangle textures, flag C
+//   linear filtering, integer D the number of samples (0 or 1: none), flag E mipmaps (made again
+//   each time the target is unbound); a colour-buffer count of 0 with flag A makes a depth-only
+//   target;
+// - render_target_create_rb_depth_color: renderbuffers, its first 1 a depth buffer, integer D the
+//   samples;
+// - render_target_create_rect: rectangle textures, its first 1 a depth buffer, flag B linear
+//   filtering, integer D the samples (OpenGL has no multisampled rectangle textures);
+// - render_target_create_cube: flag A a depth buffer, integer B the samples (none on OpenGL),
+//   flag C linear filtering, flag D mipmaps;
 // - render_target_create_2d_array: count N layers of integer B by integer C pixels, flag A a
-//   depth buffer, integer D the samples.
+//   depth buffer, integer D the samples (none on OpenGL), flag E linear filtering, flag F mipmaps;
+// - render_target_create_depth_only (and _rect): a depth texture; the flag makes it sampled with
+//   a depth comparison (shadow lookups);
+// - render_target_resolve_multisampling copies every colour buffer that both targets have;
+//   render_target_resolve_multisampling_v2 copies colour buffer value A into value B, with flag A
+//   the depth buffers too and flag B linear filtering when the sizes differ;
+// - clears, draws and reads of cube-map and 2D-array targets work on the face or layer chosen
+//   last (0 at first); bind_v2, unbind_v2 and submit_v2 take the index of an explicit API's
+//   command buffer, which OpenGL ignores.
 
 #include "tdc/types.h"
 

@@ -162,6 +162,12 @@ public:
     GpuRenderTarget* get_render_target(u32 id) { return render_target_get_by_id(id); }
     // Copies the target's colour over the whole current window framebuffer, scaled.
     virtual bool render_target_blit(GpuRenderTarget* target) = 0;
+    // The API's texture name of colour buffer `index` of the target with that id; 0 when there is
+    // none (or it is no texture).
+    virtual u32 render_target_color_texture(u32 id, u32 index) {
+        const GpuRenderTarget* t = index == 0 ? render_target_get_by_id(id) : nullptr;
+        return t ? t->color_texture : 0;
+    }
     virtual GpuRenderTarget* render_target_create(RendererGpu*, u32 /*width*/, u32 /*height*/, PIXEL_FORMAT,
                                                   u64 /*color_count*/, bool /*a*/, bool /*b*/, bool /*c*/,
                                                   i32 /*d*/, bool /*e*/) {
