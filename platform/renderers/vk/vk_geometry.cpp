@@ -1,7 +1,6 @@
-// Geometry on the Vulkan renderer: buffer objects and vertex layouts are not offered yet (they come
-// with descriptor sets), and there is no fixed function; array draws and the line width are recorded
-// into command lists (vk_command_lists.cpp). Each is refused
-// with a trace; nothing is made, so nothing is ever freed here.
+// Geometry on the Vulkan renderer: buffer objects (kept by vk_buffers.cpp); vertex layouts and
+// indexed draws are not offered yet, and there is no fixed function, so those are refused with a
+// trace. Array draws and the line width are recorded into command lists (vk_command_lists.cpp).
 
 #include "tdc/log.h"
 #include "vk_renderer.h"
@@ -14,32 +13,29 @@ u32 VkRenderer::get_context_group() {
     return w && w->device_ ? w->device_->gpu_index() + 1 : 0;
 }
 
-BufferObjectPtr VkRenderer::buffer_create(u32 target, u32 usage, u64 size, const void*) {
-    tracef_warning("Vulkan renderer: buffer_create (target %u, usage %u, %llu bytes): no buffer objects yet",
-                   target, usage, static_cast<unsigned long long>(size));
-    return nullptr;
+BufferObjectPtr VkRenderer::buffer_create(u32 target, u32 usage, u64 size, const void* data) {
+    const VkRenderWindow* w = VkBinding::current();
+    return buffers_.create(w ? w->device_ : nullptr, get_context_group(), target, usage, size, data);
 }
 
-bool VkRenderer::buffer_upload(BufferObject*, u64, u64, const void*) {
-    tracef_warning("Vulkan renderer: buffer_upload: no buffer objects yet");
+bool VkRenderer::buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) {
+    return buffers_.upload(get_context_group(), buffer, offset, size, data);
+}
+
+void* VkRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) {
+    return buffers_.map(get_context_group(), buffer, offset, length, access);
+}
+
+bool VkRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(get_context_group(), buffer); }
+
+bool VkRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
+    tracef_warning("Vulkan renderer: buffer_bind_base (buffer %u, binding %u): uniform buffers reach programs "
+                   "through descriptor sets",
+                   buffer ? buffer->get_name() : 0, index);
     return false;
 }
 
-void* VkRenderer::buffer_map(BufferObject*, u64, u64, u32) {
-    tracef_warning("Vulkan renderer: buffer_map: no buffer objects yet");
-    return nullptr;
-}
-
-bool VkRenderer::buffer_bind_base(BufferObject*, u32) {
-    tracef_warning("Vulkan renderer: buffer_bind_base: no buffer objects yet");
-    return false;
-}
-bool VkRenderer::buffer_unmap(BufferObject*) {
-    tracef_warning("Vulkan renderer: buffer_unmap: no buffer objects yet");
-    return false;
-}
-
-void VkRenderer::buffer_free(BufferObject*) {}
+void VkRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
 bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
     if (!layout) return true;

@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "tdc/renderer.h"
+#include "vk_buffers.h"
 #include "vk_device.h"
 #include "vk_explicit.h"
 #include "vk_programs.h"
@@ -159,8 +160,10 @@ public:
     void after_kill_notify() override {}
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
-    // Buffer objects and vertex layouts are not offered yet: they are refused with a trace, and the
-    // fixed-function state answers false (vk_geometry.cpp). Array draws and the line width record
+    // Buffer objects live in host-visible memory of the current window's device (vk_buffers.h);
+    // uniform buffers reach programs through descriptor sets, so binding one by index is refused.
+    // Vertex layouts are not offered yet: they are refused with a trace, and the fixed-function
+    // state answers false (vk_geometry.cpp). Array draws and the line width record
     // into the current command list, within a render pass and with a bound pipeline that takes the
     // primitive; any other draw is refused with a trace and not recorded.
     u32 get_context_group() override;
@@ -401,6 +404,8 @@ public:
     std::vector<u32> gpu_program_spirv(const GpuProgramData* data, u32 stage) const;
     u32 gpu_program_revision(const GpuProgramData* data) const;
     u64 shader_modules_made() const;
+    // How many buffer objects hold device memory.
+    size_t buffer_objects_held() const { return buffers_.held(); }
 
     // The device the renderer's windows and objects live on; null before its first window.
     std::shared_ptr<VkSharedDevice> device() const;
@@ -443,7 +448,6 @@ private:
     std::string options_;
     VkRequests requests_;
     u32 max_frames_in_flight_ = 1;
-    u32 forced_usage_[2] = {0, 0};
     std::vector<std::string> bugfixes_;
     std::shared_ptr<VkSharedInstance> instance_;
     std::shared_ptr<VkSharedDevice> device_;
@@ -454,6 +458,7 @@ private:
     VkTextures textures_;
     VkTargets targets_;
     VkExplicitState explicit_;
+    VkBuffers buffers_{this};
 };
 
 }  // namespace tdc
