@@ -106,6 +106,13 @@ void VkBuffers::shut_down() {
     memory_.clear();
 }
 
+VkBuffer VkBuffers::handle(const BufferObject* buffer) const {
+    if (!buffer) return VK_NULL_HANDLE;
+    std::lock_guard lock(mutex_);
+    const auto it = memory_.find(buffer->get_name());
+    return it == memory_.end() ? VK_NULL_HANDLE : it->second->buffer();
+}
+
 size_t VkBuffers::held() const {
     std::lock_guard lock(mutex_);
     return memory_.size();

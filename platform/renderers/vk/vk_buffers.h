@@ -4,7 +4,9 @@
 // mappings are the bytes themselves. A GPU has one device, which is the buffer's context group:
 // every window of that GPU may use it. Host writes (upload, map) first wait for the device to be
 // idle, so that no submitted command reads bytes being changed; a buffer is destroyed once the
-// device is idle, from whatever thread lets it go (tdc/buffer_object.h).
+// device is idle, from whatever thread lets it go (tdc/buffer_object.h). Bytes written while a
+// command buffer that reads them is still recording are what it reads when it runs, and a buffer
+// bound into one must stay alive until it has been submitted.
 
 #include <map>
 #include <memory>
@@ -31,6 +33,8 @@ public:
     // Cuts the buffers' link to the renderer and frees them all; the GPU must be done with them.
     void shut_down();
 
+    // The VkBuffer of a buffer object the ledger let through; null when it has none.
+    VkBuffer handle(const BufferObject* buffer) const;
     // How many buffers hold device memory.
     size_t held() const;
 

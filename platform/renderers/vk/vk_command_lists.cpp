@@ -575,27 +575,41 @@ VkPrimitiveTopology topology(u32 primitive) {
 
 }  // namespace
 
-bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
     VkRecording* rec = nullptr;
-    const VkCommandBuffer cb = recording_target(nullptr, "draw_arrays", &rec);
+    const VkCommandBuffer cb = recording_target(nullptr, operation, &rec);
     if (!cb) return false;
-    const char* why = !rec->in_pass                   ? "outside a render pass"
-                      : !rec->pipeline                ? "without a bound pipeline"
-                      : rec->pipeline->compute        ? "with a compute pipeline bound"
-                      : topology_class(primitive) < 0 ? "of a primitive Vulkan does not offer"
-                      : topology_class(primitive) != topology_class(rec->pipeline->primitive)
-                          ? "of a primitive the bound pipeline cannot take"
-                          : nullptr;
-    if (why) {
-        tracef_error("Vulkan renderer: draw_arrays (primitive %u, %u from %u) refused: a draw %s", primitive,
-                     count, first, why);
+    const char* refusal = !rec->in_pass                   ? "a draw outside a render pass"
+                          : !rec->pipeline                ? "a draw without a bound pipeline"
+                          : rec->pipeline->compute        ? "a draw with a compute pipeline bound"
+                          : topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
+                          : topology_class(primitive) != topology_class(rec->pipeline->primitive)
+                              ? "a draw of a primitive the bound pipeline cannot take"
+                              : nullptr;
+    std::string why = refusal ? refusal : "";
+    if (why.empty() && count != 0 && instances != 0)
+        bind_vertex_buffers(cb, *rec->pipeline, indexed, first, count, instances, &why);
+    if (!why.empty()) {
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive, count,
+                     first, why.c_str());
         return false;
     }
     if (count == 0 || instances == 0) return true;
     const VkDeviceFunctions& fn = rec->pipeline->device->fn();
     fn.vkCmdSetPrimitiveTopology(cb, topology(primitive));
-    fn.vkCmdDraw(cb, count, instances, first, 0);
+    if (indexed)
+        fn.vkCmdDrawIndexed(cb, count, instances, first, 0, 0);
+    else
+        fn.vkCmdDraw(cb, count, instances, first, 0);
     return true;
+}
+
+bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_arrays", false, primitive, first, count, instances);
+}
+
+bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_indexed", true, primitive, first, count, instances);
 }
 
 bool VkRenderer::set_line_width(f32 width) {

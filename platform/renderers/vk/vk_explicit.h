@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tdc/explicit_api.h"
+#include "tdc/vertex_layout.h"
 #include "vk_device.h"
 
 namespace tdc {
@@ -24,6 +25,8 @@ struct VkPipelineObject {
     u32 revision = 0;       // the program's revision at the build
     u32 colour_mask = 0xF;  // the renderer's colour mask at the build
     i32 patch_vertices = 3;
+    bool vertex_binding = false;  // built with the vertex input of `vertex_shape`
+    VertexLayout vertex_shape;    // the layout's attributes at the build (its buffers not kept)
     ~VkPipelineObject();
     void release();
 };

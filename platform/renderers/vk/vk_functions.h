@@ -85,6 +85,9 @@
     X(vkCmdSetLineWidth)             \
     X(vkCmdSetPrimitiveTopology)     \
     X(vkCmdDraw)                     \
+    X(vkCmdDrawIndexed)              \
+    X(vkCmdBindVertexBuffers)        \
+    X(vkCmdBindIndexBuffer)          \
     X(vkCmdExecuteCommands)
 
 namespace tdc {

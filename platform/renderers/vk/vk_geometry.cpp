@@ -1,6 +1,10 @@
-// Geometry on the Vulkan renderer: buffer objects (kept by vk_buffers.cpp); vertex layouts and
-// indexed draws are not offered yet, and there is no fixed function, so those are refused with a
-// trace. Array draws and the line width are recorded into command lists (vk_command_lists.cpp).
+// Geometry on the Vulkan renderer: buffer objects (kept by vk_buffers.cpp), vertex layouts and the
+// vertex input of pipelines built with a vertex binding; there is no fixed function, so that is
+// refused with a trace. Draws and the line width are recorded into command lists
+// (vk_command_lists.cpp).
+
+#include <string>
+#include <vector>
 
 #include "tdc/log.h"
 #include "vk_renderer.h"
@@ -37,16 +41,117 @@ bool VkRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
 
 void VkRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
-bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
-    if (!layout) return true;
-    tracef_warning("Vulkan renderer: set_vertex_layout: no vertex layouts yet");
-    return false;
+namespace {
+
+// The Vulkan format of an attribute; false for one Vulkan's vertex input cannot take here.
+bool vertex_format_of(const VertexAttribute& a, VkFormat* out) {
+    static constexpr VkFormat kFloat[] = {VK_FORMAT_R32_SFLOAT, VK_FORMAT_R32G32_SFLOAT, VK_FORMAT_R32G32B32_SFLOAT,
+                                          VK_FORMAT_R32G32B32A32_SFLOAT};
+    static constexpr VkFormat kUnorm[] = {VK_FORMAT_R8_UNORM, VK_FORMAT_R8G8_UNORM, VK_FORMAT_R8G8B8_UNORM,
+                                          VK_FORMAT_R8G8B8A8_UNORM};
+    static constexpr VkFormat kScaled[] = {VK_FORMAT_R8_USCALED, VK_FORMAT_R8G8_USCALED, VK_FORMAT_R8G8B8_USCALED,
+                                           VK_FORMAT_R8G8B8A8_USCALED};
+    if (a.components < 1 || a.components > 4) return false;
+    const u32 i = a.components - 1;
+    if (a.type == VERTEX_COMPONENT_F32)
+        *out = kFloat[i];
+    else if (a.type == VERTEX_COMPONENT_U8)
+        *out = a.normalized ? kUnorm[i] : kScaled[i];
+    else
+        return false;
+    return true;
 }
 
-bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
-    tracef_warning("Vulkan renderer: draw_indexed (primitive %u, %u from %u, %u instances): no draws yet",
-                   primitive, count, first, instances);
-    return false;
+bool same_shape(const VertexLayout& a, const VertexLayout& b) {
+    if (a.attribute_count != b.attribute_count) return false;
+    for (u32 i = 0; i < a.attribute_count; ++i) {
+        const VertexAttribute& x = a.attributes[i];
+        const VertexAttribute& y = b.attributes[i];
+        if (x.location != y.location || x.components != y.components || x.type != y.type ||
+            x.normalized != y.normalized || vertex_attribute_stride(x) != vertex_attribute_stride(y) ||
+            (x.divisor != 0) != (y.divisor != 0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
+    VkRenderWindow* w = current_window("set_vertex_layout");
+    if (!w) return false;
+    const char* why = layout ? check_vertex_layout(*layout) : nullptr;
+    if (!why && layout) why = buffers_.ledger().check_layout_buffers(*layout, get_context_group());
+    if (why) {
+        tracef_error("Vulkan renderer: set_vertex_layout: %s", why);
+        return false;
+    }
+    w->has_vertex_layout_ = layout != nullptr;
+    w->vertex_layout_ = layout ? *layout : VertexLayout{};
+    return true;
+}
+
+bool VkRenderer::vertex_input(const char* operation, VertexInput* out) {
+    const VkRenderWindow* w = VkBinding::current();
+    if (!w || !w->has_vertex_layout_) {
+        tracef_error("Vulkan renderer: %s: a vertex binding needs the vertex layout of a current render window",
+                     operation);
+        return false;
+    }
+    out->shape = w->vertex_layout_;
+    for (u32 i = 0; i < out->shape.attribute_count; ++i) {
+        VertexAttribute& a = out->shape.attributes[i];
+        a.buffer = nullptr;
+        VkVertexInputAttributeDescription attribute{};
+        if (!vertex_format_of(a, &attribute.format) || a.divisor > 1) {
+            tracef_error("Vulkan renderer: %s: attribute %u (location %u) has a form Vulkan does not read here%s",
+                         operation, i, a.location, a.divisor > 1 ? " (a divisor above 1)" : "");
+            return false;
+        }
+        attribute.location = a.location;
+        attribute.binding = i;
+        out->attributes.push_back(attribute);
+        VkVertexInputBindingDescription binding{};
+        binding.binding = i;
+        binding.stride = vertex_attribute_stride(a);
+        binding.inputRate = a.divisor ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX;
+        out->bindings.push_back(binding);
+    }
+    out->shape.index_buffer = nullptr;
+    return true;
+}
+
+bool VkRenderer::vertex_shape_matches(const VkPipelineObject& p) {
+    const VkRenderWindow* w = VkBinding::current();
+    return w && w->has_vertex_layout_ && same_shape(w->vertex_layout_, p.vertex_shape);
+}
+
+bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first,
+                                     u32 count, u32 instances, std::string* why) {
+    const VkRenderWindow* w = VkBinding::current();
+    static const VertexLayout kNone{};
+    const VertexLayout& layout = w && w->has_vertex_layout_ ? w->vertex_layout_ : kNone;
+    if (p.vertex_binding && !same_shape(layout, p.vertex_shape)) {
+        *why = "with a vertex layout of another shape than the bound pipeline's";
+        return false;
+    }
+    if ((p.vertex_binding || indexed) &&
+        !buffers_.ledger().check_draw(layout, get_context_group(), indexed, first, count, instances, why))
+        return false;
+    const VkDeviceFunctions& fn = p.device->fn();
+    if (p.vertex_binding && layout.attribute_count) {
+        std::vector<VkBuffer> handles;
+        std::vector<VkDeviceSize> offsets;
+        for (u32 i = 0; i < layout.attribute_count; ++i) {
+            handles.push_back(buffers_.handle(layout.attributes[i].buffer));
+            offsets.push_back(layout.attributes[i].offset);
+        }
+        fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles.data(), offsets.data());
+    }
+    if (indexed)
+        fn.vkCmdBindIndexBuffer(cb, buffers_.handle(layout.index_buffer), 0,
+                                layout.index_bits == 16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+    return true;
 }
 
 bool VkRenderer::set_color(f32, f32, f32, f32) {

@@ -1,6 +1,6 @@
 // Pipeline states of the Vulkan renderer: graphics pipelines with dynamic rendering (or compute
 // pipelines) from the record's fields and the program's SPIR-V, rebuilt at the next bind when the
-// program, the colour mask or the patch vertex count changed.
+// program, the colour mask, the patch vertex count or the shape of the vertex layout it takes changed.
 
 #include <cstdio>
 #include <optional>
@@ -240,10 +240,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
                      r.id);
         return false;
     }
-    if (r.has_vertex_binding) {
-        tracef_error("Vulkan renderer: %s: vertex bindings are not offered yet", operation);
-        return false;
-    }
+    VertexInput input;
+    if (r.has_vertex_binding && !vertex_input(operation, &input)) return false;
     const VkDeviceFunctions& fn = d->fn();
     StageModules modules;
     modules.device = d.get();
@@ -289,6 +287,10 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         }
         VkPipelineVertexInputStateCreateInfo vertex{
             VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        vertex.vertexBindingDescriptionCount = static_cast<u32>(input.bindings.size());
+        vertex.pVertexBindingDescriptions = input.bindings.data();
+        vertex.vertexAttributeDescriptionCount = static_cast<u32>(input.attributes.size());
+        vertex.pVertexAttributeDescriptions = input.attributes.data();
         VkPipelineInputAssemblyStateCreateInfo assembly{
             VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = topology;
@@ -373,6 +375,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
     p.revision = revision;
     p.colour_mask = explicit_.colour_mask;
     p.patch_vertices = explicit_.patch_vertices;
+    p.vertex_binding = r.has_vertex_binding != 0 && compute.empty();
+    p.vertex_shape = input.shape;
     r.built = 1;
     r.built_revision = revision;
     return true;
@@ -427,7 +431,8 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
     const bool stale = !p->pipeline || p->program_id != data->get_id() ||
                        p->revision != programs_.revision(data->get_id()) ||
                        p->colour_mask != explicit_.colour_mask ||
-                       p->patch_vertices != explicit_.patch_vertices;
+                       p->patch_vertices != explicit_.patch_vertices ||
+                       (p->vertex_binding && !vertex_shape_matches(*p));
     if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, "pipeline_state_bind", &rec);

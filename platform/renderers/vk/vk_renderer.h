@@ -162,10 +162,13 @@ public:
     void set_two_sided_light_model(bool on) override;
     // Buffer objects live in host-visible memory of the current window's device (vk_buffers.h);
     // uniform buffers reach programs through descriptor sets, so binding one by index is refused.
-    // Vertex layouts are not offered yet: they are refused with a trace, and the fixed-function
-    // state answers false (vk_geometry.cpp). Array draws and the line width record
-    // into the current command list, within a render pass and with a bound pipeline that takes the
-    // primitive; any other draw is refused with a trace and not recorded.
+    // A vertex layout is kept per window; a pipeline built with "HAS_VERTEX_BINDING" takes the
+    // current window's layout as its vertex input (one binding per attribute; divisors 0 and 1),
+    // and its draws bind the layout's buffers, refused when the layout's shape is not the one the
+    // pipeline was built with or a draw would read past a buffer. Indexed draws read the layout's
+    // index buffer. The fixed-function state answers false (vk_geometry.cpp). Draws and the line
+    // width record into the current command list, within a render pass and with a bound pipeline
+    // that takes the primitive; any other draw is refused with a trace and not recorded.
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
@@ -200,8 +203,8 @@ public:
     // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
     // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
     // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
-    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0; vertex bindings
-    // are not offered yet (no buffer objects). The colour mask and the patch vertex count are
+    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0. The
+    // colour mask, the patch vertex count and the vertex layout's shape (with a vertex binding) are
     // part of the pipeline: a pipeline follows them, its program's revision and a program's end
     // at its next bind. Line stipple is not offered.
     // Null for a list is the current command list: the one set, else the window's frame command
@@ -439,6 +442,22 @@ private:
     bool render_pass_begin(CommandList* list, u32 target_id, const f32* clear_values, bool clear,
                            const char* operation);
     bool build_pipeline(VkPipelineObject& p, const char* operation);
+    // The vertex input of the current window's layout for a pipeline built with a vertex binding:
+    // one binding per attribute; false with a trace without a layout or for an attribute Vulkan
+    // cannot read (vk_geometry.cpp).
+    struct VertexInput {
+        VertexLayout shape;
+        std::vector<VkVertexInputBindingDescription> bindings;
+        std::vector<VkVertexInputAttributeDescription> attributes;
+    };
+    bool vertex_input(const char* operation, VertexInput* out);
+    // Whether the current window's layout has the shape the pipeline was built with.
+    bool vertex_shape_matches(const VkPipelineObject& p);
+    // Checks a draw against the current window's layout and binds its buffers (and its index
+    // buffer when indexed) into the command buffer; false with the reason in `why`.
+    bool bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first, u32 count,
+                             u32 instances, std::string* why);
+    bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     bool submit_list(VkCommandListObject& l, const char* operation);
     VkCommandListObject* as_list(CommandList* list, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.

@@ -415,6 +415,91 @@ TEST_F(VkCommandLists, RefusedDrawsAreTracedAndNotRecorded) {
     EXPECT_TRUE(all(img, kBlue));
 }
 
+// A pipeline with a vertex binding reads the seam's vertex layout: positions and colours from
+// buffer objects, an indexed draw, instances stepping an offset, and the draws the layout refuses.
+TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
+    const char* vertex =
+        "#version 450\n"
+        "layout(location = 0) in vec2 position;\nlayout(location = 3) in vec4 colour;\n"
+        "layout(location = 5) in float shift;\nlayout(location = 0) out vec4 c;\n"
+        "void main() { gl_Position = vec4(position.x + shift, position.y, 0.5, 1.0); c = colour; }\n";
+    const char* pixel_stage =
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\n"
+        "void main() { o = c; }\n";
+    ASSERT_TRUE(r()->make_current(w_->render_window, true));
+    // Two triangles side by side in the left half: each vertex x, y, then its colour as bytes.
+    struct Vertex {
+        float x, y;
+        tdc::u8 rgba[4];
+    };
+    const std::vector<Vertex> vertices = {{-0.9f, -0.9f, {255, 0, 0, 255}}, {-0.1f, -0.9f, {255, 0, 0, 255}},
+                                          {-0.5f, 0.9f, {255, 0, 0, 255}},  {-0.9f, 0.9f, {0, 255, 0, 255}},
+                                          {-0.1f, 0.9f, {0, 255, 0, 255}},  {-0.5f, -0.9f, {0, 255, 0, 255}}};
+    const std::vector<float> shifts = {0.0f, 1.0f};
+    const std::vector<tdc::u16> indices = {3, 4, 5};
+    tdc::BufferObjectPtr vb =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, vertices.size() * sizeof(Vertex), vertices.data());
+    tdc::BufferObjectPtr sb =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, shifts.size() * sizeof(float), shifts.data());
+    tdc::BufferObjectPtr ib =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_INDEX, 0, indices.size() * 2, indices.data());
+    ASSERT_TRUE(vb && sb && ib);
+    tdc::VertexLayout layout;
+    layout.add({.location = 0, .components = 2, .buffer = vb.get(), .stride = sizeof(Vertex)});
+    layout.add({.location = 3, .components = 4, .type = tdc::VERTEX_COMPONENT_U8, .normalized = true,
+                .buffer = vb.get(), .offset = 8, .stride = sizeof(Vertex)});
+    layout.add({.location = 5, .components = 1, .buffer = sb.get(), .divisor = 1});
+    layout.index_buffer = ib.get();
+    layout.index_bits = 16;
+
+    const int pso = pipeline(program("bound", vertex, pixel_stage));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, pso, "HAS_VERTEX_BINDING", 1, 0, 0, 0));
+    EXPECT_FALSE(tdn_renderer_pipeline_state_build(0, pso, 0));  // no layout yet
+    EXPECT_TRUE(traces.contains("needs the vertex layout"));
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+
+    // Probes where only one of the two triangles (or its shifted instance) covers the pixel.
+    const u32 left = 4, right = 20, low = 3 * kSize / 4, high = kSize / 4;
+    struct Case {
+        const char* name;
+        bool indexed;
+        u32 first, count, instances;
+        Rgba left_low, right_low, left_high;
+    };
+    const Case cases[] = {
+        {"the first triangle", false, 0, 3, 1, kRed, kBlue, kBlue},
+        {"two instances shifted right", false, 0, 3, 2, kRed, kRed, kBlue},
+        {"indices of the second triangle", true, 0, 3, 1, kBlue, kBlue, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+            EXPECT_TRUE(c.indexed ? r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances)
+                                  : r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances));
+        });
+        EXPECT_EQ(pixel(img, left, low), c.left_low);
+        EXPECT_EQ(pixel(img, right, low), c.right_low);
+        EXPECT_EQ(pixel(img, left, high), c.left_high);
+    }
+
+    // Past the buffers, or with a layout of another shape: refused, nothing recorded.
+    tdc::VertexLayout positions_only;
+    positions_only.add({.location = 0, .components = 2, .buffer = vb.get(), .stride = sizeof(Vertex)});
+    const tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 3, 6, 1));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 3));
+        EXPECT_FALSE(r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, 1, 3, 1));
+        ASSERT_TRUE(r()->set_vertex_layout(&positions_only));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+    });
+    EXPECT_TRUE(traces.contains("another shape"));
+    EXPECT_TRUE(all(img, kBlue));
+    ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+}
+
 TEST_F(VkCommandLists, APipelineStateOfAKilledProgramAnswersFalse) {
     tdn::GpuProgramRecord* p = program("doomed", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
     const int pso = pipeline(p);
