@@ -6,6 +6,13 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# Debug information is written compressed: a test program links the whole engine, and uncompressed
+# its debug sections make most of the build folder's size. Debuggers and sanitizers read them as is.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("$<$<CONFIG:Debug,RelWithDebInfo>:-gz>")
+    add_link_options("$<$<CONFIG:Debug,RelWithDebInfo>:-gz>")
+endif()
+
 set(TDN_SANITIZE "" CACHE STRING "Sanitizer of the build: address (with undefined), thread, or empty")
 if(TDN_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -86,11 +86,11 @@ bool texture_record_load_image(Kernel* kernel, TextureRecord* record, Window3d* 
     bool loaded = false;
     if (record->raw_data && record->raw_data_size != 0) {
         loaded = textures.load_texture_2d_from_memory(texture, record->raw_data.get(),
-                                                      static_cast<size_t>(record->raw_data_size), 0,
+                                                      static_cast<size_t>(record->raw_data_size), false,
                                                       record->pixel_format);
     } else {
         const std::string path = texture_record_path(kernel, *record);
-        loaded = textures.load_texture_2d_from_file(texture, path.c_str(), 0, 1);
+        loaded = textures.load_texture_2d_from_file(texture, path.c_str(), false, 1);
     }
     if (!loaded) {
         Utils::tracef_error("Texture %s error: loading failed.", record->name.c_str());

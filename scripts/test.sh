@@ -9,4 +9,6 @@ jobs="$(nproc)"
 cmake --preset debug-asan >/dev/null
 cmake --build --preset debug-asan -j "$jobs"
 ctest --preset debug-asan -j "$jobs" "$@"
+# On a machine with little disk (CI), a build folder goes once its tests have passed.
+if [[ "${TDN_PRUNE_BUILDS:-}" == 1 ]]; then rm -rf "$root/build/debug-asan"; fi
 "$root/scripts/tsan.sh"

@@ -7,3 +7,4 @@ cd "$root"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$(nproc)"
 ctest --preset tsan -j "$(nproc)" -L threads "$@"
+if [[ "${TDN_PRUNE_BUILDS:-}" == 1 ]]; then rm -rf "$root/build/tsan"; fi

@@ -100,9 +100,7 @@ int l_vk_create_mesh_task_from_spirv_module_zip(lua_State* L) {
 int l_add_shader_from_buffer(lua_State* L) {
     auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 2));
     const unsigned long long size = arg_count(L, 3);
-    if (lua_type(L, 2) == LUA_TUSERDATA && size > lua_rawlen(L, 2)) {
-        TDN_FAIL_AS("td_gpu_program.add_shader_from_buffer", "%llu bytes from a block of %llu",
-                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(lua_rawlen(L, 2)));
+    if (!pointer_holds(L, 2, size, "td_gpu_program.add_shader_from_buffer")) {
         push_bool(L, false);
         return 1;
     }

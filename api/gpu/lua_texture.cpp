@@ -3,11 +3,37 @@
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/texture.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;
+
+// The creators' compression format where an entry gives none.
+using no_text = fixed<static_cast<const char*>(nullptr)>;
+
+// Pointer, size, then the creator's own arguments. A full userdata's block bounds the size.
+int l_create_from_buffer(lua_State* L) {
+    int id = 0;
+    auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
+    const unsigned long long size = static_cast<unsigned long long>(arg_int(L, 2));
+    if (pointer_holds(L, 1, size, "td_texture.create_from_buffer"))
+        tdn_texture_create_from_buffer(0, &id, bytes, size, arg_flag(L, 3), arg_i32(L, 4),
+                                       static_cast<unsigned long long>(arg_int(L, 5)), false, arg_flag(L, 6), arg_string(L, 7),
+                                       true, nullptr, 0);
+    push_int(L, id);
+    return 1;
+}
+
+int l_create_from_memory(lua_State* L) {
+    int id = 0;
+    auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
+    const unsigned long long size = arg_count(L, 2);
+    if (pointer_holds(L, 1, size, "td_texture.create_from_memory"))
+        tdn_texture_create_from_memory(0, &id, bytes, size, arg_i32(L, 3), false, false, false, false);
+    push_int(L, id);
+    return 1;
+}
 
 const tdn::lua::LibEntry entries[] = {
     {"bind", nothing},
@@ -21,22 +47,22 @@ const tdn::lua::LibEntry entries[] = {
     {"create_cubemap", neutral<"i">},
     {"create_cube_from_file", neutral<"i">},
     {"create_cube_from_zip_file", neutral<"i">},
-    {"create_from_file", neutral<"i">},
-    {"create_from_file_v2", neutral<"i">},
-    {"create_from_file_v3", neutral<"i">},
-    {"create_from_file_v4", neutral<"i">},
-    {"create_from_file_v5", neutral<"i">},
-    {"create_from_file_v6", neutral<"i">},
-    {"create_from_file_v9", neutral<"i">},
-    {"create_from_file_v10", neutral<"i">},
+    {"create_from_file", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, fixed<true>, fixed<false>, fixed<false>, fixed<false>>},
+    {"create_from_file_v2", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, in_flag, fixed<false>, fixed<false>, fixed<false>>},
+    {"create_from_file_v3", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, in_flag, in_flag, fixed<true>, in_flag>},
+    {"create_from_file_v4", entry<tdn_texture_create_from_file_v2, current_window, out_i32, in_string, in_i32, in_flag, in_flag, in_string, in_flag>},
+    {"create_from_file_v5", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, fixed<true>, no_text, fixed<true>>},
+    {"create_from_file_v6", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, fixed<true>>},
+    {"create_from_file_v9", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
+    {"create_from_file_v10", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
     {"create_hdr_from_file_v1", neutral<"i">},
     {"create_hdr_from_zip_file_v1", neutral<"i">},
-    {"create_from_memory", neutral<"i">},
+    {"create_from_memory", l_create_from_memory},
     {"create_from_sub_texture", neutral<"i">},
     {"create_from_truetype_file", neutral<"i">},
     {"create_from_zip_file", neutral<"i">},
     {"create_from_sqlite3_blob", neutral<"i">},
-    {"create_from_buffer", neutral<"i">},
+    {"create_from_buffer", l_create_from_buffer},
     {"fill_with_noise", nothing},
     {"flip_horizontal", nothing},
     {"flip_vertical", nothing},
@@ -103,13 +129,13 @@ const tdn::lua::LibEntry entries[] = {
     {"deactivate_rt_color", nothing},      // same as rt_color_unbind
     {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
     {"d3d12_bind_root", nothing},
-    {"d3d12_create_from_file_v1", neutral<"i">},
-    {"d3d12_create_from_file_v2", neutral<"i">},
+    {"d3d12_create_from_file_v1", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, fixed<false>, no_text, fixed<true>>},
+    {"d3d12_create_from_file_v2", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, in_flag, in_string, fixed<true>>},
     {"create_from_dynlib", neutral<"i">},
     {"create_from_dynlib_v2", neutral<"i">},
     {"create_cube_from_dynlib", neutral<"i">},
-    {"create_from_file_v7", neutral<"i">},
-    {"create_from_file_v8", neutral<"i">},
+    {"create_from_file_v7", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, fixed<false>, no_text, fixed<true>>},
+    {"create_from_file_v8", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
     {"activate", nothing},                // same as bind
     {"activate_rt_color", nothing},       // same as rt_color_bind
     {"activate_rect_rt_color", nothing},  // same as rt_rect_color_bind

@@ -45,6 +45,13 @@ const char* arg_name(lua_State* L, int index) {
 
 void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
 
+bool pointer_holds(lua_State* L, int index, u64 size, const char* entry) {
+    if (lua_type(L, index) != LUA_TUSERDATA || size <= lua_rawlen(L, index)) return true;
+    fail_as(CallSite::current(), entry, "%llu bytes from a block of %llu", static_cast<unsigned long long>(size),
+            static_cast<unsigned long long>(lua_rawlen(L, index)));
+    return false;
+}
+
 tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry) {
     const void* address = arg_pointer(L, index);
     if (!address) return nullptr;

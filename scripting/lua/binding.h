@@ -75,6 +75,10 @@ const char* arg_string(lua_State* L, int index);
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* arg_pointer(lua_State* L, int index);
+// Whether a pointer argument can give `size` bytes: a full userdata's block must hold them (else
+// false, traced under the entry's name); a light userdata, a mapped buffer among them, is taken
+// as given.
+bool pointer_holds(lua_State* L, int index, u64 size, const char* entry);
 // The node argument of a `_ptr` entry, read over arg_pointer: the node at that address while it
 // lives and passes tdc::Node::is_type_of (type), any live node for type 0. Since scripts can hand
 // over any userdata (a file, a socket, a node killed meanwhile), any other userdata answers null

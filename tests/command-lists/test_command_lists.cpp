@@ -23,32 +23,17 @@ namespace {
 
 using tdc::PipelineStateRecord;
 
-class CommandLists : public gpu_test::EngineTest {
+class CommandLists : public gpu_test::ExplicitApiTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        w_ = add_null_window(0, tdc::RENDERER_API_VULKAN);
-        tdc::Journal::get().clear();
-        tdc::Journal::get().enable(true);
-    }
     void TearDown() override {
-        tdc::Journal::get().enable(false);
         lua_.reset();
-        EngineTest::TearDown();
+        ExplicitApiTest::TearDown();
     }
 
-    tdc::NullRenderer* renderer() { return null_renderer(w_); }
-    static std::vector<std::string> calls() {
-        std::vector<std::string> out;
-        for (auto& e : tdc::Journal::get().entries())
-            if (e.rfind("renderer.", 0) == 0) out.push_back(e.substr(9));
-        return out;
-    }
     static std::string last_call() {
         auto c = calls();
         return c.empty() ? std::string() : c.back();
     }
-    static void clear() { tdc::Journal::get().clear(); }
 
     int program() {
         int id = 0;
@@ -80,7 +65,6 @@ protected:
     std::string eval(const std::string& code) { return tdn::test::eval(lua(), code); }
     void run(const std::string& code) { EXPECT_EQ(tdn::test::run(lua(), code), "") << code; }
 
-    tdn::Window3d* w_ = nullptr;
     std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
 };
 
@@ -443,14 +427,7 @@ TEST_F(CommandLists, EveryFunctionIsFalseWithoutAWindowAndCallsNothing) {
         [&](int w) { return tdn_renderer_shader_thread_group_get_properties_nv(w, &i, &i, &i); },
         [&](int w) { return tdn_renderer_gl1_draw_rgb_triangle_v1(w); },
     };
-    clear();
-    for (size_t n = 0; n < calls_of.size(); ++n) {
-        tdn::failure_traces_reset();
-        const int before = traces.count(": ");
-        EXPECT_FALSE(calls_of[n](4242)) << "function " << n;
-        EXPECT_GT(traces.count(": "), before) << "function " << n;
-    }
-    EXPECT_TRUE(calls().empty());
+    expect_refused_without_window(calls_of);
     // The valid window answers true for the forwarding ones (the table's rows 41 and on).
     EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 0));
     EXPECT_EQ(last_call(), "draw_arrays triangles 0 0 1");

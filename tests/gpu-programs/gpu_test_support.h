@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "fakes/captured_traces.h"
+#include "tdc/journal.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
 #include "null_renderer.h"
@@ -138,6 +140,47 @@ protected:
 
     tdn::AppEngine engine;
     Traces traces;
+};
+
+// A Vulkan-coded window on the recording renderer, with the journal on, for the explicit-API
+// families.
+class ExplicitApiTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        w_ = add_null_window(0, tdc::RENDERER_API_VULKAN);
+        tdc::Journal::get().clear();
+        tdc::Journal::get().enable(true);
+    }
+    void TearDown() override {
+        tdc::Journal::get().enable(false);
+        EngineTest::TearDown();
+    }
+
+    tdc::NullRenderer* renderer() { return null_renderer(w_); }
+    // The renderer calls journalled since the last clear, in order, without "renderer.".
+    static std::vector<std::string> calls() {
+        std::vector<std::string> out;
+        for (auto& e : tdc::Journal::get().entries())
+            if (e.rfind("renderer.", 0) == 0) out.push_back(e.substr(9));
+        return out;
+    }
+    static void clear() { tdc::Journal::get().clear(); }
+
+    // Each call, given a window id that names no window, answers false with a failure trace, and
+    // none reaches the renderer.
+    void expect_refused_without_window(const std::vector<std::function<bool(int)>>& calls_of) {
+        clear();
+        for (size_t n = 0; n < calls_of.size(); ++n) {
+            tdn::failure_traces_reset();
+            const int before = traces.count(": ");
+            EXPECT_FALSE(calls_of[n](4242)) << "function " << n;
+            EXPECT_GT(traces.count(": "), before) << "function " << n;
+        }
+        EXPECT_TRUE(calls().empty());
+    }
+
+    tdn::Window3d* w_ = nullptr;
 };
 
 // A full-screen triangle and a pixel stage of one colour.

@@ -107,6 +107,8 @@ void* GlBuffers::map(BufferObject* buffer, u64 offset, u64 length, u32 access) {
                                 ((access & BUFFER_ACCESS_WRITE) ? GL_MAP_WRITE_BIT : 0);
         const GlFunctions& gl = w->gl_;
         clear_errors(gl);
+        // A read-back sees what shaders stored into the buffer before it.
+        if (access & BUFFER_ACCESS_READ) gl.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
         {
             CopyWriteBinding bind(gl, buffer->get_name());
             mapped = gl.glMapBufferRange(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(offset),
@@ -142,22 +144,88 @@ bool GlBuffers::unmap(BufferObject* buffer) {
     });
 }
 
-bool GlBuffers::bind_base(BufferObject* buffer, u32 index) {
+namespace {
+
+// The OpenGL target of a buffer object target and the limit of its binding points; false for
+// targets without binding points.
+bool indexed_target(u32 target, GLenum* gl_target, GLenum* limit) {
+    switch (target) {
+        case BUFFER_OBJECT_TARGET_UNIFORM:
+            *gl_target = GL_UNIFORM_BUFFER, *limit = GL_MAX_UNIFORM_BUFFER_BINDINGS;
+            return true;
+        case BUFFER_OBJECT_TARGET_STORAGE:
+            *gl_target = GL_SHADER_STORAGE_BUFFER, *limit = GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS;
+            return true;
+        case BUFFER_OBJECT_TARGET_ATOMIC_COUNTER:
+            *gl_target = GL_ATOMIC_COUNTER_BUFFER, *limit = GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS;
+            return true;
+        default:
+            return false;
+    }
+}
+
+GLenum general_target(u32 target) {
+    switch (target) {
+        case BUFFER_OBJECT_TARGET_VERTEX: return GL_ARRAY_BUFFER;
+        case BUFFER_OBJECT_TARGET_INDEX: return GL_ELEMENT_ARRAY_BUFFER;
+        case BUFFER_OBJECT_TARGET_UNIFORM: return GL_UNIFORM_BUFFER;
+        case BUFFER_OBJECT_TARGET_STORAGE: return GL_SHADER_STORAGE_BUFFER;
+        default: return GL_ATOMIC_COUNTER_BUFFER;
+    }
+}
+
+}  // namespace
+
+bool GlBuffers::bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation) {
     GlRenderWindow* w = GlBinding::current();
-    return ledger_.use(buffer, group_of(w), "buffer_bind_base", [&](BufferObjectLedger::Entry&) {
-        if (buffer->get_target() != BUFFER_OBJECT_TARGET_UNIFORM) {
-            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: buffer %u is no uniform buffer",
+    return ledger_.use(buffer, group_of(w), operation, [&](BufferObjectLedger::Entry& e) {
+        GLenum target = 0, limit = 0;
+        if (!indexed_target(buffer->get_target(), &target, &limit)) {
+            LogMgr::get().tracef_error("GL renderer: %s: buffer %u has no binding points", operation,
                                        buffer->get_name());
             return false;
         }
         GLint points = 0;
-        w->gl_.glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &points);
+        w->gl_.glGetIntegerv(limit, &points);
         if (index >= static_cast<u32>(points)) {
-            LogMgr::get().tracef_error("GL renderer: buffer_bind_base: binding point %u of %d", index,
-                                       points);
+            LogMgr::get().tracef_error("GL renderer: %s: binding point %u of %d", operation, index, points);
             return false;
         }
-        w->gl_.glBindBufferBase(GL_UNIFORM_BUFFER, index, buffer->get_name());
+        if (size == 0) {
+            w->gl_.glBindBufferBase(target, index, buffer->get_name());
+            return true;
+        }
+        if (!ledger_.check_range(e, offset, size, operation)) return false;
+        clear_errors(w->gl_);
+        w->gl_.glBindBufferRange(target, index, buffer->get_name(), static_cast<GLintptr>(offset),
+                                 static_cast<GLsizeiptr>(size));
+        if (const GLenum error = w->gl_.glGetError(); error != GL_NO_ERROR) {
+            // An offset off the target's alignment.
+            LogMgr::get().tracef_error("GL renderer: %s: buffer %u at offset %llu failed (GL error 0x%x)",
+                                       operation, buffer->get_name(), static_cast<unsigned long long>(offset),
+                                       error);
+            return false;
+        }
+        return true;
+    });
+}
+
+bool GlBuffers::bind_base(BufferObject* buffer, u32 index) {
+    return bind_indexed(buffer, index, 0, 0, "buffer_bind_base");
+}
+
+bool GlBuffers::bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) {
+    if (size == 0) {
+        LogMgr::get().tracef_error("GL renderer: buffer_bind_range: an empty range");
+        return false;
+    }
+    return bind_indexed(buffer, index, offset, size, "buffer_bind_range");
+}
+
+bool GlBuffers::bind(BufferObject* buffer, bool bind) {
+    GlRenderWindow* w = GlBinding::current();
+    return ledger_.use(buffer, group_of(w), "buffer_bind", [&](BufferObjectLedger::Entry&) {
+        w->gl_.glBindBuffer(general_target(buffer->get_target()), bind ? buffer->get_name() : 0);
         return true;
     });
 }

@@ -19,6 +19,9 @@ public:
     bool unmap(BufferObject* buffer);
     // A uniform buffer to the indexed binding point (glBindBufferBase).
     bool bind_base(BufferObject* buffer, u32 index);
+    bool bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size);
+    // To the buffer's own target (glBindBuffer), or 0 there.
+    bool bind(BufferObject* buffer, bool bind);
     // Deletes the buffer where its group is current, else queues the deletion for the group.
     void free(BufferObject* buffer);
     // Deletes the queued buffers of the window's group; its context is current.
@@ -33,6 +36,8 @@ public:
     const BufferObjectLedger& ledger() const { return ledger_; }
 
 private:
+    // The whole buffer for a size of 0.
+    bool bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation);
     BufferObjectLedger ledger_;
 };
 

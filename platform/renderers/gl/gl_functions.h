@@ -107,6 +107,7 @@
     X(glShaderBinary)             \
     X(glMemoryBarrier)            \
     X(glBindBufferBase)           \
+    X(glBindBufferRange)          \
     X(glLineStipple)              \
     X(glColorMask)                \
     X(glPatchParameteri)          \

@@ -289,6 +289,12 @@ bool GlRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(buff
 bool GlRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
     return buffers_.bind_base(buffer, index);
 }
+
+bool GlRenderer::buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) {
+    return buffers_.bind_range(buffer, index, offset, size);
+}
+
+bool GlRenderer::buffer_bind(BufferObject* buffer, bool bind) { return buffers_.bind(buffer, bind); }
 void GlRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
 bool GlRenderer::set_vertex_layout(const VertexLayout* layout) { return draws_.set_vertex_layout(layout); }

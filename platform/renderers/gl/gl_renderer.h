@@ -130,6 +130,8 @@ public:
     void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
     bool buffer_unmap(BufferObject* buffer) override;
     bool buffer_bind_base(BufferObject* buffer, u32 index) override;
+    bool buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) override;
+    bool buffer_bind(BufferObject* buffer, bool bind) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;

@@ -10,30 +10,7 @@
 
 namespace tdc {
 
-namespace {
-
-// Words of the journal: ids ("none" for no object), numbers, floats as %g.
-void word(std::string& out, const PipelineStateRecord* p) { out += p ? std::to_string(p->id) : "none"; }
-void word(std::string& out, const CommandList* l) { out += l ? std::to_string(l->id) : "none"; }
-void word(std::string& out, const RendererGpu* g) { out += g ? std::to_string(g->index) : "none"; }
-void word(std::string& out, f32 v) {
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%g", v);
-    out += buf;
-}
-void word(std::string& out, bool v) { out += v ? "1" : "0"; }
-template <typename T>
-requires std::is_integral_v<T>
-void word(std::string& out, T v) { out += std::to_string(v); }
-
-template <typename... Args>
-std::string words(const Args&... args) {
-    std::string out;
-    ((out += out.empty() ? "" : " ", word(out, args)), ...);
-    return out;
-}
-
-}  // namespace
+using explicit_words::words;
 
 NullExplicitState::NullExplicitState() {
     // A destroyed program leaves no pointer behind in a pipeline state.

@@ -70,6 +70,8 @@ inline const char* target_word(u32 target) {
     return target == BUFFER_OBJECT_TARGET_VERTEX    ? "vertex"
            : target == BUFFER_OBJECT_TARGET_INDEX   ? "index"
            : target == BUFFER_OBJECT_TARGET_UNIFORM ? "uniform"
+           : target == BUFFER_OBJECT_TARGET_STORAGE ? "storage"
+           : target == BUFFER_OBJECT_TARGET_ATOMIC_COUNTER ? "atomic_counter"
                                                     : nullptr;
 }
 inline const char* access_word(u32 access) {

@@ -344,8 +344,14 @@ public:
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
     void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) override;
     bool buffer_unmap(BufferObject* buffer) override;
-    // Journalled as "renderer.buffer_bind_base <name> <index>"; only uniform buffers bind by index.
+    // Journalled as "renderer.buffer_bind_base <name> <index>"; uniform, storage and atomic-counter
+    // buffers bind by index, to one of kBindingPoints points of each target.
+    static constexpr u32 kBindingPoints = 16;
     bool buffer_bind_base(BufferObject* buffer, u32 index) override;
+    // Journalled as "renderer.buffer_bind_range <name> <index> <offset> <size>" and
+    // "renderer.buffer_bind <name> <bind>".
+    bool buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) override;
+    bool buffer_bind(BufferObject* buffer, bool bind) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
@@ -427,6 +433,41 @@ public:
     bool vk_frame_command_buffer_begin(RendererGpu* gpu, bool wait, bool render_pass) override;
     bool vk_frame_command_buffer_end(RendererGpu* gpu, bool submit, bool render_pass) override;
     bool wait_for_gpu_completion(RendererGpu* gpu) override;
+    // Descriptor sets (null_descriptor_sets.cpp): ids from 1, a handle is the resource's index in
+    // its set. Operations on an unknown set, and update or bind of a set not built, fail with a
+    // trace; every push is kept with its bytes.
+    struct DescriptorResource {
+        std::string kind;  // "gpu_buffer", "texture"
+        const void* data = nullptr;
+        const TextureSampler* sampler = nullptr;
+        u64 binding = 0;
+        i32 stages = 0;
+    };
+    struct Push {
+        u32 list = 0;  // 0: none
+        u32 ds = 0;
+        std::vector<u8> bytes;
+        u64 offset = 0;
+        i32 stages = 0;
+    };
+    std::optional<DescriptorResource> descriptor_resource(u32 ds, u64 handle) const;
+    size_t descriptor_resource_count(u32 ds) const;
+    std::vector<Push> pushes() const;
+    TextureSampler* texture_sampler_get_by_id(u32 id) override;
+    u32 descriptorset_create(RendererGpu* gpu) override;
+    void descriptorset_kill(u32 ds) override;
+    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
+                                                  i32 stages) override;
+    u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
+                                           i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
+                                               u64 binding, i32 stages) override;
+    bool descriptorset_build(u32 ds) override;
+    bool descriptorset_update(u32 ds) override;
+    bool descriptorset_bind(u32 ds) override;
+    bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
+    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
     bool tessellation_set_num_patch_vertices(i32 count) override;
     bool set_line_stipple(i32 factor, u16 pattern) override;
     bool set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) override;
@@ -462,6 +503,8 @@ private:
     // them; formats nothing while the journal is off.
     template <typename... Args>
     void note(const char* operation, const Args&... args) const;
+    // The checks of an indexed bind; the whole buffer for a size of 0.
+    bool bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation);
     // Journals the call; answers false when the operation was asked to fail.
     template <typename... Args>
     bool call(const char* operation, const Args&... args);

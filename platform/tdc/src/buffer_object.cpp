@@ -122,7 +122,7 @@ bool BufferObjectLedger::check_create(u32 target, u32 requested_usage, u64 size,
     const char* why = nullptr;
     if (!group)
         why = "no current render window on this thread";
-    else if (target < BUFFER_OBJECT_TARGET_VERTEX || target > BUFFER_OBJECT_TARGET_UNIFORM)
+    else if (target < BUFFER_OBJECT_TARGET_VERTEX || target > BUFFER_OBJECT_TARGET_ATOMIC_COUNTER)
         why = "unknown buffer target";
     else if (requested_usage > BUFFER_OBJECT_USAGE_STREAM_COPY)
         why = "unknown usage code";

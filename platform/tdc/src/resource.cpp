@@ -136,7 +136,7 @@ Texture* TextureMgr::load_texture_from_memory(const void* data, size_t size) {
     return t;
 }
 
-bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, u32,
+bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, bool,
                                              i32 pixel_format) {
     if (!texture) {
         LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_memory without a texture");
@@ -151,7 +151,8 @@ bool TextureMgr::load_texture_2d_from_memory(Texture* texture, const void* data,
     return true;
 }
 
-bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_name, u32, u32) {
+bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_name, bool,
+                                           i32 pixel_format) {
     if (!texture) {
         LogMgr::get().tracef_error("tdc::TextureMgr: load_texture_2d_from_file without a texture");
         return false;
@@ -161,7 +162,12 @@ bool TextureMgr::load_texture_2d_from_file(Texture* texture, const char* file_na
                                    file_name ? file_name : "(null)", texture->last_error().c_str());
         return false;
     }
+    texture->set_pixel_format(pixel_format);
     return true;
+}
+
+void TextureMgr::free_image_resource(Texture* texture) {
+    if (texture) texture->free_image();
 }
 
 i32 TextureMgr::release_texture(Renderer* renderer, Texture* texture, void*) {

@@ -63,6 +63,18 @@ bool Texture::load_from_memory(const void* data, size_t size) {
     return take(p, w, h, width_, height_, pixels_, error_);
 }
 
+bool Texture::set_compression_format(const char* format) {
+    static constexpr const char* kFormats[] = {"", "DXT1", "DXT3", "DXT5"};
+    const char* name = format ? format : "";
+    for (const char* known : kFormats) {
+        if (std::strcmp(known, name) == 0) {
+            compression_format_ = known;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Texture::upload(Renderer* renderer, u32, u32) {
     if (!renderer) {
         error_ = "no renderer to upload to";

@@ -28,6 +28,8 @@ enum BUFFER_OBJECT_TARGET : u32 {
     BUFFER_OBJECT_TARGET_VERTEX = 1,   // vertex attributes
     BUFFER_OBJECT_TARGET_INDEX = 2,    // 16- or 32-bit indices
     BUFFER_OBJECT_TARGET_UNIFORM = 3,  // a uniform block's values, bound by index (buffer_bind_base)
+    BUFFER_OBJECT_TARGET_STORAGE = 4,  // a shader-storage block's values, bound by index
+    BUFFER_OBJECT_TARGET_ATOMIC_COUNTER = 5,  // atomic counters (u32 each), bound by index
 };
 
 // 0 asks for the renderer's default, static draw.

@@ -50,6 +50,13 @@ public:
     u32 swapchain_buffer_index = 0;
 };
 
+// A texture sampler; the engine reads only its id, the first field.
+class TextureSampler {
+public:
+    virtual ~TextureSampler() = default;
+    u32 id = 0;
+};
+
 inline constexpr i32 kCommandListPrimary = 0;
 inline constexpr i32 kCommandListBundle = 1;
 

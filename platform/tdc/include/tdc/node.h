@@ -631,23 +631,66 @@ public:
     Font() : Node(NODE_TYPE_FONT) {}
 };
 // A GPU buffer owns its data object (tdc/gpu_buffer.h): one buffer object that it transfers
-// bytes to and from through the renderer that made it.
+// bytes to and from through the renderer that made it. Every operation answers whether it was
+// done: a transfer past the size, a missing buffer object or a renderer that refuses gives false
+// (null for the map forms) with a trace, and leaves the caller's values alone.
 class GpuBuffer : public Node {
 public:
     GpuBuffer();
     ~GpuBuffer() override;
     GpuBufferData* get_data() const { return data_.get(); }
-    // A buffer object of `size` bytes (a target of tdc/buffer_object.h as `kind`) in the
-    // renderer's current context group, holding `data` (zeros for null); it replaces the one
-    // made before. False, with a trace, when the renderer makes none.
+    // No state texts are known yet: any text is ignored with a warning.
+    void set_state(const char* state, bool enabled);
+    // A buffer object of `size` bytes (a target of tdc/buffer_object.h as `kind`, GPU_BUFFER_TYPE
+    // among them) in the renderer's current context group, holding `data` (zeros for null); it
+    // replaces the one made before. Usage 0 is the renderer's default, static draw. A size of 0
+    // or past kGpuBufferMaxSize is refused before anything is made. False, with a trace, when
+    // the renderer makes none.
     bool alloc(Renderer* renderer, u32 kind, u32 usage, u32 size, const void* data);
+    // A uniform buffer of the size the renderer reports for uniform block `block_index` of the
+    // program; false with a trace when the program has no such block.
+    bool alloc_uniform_buffer_v2(Renderer* renderer, u32 usage, GpuProgramData* program, u32 block_index,
+                                 const void* data);
     // 0 while there is no buffer object.
     u32 get_size() const;
     // `size` bytes at the byte offset; a transfer past the buffer's size is refused.
     bool sub_data_write(Renderer* renderer, u64 offset, u64 size, const void* data);
     bool sub_data_read(Renderer* renderer, u64 offset, u64 size, void* out);
 
+    // To the kind's target, and none there again.
+    bool bind(Renderer* renderer);
+    bool unbind(Renderer* renderer);
+    // To binding point `index` of the kind's target: the whole buffer, or `size` bytes (not 0)
+    // from `offset` (not negative, and aligned as the renderer requires).
+    bool bind_base(Renderer* renderer, u32 index);
+    bool bind_range(Renderer* renderer, u32 index, i32 offset, u32 size);
+    // Access texts "GL_READ_ONLY", "GL_WRITE_ONLY", "GL_READ_WRITE"; null reads and writes.
+    u8* map(Renderer* renderer, const char* access);
+    u8* map_range(Renderer* renderer, u64 offset, u64 length, const char* access);
+    bool unmap(Renderer* renderer);
+
+    bool set_value_1ui(Renderer* renderer, u64 offset, u32 value);
+    bool set_value_ui64(Renderer* renderer, u64 offset, u64 value);
+    bool set_value_1f(Renderer* renderer, u64 offset, f32 x);
+    bool set_value_2f(Renderer* renderer, u64 offset, f32 x, f32 y);
+    bool set_value_3f(Renderer* renderer, u64 offset, f32 x, f32 y, f32 z);
+    bool set_value_4f(Renderer* renderer, u64 offset, f32 x, f32 y, f32 z, f32 w);
+    // As set_value_4f, for callers that have no use for the answer: a refusal is only traced.
+    void set_value_4f_v2(Renderer* renderer, u64 offset, f32 x, f32 y, f32 z, f32 w);
+    // Sixteen floats in the core's element order, as set_value_mat4 writes a matrix.
+    bool set_value_4x4f(Renderer* renderer, u64 offset, const f32* m);
+    bool set_value_mat4(Renderer* renderer, u64 offset, const mat4& m);
+    // Out-values are written only when the read was done.
+    bool get_value_1f(Renderer* renderer, u64 offset, f32* x);
+    bool get_value_2f(Renderer* renderer, u64 offset, f32* x, f32* y);
+    bool get_value_3f(Renderer* renderer, u64 offset, f32* x, f32* y, f32* z);
+    bool get_value_4f(Renderer* renderer, u64 offset, f32* x, f32* y, f32* z, f32* w);
+    // The u32 counter at the byte offset.
+    bool atomic_counter_set_value(Renderer* renderer, u64 offset, u32 value);
+    bool atomic_counter_get_value(Renderer* renderer, u64 offset, u32* value);
+
 private:
+    bool get_values(Renderer* renderer, u64 offset, u32 count, f32* const* out);
     std::unique_ptr<GpuBufferData> data_;
 };
 

@@ -16,6 +16,8 @@
 namespace tdc {
 
 class Texture;
+class TextureData;
+class GpuBufferData;
 
 // Faces of the fixed-function material, as the engine's cull-face codes name them.
 enum MATERIAL_FACE : i32 {
@@ -330,8 +332,12 @@ public:
     // The bytes [offset, offset + length) for the access (BUFFER_ACCESS), until buffer_unmap.
     virtual void* buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 access) = 0;
     virtual bool buffer_unmap(BufferObject* buffer) = 0;
-    // Binds a uniform buffer to the indexed binding point `index` of its target.
+    // Binds a uniform, storage or atomic-counter buffer to the indexed binding point `index` of
+    // its target; the range form binds [offset, offset + size) of it.
     virtual bool buffer_bind_base(BufferObject* buffer, u32 index) = 0;
+    virtual bool buffer_bind_range(BufferObject*, u32 /*index*/, u64 /*offset*/, u64 /*size*/) { return false; }
+    // Binds the buffer to its target's general binding (false: puts no buffer there).
+    virtual bool buffer_bind(BufferObject*, bool /*bind*/) { return false; }
     // The layout the next draws read their vertices with (tdc/vertex_layout.h), checked and kept
     // per context; null keeps none. Positions, normals, colours and the first texture coordinates
     // of the default attribute table (tdc/gpu_program.h) also feed the compatibility context's
@@ -593,6 +599,40 @@ public:
         gpu_sync(gpu);
         return true;
     }
+
+    // ---- Descriptor sets and push constants ----
+    // A descriptor set is set 0 of the pipelines built from it; the binding is the shader's binding
+    // number; stages are a mask with bit n for shader type n of GPU_SHADER_TYPE; a handle is the
+    // resource's index in its set. Ids from 1; 0 and kNoDescriptorHandle are failures. A GPU
+    // buffer is a uniform buffer when its kind is uniform, else a storage buffer; a texture is a
+    // combined image sampler with the renderer's default sampler (linear, repeat) when none is given.
+    static constexpr u64 kNoDescriptorHandle = 0xFFFFFFFFull;
+    virtual TextureSampler* texture_sampler_get_by_id(u32 id) { return nullptr; }
+    virtual u32 descriptorset_create(RendererGpu* gpu) { return 0; }
+    virtual void descriptorset_kill(u32 ds) {}
+    virtual u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
+                                                          i32 stages) {
+        return false;
+    }
+    virtual u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler,
+                                                   u64 binding, i32 stages) {
+        return kNoDescriptorHandle;
+    }
+    virtual bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture,
+                                                       TextureSampler* sampler, u64 binding, i32 stages) {
+        return false;
+    }
+    virtual bool descriptorset_build(u32 ds) { return false; }
+    // Rewrites the resources replaced since the build or the last update.
+    virtual bool descriptorset_update(u32 ds) { return false; }
+    // On the current command list, with the bound pipeline's layout.
+    virtual bool descriptorset_bind(u32 ds) { return false; }
+    virtual bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) { return false; }
+    // `size` bytes (4, 16 or 64) on the list, or on the current one for none.
+    virtual void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) {}
 
     // ---- Rasterization extras; the draws themselves are draw_arrays ----
     virtual bool tessellation_set_num_patch_vertices(i32 count) { return false; }

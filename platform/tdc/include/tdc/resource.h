@@ -53,11 +53,14 @@ public:
     // Creates a managed texture from a file or memory; null (with a trace) on bad input.
     Texture* load_texture_from_file(const char* file_name);
     Texture* load_texture_from_memory(const void* data, size_t size);
-    // Load an image into a texture that exists already, asking for a pixel format (memory) or for
-    // mipmaps (file); `flags` are reserved (0). False, with a trace, on bad input.
-    bool load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, u32 flags,
+    // Load an image into a texture that exists already, asking for a pixel format; `reserved` is
+    // false. False, with a trace, on bad input.
+    bool load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, bool reserved,
                                      i32 pixel_format);
-    bool load_texture_2d_from_file(Texture* texture, const char* file_name, u32 flags, u32 mipmaps);
+    bool load_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved,
+                                   i32 pixel_format);
+    // Drops the texture's CPU image; what the renderer holds stays.
+    void free_image_resource(Texture* texture);
     i32 release_texture(Renderer* renderer, Texture* texture, void* reserved);
     void release_all_textures(Renderer* renderer = nullptr);
     void register_image_codec_plugin(Plugin* plugin);
