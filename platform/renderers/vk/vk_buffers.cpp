@@ -102,8 +102,12 @@ void VkBuffers::release(u32 group) {
 
 void VkBuffers::shut_down() {
     for (const auto& [group, names] : ledger_.shut_down()) destroy(names);
-    std::lock_guard lock(mutex_);
-    memory_.clear();
+    std::vector<u32> rest;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, memory] : memory_) rest.push_back(name);
+    }
+    destroy(rest);
 }
 
 VkBuffer VkBuffers::handle(const BufferObject* buffer) const {
@@ -119,7 +123,7 @@ size_t VkBuffers::held() const {
 }
 
 void VkBuffers::destroy(const std::vector<u32>& names) {
-    std::vector<std::unique_ptr<VkHostBuffer>> gone;
+    std::vector<std::shared_ptr<VkHostBuffer>> gone;
     {
         std::lock_guard lock(mutex_);
         for (u32 name : names) {
@@ -129,8 +133,10 @@ void VkBuffers::destroy(const std::vector<u32>& names) {
             memory_.erase(it);
         }
     }
-    // The GPU may still read them in a submitted command buffer.
-    for (const auto& memory : gone) memory->device()->wait_idle();
+    for (std::shared_ptr<VkHostBuffer>& memory : gone) {
+        const u64 key = vk_object_key(memory->buffer());
+        retire_.retire(key, [memory = std::move(memory)]() mutable { memory.reset(); });
+    }
 }
 
 }  // namespace tdc

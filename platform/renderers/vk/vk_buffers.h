@@ -3,10 +3,10 @@
 // device of the window current when it was made, mapped for its whole life, so that uploads and
 // mappings are the bytes themselves. A GPU has one device, which is the buffer's context group:
 // every window of that GPU may use it. Host writes (upload, map) first wait for the device to be
-// idle, so that no submitted command reads bytes being changed; a buffer is destroyed once the
-// device is idle, from whatever thread lets it go (tdc/buffer_object.h). Bytes written while a
-// command buffer that reads them is still recording are what it reads when it runs, and a buffer
-// bound into one must stay alive until it has been submitted.
+// idle, so that no submitted command reads bytes being changed; bytes written while a command
+// buffer that reads them is still recording are what it reads when it runs. A buffer let go, from
+// whatever thread (tdc/buffer_object.h), is retired until the command buffers that bound it have
+// finished (vk_retire.h).
 
 #include <map>
 #include <memory>
@@ -14,12 +14,14 @@
 
 #include "tdc/buffer_object.h"
 #include "vk_images.h"
+#include "vk_retire.h"
 
 namespace tdc {
 
 class VkBuffers {
 public:
-    explicit VkBuffers(Renderer* renderer) : ledger_(renderer, "Vulkan renderer", false) {}
+    VkBuffers(Renderer* renderer, VkRetireList& retire)
+        : ledger_(renderer, "Vulkan renderer", false), retire_(retire) {}
 
     // `device` and `group` are those of the window current on this thread (null and 0: none).
     BufferObjectPtr create(const std::shared_ptr<VkSharedDevice>& device, u32 group, u32 target, u32 usage,
@@ -28,9 +30,9 @@ public:
     void* map(u32 group, BufferObject* buffer, u64 offset, u64 length, u32 access);
     bool unmap(u32 group, BufferObject* buffer);
     void free(BufferObject* buffer);
-    // Frees every buffer of the group (live ones are marked freed); the GPU must be done with them.
+    // Frees every buffer of the group (live ones are marked freed).
     void release(u32 group);
-    // Cuts the buffers' link to the renderer and frees them all; the GPU must be done with them.
+    // Cuts the buffers' link to the renderer and frees them all.
     void shut_down();
 
     // The VkBuffer of a buffer object the ledger let through; null when it has none.
@@ -47,6 +49,7 @@ private:
     void destroy(const std::vector<u32>& names);
 
     BufferObjectLedger ledger_;
+    VkRetireList& retire_;
     mutable std::mutex mutex_;
     std::map<u32, std::unique_ptr<VkHostBuffer>> memory_;  // by buffer name
     u32 next_name_ = 1;

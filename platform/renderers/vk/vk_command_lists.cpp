@@ -110,7 +110,9 @@ bool VkRenderer::command_list_kill(CommandList* list) {
     explicit_.recordings.erase(l->commands);
     if (explicit_.current_list == l->id) explicit_.current_list = 0;
     if (explicit_.next_frame_list == l->id) explicit_.next_frame_list = 0;
+    const VkCommandBuffer commands = l->commands;
     explicit_.lists.erase(l->id);  // waits for its submission
+    retire_.finished(commands);
     return true;
 }
 
@@ -128,6 +130,7 @@ bool VkRenderer::command_list_open(CommandList* list) {
     l->wait();
     const VkDeviceFunctions& fn = l->device->fn();
     fn.vkResetCommandBuffer(l->commands, 0);
+    retire_.finished(l->commands);
     VkCommandBufferInheritanceInfo inheritance{VK_STRUCTURE_TYPE_COMMAND_BUFFER_INHERITANCE_INFO};
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.pInheritanceInfo = l->type == kCommandListBundle ? &inheritance : nullptr;
@@ -168,7 +171,9 @@ bool VkRenderer::command_list_reset(CommandList* list) {
     l->wait();
     explicit_.recordings.erase(l->commands);
     l->recording = false;
-    return l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
+    const bool reset = l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
+    retire_.finished(l->commands);
+    return reset;
 }
 
 bool VkRenderer::submit_list(VkCommandListObject& l, const char* operation) {
@@ -209,6 +214,7 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
         return false;
     }
     s->device->fn().vkCmdExecuteCommands(cb, 1, &s->commands);
+    retire_.play(cb, s->commands);
     rec->pipeline = nullptr;
     return true;
 }

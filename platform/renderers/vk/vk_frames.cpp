@@ -21,6 +21,7 @@ bool VkRenderer::begin_recording(VkRenderWindow& w) {
         f.submitted = false;
     }
     fn.vkResetCommandBuffer(f.commands, 0);
+    retire_.finished(f.commands);
     explicit_.recordings.erase(f.commands);  // a new recording: no pass open, no pipeline bound
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;

@@ -145,12 +145,15 @@ bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject&
         for (u32 i = 0; i < layout.attribute_count; ++i) {
             handles.push_back(buffers_.handle(layout.attributes[i].buffer));
             offsets.push_back(layout.attributes[i].offset);
+            retire_.use(cb, vk_object_key(handles.back()));
         }
         fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles.data(), offsets.data());
     }
-    if (indexed)
-        fn.vkCmdBindIndexBuffer(cb, buffers_.handle(layout.index_buffer), 0,
-                                layout.index_bits == 16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+    if (indexed) {
+        const VkBuffer index = buffers_.handle(layout.index_buffer);
+        fn.vkCmdBindIndexBuffer(cb, index, 0, layout.index_bits == 16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+        retire_.use(cb, vk_object_key(index));
+    }
     return true;
 }
 

@@ -207,13 +207,24 @@ VkPipelineObject* object_of(VkExplicitState& e, PipelineStateRecord* state, cons
 bool VkRenderer::pipeline_state_kill(PipelineStateRecord* state) {
     VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_kill");
     if (!p) return false;
-    // Bound pipelines of recordings still running must not go while the GPU uses them.
-    if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
     for (auto& [cb, rec] : explicit_.recordings)
         if (rec.pipeline == p) rec.pipeline = nullptr;
+    retire_pipeline(*p);
     std::lock_guard lock(explicit_.mutex);
     explicit_.pipelines.erase(state->id);
     return true;
+}
+
+void VkRenderer::retire_pipeline(VkPipelineObject& p) {
+    if (!p.device) return;
+    if (p.pipeline || p.layout)
+        retire_.retire(vk_object_key(p.pipeline), [device = p.device, pipeline = p.pipeline, layout = p.layout] {
+            const VkDeviceFunctions& fn = device->fn();
+            if (pipeline) fn.vkDestroyPipeline(device->handle(), pipeline, nullptr);
+            if (layout) fn.vkDestroyPipelineLayout(device->handle(), layout, nullptr);
+        });
+    p.pipeline = VK_NULL_HANDLE;
+    p.layout = VK_NULL_HANDLE;
 }
 
 bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
@@ -363,9 +374,7 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
                      vk_result_name(result));
         return false;
     }
-    // The old pipeline may still be in use by submitted work.
-    if (p.pipeline) d->wait_idle();
-    p.release();
+    retire_pipeline(p);
     p.device = d;
     p.pipeline = pipeline;
     p.layout = layout;
@@ -440,6 +449,7 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
     const VkDeviceFunctions& fn = p->device->fn();
     fn.vkCmdBindPipeline(cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS,
                          p->pipeline);
+    retire_.use(cb, vk_object_key(p->pipeline));
     if (!p->compute) fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
     rec->pipeline = p;
     return true;

@@ -21,6 +21,8 @@ VkRenderer::~VkRenderer() {
     targets_.release();
     textures_.release();
     programs_.release();
+    explicit_.release();
+    retire_.clear();
 }
 
 bool VkRenderer::init() {
@@ -234,6 +236,12 @@ void VkRenderer::set_two_sided_light_model(bool on) {
 
 void VkRenderer::release_resources(u32) {
     if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
+    // Lists go now (they have finished); pipelines that recording frames bound are retired.
+    for (const auto& [id, l] : explicit_.lists) retire_.finished(l->commands);
+    {
+        std::lock_guard lock(explicit_.mutex);
+        for (auto& [id, p] : explicit_.pipelines) retire_pipeline(*p);
+    }
     explicit_.release();
     buffers_.release(get_context_group());
     targets_.release();

@@ -59,6 +59,7 @@
 #include "vk_device.h"
 #include "vk_explicit.h"
 #include "vk_programs.h"
+#include "vk_retire.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
 #include "vk_window.h"
@@ -409,6 +410,8 @@ public:
     u64 shader_modules_made() const;
     // How many buffer objects hold device memory.
     size_t buffer_objects_held() const { return buffers_.held(); }
+    // How many objects (buffers, pipelines) wait for command buffers that used them to finish.
+    size_t objects_retired() const { return retire_.retired(); }
 
     // The device the renderer's windows and objects live on; null before its first window.
     std::shared_ptr<VkSharedDevice> device() const;
@@ -442,6 +445,10 @@ private:
     bool render_pass_begin(CommandList* list, u32 target_id, const f32* clear_values, bool clear,
                            const char* operation);
     bool build_pipeline(VkPipelineObject& p, const char* operation);
+    // Hands the pipeline's objects to the retire list; the object keeps its record.
+    void retire_pipeline(VkPipelineObject& p);
+    // The window's frames were waited for: what they recorded is done with.
+    void frames_finished(const VkRenderWindow& w);
     // The vertex input of the current window's layout for a pipeline built with a vertex binding:
     // one binding per attribute; false with a trace without a layout or for an attribute Vulkan
     // cannot read (vk_geometry.cpp).
@@ -473,11 +480,12 @@ private:
     std::vector<std::unique_ptr<VkRendererGpu>> gpus_;
     RendererGpu* current_gpu_ = nullptr;
     std::string api_version_;
+    VkRetireList retire_;  // outlives every object that retires into it
     VkPrograms programs_;
     VkTextures textures_;
     VkTargets targets_;
     VkExplicitState explicit_;
-    VkBuffers buffers_{this};
+    VkBuffers buffers_{this, retire_};
 };
 
 }  // namespace tdc

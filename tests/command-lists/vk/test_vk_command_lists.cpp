@@ -500,6 +500,92 @@ TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
     ASSERT_TRUE(r()->set_vertex_layout(nullptr));
 }
 
+// Buffers and pipelines let go while a command buffer that bound them records or waits to run, or
+// while a bundle holds them, stay until it has finished; the validation layer sees no destroyed
+// object in a submission.
+TEST_F(VkCommandLists, ObjectsLetGoWhileCommandBuffersUseThemWaitForThemToFinish) {
+    const char* vertex =
+        "#version 450\nlayout(location = 0) in vec2 position;\n"
+        "void main() { gl_Position = vec4(position, 0.5, 1.0); }\n";
+    ASSERT_TRUE(r()->make_current(w_->render_window, true));
+    const std::vector<float> corners = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+    const auto layout_of = [](const tdc::BufferObjectPtr& b) {
+        tdc::VertexLayout layout;
+        layout.add({.location = 0, .components = 2, .buffer = b.get()});
+        return layout;
+    };
+    const auto vertices = [&] {
+        return r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, corners.size() * sizeof(float),
+                                  corners.data());
+    };
+    tdc::BufferObjectPtr vb = vertices();
+    ASSERT_TRUE(vb);
+    tdc::VertexLayout layout = layout_of(vb);
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    tdn::GpuProgramRecord* red = program("retired", vertex, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    const auto bound_pipeline = [&] {
+        const int pso = pipeline(red);
+        EXPECT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, pso, "HAS_VERTEX_BINDING", 1, 0, 0, 0));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+        return pso;
+    };
+    const auto frames_until_clear = [&] {
+        for (int i = 0; i < 4 && vk()->objects_retired() != 0; ++i) {
+            r()->frame_begin(w_->gpu, w_->render_window);
+            EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+        }
+        return vk()->objects_retired();
+    };
+
+    // Let go in the middle of the frame that drew with them: the frame still draws.
+    int pso = bound_pipeline();
+    const size_t held = vk()->buffer_objects_held();
+    tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+        ASSERT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        ASSERT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+        ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+        vb.reset();
+        EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, pso));
+        EXPECT_EQ(vk()->buffer_objects_held(), held - 1);
+        EXPECT_EQ(vk()->objects_retired(), 2u);
+    });
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(frames_until_clear(), 0u);
+
+    // Through a bundle: kept while the bundle or a primary that played it may run.
+    vb = vertices();
+    layout = layout_of(vb);
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    pso = bound_pipeline();
+    int primary = 0, bundle = 0;
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
+    float clear[5] = {0, 0, 1, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    ASSERT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+    vb.reset();
+    EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, pso));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_kill(0, primary));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_reset(0, bundle));
+    EXPECT_EQ(vk()->objects_retired(), 0u);
+    EXPECT_TRUE(tdn_renderer_command_list_kill(0, bundle));
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
+}
+
 TEST_F(VkCommandLists, APipelineStateOfAKilledProgramAnswersFalse) {
     tdn::GpuProgramRecord* p = program("doomed", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
     const int pso = pipeline(p);
