@@ -33,6 +33,7 @@ void VkExplicitState::release() {
         std::lock_guard lock(mutex);
         pipelines.clear();
     }
+    scene_pipelines.clear();
     if (pool) pool_device->fn().vkDestroyCommandPool(pool_device->handle(), pool, nullptr);
     pool = VK_NULL_HANDLE;
     pool_device.reset();
@@ -262,6 +263,7 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(list, operation, &rec);
     if (!cb) return false;
+    end_scene_pass(cb, *rec);
     if (rec->in_pass) {
         tracef_warning("Vulkan renderer: %s: a render pass is open already", operation);
         return false;
@@ -289,7 +291,16 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
         colour = &w->ring_[index];
         depth = &w->depth_;
     }
-    const VkDeviceFunctions& fn = w->device_->fn();
+    begin_rendering(cb, *colour, *depth, clear, values);
+    rec->in_pass = true;
+    return true;
+}
+
+void VkRenderer::begin_rendering(VkCommandBuffer cb, const VkImageResource& colour_image,
+                                 const VkImageResource& depth_image, bool clear, const f32* values) {
+    const VkImageResource* colour = &colour_image;
+    const VkImageResource* depth = &depth_image;
+    const VkDeviceFunctions& fn = colour->device()->fn();
     // Earlier passes, clears and blits on these images come first.
     VkMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
     barrier.srcStageMask = barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -329,8 +340,6 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
                               1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &rendering.renderArea);
-    rec->in_pass = true;
-    return true;
 }
 
 bool VkRenderer::command_list_render_pass_begin(CommandList* list, bool clear) {
@@ -359,7 +368,8 @@ bool VkRenderer::command_list_render_pass_end(CommandList* list) {
         return false;
     }
     device()->fn().vkCmdEndRendering(cb);
-    rec->in_pass = false;
+    rec->in_pass = rec->scene_pass = false;
+    rec->scene_pipeline = nullptr;
     return true;
 }
 
@@ -476,7 +486,8 @@ bool VkRenderer::vk_frame_command_buffer_end(RendererGpu*, bool submit, bool ren
     VkRecording& rec = explicit_.recordings[cb];
     if (render_pass && rec.in_pass) {
         w->device_->fn().vkCmdEndRendering(cb);
-        rec.in_pass = false;
+        rec.in_pass = rec.scene_pass = false;
+        rec.scene_pipeline = nullptr;
     }
     if (!submit) return true;
     explicit_.recordings.erase(cb);
@@ -539,10 +550,7 @@ bool VkRenderer::gl1_draw_rgb_triangle_v1() {
     return false;
 }
 
-namespace {
-
-// Primitives a pipeline of `built` can draw with its topology made dynamic: the same class.
-int topology_class(u32 primitive) {
+int vk_topology_class(u32 primitive) {
     switch (primitive) {
         case PRIMITIVE_POINTS:
             return 0;
@@ -560,7 +568,7 @@ int topology_class(u32 primitive) {
     }
 }
 
-VkPrimitiveTopology topology(u32 primitive) {
+VkPrimitiveTopology vk_topology(u32 primitive) {
     switch (primitive) {
         case PRIMITIVE_POINTS:
             return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
@@ -579,17 +587,27 @@ VkPrimitiveTopology topology(u32 primitive) {
     }
 }
 
-}  // namespace
+void vk_record_draw(const VkDeviceFunctions& fn, VkCommandBuffer cb, bool indexed, u32 primitive, u32 first,
+                    u32 count, u32 instances) {
+    fn.vkCmdSetPrimitiveTopology(cb, vk_topology(primitive));
+    if (indexed)
+        fn.vkCmdDrawIndexed(cb, count, instances, first, 0, 0);
+    else
+        fn.vkCmdDraw(cb, count, instances, first, 0);
+}
 
 bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, operation, &rec);
     if (!cb) return false;
+    // Drawables of the scene draw with the bound GPU program in the frame's own pass.
+    if (!rec->pipeline && !explicit_.current_list && (!rec->in_pass || rec->scene_pass))
+        return scene_draw(cb, *rec, operation, indexed, primitive, first, count, instances);
     const char* refusal = !rec->in_pass                   ? "a draw outside a render pass"
                           : !rec->pipeline                ? "a draw without a bound pipeline"
                           : rec->pipeline->compute        ? "a draw with a compute pipeline bound"
-                          : topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
-                          : topology_class(primitive) != topology_class(rec->pipeline->primitive)
+                          : vk_topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
+                          : vk_topology_class(primitive) != vk_topology_class(rec->pipeline->primitive)
                               ? "a draw of a primitive the bound pipeline cannot take"
                               : nullptr;
     std::string why = refusal ? refusal : "";
@@ -601,12 +619,7 @@ bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 fi
         return false;
     }
     if (count == 0 || instances == 0) return true;
-    const VkDeviceFunctions& fn = rec->pipeline->device->fn();
-    fn.vkCmdSetPrimitiveTopology(cb, topology(primitive));
-    if (indexed)
-        fn.vkCmdDrawIndexed(cb, count, instances, first, 0, 0);
-    else
-        fn.vkCmdDraw(cb, count, instances, first, 0);
+    vk_record_draw(rec->pipeline->device->fn(), cb, indexed, primitive, first, count, instances);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "tdc/explicit_api.h"
@@ -51,7 +52,17 @@ struct VkRecording {
     bool in_pass = false;
     VkPipelineObject* pipeline = nullptr;
     bool bundle = false;
+    bool scene_pass = false;                    // the pass was opened by a scene draw
+    VkPipelineObject* scene_pipeline = nullptr;  // what scene draws bound last in it
 };
+
+// Primitives a pipeline built for one can draw with its topology made dynamic share a class; -1
+// for a primitive Vulkan does not offer.
+int vk_topology_class(u32 primitive);
+VkPrimitiveTopology vk_topology(u32 primitive);
+// Records a draw of the primitive (its topology set first), from the first index or vertex.
+void vk_record_draw(const VkDeviceFunctions& fn, VkCommandBuffer cb, bool indexed, u32 primitive, u32 first,
+                    u32 count, u32 instances);
 
 struct VkExplicitState {
     VkExplicitState();
@@ -73,6 +84,9 @@ struct VkExplicitState {
     i32 patch_vertices = 3;
     f32 line_width = 1.0f;
     int destroy_listener = 0;
+    // Pipelines of scene draws, by what they were built from (vk_scene_draws.cpp).
+    std::map<std::vector<u32>, std::unique_ptr<VkPipelineObject>> scene_pipelines;
+    std::set<u32> unprogrammed_told;  // programs (0: none) whose scene draws were refused, told once
     // Waits for every list and frees them, their pipelines and the pool.
     void release();
 };

@@ -91,14 +91,14 @@ bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
     return true;
 }
 
-bool VkRenderer::vertex_input(const char* operation, VertexInput* out) {
+bool VkRenderer::vertex_input(const char* operation, VertexInput* out, const VertexLayout* layout) {
     const VkRenderWindow* w = VkBinding::current();
-    if (!w || !w->has_vertex_layout_) {
+    if (!layout && (!w || !w->has_vertex_layout_)) {
         tracef_error("Vulkan renderer: %s: a vertex binding needs the vertex layout of a current render window",
                      operation);
         return false;
     }
-    out->shape = w->vertex_layout_;
+    out->shape = layout ? *layout : w->vertex_layout_;
     for (u32 i = 0; i < out->shape.attribute_count; ++i) {
         VertexAttribute& a = out->shape.attributes[i];
         a.buffer = nullptr;
@@ -127,10 +127,10 @@ bool VkRenderer::vertex_shape_matches(const VkPipelineObject& p) {
 }
 
 bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first,
-                                     u32 count, u32 instances, std::string* why) {
+                                     u32 count, u32 instances, std::string* why, const VertexLayout* given) {
     const VkRenderWindow* w = VkBinding::current();
     static const VertexLayout kNone{};
-    const VertexLayout& layout = w && w->has_vertex_layout_ ? w->vertex_layout_ : kNone;
+    const VertexLayout& layout = given ? *given : w && w->has_vertex_layout_ ? w->vertex_layout_ : kNone;
     if (p.vertex_binding && !same_shape(layout, p.vertex_shape)) {
         *why = "with a vertex layout of another shape than the bound pipeline's";
         return false;

@@ -227,7 +227,7 @@ void VkRenderer::retire_pipeline(VkPipelineObject& p) {
     p.layout = VK_NULL_HANDLE;
 }
 
-bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
+bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, const VertexLayout* vertices) {
     PipelineStateRecord& r = p.record;
     GpuProgramData* data = nullptr;
     {
@@ -252,7 +252,7 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         return false;
     }
     VertexInput input;
-    if (r.has_vertex_binding && !vertex_input(operation, &input)) return false;
+    if (r.has_vertex_binding && !vertex_input(operation, &input, vertices)) return false;
     const VkDeviceFunctions& fn = d->fn();
     StageModules modules;
     modules.device = d.get();

@@ -242,6 +242,7 @@ void VkRenderer::release_resources(u32) {
         std::lock_guard lock(explicit_.mutex);
         for (auto& [id, p] : explicit_.pipelines) retire_pipeline(*p);
     }
+    for (auto& [key, p] : explicit_.scene_pipelines) retire_pipeline(*p);
     explicit_.release();
     buffers_.release(get_context_group());
     targets_.release();

@@ -169,7 +169,9 @@ public:
     // pipeline was built with or a draw would read past a buffer. Indexed draws read the layout's
     // index buffer. The fixed-function state answers false (vk_geometry.cpp). Draws and the line
     // width record into the current command list, within a render pass and with a bound pipeline
-    // that takes the primitive; any other draw is refused with a trace and not recorded.
+    // that takes the primitive; any other draw is refused with a trace and not recorded. Scene
+    // draws (a draw on the frame command buffer with no pipeline state bound, outside an explicit
+    // render pass) draw as on OpenGL with the bound GPU program instead: see scene_draw below.
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
@@ -444,7 +446,8 @@ private:
     VkCommandBuffer recording_target(CommandList* list, const char* operation, VkRecording** state);
     bool render_pass_begin(CommandList* list, u32 target_id, const f32* clear_values, bool clear,
                            const char* operation);
-    bool build_pipeline(VkPipelineObject& p, const char* operation);
+    // With a vertex binding, the pipeline takes the shape of `vertices` (null: the current window's layout).
+    bool build_pipeline(VkPipelineObject& p, const char* operation, const VertexLayout* vertices = nullptr);
     // Hands the pipeline's objects to the retire list; the object keeps its record.
     void retire_pipeline(VkPipelineObject& p);
     // The window's frames were waited for: what they recorded is done with.
@@ -457,14 +460,30 @@ private:
         std::vector<VkVertexInputBindingDescription> bindings;
         std::vector<VkVertexInputAttributeDescription> attributes;
     };
-    bool vertex_input(const char* operation, VertexInput* out);
+    bool vertex_input(const char* operation, VertexInput* out, const VertexLayout* layout = nullptr);
     // Whether the current window's layout has the shape the pipeline was built with.
     bool vertex_shape_matches(const VkPipelineObject& p);
     // Checks a draw against the current window's layout and binds its buffers (and its index
     // buffer when indexed) into the command buffer; false with the reason in `why`.
     bool bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first, u32 count,
-                             u32 instances, std::string* why);
+                             u32 instances, std::string* why, const VertexLayout* layout = nullptr);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
+    // Scene draws (vk_scene_draws.cpp): on the frame command buffer without a pipeline state bound,
+    // a draw opens a pass of its own on the window's draw image and draws with a pipeline made from
+    // the bound GPU program, the primitive's class and the vertex layout's shape, kept for later
+    // draws. The pass ends before clears, blits, a change of render target, an explicit render pass
+    // and the end of the frame.
+    bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
+                    u32 first, u32 count, u32 instances);
+    VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
+                                     const char* operation);
+    // Ends the scene draws' pass when one is open (in the window's frame command buffer).
+    void end_scene_pass(VkCommandBuffer cb, VkRecording& rec);
+    void end_scene_pass(VkRenderWindow& w);
+    // Records a memory barrier after earlier work on the images, then begins rendering into them
+    // (cleared to black and depth 1, or to `values`' colour and depth) with a y-up viewport.
+    void begin_rendering(VkCommandBuffer cb, const VkImageResource& colour, const VkImageResource& depth,
+                         bool clear, const f32* values);
     bool submit_list(VkCommandListObject& l, const char* operation);
     VkCommandListObject* as_list(CommandList* list, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
