@@ -508,23 +508,60 @@ bool VkRenderer::wait_for_gpu_completion(RendererGpu* gpu) {
 
 // ---- Draws and rasterization extras ----
 
+void VkRenderer::record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d) {
+    if (!d.raster_extras()) return;
+    const VkDeviceFunctions& fn = d.fn();
+    const VkColorComponentFlags mask = explicit_.colour_mask;
+    fn.vkCmdSetColorWriteMaskEXT(cb, 0, 1, &mask);
+    fn.vkCmdSetPatchControlPointsEXT(cb, static_cast<u32>(explicit_.patch_vertices));
+    fn.vkCmdSetLineStippleEXT(cb, explicit_.stipple_factor, explicit_.stipple_pattern);
+    fn.vkCmdSetLineStippleEnableEXT(cb, explicit_.stipple_pattern != 0xFFFF ? VK_TRUE : VK_FALSE);
+}
+
+void VkRenderer::raster_state_changed() {
+    VkCommandBuffer cb = VK_NULL_HANDLE;
+    if (explicit_.current_list) {
+        auto it = explicit_.lists.find(explicit_.current_list);
+        if (it != explicit_.lists.end() && it->second->recording) cb = it->second->commands;
+    } else if (const VkRenderWindow* w = VkBinding::current(); w && w->recording_) {
+        cb = w->frames_[w->frame_index_].commands;
+    }
+    const auto it = explicit_.recordings.find(cb);
+    if (!cb || it == explicit_.recordings.end()) return;
+    const VkRecording& rec = it->second;
+    if (rec.pipeline && !rec.pipeline->compute)
+        record_raster_state(cb, *rec.pipeline->device);
+    else if (rec.scene_pipeline)
+        record_raster_state(cb, *rec.scene_pipeline->device);
+}
+
 bool VkRenderer::tessellation_set_num_patch_vertices(i32 count) {
     if (count < 1 || count > 32) {
         tracef_warning("Vulkan renderer: tessellation_set_num_patch_vertices: %d is out of 1..32", count);
         return false;
     }
     explicit_.patch_vertices = count;
+    raster_state_changed();
     return true;
 }
 
-bool VkRenderer::set_line_stipple(i32, u16) {
-    tracef_debug("Vulkan renderer: line stipple is not offered");
-    return false;
+bool VkRenderer::set_line_stipple(i32 factor, u16 pattern) {
+    const std::shared_ptr<VkSharedDevice> d = device();
+    if (!d || !d->raster_extras()) {
+        tracef_debug("Vulkan renderer: line stipple is not offered");
+        return false;
+    }
+    // As in OpenGL: a solid pattern turns stippling off; the factor is kept within 1..256.
+    explicit_.stipple_factor = static_cast<u32>(std::clamp(factor, 1, 256));
+    explicit_.stipple_pattern = pattern;
+    raster_state_changed();
+    return true;
 }
 
 bool VkRenderer::set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) {
     explicit_.colour_mask = (red ? VK_COLOR_COMPONENT_R_BIT : 0) | (green ? VK_COLOR_COMPONENT_G_BIT : 0) |
                             (blue ? VK_COLOR_COMPONENT_B_BIT : 0) | (alpha ? VK_COLOR_COMPONENT_A_BIT : 0);
+    raster_state_changed();
     return true;
 }
 

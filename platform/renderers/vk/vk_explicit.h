@@ -83,6 +83,8 @@ struct VkExplicitState {
     u32 colour_mask = 0xF;
     i32 patch_vertices = 3;
     f32 line_width = 1.0f;
+    u32 stipple_factor = 1;
+    u16 stipple_pattern = 0xFFFF;  // solid: stipple off
     int destroy_listener = 0;
     // Pipelines of scene draws, by what they were built from (vk_scene_draws.cpp).
     std::map<std::vector<u32>, std::unique_ptr<VkPipelineObject>> scene_pipelines;

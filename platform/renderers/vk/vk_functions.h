@@ -90,6 +90,13 @@
     X(vkCmdBindIndexBuffer)          \
     X(vkCmdExecuteCommands)
 
+// Present on a device made with the rasterization extras (VkSharedDevice::raster_extras).
+#define TDC_VK_RASTER_EXTRA_FUNCTIONS(X) \
+    X(vkCmdSetLineStippleEXT)            \
+    X(vkCmdSetLineStippleEnableEXT)      \
+    X(vkCmdSetColorWriteMaskEXT)         \
+    X(vkCmdSetPatchControlPointsEXT)
+
 namespace tdc {
 
 #define TDC_VK_MEMBER(name) PFN_##name name = nullptr;
@@ -106,6 +113,7 @@ struct VkInstanceFunctions {
 
 struct VkDeviceFunctions {
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_MEMBER)
+    TDC_VK_RASTER_EXTRA_FUNCTIONS(TDC_VK_MEMBER)
 };
 
 #undef TDC_VK_MEMBER

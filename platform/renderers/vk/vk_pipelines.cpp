@@ -340,12 +340,25 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
         VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
         blend.attachmentCount = 1;
         blend.pAttachments = &attachment;
-        const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
-                                                 VK_DYNAMIC_STATE_LINE_WIDTH,
-                                                 VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+        std::vector<VkDynamicState> dynamic_states = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                                      VK_DYNAMIC_STATE_LINE_WIDTH,
+                                                      VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+        // Rectangular lines that can be stippled; the stipple, colour mask and patch size set at draws.
+        VkPipelineRasterizationLineStateCreateInfoEXT line{
+            VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_LINE_STATE_CREATE_INFO_EXT};
+        if (d->raster_extras()) {
+            dynamic_states.insert(dynamic_states.end(),
+                                  {VK_DYNAMIC_STATE_LINE_STIPPLE_EXT, VK_DYNAMIC_STATE_LINE_STIPPLE_ENABLE_EXT,
+                                   VK_DYNAMIC_STATE_COLOR_WRITE_MASK_EXT,
+                                   VK_DYNAMIC_STATE_PATCH_CONTROL_POINTS_EXT});
+            line.lineRasterizationMode = VK_LINE_RASTERIZATION_MODE_DEFAULT_EXT;
+            line.lineStippleFactor = 1;
+            line.lineStipplePattern = 0xFFFF;
+            raster.pNext = &line;
+        }
         VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-        dynamic.dynamicStateCount = static_cast<u32>(std::size(dynamic_states));
-        dynamic.pDynamicStates = dynamic_states;
+        dynamic.dynamicStateCount = static_cast<u32>(dynamic_states.size());
+        dynamic.pDynamicStates = dynamic_states.data();
         const VkFormat colour_format = VK_FORMAT_R8G8B8A8_UNORM;
         VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
         rendering.colorAttachmentCount = 1;
@@ -437,10 +450,11 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
                      p->record.id);
         return false;
     }
+    const bool dynamic = p->device && p->device->raster_extras();
     const bool stale = !p->pipeline || p->program_id != data->get_id() ||
                        p->revision != programs_.revision(data->get_id()) ||
-                       p->colour_mask != explicit_.colour_mask ||
-                       p->patch_vertices != explicit_.patch_vertices ||
+                       (!dynamic && (p->colour_mask != explicit_.colour_mask ||
+                                     p->patch_vertices != explicit_.patch_vertices)) ||
                        (p->vertex_binding && !vertex_shape_matches(*p));
     if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
     VkRecording* rec = nullptr;
@@ -450,7 +464,10 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
     fn.vkCmdBindPipeline(cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS,
                          p->pipeline);
     retire_.use(cb, vk_object_key(p->pipeline));
-    if (!p->compute) fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
+    if (!p->compute) {
+        fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
+        record_raster_state(cb, *p->device);
+    }
     rec->pipeline = p;
     return true;
 }

@@ -207,9 +207,12 @@ public:
     // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
     // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
     // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0. The
-    // colour mask, the patch vertex count and the vertex layout's shape (with a vertex binding) are
-    // part of the pipeline: a pipeline follows them, its program's revision and a program's end
-    // at its next bind. Line stipple is not offered.
+    // vertex layout's shape (with a vertex binding) is part of the pipeline: a pipeline follows it,
+    // its program's revision and a program's end at its next bind. On a device with the
+    // rasterization extras (VkSharedDevice::raster_extras, which lavapipe offers) the colour mask,
+    // the patch vertex count and the line stipple (a solid pattern turns it off, as in OpenGL) are
+    // dynamic state, recorded at each bind and when they change under a bound pipeline; elsewhere
+    // the colour mask and patch count are part of the pipeline too and line stipple is not offered.
     // Null for a list is the current command list: the one set, else the window's frame command
     // buffer. Render passes draw into the ring image of the list's swapchain buffer index (the
     // window's current one for the frame command buffer) or into a render target by id, with the
@@ -485,6 +488,10 @@ private:
     void begin_rendering(VkCommandBuffer cb, const VkImageResource& colour, const VkImageResource& depth,
                          bool clear, const f32* values);
     bool submit_list(VkCommandListObject& l, const char* operation);
+    // Records the colour mask, patch size and line stipple as dynamic state, on a device with the
+    // rasterization extras; and into the current recording when a graphics pipeline is bound there.
+    void record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d);
+    void raster_state_changed();
     VkCommandListObject* as_list(CommandList* list, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);

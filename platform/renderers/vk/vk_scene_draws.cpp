@@ -78,11 +78,13 @@ void VkRenderer::end_scene_pass(VkRenderWindow& w) {
 VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
                                              const VertexLayout* layout, const char* operation) {
     // What the pipeline was made from; the layout's buffers and offsets are the draw's own.
+    const std::shared_ptr<VkSharedDevice> d = device();
+    const bool dynamic = d && d->raster_extras();
     std::vector<u32> key = {data->get_id(),
                             revision,
                             static_cast<u32>(vk_topology_class(primitive)),
-                            explicit_.colour_mask,
-                            static_cast<u32>(explicit_.patch_vertices),
+                            dynamic ? 0xFFFFFFFFu : explicit_.colour_mask,
+                            dynamic ? 0u : static_cast<u32>(explicit_.patch_vertices),
                             layout ? layout->attribute_count : kMaxVertexAttributes + 1};
     if (layout)
         for (u32 i = 0; i < layout->attribute_count; ++i) {
@@ -161,6 +163,7 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
     if (rec.scene_pipeline != p) {
         fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
         fn.vkCmdSetLineWidth(cb, explicit_.line_width);
+        record_raster_state(cb, *p->device);
         retire_.use(cb, vk_object_key(p->pipeline));
         rec.scene_pipeline = p;
     }

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,65 @@ TEST_F(VkCommandLists, ALiveEditOfThePixelStageShowsAtTheNextFrame) {
     auto* core = dynamic_cast<tdc::GpuProgram*>(p->core_node());
     ASSERT_TRUE(r()->update_gpu_program_shader(core->get_data(), 1, green.c_str(), green.size()));
     EXPECT_EQ(pixel(triangle(pso), kSize / 2, kSize / 2), kGreen);
+}
+
+// The colour mask and the line stipple are dynamic state on lavapipe: set before a bind or under a
+// bound pipeline, they show at the next draw, with no rebuild; a solid pattern turns stipple off.
+TEST_F(VkCommandLists, ColourMaskAndLineStippleAreDynamicState) {
+    ASSERT_TRUE(vk()->device()->raster_extras());
+    const int tri = pipeline(program("white", kTriangle, colour_stage("1.0, 1.0, 1.0, 1.0")));
+    const int line = pipeline(program("line", kLine, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, line, "PRIMITIVE_TYPE", 1, 0, 0, 0));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, tri, 0));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, line, 0));
+    const tdc::u64 modules = vk()->shader_modules_made();
+    const u32 c = kSize / 2;
+    const auto red_in_row = [&](const tdc::PresentedImage& img) {
+        int n = 0;
+        for (u32 x = 0; x < img.width; ++x) n += pixel(img, x, c) == kRed || pixel(img, x, c - 1) == kRed ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> before, under;
+        std::function<void(const tdc::PresentedImage&)> check;
+    };
+    const Case cases[] = {
+        {"red and alpha kept over blue", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 0, 0, 1)); }, [] {},
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255})); }},
+        {"mask changed under the bound pipeline", [] {},
+         [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 0, 1, 0, 1)); },
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{0, 255, 255, 255})); }},
+        {"every channel again", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 1, 1, 1)); }, [] {},
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 255, 255, 255})); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        k.before();
+        k.check(frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, tri));
+            k.under();
+            EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        }));
+    }
+    const auto line_frame = [&](std::function<void()> under) {
+        return frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, line));
+            under();
+            EXPECT_TRUE(tdn_renderer_draw_lines(0, 0, 2));
+        });
+    };
+    const int solid = red_in_row(line_frame([] {}));
+    EXPECT_GE(solid, static_cast<int>(kSize) * 8 / 10);
+    // Four pixels on, four off, set under the bound pipeline: about half the line stays.
+    const int stippled = red_in_row(line_frame([] { EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 2, 0x3333)); }));
+    EXPECT_GT(stippled, solid / 4);
+    EXPECT_LT(stippled, solid * 3 / 4);
+    const int stippled_before = red_in_row(line_frame([] {}));
+    EXPECT_EQ(stippled_before, stippled);
+    EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 1, 0xFFFF));
+    EXPECT_EQ(red_in_row(line_frame([] {})), solid);
+    EXPECT_EQ(vk()->shader_modules_made(), modules);  // nothing was rebuilt
 }
 
 TEST_F(VkCommandLists, ThreeFramesInFlightOverNineFrames) {
