@@ -165,7 +165,8 @@ TEST_F(VkEngineTest, LiveCodingValidatesAnEditThroughGlslang) {
 
 // A scene's mesh drawn as on OpenGL (a bound scene program, then the object rendered) reaches the
 // frame's image through a pass and a pipeline the renderer makes for it; a clear between two
-// draws ends that pass, and a program with no Vulkan build draws nothing with one warning.
+// draws ends that pass, a program with no Vulkan build draws nothing with one warning, and a live
+// edit draws with the new build at the next frame.
 TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
     tdn::Window3d* w = add_vk_window(32, 32);
     ASSERT_NE(w, nullptr);
@@ -175,7 +176,7 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
         "void main() { gl_Position = vec4(tdn_Vertex.xy * 0.5, 0.5, 1.0); c = tdn_Color; }\n";
     const char* colour =
         "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\nvoid main() { o = c; }\n";
-    program("quad_prog", vertex, colour);
+    tdn::GpuProgramRecord* quad_prog = program("quad_prog", vertex, colour);
     program("gl_prog", "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n",
             "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
     add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
@@ -196,6 +197,14 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
     EXPECT_EQ(pixel(img, 9, 9), kGreen);
     EXPECT_EQ(pixel(img, 2, 2), kBlue);
     EXPECT_EQ(pixel(img, 29, 29), kBlue);
+
+    // A live edit of the pixel stage: the next frame draws with a pipeline of the new build.
+    const std::string red =
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\n"
+        "void main() { o = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    ASSERT_TRUE(w->renderer->update_gpu_program_shader(core(quad_prog)->get_data(), 1, red.c_str(), red.size()));
+    ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    EXPECT_EQ(pixel(presented(w), 16, 16), kRed);
     EXPECT_EQ(traces.count("refused"), 0) << traces.all();
     EXPECT_EQ(traces.count("no GPU program built for Vulkan"), 1) << traces.all();
     EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();

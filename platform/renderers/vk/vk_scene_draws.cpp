@@ -97,6 +97,8 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
     // Pipelines of the program's older builds are not drawn with again.
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->first[0] == key[0] && it->first[1] != revision) {
+            for (auto& [cb, rec] : explicit_.recordings)
+                if (rec.scene_pipeline == it->second.get()) rec.scene_pipeline = nullptr;
             retire_pipeline(*it->second);
             it = cache.erase(it);
         } else {
