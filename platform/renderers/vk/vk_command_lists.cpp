@@ -207,6 +207,7 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
     const VkCommandBuffer cb = recording_target(primary, "command_list_execute_secondary_cmd", &rec);
     VkCommandListObject* s = as_list(secondary, "command_list_execute_secondary_cmd");
     if (!cb || !s) return false;
+    end_scene_pass(cb, *rec);
     if (s->type != kCommandListBundle || s->recording || rec->in_pass || rec->bundle) {
         tracef_warning(
             "Vulkan renderer: command_list_execute_secondary_cmd: list %u must be a closed bundle "
@@ -377,6 +378,7 @@ bool VkRenderer::command_list_pipeline_barrier(CommandList* list) {
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(list, "command_list_pipeline_barrier", &rec);
     if (!cb) return false;
+    end_scene_pass(cb, *rec);
     if (rec->in_pass) {
         tracef_warning("Vulkan renderer: command_list_pipeline_barrier: not inside a render pass");
         return false;
