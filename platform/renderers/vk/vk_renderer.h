@@ -475,8 +475,7 @@ private:
     // a draw opens a pass of its own on the window's draw image and draws with a pipeline made from
     // the bound GPU program, the primitive's class and the vertex layout's shape, kept for later
     // draws. The pass ends before clears, blits, a change of render target, an explicit render pass,
-    // a bundle played, a barrier
-    // and the end of the frame.
+    // a bundle played, a barrier and the end of the frame.
     bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
                     u32 first, u32 count, u32 instances);
     VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
