@@ -535,8 +535,11 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     long errors = 0;
     ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
     EXPECT_EQ(frames, 3);
-    EXPECT_EQ(errors, 2);  // its vertex and pixel stages
+    // Its vertex and pixel stages; the scene's mesh, without a program built for Vulkan, is not drawn
+    // and said so once.
+    EXPECT_EQ(errors, 2);
     const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("no GPU program built for Vulkan is bound"), std::string::npos) << all;
     EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
     EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos)
         << all;

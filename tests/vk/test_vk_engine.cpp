@@ -163,4 +163,51 @@ TEST_F(VkEngineTest, LiveCodingValidatesAnEditThroughGlslang) {
     EXPECT_EQ(vk(w)->gpu_program_spirv(data, 1), edited);
 }
 
+// A scene's mesh drawn as on OpenGL (a bound scene program, then the object rendered) reaches the
+// frame's image through a pass and a pipeline the renderer makes for it; a clear between two
+// draws ends that pass, a program with no Vulkan build draws nothing with one warning, and a live
+// edit draws with the new build at the next frame.
+TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
+    tdn::Window3d* w = add_vk_window(32, 32);
+    ASSERT_NE(w, nullptr);
+    const char* vertex =
+        "#version 450\nlayout(location = 0) in vec4 tdn_Vertex;\nlayout(location = 3) in vec4 tdn_Color;\n"
+        "layout(location = 0) out vec4 c;\n"
+        "void main() { gl_Position = vec4(tdn_Vertex.xy * 0.5, 0.5, 1.0); c = tdn_Color; }\n";
+    const char* colour =
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\nvoid main() { o = c; }\n";
+    tdn::GpuProgramRecord* quad_prog = program("quad_prog", vertex, colour);
+    program("gl_prog", "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n",
+            "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
+    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
+               "quad = td_mesh.create_quad(2, 2)\n"
+               "for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 0, 1, 0, 1) end\n"
+               "prog = td_node.getid('quad_prog')\ngl_prog = td_node.getid('gl_prog')\n");
+    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
+               "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
+               "td_gpu_program.bind(gl_prog)\ntd_object.render(quad)\n"
+               "td_gpu_program.bind(prog)\ntd_object.render(quad)\n"
+               "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
+               "td_object.render(quad)\n");
+    engine.core3d_compile_scene_window(static_cast<int>(w->id));  // gl_prog does not build
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    const tdc::PresentedImage img = presented(w);
+    EXPECT_EQ(pixel(img, 16, 16), kGreen);
+    EXPECT_EQ(pixel(img, 9, 9), kGreen);
+    EXPECT_EQ(pixel(img, 2, 2), kBlue);
+    EXPECT_EQ(pixel(img, 29, 29), kBlue);
+
+    // A live edit of the pixel stage: the next frame draws with a pipeline of the new build.
+    const std::string red =
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\n"
+        "void main() { o = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    ASSERT_TRUE(w->renderer->update_gpu_program_shader(core(quad_prog)->get_data(), 1, red.c_str(), red.size()));
+    ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    EXPECT_EQ(pixel(presented(w), 16, 16), kRed);
+    EXPECT_EQ(traces.count("refused"), 0) << traces.all();
+    EXPECT_EQ(traces.count("no GPU program built for Vulkan"), 1) << traces.all();
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,14 +26,19 @@ using namespace vk_test;
 class VkRendererTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        close_all();
+        watch_.check();
+        if (HasFailure()) std::fprintf(stderr, "traces:\n%s", traces_.all().c_str());
+    }
+
+    // Disposes every window, then shuts every renderer down.
+    void close_all() {
         for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
             it->first->render_window_dispose_final(it->second);
             it->first->render_window_dispose(it->second);
         }
         windows_.clear();
         renderers_.clear();
-        watch_.check();
-        if (HasFailure()) std::fprintf(stderr, "traces:\n%s", traces_.all().c_str());
     }
 
     tdc::VkRenderer* renderer(tdc::u32 frames = 1) {
@@ -276,11 +282,8 @@ TEST_F(VkRendererTest, IdentityDevicesAndTheThreadRule) {
     r->load_fixed_function_matrices(m, m, 0, 0);  // no fixed function: ignored
     r->set_two_sided_light_model(true);
     EXPECT_FALSE(r->set_lighting(true));
-    // Geometry is not offered yet: refused with a trace, nothing made.
     EXPECT_EQ(r->get_context_group(), 1u);
-    EXPECT_EQ(r->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, 64, nullptr), nullptr);
     EXPECT_FALSE(r->draw_arrays(4, 0, 3, 1));
-    EXPECT_TRUE(traces_.count("buffer_create (target 1, usage 0, 64 bytes): no buffer objects yet"));
     r->gpu_sync(gpu);
 
     // A window current here is refused to another thread, as the OpenGL renderer refuses it.
@@ -432,6 +435,64 @@ TEST_F(VkRendererTest, TextureUploadReadsBackAsTheDecodedPixels) {
     EXPECT_FALSE(r->texture_read_back(&empty, &rgba, nullptr, nullptr));
     r->release_resources(0);
     EXPECT_FALSE(r->texture_read_back(&texture, &rgba, nullptr, nullptr));
+}
+
+TEST_F(VkRendererTest, BufferObjectsHoldWhatUploadsAndMappingsWroteAndGoWithTheirHandles) {
+    tdc::VkRenderer* r = renderer();
+    open_window(r, 2, 2);
+    std::vector<tdc::u8> expected(32);
+    for (tdc::u32 i = 0; i < 32; ++i) expected[i] = static_cast<tdc::u8>(i * 3 + 1);
+    r->set_forced_buffer_object_usage(7, 0);
+    tdc::BufferObjectPtr b = r->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 4, 32, expected.data());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->get_usage(), 7u);
+    EXPECT_EQ(b->get_context_group(), r->get_context_group());
+    const std::vector<tdc::u8> eight(8, 9);
+    ASSERT_TRUE(r->buffer_upload(b.get(), 8, 8, eight.data()));
+    std::fill_n(expected.begin() + 8, 8, 9);
+    auto* written = static_cast<tdc::u8*>(r->buffer_map(b.get(), 28, 4, tdc::BUFFER_ACCESS_WRITE));
+    ASSERT_NE(written, nullptr);
+    std::memset(written, 200, 4);
+    std::fill_n(expected.begin() + 28, 4, 200);
+    ASSERT_TRUE(r->buffer_unmap(b.get()));
+    const auto* read = static_cast<const tdc::u8*>(r->buffer_map(b.get(), 0, 32, tdc::BUFFER_ACCESS_READ));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<tdc::u8>(read, read + 32), expected);
+    EXPECT_TRUE(r->buffer_unmap(b.get()));
+
+    // The ledger's refusals hold here as on every renderer.
+    EXPECT_FALSE(r->buffer_upload(b.get(), 30, 4, eight.data()));
+    EXPECT_EQ(r->buffer_map(b.get(), 0, 4, 4), nullptr);
+    EXPECT_FALSE(r->buffer_unmap(b.get()));
+    EXPECT_EQ(r->buffer_create(7, 0, 4, nullptr), nullptr);
+    EXPECT_TRUE(traces_.count("past the end") && traces_.count("unknown access") && traces_.count("not mapped") &&
+                traces_.count("unknown buffer target"));
+    std::thread([&] { EXPECT_EQ(r->buffer_create(tdc::BUFFER_OBJECT_TARGET_INDEX, 0, 4, nullptr), nullptr); })
+        .join();
+    EXPECT_TRUE(traces_.count("no current render window"));
+    EXPECT_FALSE(r->buffer_bind_base(b.get(), 0));
+
+    // A handle let go frees its memory at once, on any thread; release_resources frees the rest and
+    // leaves their handles dead.
+    tdc::BufferObjectPtr zeros = r->buffer_create(tdc::BUFFER_OBJECT_TARGET_UNIFORM, 0, 16, nullptr);
+    ASSERT_TRUE(zeros);
+    read = static_cast<const tdc::u8*>(r->buffer_map(zeros.get(), 0, 16, tdc::BUFFER_ACCESS_READ));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<tdc::u8>(read, read + 16), std::vector<tdc::u8>(16, 0));
+    EXPECT_TRUE(r->buffer_unmap(zeros.get()));
+    EXPECT_EQ(r->buffer_objects_held(), 2u);
+    std::thread([&] { zeros.reset(); }).join();
+    EXPECT_EQ(r->buffer_objects_held(), 1u);
+    r->release_resources(0);
+    EXPECT_EQ(r->buffer_objects_held(), 0u);
+    EXPECT_FALSE(b->is_live());
+    EXPECT_FALSE(r->buffer_upload(b.get(), 0, 8, eight.data()));
+
+    // A renderer that shuts down first frees what it holds; the handle let go later frees only itself.
+    tdc::BufferObjectPtr kept = r->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, 8, nullptr);
+    ASSERT_TRUE(kept);
+    close_all();
+    EXPECT_FALSE(kept->is_live());
 }
 
 TEST_F(VkRendererTest, CubeMapsBecomeSixLayerImagesUnderTheirId) {

@@ -33,6 +33,7 @@ void VkExplicitState::release() {
         std::lock_guard lock(mutex);
         pipelines.clear();
     }
+    scene_pipelines.clear();
     if (pool) pool_device->fn().vkDestroyCommandPool(pool_device->handle(), pool, nullptr);
     pool = VK_NULL_HANDLE;
     pool_device.reset();
@@ -110,7 +111,9 @@ bool VkRenderer::command_list_kill(CommandList* list) {
     explicit_.recordings.erase(l->commands);
     if (explicit_.current_list == l->id) explicit_.current_list = 0;
     if (explicit_.next_frame_list == l->id) explicit_.next_frame_list = 0;
+    const VkCommandBuffer commands = l->commands;
     explicit_.lists.erase(l->id);  // waits for its submission
+    retire_.finished(commands);
     return true;
 }
 
@@ -128,6 +131,7 @@ bool VkRenderer::command_list_open(CommandList* list) {
     l->wait();
     const VkDeviceFunctions& fn = l->device->fn();
     fn.vkResetCommandBuffer(l->commands, 0);
+    retire_.finished(l->commands);
     VkCommandBufferInheritanceInfo inheritance{VK_STRUCTURE_TYPE_COMMAND_BUFFER_INHERITANCE_INFO};
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.pInheritanceInfo = l->type == kCommandListBundle ? &inheritance : nullptr;
@@ -168,7 +172,9 @@ bool VkRenderer::command_list_reset(CommandList* list) {
     l->wait();
     explicit_.recordings.erase(l->commands);
     l->recording = false;
-    return l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
+    const bool reset = l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
+    retire_.finished(l->commands);
+    return reset;
 }
 
 bool VkRenderer::submit_list(VkCommandListObject& l, const char* operation) {
@@ -201,6 +207,7 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
     const VkCommandBuffer cb = recording_target(primary, "command_list_execute_secondary_cmd", &rec);
     VkCommandListObject* s = as_list(secondary, "command_list_execute_secondary_cmd");
     if (!cb || !s) return false;
+    end_scene_pass(cb, *rec);
     if (s->type != kCommandListBundle || s->recording || rec->in_pass || rec->bundle) {
         tracef_warning(
             "Vulkan renderer: command_list_execute_secondary_cmd: list %u must be a closed bundle "
@@ -209,6 +216,7 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
         return false;
     }
     s->device->fn().vkCmdExecuteCommands(cb, 1, &s->commands);
+    retire_.play(cb, s->commands);
     rec->pipeline = nullptr;
     return true;
 }
@@ -256,6 +264,7 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(list, operation, &rec);
     if (!cb) return false;
+    end_scene_pass(cb, *rec);
     if (rec->in_pass) {
         tracef_warning("Vulkan renderer: %s: a render pass is open already", operation);
         return false;
@@ -283,7 +292,16 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
         colour = &w->ring_[index];
         depth = &w->depth_;
     }
-    const VkDeviceFunctions& fn = w->device_->fn();
+    begin_rendering(cb, *colour, *depth, clear, values);
+    rec->in_pass = true;
+    return true;
+}
+
+void VkRenderer::begin_rendering(VkCommandBuffer cb, const VkImageResource& colour_image,
+                                 const VkImageResource& depth_image, bool clear, const f32* values) {
+    const VkImageResource* colour = &colour_image;
+    const VkImageResource* depth = &depth_image;
+    const VkDeviceFunctions& fn = colour->device()->fn();
     // Earlier passes, clears and blits on these images come first.
     VkMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
     barrier.srcStageMask = barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -323,8 +341,6 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
                               1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &rendering.renderArea);
-    rec->in_pass = true;
-    return true;
 }
 
 bool VkRenderer::command_list_render_pass_begin(CommandList* list, bool clear) {
@@ -353,7 +369,8 @@ bool VkRenderer::command_list_render_pass_end(CommandList* list) {
         return false;
     }
     device()->fn().vkCmdEndRendering(cb);
-    rec->in_pass = false;
+    rec->in_pass = rec->scene_pass = false;
+    rec->scene_pipeline = nullptr;
     return true;
 }
 
@@ -361,6 +378,7 @@ bool VkRenderer::command_list_pipeline_barrier(CommandList* list) {
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(list, "command_list_pipeline_barrier", &rec);
     if (!cb) return false;
+    end_scene_pass(cb, *rec);
     if (rec->in_pass) {
         tracef_warning("Vulkan renderer: command_list_pipeline_barrier: not inside a render pass");
         return false;
@@ -470,7 +488,8 @@ bool VkRenderer::vk_frame_command_buffer_end(RendererGpu*, bool submit, bool ren
     VkRecording& rec = explicit_.recordings[cb];
     if (render_pass && rec.in_pass) {
         w->device_->fn().vkCmdEndRendering(cb);
-        rec.in_pass = false;
+        rec.in_pass = rec.scene_pass = false;
+        rec.scene_pipeline = nullptr;
     }
     if (!submit) return true;
     explicit_.recordings.erase(cb);
@@ -491,23 +510,60 @@ bool VkRenderer::wait_for_gpu_completion(RendererGpu* gpu) {
 
 // ---- Draws and rasterization extras ----
 
+void VkRenderer::record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d) {
+    if (!d.raster_extras()) return;
+    const VkDeviceFunctions& fn = d.fn();
+    const VkColorComponentFlags mask = explicit_.colour_mask;
+    fn.vkCmdSetColorWriteMaskEXT(cb, 0, 1, &mask);
+    fn.vkCmdSetPatchControlPointsEXT(cb, static_cast<u32>(explicit_.patch_vertices));
+    fn.vkCmdSetLineStippleEXT(cb, explicit_.stipple_factor, explicit_.stipple_pattern);
+    fn.vkCmdSetLineStippleEnableEXT(cb, explicit_.stipple_pattern != 0xFFFF ? VK_TRUE : VK_FALSE);
+}
+
+void VkRenderer::raster_state_changed() {
+    VkCommandBuffer cb = VK_NULL_HANDLE;
+    if (explicit_.current_list) {
+        auto it = explicit_.lists.find(explicit_.current_list);
+        if (it != explicit_.lists.end() && it->second->recording) cb = it->second->commands;
+    } else if (const VkRenderWindow* w = VkBinding::current(); w && w->recording_) {
+        cb = w->frames_[w->frame_index_].commands;
+    }
+    const auto it = explicit_.recordings.find(cb);
+    if (!cb || it == explicit_.recordings.end()) return;
+    const VkRecording& rec = it->second;
+    if (rec.pipeline && !rec.pipeline->compute)
+        record_raster_state(cb, *rec.pipeline->device);
+    else if (rec.scene_pipeline)
+        record_raster_state(cb, *rec.scene_pipeline->device);
+}
+
 bool VkRenderer::tessellation_set_num_patch_vertices(i32 count) {
     if (count < 1 || count > 32) {
         tracef_warning("Vulkan renderer: tessellation_set_num_patch_vertices: %d is out of 1..32", count);
         return false;
     }
     explicit_.patch_vertices = count;
+    raster_state_changed();
     return true;
 }
 
-bool VkRenderer::set_line_stipple(i32, u16) {
-    tracef_debug("Vulkan renderer: line stipple is not offered");
-    return false;
+bool VkRenderer::set_line_stipple(i32 factor, u16 pattern) {
+    const std::shared_ptr<VkSharedDevice> d = device();
+    if (!d || !d->raster_extras()) {
+        tracef_debug("Vulkan renderer: line stipple is not offered");
+        return false;
+    }
+    // As in OpenGL: a solid pattern turns stippling off; the factor is kept within 1..256.
+    explicit_.stipple_factor = static_cast<u32>(std::clamp(factor, 1, 256));
+    explicit_.stipple_pattern = pattern;
+    raster_state_changed();
+    return true;
 }
 
 bool VkRenderer::set_color_mask(u8 red, u8 green, u8 blue, u8 alpha) {
     explicit_.colour_mask = (red ? VK_COLOR_COMPONENT_R_BIT : 0) | (green ? VK_COLOR_COMPONENT_G_BIT : 0) |
                             (blue ? VK_COLOR_COMPONENT_B_BIT : 0) | (alpha ? VK_COLOR_COMPONENT_A_BIT : 0);
+    raster_state_changed();
     return true;
 }
 
@@ -533,10 +589,7 @@ bool VkRenderer::gl1_draw_rgb_triangle_v1() {
     return false;
 }
 
-namespace {
-
-// Primitives a pipeline of `built` can draw with its topology made dynamic: the same class.
-int topology_class(u32 primitive) {
+int vk_topology_class(u32 primitive) {
     switch (primitive) {
         case PRIMITIVE_POINTS:
             return 0;
@@ -554,7 +607,7 @@ int topology_class(u32 primitive) {
     }
 }
 
-VkPrimitiveTopology topology(u32 primitive) {
+VkPrimitiveTopology vk_topology(u32 primitive) {
     switch (primitive) {
         case PRIMITIVE_POINTS:
             return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
@@ -573,29 +626,48 @@ VkPrimitiveTopology topology(u32 primitive) {
     }
 }
 
-}  // namespace
+void vk_record_draw(const VkDeviceFunctions& fn, VkCommandBuffer cb, bool indexed, u32 primitive, u32 first,
+                    u32 count, u32 instances) {
+    fn.vkCmdSetPrimitiveTopology(cb, vk_topology(primitive));
+    if (indexed)
+        fn.vkCmdDrawIndexed(cb, count, instances, first, 0, 0);
+    else
+        fn.vkCmdDraw(cb, count, instances, first, 0);
+}
 
-bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
     VkRecording* rec = nullptr;
-    const VkCommandBuffer cb = recording_target(nullptr, "draw_arrays", &rec);
+    const VkCommandBuffer cb = recording_target(nullptr, operation, &rec);
     if (!cb) return false;
-    const char* why = !rec->in_pass                   ? "outside a render pass"
-                      : !rec->pipeline                ? "without a bound pipeline"
-                      : rec->pipeline->compute        ? "with a compute pipeline bound"
-                      : topology_class(primitive) < 0 ? "of a primitive Vulkan does not offer"
-                      : topology_class(primitive) != topology_class(rec->pipeline->primitive)
-                          ? "of a primitive the bound pipeline cannot take"
-                          : nullptr;
-    if (why) {
-        tracef_error("Vulkan renderer: draw_arrays (primitive %u, %u from %u) refused: a draw %s", primitive,
-                     count, first, why);
+    // Drawables of the scene draw with the bound GPU program in the frame's own pass.
+    if (!rec->pipeline && !explicit_.current_list && (!rec->in_pass || rec->scene_pass))
+        return scene_draw(cb, *rec, operation, indexed, primitive, first, count, instances);
+    const char* refusal = !rec->in_pass                   ? "a draw outside a render pass"
+                          : !rec->pipeline                ? "a draw without a bound pipeline"
+                          : rec->pipeline->compute        ? "a draw with a compute pipeline bound"
+                          : vk_topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
+                          : vk_topology_class(primitive) != vk_topology_class(rec->pipeline->primitive)
+                              ? "a draw of a primitive the bound pipeline cannot take"
+                              : nullptr;
+    std::string why = refusal ? refusal : "";
+    if (why.empty() && count != 0 && instances != 0)
+        bind_vertex_buffers(cb, *rec->pipeline, indexed, first, count, instances, &why);
+    if (!why.empty()) {
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive, count,
+                     first, why.c_str());
         return false;
     }
     if (count == 0 || instances == 0) return true;
-    const VkDeviceFunctions& fn = rec->pipeline->device->fn();
-    fn.vkCmdSetPrimitiveTopology(cb, topology(primitive));
-    fn.vkCmdDraw(cb, count, instances, first, 0);
+    vk_record_draw(rec->pipeline->device->fn(), cb, indexed, primitive, first, count, instances);
     return true;
+}
+
+bool VkRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_arrays", false, primitive, first, count, instances);
+}
+
+bool VkRenderer::draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) {
+    return draw("draw_indexed", true, primitive, first, count, instances);
 }
 
 bool VkRenderer::set_line_width(f32 width) {

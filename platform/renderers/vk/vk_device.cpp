@@ -248,6 +248,33 @@ bool VkSharedDevice::create(std::shared_ptr<VkSharedInstance> instance, u32 gpu,
     f11.pNext = &f12;
     f12.pNext = &f13;
     f13.pNext = nullptr;
+    // The rasterization extras, with all they offer, when all three extensions are there.
+    VkPhysicalDeviceLineRasterizationFeaturesEXT lines{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_LINE_RASTERIZATION_FEATURES_EXT};
+    VkPhysicalDeviceExtendedDynamicState2FeaturesEXT eds2{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_2_FEATURES_EXT};
+    VkPhysicalDeviceExtendedDynamicState3FeaturesEXT eds3{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_3_FEATURES_EXT};
+    constexpr const char* kExtras[] = {VK_EXT_LINE_RASTERIZATION_EXTENSION_NAME,
+                                       VK_EXT_EXTENDED_DYNAMIC_STATE_2_EXTENSION_NAME,
+                                       VK_EXT_EXTENDED_DYNAMIC_STATE_3_EXTENSION_NAME};
+    raster_extras_ = std::all_of(std::begin(kExtras), std::end(kExtras),
+                                 [&](const char* name) { return contains(g.extensions, name); });
+    if (raster_extras_) {
+        lines.pNext = &eds2;
+        eds2.pNext = &eds3;
+        VkPhysicalDeviceFeatures2 query{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
+        query.pNext = &lines;
+        instance_->fn().vkGetPhysicalDeviceFeatures2(g.handle, &query);
+        VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+        instance_->fn().vkGetPhysicalDeviceProperties2(g.handle, &properties);
+        raster_extras_ = lines.stippledRectangularLines && properties.properties.limits.strictLines &&
+                         eds2.extendedDynamicState2PatchControlPoints && eds3.extendedDynamicState3ColorWriteMask &&
+                         eds3.extendedDynamicState3LineStippleEnable;
+    }
+    if (raster_extras_) {
+        for (const char* name : kExtras) add_unique(enabled_extensions_, name);
+        f13.pNext = &lines;
+    }
     VkPhysicalDeviceFeatures2 features{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
     features.pNext = &f11;
     features.features = g.features10;
@@ -277,6 +304,7 @@ bool VkSharedDevice::create(std::shared_ptr<VkSharedInstance> instance, u32 gpu,
     }
 #define TDC_VK_LOAD(name) fn_.name = reinterpret_cast<PFN_##name>(ifn.vkGetDeviceProcAddr(device_, #name));
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_LOAD)
+    TDC_VK_RASTER_EXTRA_FUNCTIONS(TDC_VK_LOAD)
 #undef TDC_VK_LOAD
 #define TDC_VK_CHECK(name)                                                       \
     if (!fn_.name) {                                                             \
@@ -284,6 +312,9 @@ bool VkSharedDevice::create(std::shared_ptr<VkSharedInstance> instance, u32 gpu,
         return false;                                                            \
     }
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_CHECK)
+    if (raster_extras_) {
+        TDC_VK_RASTER_EXTRA_FUNCTIONS(TDC_VK_CHECK)
+    }
 #undef TDC_VK_CHECK
     fn_.vkGetDeviceQueue(device_, family_, 0, &queue_);
 

@@ -81,6 +81,10 @@ public:
     VkQueue queue() const { return queue_; }
     u32 queue_family() const { return family_; }
     bool extension_enabled(std::string_view extension) const;
+    // Whether the device was made with line stipple (rectangular lines, strict) and with the colour
+    // write mask, the line stipple's state and the patch control points as dynamic state: the GPU
+    // offers VK_EXT_line_rasterization and VK_EXT_extended_dynamic_state2 and 3 with those features.
+    bool raster_extras() const { return raster_extras_; }
 
     VkResult submit(VkCommandBuffer commands, VkFence fence);
     // vkQueueWaitIdle, under the queue lock.
@@ -102,6 +106,7 @@ private:
     VkQueue queue_ = VK_NULL_HANDLE;
     u32 family_ = 0;
     std::vector<std::string> enabled_extensions_;
+    bool raster_extras_ = false;
     std::mutex queue_mutex_;
     std::mutex once_mutex_;
     VkCommandPool once_pool_ = VK_NULL_HANDLE;

@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "tdc/explicit_api.h"
+#include "tdc/vertex_layout.h"
 #include "vk_device.h"
 
 namespace tdc {
@@ -24,6 +26,8 @@ struct VkPipelineObject {
     u32 revision = 0;       // the program's revision at the build
     u32 colour_mask = 0xF;  // the renderer's colour mask at the build
     i32 patch_vertices = 3;
+    bool vertex_binding = false;  // built with the vertex input of `vertex_shape`
+    VertexLayout vertex_shape;    // the layout's attributes at the build (its buffers not kept)
     ~VkPipelineObject();
     void release();
 };
@@ -48,7 +52,17 @@ struct VkRecording {
     bool in_pass = false;
     VkPipelineObject* pipeline = nullptr;
     bool bundle = false;
+    bool scene_pass = false;                    // the pass was opened by a scene draw
+    VkPipelineObject* scene_pipeline = nullptr;  // what scene draws bound last in it
 };
+
+// Primitives a pipeline built for one can draw with its topology made dynamic share a class; -1
+// for a primitive Vulkan does not offer.
+int vk_topology_class(u32 primitive);
+VkPrimitiveTopology vk_topology(u32 primitive);
+// Records a draw of the primitive (its topology set first), from the first index or vertex.
+void vk_record_draw(const VkDeviceFunctions& fn, VkCommandBuffer cb, bool indexed, u32 primitive, u32 first,
+                    u32 count, u32 instances);
 
 struct VkExplicitState {
     VkExplicitState();
@@ -69,7 +83,12 @@ struct VkExplicitState {
     u32 colour_mask = 0xF;
     i32 patch_vertices = 3;
     f32 line_width = 1.0f;
+    u32 stipple_factor = 1;
+    u16 stipple_pattern = 0xFFFF;  // solid: stipple off
     int destroy_listener = 0;
+    // Pipelines of scene draws, by what they were built from (vk_scene_draws.cpp).
+    std::map<std::vector<u32>, std::unique_ptr<VkPipelineObject>> scene_pipelines;
+    std::set<u32> unprogrammed_told;  // programs (0: none) whose scene draws were refused, told once
     // Waits for every list and frees them, their pipelines and the pool.
     void release();
 };

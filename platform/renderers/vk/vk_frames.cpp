@@ -21,6 +21,7 @@ bool VkRenderer::begin_recording(VkRenderWindow& w) {
         f.submitted = false;
     }
     fn.vkResetCommandBuffer(f.commands, 0);
+    retire_.finished(f.commands);
     explicit_.recordings.erase(f.commands);  // a new recording: no pass open, no pipeline bound
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
@@ -154,6 +155,7 @@ const VkImageResource& VkRenderer::draw_image(VkRenderWindow& w) {
 bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation) {
     VkRenderWindow* w = current_window(operation);
     if (!w || !begin_recording(*w)) return false;
+    end_scene_pass(*w);
     const VkImageResource& image = draw_image(*w);
     i64 x0 = std::max<i64>(w->viewport_.offset.x, 0);
     i64 y0 = std::max<i64>(w->viewport_.offset.y, 0);
@@ -243,6 +245,7 @@ void VkRenderer::set_viewport(RendererGpu*, i32 x, i32 y, i32 width, i32 height)
 bool VkRenderer::render_target_bind(RenderTarget* target) {
     VkRenderWindow* w = current_window("render_target_bind");
     if (!w) return false;
+    end_scene_pass(*w);
     if (!target) {
         w->target_id_ = 0;
         w->viewport_ = {{0, 0}, {w->fb_width_, w->fb_height_}};
@@ -260,6 +263,7 @@ bool VkRenderer::render_target_blit(RenderTarget* target) {
     if (!w) return false;
     VkTargets::Target* t = targets_.find(target, "render_target_blit");
     if (!t || !begin_recording(*w)) return false;
+    end_scene_pass(*w);
     targets_.record_blit(w->frames_[w->frame_index_].commands, *t, w->ring_image());
     return true;
 }

@@ -85,7 +85,17 @@
     X(vkCmdSetLineWidth)             \
     X(vkCmdSetPrimitiveTopology)     \
     X(vkCmdDraw)                     \
+    X(vkCmdDrawIndexed)              \
+    X(vkCmdBindVertexBuffers)        \
+    X(vkCmdBindIndexBuffer)          \
     X(vkCmdExecuteCommands)
+
+// Present on a device made with the rasterization extras (VkSharedDevice::raster_extras).
+#define TDC_VK_RASTER_EXTRA_FUNCTIONS(X) \
+    X(vkCmdSetLineStippleEXT)            \
+    X(vkCmdSetLineStippleEnableEXT)      \
+    X(vkCmdSetColorWriteMaskEXT)         \
+    X(vkCmdSetPatchControlPointsEXT)
 
 namespace tdc {
 
@@ -103,6 +113,7 @@ struct VkInstanceFunctions {
 
 struct VkDeviceFunctions {
     TDC_VK_DEVICE_FUNCTIONS(TDC_VK_MEMBER)
+    TDC_VK_RASTER_EXTRA_FUNCTIONS(TDC_VK_MEMBER)
 };
 
 #undef TDC_VK_MEMBER

@@ -63,6 +63,7 @@ public:
     VkBuffer buffer() const { return buffer_; }
     void* mapped() const { return mapped_; }
     VkDeviceSize size() const { return size_; }
+    const std::shared_ptr<VkSharedDevice>& device() const { return device_; }
 
 private:
     std::shared_ptr<VkSharedDevice> device_;

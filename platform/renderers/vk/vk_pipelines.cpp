@@ -1,6 +1,6 @@
 // Pipeline states of the Vulkan renderer: graphics pipelines with dynamic rendering (or compute
 // pipelines) from the record's fields and the program's SPIR-V, rebuilt at the next bind when the
-// program, the colour mask or the patch vertex count changed.
+// program, the colour mask, the patch vertex count or the shape of the vertex layout it takes changed.
 
 #include <cstdio>
 #include <optional>
@@ -207,16 +207,27 @@ VkPipelineObject* object_of(VkExplicitState& e, PipelineStateRecord* state, cons
 bool VkRenderer::pipeline_state_kill(PipelineStateRecord* state) {
     VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_kill");
     if (!p) return false;
-    // Bound pipelines of recordings still running must not go while the GPU uses them.
-    if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
     for (auto& [cb, rec] : explicit_.recordings)
         if (rec.pipeline == p) rec.pipeline = nullptr;
+    retire_pipeline(*p);
     std::lock_guard lock(explicit_.mutex);
     explicit_.pipelines.erase(state->id);
     return true;
 }
 
-bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
+void VkRenderer::retire_pipeline(VkPipelineObject& p) {
+    if (!p.device) return;
+    if (p.pipeline || p.layout)
+        retire_.retire(vk_object_key(p.pipeline), [device = p.device, pipeline = p.pipeline, layout = p.layout] {
+            const VkDeviceFunctions& fn = device->fn();
+            if (pipeline) fn.vkDestroyPipeline(device->handle(), pipeline, nullptr);
+            if (layout) fn.vkDestroyPipelineLayout(device->handle(), layout, nullptr);
+        });
+    p.pipeline = VK_NULL_HANDLE;
+    p.layout = VK_NULL_HANDLE;
+}
+
+bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, const VertexLayout* vertices) {
     PipelineStateRecord& r = p.record;
     GpuProgramData* data = nullptr;
     {
@@ -240,10 +251,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
                      r.id);
         return false;
     }
-    if (r.has_vertex_binding) {
-        tracef_error("Vulkan renderer: %s: vertex bindings are not offered yet", operation);
-        return false;
-    }
+    VertexInput input;
+    if (r.has_vertex_binding && !vertex_input(operation, &input, vertices)) return false;
     const VkDeviceFunctions& fn = d->fn();
     StageModules modules;
     modules.device = d.get();
@@ -289,6 +298,10 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         }
         VkPipelineVertexInputStateCreateInfo vertex{
             VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
+        vertex.vertexBindingDescriptionCount = static_cast<u32>(input.bindings.size());
+        vertex.pVertexBindingDescriptions = input.bindings.data();
+        vertex.vertexAttributeDescriptionCount = static_cast<u32>(input.attributes.size());
+        vertex.pVertexAttributeDescriptions = input.attributes.data();
         VkPipelineInputAssemblyStateCreateInfo assembly{
             VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
         assembly.topology = topology;
@@ -327,12 +340,25 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
         VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
         blend.attachmentCount = 1;
         blend.pAttachments = &attachment;
-        const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
-                                                 VK_DYNAMIC_STATE_LINE_WIDTH,
-                                                 VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+        std::vector<VkDynamicState> dynamic_states = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                                      VK_DYNAMIC_STATE_LINE_WIDTH,
+                                                      VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
+        // Rectangular lines that can be stippled; the stipple, colour mask and patch size set at draws.
+        VkPipelineRasterizationLineStateCreateInfoEXT line{
+            VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_LINE_STATE_CREATE_INFO_EXT};
+        if (d->raster_extras()) {
+            dynamic_states.insert(dynamic_states.end(),
+                                  {VK_DYNAMIC_STATE_LINE_STIPPLE_EXT, VK_DYNAMIC_STATE_LINE_STIPPLE_ENABLE_EXT,
+                                   VK_DYNAMIC_STATE_COLOR_WRITE_MASK_EXT,
+                                   VK_DYNAMIC_STATE_PATCH_CONTROL_POINTS_EXT});
+            line.lineRasterizationMode = VK_LINE_RASTERIZATION_MODE_DEFAULT_EXT;
+            line.lineStippleFactor = 1;
+            line.lineStipplePattern = 0xFFFF;
+            raster.pNext = &line;
+        }
         VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-        dynamic.dynamicStateCount = static_cast<u32>(std::size(dynamic_states));
-        dynamic.pDynamicStates = dynamic_states;
+        dynamic.dynamicStateCount = static_cast<u32>(dynamic_states.size());
+        dynamic.pDynamicStates = dynamic_states.data();
         const VkFormat colour_format = VK_FORMAT_R8G8B8A8_UNORM;
         VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
         rendering.colorAttachmentCount = 1;
@@ -361,9 +387,7 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
                      vk_result_name(result));
         return false;
     }
-    // The old pipeline may still be in use by submitted work.
-    if (p.pipeline) d->wait_idle();
-    p.release();
+    retire_pipeline(p);
     p.device = d;
     p.pipeline = pipeline;
     p.layout = layout;
@@ -373,6 +397,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation) {
     p.revision = revision;
     p.colour_mask = explicit_.colour_mask;
     p.patch_vertices = explicit_.patch_vertices;
+    p.vertex_binding = r.has_vertex_binding != 0 && compute.empty();
+    p.vertex_shape = input.shape;
     r.built = 1;
     r.built_revision = revision;
     return true;
@@ -424,10 +450,12 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
                      p->record.id);
         return false;
     }
+    const bool dynamic = p->device && p->device->raster_extras();
     const bool stale = !p->pipeline || p->program_id != data->get_id() ||
                        p->revision != programs_.revision(data->get_id()) ||
-                       p->colour_mask != explicit_.colour_mask ||
-                       p->patch_vertices != explicit_.patch_vertices;
+                       (!dynamic && (p->colour_mask != explicit_.colour_mask ||
+                                     p->patch_vertices != explicit_.patch_vertices)) ||
+                       (p->vertex_binding && !vertex_shape_matches(*p));
     if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, "pipeline_state_bind", &rec);
@@ -435,7 +463,11 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
     const VkDeviceFunctions& fn = p->device->fn();
     fn.vkCmdBindPipeline(cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS,
                          p->pipeline);
-    if (!p->compute) fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
+    retire_.use(cb, vk_object_key(p->pipeline));
+    if (!p->compute) {
+        fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
+        record_raster_state(cb, *p->device);
+    }
     rec->pipeline = p;
     return true;
 }

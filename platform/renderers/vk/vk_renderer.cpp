@@ -17,9 +17,12 @@ VkRenderer::VkRenderer() : Renderer("VulkanRenderer") {}
 // before it.
 VkRenderer::~VkRenderer() {
     if (device_) device_->wait_idle();
+    buffers_.shut_down();
     targets_.release();
     textures_.release();
     programs_.release();
+    explicit_.release();
+    retire_.clear();
 }
 
 bool VkRenderer::init() {
@@ -172,17 +175,9 @@ u32 VkRenderer::max_frames_in_flight() const {
     return max_frames_in_flight_;
 }
 
-void VkRenderer::set_forced_buffer_object_usage(u32 a, u32 b) {
-    std::lock_guard lock(mutex_);
-    forced_usage_[0] = a;
-    forced_usage_[1] = b;
-}
+void VkRenderer::set_forced_buffer_object_usage(u32 a, u32 b) { buffers_.ledger().set_forced_usage(a, b); }
 
-void VkRenderer::forced_buffer_object_usage(u32* a, u32* b) const {
-    std::lock_guard lock(mutex_);
-    if (a) *a = forced_usage_[0];
-    if (b) *b = forced_usage_[1];
-}
+void VkRenderer::forced_buffer_object_usage(u32* a, u32* b) const { buffers_.ledger().forced_usage(a, b); }
 
 void VkRenderer::enable_gpu_bugfixes(const char* name, bool enabled) {
     if (!name) return;
@@ -241,7 +236,15 @@ void VkRenderer::set_two_sided_light_model(bool on) {
 
 void VkRenderer::release_resources(u32) {
     if (std::shared_ptr<VkSharedDevice> d = device()) d->wait_idle();
+    // Lists go now (they have finished); pipelines that recording frames bound are retired.
+    for (const auto& [id, l] : explicit_.lists) retire_.finished(l->commands);
+    {
+        std::lock_guard lock(explicit_.mutex);
+        for (auto& [id, p] : explicit_.pipelines) retire_pipeline(*p);
+    }
+    for (auto& [key, p] : explicit_.scene_pipelines) retire_pipeline(*p);
     explicit_.release();
+    buffers_.release(get_context_group());
     targets_.release();
     programs_.release();
     textures_.release();

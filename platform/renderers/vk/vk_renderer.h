@@ -55,9 +55,11 @@
 #include <vector>
 
 #include "tdc/renderer.h"
+#include "vk_buffers.h"
 #include "vk_device.h"
 #include "vk_explicit.h"
 #include "vk_programs.h"
+#include "vk_retire.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
 #include "vk_window.h"
@@ -159,10 +161,17 @@ public:
     void after_kill_notify() override {}
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
-    // Buffer objects and vertex layouts are not offered yet: they are refused with a trace, and the
-    // fixed-function state answers false (vk_geometry.cpp). Array draws and the line width record
-    // into the current command list, within a render pass and with a bound pipeline that takes the
-    // primitive; any other draw is refused with a trace and not recorded.
+    // Buffer objects live in host-visible memory of the current window's device (vk_buffers.h);
+    // uniform buffers reach programs through descriptor sets, so binding one by index is refused.
+    // A vertex layout is kept per window; a pipeline built with "HAS_VERTEX_BINDING" takes the
+    // current window's layout as its vertex input (one binding per attribute; divisors 0 and 1),
+    // and its draws bind the layout's buffers, refused when the layout's shape is not the one the
+    // pipeline was built with or a draw would read past a buffer. Indexed draws read the layout's
+    // index buffer. The fixed-function state answers false (vk_geometry.cpp). Draws and the line
+    // width record into the current command list, within a render pass and with a bound pipeline
+    // that takes the primitive; any other draw is refused with a trace and not recorded. Scene
+    // draws (a draw on the frame command buffer with no pipeline state bound, outside an explicit
+    // render pass) draw as on OpenGL with the bound GPU program instead: see scene_draw below.
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;
@@ -197,10 +206,13 @@ public:
     // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
     // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
     // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
-    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0; vertex bindings
-    // are not offered yet (no buffer objects). The colour mask and the patch vertex count are
-    // part of the pipeline: a pipeline follows them, its program's revision and a program's end
-    // at its next bind. Line stipple is not offered.
+    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0. The
+    // vertex layout's shape (with a vertex binding) is part of the pipeline: a pipeline follows it,
+    // its program's revision and a program's end at its next bind. On a device with the
+    // rasterization extras (VkSharedDevice::raster_extras, which lavapipe offers) the colour mask,
+    // the patch vertex count and the line stipple (a solid pattern turns it off, as in OpenGL) are
+    // dynamic state, recorded at each bind and when they change under a bound pipeline; elsewhere
+    // the colour mask and patch count are part of the pipeline too and line stipple is not offered.
     // Null for a list is the current command list: the one set, else the window's frame command
     // buffer. Render passes draw into the ring image of the list's swapchain buffer index (the
     // window's current one for the frame command buffer) or into a render target by id, with the
@@ -411,6 +423,10 @@ public:
     std::vector<u32> gpu_program_spirv(const GpuProgramData* data, u32 stage) const;
     u32 gpu_program_revision(const GpuProgramData* data) const;
     u64 shader_modules_made() const;
+    // How many buffer objects hold device memory.
+    size_t buffer_objects_held() const { return buffers_.held(); }
+    // How many objects (buffers, pipelines) wait for command buffers that used them to finish.
+    size_t objects_retired() const { return retire_.retired(); }
 
     // The device the renderer's windows and objects live on; null before its first window.
     std::shared_ptr<VkSharedDevice> device() const;
@@ -443,8 +459,49 @@ private:
     VkCommandBuffer recording_target(CommandList* list, const char* operation, VkRecording** state);
     bool render_pass_begin(CommandList* list, u32 target_id, const f32* clear_values, bool clear,
                            const char* operation);
-    bool build_pipeline(VkPipelineObject& p, const char* operation);
+    // With a vertex binding, the pipeline takes the shape of `vertices` (null: the current window's layout).
+    bool build_pipeline(VkPipelineObject& p, const char* operation, const VertexLayout* vertices = nullptr);
+    // Hands the pipeline's objects to the retire list; the object keeps its record.
+    void retire_pipeline(VkPipelineObject& p);
+    // The window's frames were waited for: what they recorded is done with.
+    void frames_finished(const VkRenderWindow& w);
+    // The vertex input of the current window's layout for a pipeline built with a vertex binding:
+    // one binding per attribute; false with a trace without a layout or for an attribute Vulkan
+    // cannot read (vk_geometry.cpp).
+    struct VertexInput {
+        VertexLayout shape;
+        std::vector<VkVertexInputBindingDescription> bindings;
+        std::vector<VkVertexInputAttributeDescription> attributes;
+    };
+    bool vertex_input(const char* operation, VertexInput* out, const VertexLayout* layout = nullptr);
+    // Whether the current window's layout has the shape the pipeline was built with.
+    bool vertex_shape_matches(const VkPipelineObject& p);
+    // Checks a draw against the current window's layout and binds its buffers (and its index
+    // buffer when indexed) into the command buffer; false with the reason in `why`.
+    bool bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first, u32 count,
+                             u32 instances, std::string* why, const VertexLayout* layout = nullptr);
+    bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
+    // Scene draws (vk_scene_draws.cpp): on the frame command buffer without a pipeline state bound,
+    // a draw opens a pass of its own on the window's draw image and draws with a pipeline made from
+    // the bound GPU program, the primitive's class and the vertex layout's shape, kept for later
+    // draws. The pass ends before clears, blits, a change of render target, an explicit render pass,
+    // a bundle played, a barrier and the end of the frame.
+    bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
+                    u32 first, u32 count, u32 instances);
+    VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
+                                     const char* operation);
+    // Ends the scene draws' pass when one is open (in the window's frame command buffer).
+    void end_scene_pass(VkCommandBuffer cb, VkRecording& rec);
+    void end_scene_pass(VkRenderWindow& w);
+    // Records a memory barrier after earlier work on the images, then begins rendering into them
+    // (cleared to black and depth 1, or to `values`' colour and depth) with a y-up viewport.
+    void begin_rendering(VkCommandBuffer cb, const VkImageResource& colour, const VkImageResource& depth,
+                         bool clear, const f32* values);
     bool submit_list(VkCommandListObject& l, const char* operation);
+    // Records the colour mask, patch size and line stipple as dynamic state, on a device with the
+    // rasterization extras; and into the current recording when a graphics pipeline is bound there.
+    void record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d);
+    void raster_state_changed();
     VkCommandListObject* as_list(CommandList* list, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
@@ -453,17 +510,18 @@ private:
     std::string options_;
     VkRequests requests_;
     u32 max_frames_in_flight_ = 1;
-    u32 forced_usage_[2] = {0, 0};
     std::vector<std::string> bugfixes_;
     std::shared_ptr<VkSharedInstance> instance_;
     std::shared_ptr<VkSharedDevice> device_;
     std::vector<std::unique_ptr<VkRendererGpu>> gpus_;
     RendererGpu* current_gpu_ = nullptr;
     std::string api_version_;
+    VkRetireList retire_;  // outlives every object that retires into it
     VkPrograms programs_;
     VkTextures textures_;
     VkTargets targets_;
     VkExplicitState explicit_;
+    VkBuffers buffers_{this, retire_};
 };
 
 }  // namespace tdc

@@ -70,6 +70,8 @@ private:
     VkRect2D viewport_{};
     VkRect2D scissor_{};  // the scissor box, which limits clears while scissor_on_
     bool scissor_on_ = false;
+    VertexLayout vertex_layout_{};  // what draws read their vertices with (set_vertex_layout)
+    bool has_vertex_layout_ = false;
     u32 target_id_ = 0;  // the render target that clears draw into (by id, it may be gone); 0: the ring image
     NativeContext native_;
     std::atomic<u32> bound_thread_{0};

@@ -166,6 +166,7 @@ RenderWindow* VkRenderer::render_window_obtain() { return new VkRenderWindow; }
 
 bool VkRenderer::build_frames(VkRenderWindow& w, u32 count) {
     w.wait_frames();
+    frames_finished(w);
     const VkDeviceFunctions& fn = w.device_->fn();
     const VkDevice d = w.device_->handle();
     if (!w.pool_) {
@@ -221,6 +222,7 @@ bool VkRenderer::build_swapchain(VkRenderWindow& w, u32 width, u32 height) {
         return false;
     }
     w.wait_frames();
+    frames_finished(w);
     const VkImageUsageFlags usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                                     VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     for (VkImageResource& image : w.ring_)
@@ -304,7 +306,13 @@ void VkRenderer::render_window_dispose_final(RenderWindow* window) {
     if (VkBinding::held_elsewhere(w))
         tracef_error("Vulkan renderer: render window %p is disposed of while thread %u has it current",
                      static_cast<void*>(w), w->bound_thread_.load());
+    w->wait_frames();
+    frames_finished(*w);
     w->release();
+}
+
+void VkRenderer::frames_finished(const VkRenderWindow& w) {
+    for (const VkRenderWindow::Frame& f : w.frames_) retire_.finished(f.commands);
 }
 
 void VkRenderer::render_window_dispose(RenderWindow* window) {

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,65 @@ TEST_F(VkCommandLists, ALiveEditOfThePixelStageShowsAtTheNextFrame) {
     EXPECT_EQ(pixel(triangle(pso), kSize / 2, kSize / 2), kGreen);
 }
 
+// The colour mask and the line stipple are dynamic state on lavapipe: set before a bind or under a
+// bound pipeline, they show at the next draw, with no rebuild; a solid pattern turns stipple off.
+TEST_F(VkCommandLists, ColourMaskAndLineStippleAreDynamicState) {
+    ASSERT_TRUE(vk()->device()->raster_extras());
+    const int tri = pipeline(program("white", kTriangle, colour_stage("1.0, 1.0, 1.0, 1.0")));
+    const int line = pipeline(program("line", kLine, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, line, "PRIMITIVE_TYPE", 1, 0, 0, 0));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, tri, 0));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, line, 0));
+    const tdc::u64 modules = vk()->shader_modules_made();
+    const u32 c = kSize / 2;
+    const auto red_in_row = [&](const tdc::PresentedImage& img) {
+        int n = 0;
+        for (u32 x = 0; x < img.width; ++x) n += pixel(img, x, c) == kRed || pixel(img, x, c - 1) == kRed ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> before, under;
+        std::function<void(const tdc::PresentedImage&)> check;
+    };
+    const Case cases[] = {
+        {"red and alpha kept over blue", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 0, 0, 1)); }, [] {},
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255})); }},
+        {"mask changed under the bound pipeline", [] {},
+         [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 0, 1, 0, 1)); },
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{0, 255, 255, 255})); }},
+        {"every channel again", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 1, 1, 1)); }, [] {},
+         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 255, 255, 255})); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        k.before();
+        k.check(frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, tri));
+            k.under();
+            EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        }));
+    }
+    const auto line_frame = [&](std::function<void()> under) {
+        return frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, line));
+            under();
+            EXPECT_TRUE(tdn_renderer_draw_lines(0, 0, 2));
+        });
+    };
+    const int solid = red_in_row(line_frame([] {}));
+    EXPECT_GE(solid, static_cast<int>(kSize) * 8 / 10);
+    // Four pixels on, four off, set under the bound pipeline: about half the line stays.
+    const int stippled = red_in_row(line_frame([] { EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 2, 0x3333)); }));
+    EXPECT_GT(stippled, solid / 4);
+    EXPECT_LT(stippled, solid * 3 / 4);
+    const int stippled_before = red_in_row(line_frame([] {}));
+    EXPECT_EQ(stippled_before, stippled);
+    EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 1, 0xFFFF));
+    EXPECT_EQ(red_in_row(line_frame([] {})), solid);
+    EXPECT_EQ(vk()->shader_modules_made(), modules);  // nothing was rebuilt
+}
+
 TEST_F(VkCommandLists, ThreeFramesInFlightOverNineFrames) {
     ASSERT_TRUE(tdn_renderer_vk_frame_set_max_concurrent_frames(0, 3));
     unsigned int frames = 0;
@@ -413,6 +473,177 @@ TEST_F(VkCommandLists, RefusedDrawsAreTracedAndNotRecorded) {
     tdc::PresentedImage img;
     ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
     EXPECT_TRUE(all(img, kBlue));
+}
+
+// A pipeline with a vertex binding reads the seam's vertex layout: positions and colours from
+// buffer objects, an indexed draw, instances stepping an offset, and the draws the layout refuses.
+TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
+    const char* vertex =
+        "#version 450\n"
+        "layout(location = 0) in vec2 position;\nlayout(location = 3) in vec4 colour;\n"
+        "layout(location = 5) in float shift;\nlayout(location = 0) out vec4 c;\n"
+        "void main() { gl_Position = vec4(position.x + shift, position.y, 0.5, 1.0); c = colour; }\n";
+    const char* pixel_stage =
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\n"
+        "void main() { o = c; }\n";
+    ASSERT_TRUE(r()->make_current(w_->render_window, true));
+    // Two triangles side by side in the left half: each vertex x, y, then its colour as bytes.
+    struct Vertex {
+        float x, y;
+        tdc::u8 rgba[4];
+    };
+    const std::vector<Vertex> vertices = {{-0.9f, -0.9f, {255, 0, 0, 255}}, {-0.1f, -0.9f, {255, 0, 0, 255}},
+                                          {-0.5f, 0.9f, {255, 0, 0, 255}},  {-0.9f, 0.9f, {0, 255, 0, 255}},
+                                          {-0.1f, 0.9f, {0, 255, 0, 255}},  {-0.5f, -0.9f, {0, 255, 0, 255}}};
+    const std::vector<float> shifts = {0.0f, 1.0f};
+    const std::vector<tdc::u16> indices = {3, 4, 5};
+    tdc::BufferObjectPtr vb =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, vertices.size() * sizeof(Vertex), vertices.data());
+    tdc::BufferObjectPtr sb =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, shifts.size() * sizeof(float), shifts.data());
+    tdc::BufferObjectPtr ib =
+        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_INDEX, 0, indices.size() * 2, indices.data());
+    ASSERT_TRUE(vb && sb && ib);
+    tdc::VertexLayout layout;
+    layout.add({.location = 0, .components = 2, .buffer = vb.get(), .stride = sizeof(Vertex)});
+    layout.add({.location = 3, .components = 4, .type = tdc::VERTEX_COMPONENT_U8, .normalized = true,
+                .buffer = vb.get(), .offset = 8, .stride = sizeof(Vertex)});
+    layout.add({.location = 5, .components = 1, .buffer = sb.get(), .divisor = 1});
+    layout.index_buffer = ib.get();
+    layout.index_bits = 16;
+
+    const int pso = pipeline(program("bound", vertex, pixel_stage));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, pso, "HAS_VERTEX_BINDING", 1, 0, 0, 0));
+    EXPECT_FALSE(tdn_renderer_pipeline_state_build(0, pso, 0));  // no layout yet
+    EXPECT_TRUE(traces.contains("needs the vertex layout"));
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+
+    // Probes where only one of the two triangles (or its shifted instance) covers the pixel.
+    const u32 left = 4, right = 20, low = 3 * kSize / 4, high = kSize / 4;
+    struct Case {
+        const char* name;
+        bool indexed;
+        u32 first, count, instances;
+        Rgba left_low, right_low, left_high;
+    };
+    const Case cases[] = {
+        {"the first triangle", false, 0, 3, 1, kRed, kBlue, kBlue},
+        {"two instances shifted right", false, 0, 3, 2, kRed, kRed, kBlue},
+        {"indices of the second triangle", true, 0, 3, 1, kBlue, kBlue, kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+            EXPECT_TRUE(c.indexed ? r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances)
+                                  : r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances));
+        });
+        EXPECT_EQ(pixel(img, left, low), c.left_low);
+        EXPECT_EQ(pixel(img, right, low), c.right_low);
+        EXPECT_EQ(pixel(img, left, high), c.left_high);
+    }
+
+    // Past the buffers, or with a layout of another shape: refused, nothing recorded.
+    tdc::VertexLayout positions_only;
+    positions_only.add({.location = 0, .components = 2, .buffer = vb.get(), .stride = sizeof(Vertex)});
+    const tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 3, 6, 1));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 3));
+        EXPECT_FALSE(r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, 1, 3, 1));
+        ASSERT_TRUE(r()->set_vertex_layout(&positions_only));
+        EXPECT_FALSE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+    });
+    EXPECT_TRUE(traces.contains("another shape"));
+    EXPECT_TRUE(all(img, kBlue));
+    ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+}
+
+// Buffers and pipelines let go while a command buffer that bound them records or waits to run, or
+// while a bundle holds them, stay until it has finished; the validation layer sees no destroyed
+// object in a submission.
+TEST_F(VkCommandLists, ObjectsLetGoWhileCommandBuffersUseThemWaitForThemToFinish) {
+    const char* vertex =
+        "#version 450\nlayout(location = 0) in vec2 position;\n"
+        "void main() { gl_Position = vec4(position, 0.5, 1.0); }\n";
+    ASSERT_TRUE(r()->make_current(w_->render_window, true));
+    const std::vector<float> corners = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+    const auto layout_of = [](const tdc::BufferObjectPtr& b) {
+        tdc::VertexLayout layout;
+        layout.add({.location = 0, .components = 2, .buffer = b.get()});
+        return layout;
+    };
+    const auto vertices = [&] {
+        return r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, corners.size() * sizeof(float),
+                                  corners.data());
+    };
+    tdc::BufferObjectPtr vb = vertices();
+    ASSERT_TRUE(vb);
+    tdc::VertexLayout layout = layout_of(vb);
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    tdn::GpuProgramRecord* red = program("retired", vertex, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    const auto bound_pipeline = [&] {
+        const int pso = pipeline(red);
+        EXPECT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, pso, "HAS_VERTEX_BINDING", 1, 0, 0, 0));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+        return pso;
+    };
+    const auto frames_until_clear = [&] {
+        for (int i = 0; i < 4 && vk()->objects_retired() != 0; ++i) {
+            r()->frame_begin(w_->gpu, w_->render_window);
+            EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+        }
+        return vk()->objects_retired();
+    };
+
+    // Let go in the middle of the frame that drew with them: the frame still draws.
+    int pso = bound_pipeline();
+    const size_t held = vk()->buffer_objects_held();
+    tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
+        ASSERT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        ASSERT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+        ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+        vb.reset();
+        EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, pso));
+        EXPECT_EQ(vk()->buffer_objects_held(), held - 1);
+        EXPECT_EQ(vk()->objects_retired(), 2u);
+    });
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(frames_until_clear(), 0u);
+
+    // Through a bundle: kept while the bundle or a primary that played it may run.
+    vb = vertices();
+    layout = layout_of(vb);
+    ASSERT_TRUE(r()->set_vertex_layout(&layout));
+    pso = bound_pipeline();
+    int primary = 0, bundle = 0;
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
+    float clear[5] = {0, 0, 1, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    ASSERT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+    ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_TRUE(r()->set_vertex_layout(nullptr));
+    vb.reset();
+    EXPECT_TRUE(tdn_renderer_pipeline_state_kill(0, pso));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_kill(0, primary));
+    EXPECT_EQ(vk()->objects_retired(), 2u);
+    ASSERT_TRUE(tdn_renderer_command_list_reset(0, bundle));
+    EXPECT_EQ(vk()->objects_retired(), 0u);
+    EXPECT_TRUE(tdn_renderer_command_list_kill(0, bundle));
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
 }
 
 TEST_F(VkCommandLists, APipelineStateOfAKilledProgramAnswersFalse) {

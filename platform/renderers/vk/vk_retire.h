@@ -1,0 +1,65 @@
+#pragma once
+// The one lifetime rule for device objects that recorded commands name (buffers, pipelines): an
+// object let go while a command buffer that used it is recording or may still run is retired, and
+// destroyed when the last such command buffer is known to have finished: its fence waited for, or
+// it was reset, recorded anew or freed. An object no command buffer uses goes at once. A bundle's
+// uses become those of each primary that plays it, so a bundle recorded anew leaves the primaries
+// holding what they played.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <cstdint>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+#include "tdc/types.h"
+#include "vk_functions.h"
+
+namespace tdc {
+
+class VkRetireList {
+public:
+    VkRetireList() = default;
+    ~VkRetireList() { clear(); }
+    VkRetireList(const VkRetireList&) = delete;
+    VkRetireList& operator=(const VkRetireList&) = delete;
+
+    // The recording command buffer names the object (a non-dispatchable handle).
+    void use(VkCommandBuffer commands, u64 object);
+    // The recording primary plays the bundle.
+    void play(VkCommandBuffer primary, VkCommandBuffer bundle);
+    // The command buffer finished (or will never run what it recorded): its uses end, and what
+    // was retired for it alone is destroyed.
+    void finished(VkCommandBuffer commands);
+    // Destroys the object now when no command buffer uses it, else once the last one finishes.
+    void retire(u64 object, std::function<void()> destroy);
+    // Destroys everything retired and forgets every use; the GPU must be done with them.
+    void clear();
+
+    // How many objects wait for command buffers to finish.
+    size_t retired() const;
+
+private:
+    struct Retired {
+        u64 object = 0;
+        std::function<void()> destroy;
+    };
+    bool used(u64 object) const;
+
+    mutable std::mutex mutex_;
+    std::map<VkCommandBuffer, std::set<u64>> uses_;
+    std::vector<Retired> retired_;
+};
+
+// The key of a non-dispatchable handle, a pointer or a 64-bit number by platform.
+template <class Handle>
+u64 vk_object_key(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>)
+        return static_cast<u64>(reinterpret_cast<std::uintptr_t>(handle));
+    else
+        return static_cast<u64>(handle);
+}
+
+}  // namespace tdc

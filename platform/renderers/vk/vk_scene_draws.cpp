@@ -1,0 +1,196 @@
+// Scene draws on the Vulkan renderer: meshes and the other drawables reach the seam as OpenGL
+// takes them (a bound GPU program, a vertex layout, a draw), so the renderer opens the frame's
+// pass for them and draws with a pipeline of its own for what they were given.
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tdc/gpu_program.h"
+#include "tdc/log.h"
+#include "tdc/vertex_layout.h"
+#include "vk_renderer.h"
+
+namespace tdc {
+
+namespace {
+
+// The input locations a vertex stage reads, each as its first location and how many it takes
+// (a matrix one per column); built-ins have none.
+std::vector<std::pair<u32, u32>> vertex_stage_inputs(const std::vector<u32>& spirv) {
+    constexpr u32 kOpTypeMatrix = 24, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
+    constexpr u32 kDecorationLocation = 30, kStorageInput = 1;
+    std::map<u32, u32> locations, pointee, columns;
+    std::vector<u32> inputs;
+    for (size_t i = 5; i < spirv.size();) {
+        const u32 words = spirv[i] >> 16, op = spirv[i] & 0xFFFF;
+        if (words == 0 || i + words > spirv.size()) break;
+        const u32* w = &spirv[i];
+        if (op == kOpDecorate && words >= 4 && w[2] == kDecorationLocation) locations[w[1]] = w[3];
+        if (op == kOpTypePointer && words >= 4) pointee[w[1]] = w[3];
+        if (op == kOpTypeMatrix && words >= 4) columns[w[1]] = w[3];
+        if (op == kOpVariable && words >= 4 && w[3] == kStorageInput) {
+            inputs.push_back(w[2]);
+            pointee[w[2]] = pointee.count(w[1]) ? pointee[w[1]] : 0;
+        }
+        i += words;
+    }
+    std::vector<std::pair<u32, u32>> out;
+    for (u32 id : inputs)
+        if (auto it = locations.find(id); it != locations.end())
+            out.emplace_back(it->second, columns.count(pointee[id]) ? columns[pointee[id]] : 1u);
+    return out;
+}
+
+// The attributes of `layout` that the inputs read: Vulkan wants no attribute the stage leaves unread.
+VertexLayout read_attributes(const VertexLayout& layout, const std::vector<std::pair<u32, u32>>& inputs) {
+    VertexLayout out;
+    out.index_buffer = layout.index_buffer;
+    out.index_bits = layout.index_bits;
+    for (u32 i = 0; i < layout.attribute_count; ++i) {
+        const VertexAttribute& a = layout.attributes[i];
+        for (const auto& [first, n] : inputs)
+            if (a.location >= first && a.location < first + n) {
+                out.add(a);
+                break;
+            }
+    }
+    return out;
+}
+
+}  // namespace
+
+void VkRenderer::end_scene_pass(VkCommandBuffer cb, VkRecording& rec) {
+    if (!rec.in_pass || !rec.scene_pass) return;
+    device()->fn().vkCmdEndRendering(cb);
+    rec.in_pass = rec.scene_pass = false;
+    rec.scene_pipeline = nullptr;
+}
+
+void VkRenderer::end_scene_pass(VkRenderWindow& w) {
+    if (!w.recording_) return;
+    const VkCommandBuffer cb = w.frames_[w.frame_index_].commands;
+    if (auto it = explicit_.recordings.find(cb); it != explicit_.recordings.end()) end_scene_pass(cb, it->second);
+}
+
+VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
+                                             const VertexLayout* layout, const char* operation) {
+    // What the pipeline was made from; the layout's buffers and offsets are the draw's own.
+    const std::shared_ptr<VkSharedDevice> d = device();
+    const bool dynamic = d && d->raster_extras();
+    std::vector<u32> key = {data->get_id(),
+                            revision,
+                            static_cast<u32>(vk_topology_class(primitive)),
+                            dynamic ? 0xFFFFFFFFu : explicit_.colour_mask,
+                            dynamic ? 0u : static_cast<u32>(explicit_.patch_vertices),
+                            layout ? layout->attribute_count : kMaxVertexAttributes + 1};
+    if (layout)
+        for (u32 i = 0; i < layout->attribute_count; ++i) {
+            const VertexAttribute& a = layout->attributes[i];
+            key.insert(key.end(), {a.location, a.components, a.type, a.normalized ? 1u : 0u,
+                                   vertex_attribute_stride(a), a.divisor});
+        }
+    auto& cache = explicit_.scene_pipelines;
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    // Pipelines of the program's older builds are not drawn with again.
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->first[0] == key[0] && it->first[1] != revision) {
+            for (auto& [cb, rec] : explicit_.recordings)
+                if (rec.scene_pipeline == it->second.get()) rec.scene_pipeline = nullptr;
+            retire_pipeline(*it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto p = std::make_unique<VkPipelineObject>();
+    p->record.program_data = data;
+    p->record.primitive_type = static_cast<i32>(primitive);
+    p->record.has_vertex_binding = layout ? 1 : 0;
+    std::snprintf(p->record.name, sizeof(p->record.name), "scene pipeline of program %u", data->get_id());
+    if (!build_pipeline(*p, operation, layout)) return nullptr;
+    p->record.program_data = nullptr;  // only the key's id and revision are kept
+    return cache.emplace(std::move(key), std::move(p)).first->second.get();
+}
+
+bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed,
+                            u32 primitive, u32 first, u32 count, u32 instances) {
+    GpuProgramData* data = programs_.current();
+    const u32 revision = data ? programs_.revision(data->get_id()) : 0;
+    if (revision == 0) {
+        // Each frame draws again: say it once per program.
+        if (explicit_.unprogrammed_told.insert(data ? data->get_id() : 0).second)
+            tracef_warning("Vulkan renderer: %s: no GPU program built for Vulkan is bound (program %u): scene "
+                           "draws are not drawn",
+                           operation, data ? data->get_id() : 0);
+        return false;
+    }
+    if (vk_topology_class(primitive) < 0) {
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: a primitive Vulkan does not offer",
+                     operation, primitive, count, first);
+        return false;
+    }
+    VkRenderWindow* w = current_window(operation);
+    if (!w) return false;
+    if (w->viewport_.extent.width == 0 || w->viewport_.extent.height == 0) return true;  // nothing shows
+    VertexLayout read;
+    if (w->has_vertex_layout_)
+        read = read_attributes(w->vertex_layout_,
+                               vertex_stage_inputs(programs_.spirv(data->get_id(), GPU_SHADER_TYPE_VERTEX)));
+    const VertexLayout* layout = w->has_vertex_layout_ ? &read : nullptr;
+    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, operation);
+    if (!p) return false;
+    if (p->compute) {
+        tracef_error("Vulkan renderer: %s refused: the bound GPU program %u computes", operation, data->get_id());
+        return false;
+    }
+    const VkDeviceFunctions& fn = p->device->fn();
+    if (!rec.in_pass) {
+        const VkImageResource& colour = draw_image(*w);
+        const VkImageResource* depth = &w->depth_;
+        if (w->target_id_) depth = &static_cast<VkTargets::Target*>(targets_.get(w->target_id_))->depth;
+        begin_rendering(cb, colour, *depth, false, nullptr);
+        rec.in_pass = rec.scene_pass = true;
+        rec.scene_pipeline = nullptr;
+    }
+    std::string why;
+    if (count != 0 && instances != 0 && !bind_vertex_buffers(cb, *p, indexed, first, count, instances, &why, layout)) {
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive, count,
+                     first, why.c_str());
+        return false;
+    }
+    if (count == 0 || instances == 0) return true;
+    if (rec.scene_pipeline != p) {
+        fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
+        fn.vkCmdSetLineWidth(cb, explicit_.line_width);
+        record_raster_state(cb, *p->device);
+        retire_.use(cb, vk_object_key(p->pipeline));
+        rec.scene_pipeline = p;
+    }
+    // The window's viewport (origin at the top-left corner) with y up, and its scissor box while on.
+    const VkImageResource& image = draw_image(*w);
+    const VkRect2D& v = w->viewport_;
+    const VkViewport viewport{static_cast<f32>(v.offset.x),
+                              static_cast<f32>(v.offset.y) + static_cast<f32>(v.extent.height),
+                              static_cast<f32>(v.extent.width),
+                              -static_cast<f32>(v.extent.height),
+                              0.0f,
+                              1.0f};
+    VkRect2D scissor{{0, 0}, {image.width(), image.height()}};
+    if (w->scissor_on_) {
+        const i64 x0 = std::clamp<i64>(w->scissor_.offset.x, 0, image.width());
+        const i64 y0 = std::clamp<i64>(w->scissor_.offset.y, 0, image.height());
+        const i64 x1 = std::clamp<i64>(i64{w->scissor_.offset.x} + w->scissor_.extent.width, x0, image.width());
+        const i64 y1 = std::clamp<i64>(i64{w->scissor_.offset.y} + w->scissor_.extent.height, y0, image.height());
+        scissor = {{static_cast<i32>(x0), static_cast<i32>(y0)},
+                   {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
+    }
+    fn.vkCmdSetViewport(cb, 0, 1, &viewport);
+    fn.vkCmdSetScissor(cb, 0, 1, &scissor);
+    vk_record_draw(fn, cb, indexed, primitive, first, count, instances);
+    return true;
+}
+
+}  // namespace tdc
