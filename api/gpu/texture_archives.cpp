@@ -135,7 +135,7 @@ bool tdn_texture_create_from_truetype_file(int window, int* out_id, const char* 
     c.load = [&](tdc::Texture* t) {
         return tdc::TextureMgr::get().load_texture_2d_from_truetype_file(t, file, value, int_a, int_b);
     };
-    c.steps = {.mipmaps = true, .compression_format = true, .upload = true};
+    c.steps = {.mipmaps = true, .compression_format = true, .upload = true, .d3d12_upload = true};
     c.compression_format = "";
     c.free_cpu_image = true;
     c.message = texture_failed_message("***Texture loading failed", file);

@@ -63,6 +63,16 @@ std::string texture_path(Kernel* k, const char* file, bool absolute) {
     return os::join_path(k->app_data->demo_dir, file);
 }
 
+namespace {
+
+bool upload(Window3d& w, tdc::Texture* texture, bool d3d12_form) {
+    if (d3d12_form && w.renderer->get_api_type() == 12)
+        return w.renderer->d3d12_upload_to_gpu_memory(w.gpu, texture->get_data_ptr(), 0, false);
+    return texture->upload(w.renderer, 0, 0);
+}
+
+}  // namespace
+
 bool texture_create(int window, int* out_id, const TextureCreation& c) {
     Kernel* k = engine_kernel();
     if (!k) return false;
@@ -83,7 +93,7 @@ bool texture_create(int window, int* out_id, const TextureCreation& c) {
         if (c.steps.compression_format) texture->set_compression_format(c.compression_format);
         if (c.steps.pixel_format) texture->update_pixel_format(c.pixel_format);
         // An upload that was asked for and failed is a failed creation.
-        if (c.steps.upload && !texture->upload(w->renderer, 0, 0)) done = false;
+        if (c.steps.upload && !upload(*w, texture, c.steps.d3d12_upload)) done = false;
     }
     if (!done) {
         if (!c.message.empty()) Utils::tracef_error("%s", c.message.c_str());

@@ -21,6 +21,8 @@ struct TextureSteps {
     bool compression_format = false;
     bool pixel_format = false;
     bool upload = false;
+    // The upload takes the Direct3D 12 form on a renderer of that API.
+    bool d3d12_upload = false;
 };
 
 struct TextureCreation {

@@ -14,9 +14,9 @@
 
 namespace test_fakes {
 
-inline tdn::Window3d* add_null_window(tdn::Kernel& kernel) {
+inline tdn::Window3d* add_null_window(tdn::Kernel& kernel, tdc::u32 api = tdc::RENDERER_API_OPENGL) {
     auto* w = new tdn::Window3d;
-    auto* r = new tdc::NullRenderer;
+    auto* r = new tdc::NullRenderer(api);
     tdc::PluginMgr::get().insert_plugin(r);
     w->renderer = r;
     w->gpu = r->get_default_gpu();

@@ -45,9 +45,9 @@ class TextureGl : public frame_test::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 8, 8, 32, 24,
-                                                             nullptr, false, 0, 0, false, false, false, false, false,
-                                                             false, false, false, 0, nullptr);
+        const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 8, 8, 32,
+                                                             24, nullptr, false, 0, 0, false, false, false,
+                                                             false, false, false, false, false, 0, nullptr);
         w = window(id);
         ASSERT_NE(w, nullptr);
         dir = fs::path(TDN_TEST_BINARY_DIR) / ("texture_gl_" + std::to_string(::getpid()));
@@ -67,7 +67,8 @@ protected:
         tdc::u8* p = t->get_layer_pixels(layer);
         ASSERT_NE(p, nullptr);
         const size_t texels = static_cast<size_t>(t->get_width()) * t->get_height();
-        for (size_t i = 0; i < texels; ++i) std::memcpy(p + i * t->get_channels(), c.data(), t->get_channels());
+        for (size_t i = 0; i < texels; ++i)
+            std::memcpy(p + i * t->get_channels(), c.data(), t->get_channels());
     }
     static Rgba texel(tdc::Texture* t, tdc::u32 layer, tdc::u32 x, tdc::u32 y) {
         const tdc::u8* p = t->get_layer_pixels(layer) + (static_cast<size_t>(y) * t->get_width() + x) * 4;
@@ -101,7 +102,8 @@ TEST_F(TextureGl, FloatTexturesComeBackThroughAnHdrFile) {
     int id = 0;
     ASSERT_TRUE(tdn_texture_create_2d(wid(), &id, 2, 2, 4, false));
     tdc::Texture* t = texture(id);
-    const float values[16] = {0.25f, 0.5f, 1.0f, 1, 2.0f, 0.125f, 0, 1, 4.5f, 3.0f, 0.75f, 1, 0.0f, 1.5f, 8.0f, 1};
+    const float values[16] = {0.25f, 0.5f, 1.0f,  1, 2.0f, 0.125f, 0,    1,
+                              4.5f,  3.0f, 0.75f, 1, 0.0f, 1.5f,   8.0f, 1};
     std::memcpy(t->get_layer_pixels(0), values, sizeof values);
     ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(wid(), id, 0, false, true));
     const std::string out = (dir / "back.hdr").string();
@@ -121,6 +123,30 @@ TEST_F(TextureGl, FloatTexturesComeBackThroughAnHdrFile) {
                 EXPECT_NEAR(hdr[(y * 2 + x) * 4 + c], want, largest / 128.0f) << x << "," << y << " " << c;
             }
     stbi_image_free(hdr);
+}
+
+TEST_F(TextureGl, AnHdrFileUploadedAsFloatsComesBackThroughAnotherHdrFile) {
+    const float rgb[4 * 3] = {0.25f, 0.5f, 1.0f, 2.0f, 0.125f, 0, 4.5f, 3.0f, 0.75f, 0.0f, 1.5f, 8.0f};
+    const std::string in = (dir / "in.hdr").string();
+    ASSERT_NE(stbi_write_hdr(in.c_str(), 2, 2, 3, rgb), 0);
+    int id = 0;
+    ASSERT_TRUE(
+        tdn_texture_create_hdr_from_file_v1(wid(), &id, in.c_str(), true, 4, 0, false, false, nullptr, true));
+    ASSERT_EQ(texture(id)->get_layer_pixels(0), nullptr);  // only the GPU has it now
+    const std::string out = (dir / "out.hdr").string();
+    ASSERT_TRUE(tdn_texture_write_to_file(wid(), id, out.c_str(), true, false, nullptr, nullptr));
+    int width = 0, height = 0, n = 0;
+    float* back = stbi_loadf(out.c_str(), &width, &height, &n, 3);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(width, 2);
+    ASSERT_EQ(height, 2);
+    // Two RGBE roundings, each within eight bits of mantissa under the texel's largest channel.
+    for (int i = 0; i < 4; ++i) {
+        const float largest = std::max({rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]});
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(back[i * 3 + c], rgb[i * 3 + c], largest / 64.0f) << i << " " << c;
+    }
+    stbi_image_free(back);
 }
 
 TEST_F(TextureGl, S3tcBlocksOfFlatColoursComeBackExactly) {
@@ -176,7 +202,8 @@ TEST_F(TextureGl, CubeFacesAndArrayLayersComeBackEach) {
     ASSERT_TRUE(tdn_texture_upload_texture_2d_array(wid(), array, 0, false, true, "", true));
     ASSERT_EQ(texture(array)->get_layer_pixels(0), nullptr);
     ASSERT_TRUE(read_back(array));
-    for (tdc::u32 layer = 0; layer < 3; ++layer) EXPECT_EQ(texel(texture(array), layer, 1, 0), colours[layer + 3]);
+    for (tdc::u32 layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(texel(texture(array), layer, 1, 0), colours[layer + 3]);
 }
 
 TEST_F(TextureGl, ASubTextureCopyMovesExactlyItsRectangle) {

@@ -15,6 +15,7 @@
 #include "engine/failure_trace.h"
 #include "engine/plugins.h"
 #include "fakes/captured_traces.h"
+#include "fakes/null_window.h"
 #include "tdc/cipher.h"
 #include "tdc/image_codec.h"
 #include "tdc/plugin.h"
@@ -219,6 +220,14 @@ TEST_F(TextureSources, FontAtlasesReleaseTheirImage) {
     EXPECT_EQ(
         eval(std::string("return td_texture.create_from_truetype_file('") + kFont + "', 16.5, 128, 128) > 0"),
         "true");
+
+    // A Direct3D 12 renderer takes its own form of the upload.
+    tdn::Window3d* d3d12 = test_fakes::add_null_window(*kernel(), 12);
+    clear_journal();
+    ASSERT_TRUE(
+        tdn_texture_create_from_truetype_file(static_cast<int>(d3d12->id), &id, kFont, 24.0f, 256, 128));
+    EXPECT_EQ(journal({"renderer.d3d12_upload_to_gpu_memory"}).size(), 1u);
+    EXPECT_TRUE(journal({"renderer.upload_to_gpu_memory"}).empty());
 
     std::ifstream in(kFont, std::ios::binary);
     std::vector<unsigned char> head(4096);
