@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "null_explicit.h"
+#include "null_journal.h"
 #include "null_renderer.h"
 #include "tdc/log.h"
 
