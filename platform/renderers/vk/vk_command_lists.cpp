@@ -53,6 +53,30 @@ VkCommandListObject* VkRenderer::as_list(CommandList* list, const char* operatio
     return it->second.get();
 }
 
+bool VkRenderer::release_bundle_players(const VkCommandListObject& bundle, const char* operation) {
+    if (bundle.type != kCommandListBundle) return true;
+    const std::vector<VkCommandBuffer> players = retire_.users(vk_object_key(bundle.commands));
+    if (players.empty()) return true;
+    for (VkCommandBuffer cb : players) {
+        if (explicit_.recordings.count(cb)) {
+            tracef_warning(
+                "Vulkan renderer: %s: bundle %u is played by a command list that is still recording",
+                operation, bundle.id);
+            return false;
+        }
+    }
+    bundle.device->wait_idle();
+    for (VkCommandBuffer cb : players) {
+        for (auto& [id, l] : explicit_.lists) {
+            if (l->commands != cb) continue;
+            l->wait();
+            l->stale = true;
+        }
+        retire_.finished(cb);
+    }
+    return true;
+}
+
 CommandList* VkRenderer::command_list_get_by_id(u32 id) {
     auto it = explicit_.lists.find(id);
     return it == explicit_.lists.end() ? nullptr : it->second.get();
@@ -107,7 +131,7 @@ CommandList* VkRenderer::command_list_create(RendererGpu*, i32 type) {
 
 bool VkRenderer::command_list_kill(CommandList* list) {
     VkCommandListObject* l = as_list(list, "command_list_kill");
-    if (!l) return false;
+    if (!l || !release_bundle_players(*l, "command_list_kill")) return false;
     explicit_.recordings.erase(l->commands);
     if (explicit_.current_list == l->id) explicit_.current_list = 0;
     if (explicit_.next_frame_list == l->id) explicit_.next_frame_list = 0;
@@ -123,7 +147,7 @@ void VkRenderer::command_list_set_current(RendererGpu*, CommandList* list) {
 
 bool VkRenderer::command_list_open(CommandList* list) {
     VkCommandListObject* l = as_list(list, "command_list_open");
-    if (!l) return false;
+    if (!l || !release_bundle_players(*l, "command_list_open")) return false;
     if (l->recording) {
         tracef_warning("Vulkan renderer: command_list_open: command list %u is open already", l->id);
         return false;
@@ -141,6 +165,7 @@ bool VkRenderer::command_list_open(CommandList* list) {
         return false;
     }
     l->recording = true;
+    l->stale = false;
     l->opened_at = ++explicit_.clock;
     explicit_.recordings[l->commands] = VkRecording{false, nullptr, l->type == kCommandListBundle};
     return true;
@@ -168,10 +193,11 @@ bool VkRenderer::command_list_close(CommandList* list) {
 
 bool VkRenderer::command_list_reset(CommandList* list) {
     VkCommandListObject* l = as_list(list, "command_list_reset");
-    if (!l) return false;
+    if (!l || !release_bundle_players(*l, "command_list_reset")) return false;
     l->wait();
     explicit_.recordings.erase(l->commands);
     l->recording = false;
+    l->stale = false;
     const bool reset = l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
     retire_.finished(l->commands);
     return reset;
@@ -185,6 +211,13 @@ bool VkRenderer::submit_list(VkCommandListObject& l, const char* operation) {
     }
     if (l.recording) {
         tracef_warning("Vulkan renderer: %s: command list %u is still open", operation, l.id);
+        return false;
+    }
+    if (l.stale) {
+        tracef_warning(
+            "Vulkan renderer: %s: a bundle that command list %u played has changed since: record "
+            "the list again",
+            operation, l.id);
         return false;
     }
     l.wait();
@@ -635,16 +668,17 @@ void vk_record_draw(const VkDeviceFunctions& fn, VkCommandBuffer cb, bool indexe
         fn.vkCmdDraw(cb, count, instances, first, 0);
 }
 
-bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances) {
+bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count,
+                      u32 instances) {
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, operation, &rec);
     if (!cb) return false;
     // Drawables of the scene draw with the bound GPU program in the frame's own pass.
     if (!rec->pipeline && !explicit_.current_list && (!rec->in_pass || rec->scene_pass))
         return scene_draw(cb, *rec, operation, indexed, primitive, first, count, instances);
-    const char* refusal = !rec->in_pass                   ? "a draw outside a render pass"
-                          : !rec->pipeline                ? "a draw without a bound pipeline"
-                          : rec->pipeline->compute        ? "a draw with a compute pipeline bound"
+    const char* refusal = !rec->in_pass                      ? "a draw outside a render pass"
+                          : !rec->pipeline                   ? "a draw without a bound pipeline"
+                          : rec->pipeline->compute           ? "a draw with a compute pipeline bound"
                           : vk_topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
                           : vk_topology_class(primitive) != vk_topology_class(rec->pipeline->primitive)
                               ? "a draw of a primitive the bound pipeline cannot take"
@@ -653,8 +687,8 @@ bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 fi
     if (why.empty() && count != 0 && instances != 0)
         bind_vertex_buffers(cb, *rec->pipeline, indexed, first, count, instances, &why);
     if (!why.empty()) {
-        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive, count,
-                     first, why.c_str());
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive,
+                     count, first, why.c_str());
         return false;
     }
     if (count == 0 || instances == 0) return true;

@@ -42,6 +42,9 @@ struct VkCommandListObject : CommandList {
     u64 serial = 0;     // creation order
     u64 closed_at = 0;  // bundles: when last closed
     u64 opened_at = 0;  // primaries: when last opened
+    // Primaries: a bundle it played was recorded anew, reset or killed since; it runs no more
+    // until it is recorded again.
+    bool stale = false;
     ~VkCommandListObject() override;
     // Waits for a submission still running; the fence is reset.
     void wait();

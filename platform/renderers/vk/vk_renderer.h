@@ -503,6 +503,9 @@ private:
     void record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d);
     void raster_state_changed();
     VkCommandListObject* as_list(CommandList* list, const char* operation);
+    // Before a bundle is recorded anew, reset or killed: refused while a command buffer that plays
+    // it is still recording; else the GPU finishes what played it, and those primaries go stale.
+    bool release_bundle_players(const VkCommandListObject& bundle, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 

@@ -5,7 +5,8 @@
 namespace tdc {
 
 bool VkRetireList::used(u64 object) const {
-    return std::any_of(uses_.begin(), uses_.end(), [&](const auto& u) { return u.second.count(object) != 0; });
+    return std::any_of(uses_.begin(), uses_.end(),
+                       [&](const auto& u) { return u.second.count(object) != 0; });
 }
 
 void VkRetireList::use(VkCommandBuffer commands, u64 object) {
@@ -16,10 +17,19 @@ void VkRetireList::use(VkCommandBuffer commands, u64 object) {
 
 void VkRetireList::play(VkCommandBuffer primary, VkCommandBuffer bundle) {
     std::lock_guard lock(mutex_);
-    const auto it = uses_.find(bundle);
-    if (it == uses_.end() || !primary) return;
-    const std::set<u64> played = it->second;
+    if (!primary || !bundle) return;
+    std::set<u64> played{vk_object_key(bundle)};
+    if (const auto it = uses_.find(bundle); it != uses_.end())
+        played.insert(it->second.begin(), it->second.end());
     uses_[primary].insert(played.begin(), played.end());
+}
+
+std::vector<VkCommandBuffer> VkRetireList::users(u64 object) const {
+    std::lock_guard lock(mutex_);
+    std::vector<VkCommandBuffer> out;
+    for (const auto& [commands, objects] : uses_)
+        if (objects.count(object)) out.push_back(commands);
+    return out;
 }
 
 void VkRetireList::finished(VkCommandBuffer commands) {

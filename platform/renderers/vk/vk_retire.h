@@ -6,10 +6,10 @@
 // uses become those of each primary that plays it, so a bundle recorded anew leaves the primaries
 // holding what they played.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <cstdint>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -28,8 +28,10 @@ public:
 
     // The recording command buffer names the object (a non-dispatchable handle).
     void use(VkCommandBuffer commands, u64 object);
-    // The recording primary plays the bundle.
+    // The recording primary plays the bundle: it takes on the bundle's uses, and uses the bundle.
     void play(VkCommandBuffer primary, VkCommandBuffer bundle);
+    // The command buffers that use the object (a bundle by vk_object_key of its command buffer).
+    std::vector<VkCommandBuffer> users(u64 object) const;
     // The command buffer finished (or will never run what it recorded): its uses end, and what
     // was retired for it alone is destroyed.
     void finished(VkCommandBuffer commands);

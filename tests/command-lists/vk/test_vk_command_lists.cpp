@@ -193,6 +193,41 @@ TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
     EXPECT_TRUE(tdn_renderer_command_list_kill(0, bundle));
 }
 
+TEST_F(VkCommandLists, ABundleChangesOnlyOnceNothingThatPlaysItCanStillRun) {
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    int primary = 0, bundle = 0;
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
+    float clear[5] = {0, 1, 0, 1, 1};
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
+    EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
+    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+    EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    // While the primary that plays it records, the bundle stays as it is.
+    EXPECT_FALSE(tdn_renderer_command_list_kill(0, bundle));
+    EXPECT_FALSE(tdn_renderer_command_list_reset(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    // Once it may only run, the bundle changes after the GPU is done with it, and the primary,
+    // which would play what is gone, runs no more until it is recorded again.
+    ASSERT_TRUE(tdn_renderer_command_list_kill(0, bundle));
+    EXPECT_FALSE(tdn_renderer_command_list_execute(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    EXPECT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    EXPECT_TRUE(tdn_renderer_command_list_kill(0, primary));
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
+}
+
 TEST_F(VkCommandLists, ARenderPassIntoARenderTargetIsBlitted) {
     const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
     tdc::RenderTarget* target = vk()->render_target_create(kSize, kSize);
@@ -363,7 +398,8 @@ TEST_F(VkCommandLists, ColourMaskAndLineStippleAreDynamicState) {
     const u32 c = kSize / 2;
     const auto red_in_row = [&](const tdc::PresentedImage& img) {
         int n = 0;
-        for (u32 x = 0; x < img.width; ++x) n += pixel(img, x, c) == kRed || pixel(img, x, c - 1) == kRed ? 1 : 0;
+        for (u32 x = 0; x < img.width; ++x)
+            n += pixel(img, x, c) == kRed || pixel(img, x, c - 1) == kRed ? 1 : 0;
         return n;
     };
     struct Case {
@@ -372,13 +408,20 @@ TEST_F(VkCommandLists, ColourMaskAndLineStippleAreDynamicState) {
         std::function<void(const tdc::PresentedImage&)> check;
     };
     const Case cases[] = {
-        {"red and alpha kept over blue", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 0, 0, 1)); }, [] {},
-         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255})); }},
+        {"red and alpha kept over blue", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 0, 0, 1)); },
+         [] {},
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), (Rgba{255, 0, 255, 255}));
+         }},
         {"mask changed under the bound pipeline", [] {},
          [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 0, 1, 0, 1)); },
-         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{0, 255, 255, 255})); }},
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), (Rgba{0, 255, 255, 255}));
+         }},
         {"every channel again", [] { EXPECT_TRUE(tdn_renderer_set_color_mask(0, 1, 1, 1, 1)); }, [] {},
-         [&](auto& img) { EXPECT_EQ(pixel(img, c, c), (Rgba{255, 255, 255, 255})); }},
+         [&](auto& img) {
+             EXPECT_EQ(pixel(img, c, c), (Rgba{255, 255, 255, 255}));
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
@@ -399,7 +442,8 @@ TEST_F(VkCommandLists, ColourMaskAndLineStippleAreDynamicState) {
     const int solid = red_in_row(line_frame([] {}));
     EXPECT_GE(solid, static_cast<int>(kSize) * 8 / 10);
     // Four pixels on, four off, set under the bound pipeline: about half the line stays.
-    const int stippled = red_in_row(line_frame([] { EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 2, 0x3333)); }));
+    const int stippled =
+        red_in_row(line_frame([] { EXPECT_TRUE(tdn_renderer_set_line_stipple(0, 2, 0x3333)); }));
     EXPECT_GT(stippled, solid / 4);
     EXPECT_LT(stippled, solid * 3 / 4);
     const int stippled_before = red_in_row(line_frame([] {}));
@@ -497,8 +541,8 @@ TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
                                           {-0.1f, 0.9f, {0, 255, 0, 255}},  {-0.5f, -0.9f, {0, 255, 0, 255}}};
     const std::vector<float> shifts = {0.0f, 1.0f};
     const std::vector<tdc::u16> indices = {3, 4, 5};
-    tdc::BufferObjectPtr vb =
-        r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, vertices.size() * sizeof(Vertex), vertices.data());
+    tdc::BufferObjectPtr vb = r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0,
+                                                 vertices.size() * sizeof(Vertex), vertices.data());
     tdc::BufferObjectPtr sb =
         r()->buffer_create(tdc::BUFFER_OBJECT_TARGET_VERTEX, 0, shifts.size() * sizeof(float), shifts.data());
     tdc::BufferObjectPtr ib =
@@ -506,8 +550,13 @@ TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
     ASSERT_TRUE(vb && sb && ib);
     tdc::VertexLayout layout;
     layout.add({.location = 0, .components = 2, .buffer = vb.get(), .stride = sizeof(Vertex)});
-    layout.add({.location = 3, .components = 4, .type = tdc::VERTEX_COMPONENT_U8, .normalized = true,
-                .buffer = vb.get(), .offset = 8, .stride = sizeof(Vertex)});
+    layout.add({.location = 3,
+                .components = 4,
+                .type = tdc::VERTEX_COMPONENT_U8,
+                .normalized = true,
+                .buffer = vb.get(),
+                .offset = 8,
+                .stride = sizeof(Vertex)});
     layout.add({.location = 5, .components = 1, .buffer = sb.get(), .divisor = 1});
     layout.index_buffer = ib.get();
     layout.index_bits = 16;
@@ -536,8 +585,9 @@ TEST_F(VkCommandLists, AVertexBindingPipelineDrawsTheLayoutsBuffers) {
         SCOPED_TRACE(c.name);
         const tdc::PresentedImage img = frame({0, 0, 1, 1, 1}, [&] {
             EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
-            EXPECT_TRUE(c.indexed ? r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances)
-                                  : r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances));
+            EXPECT_TRUE(c.indexed
+                            ? r()->draw_indexed(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances)
+                            : r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, c.first, c.count, c.instances));
         });
         EXPECT_EQ(pixel(img, left, low), c.left_low);
         EXPECT_EQ(pixel(img, right, low), c.right_low);
