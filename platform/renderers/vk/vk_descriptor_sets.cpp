@@ -1,5 +1,5 @@
 // Descriptor sets and push constants of the Vulkan renderer: GPU buffers as uniform or storage
-// buffers, set 0 of the pipelines built from the set, bound and pushed on the current command list
+// buffers, textures as combined image samplers, set 0 of the pipelines built from the set, bound and pushed on the current command list
 // with the bound pipeline's layout.
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "tdc/destroy_notice.h"
 #include "tdc/gpu_buffer.h"
 #include "tdc/log.h"
+#include "tdc/texture.h"
 #include "vk_renderer.h"
 
 namespace tdc {
@@ -47,12 +48,13 @@ VkShaderStageFlags vk_stage_flags(i32 stages) {
 
 VkDescriptorSets::VkDescriptorSets() {
     destroy_listener = resource_add_destroy_listener([this](ResourceKind kind, const void* object) {
-        if (kind != ResourceKind::GPU_BUFFER) return;
+        if (kind != ResourceKind::GPU_BUFFER && kind != ResourceKind::TEXTURE) return;
         std::lock_guard lock(mutex);
         for (auto& [id, s] : sets)
             for (VkDescriptorEntry& e : s->entries)
-                if (e.buffer == object) {
+                if ((e.buffer && e.buffer == object) || (e.texture && e.texture == object)) {
                     e.buffer = nullptr;
+                    e.texture = nullptr;
                     e.dropped = true;
                 }
     });
@@ -69,6 +71,7 @@ void VkDescriptorSets::release() {
         if (s->device) destroy_objects(*s->device, s->pool, s->layout);
     sets.clear();
     samplers.clear();
+    default_sampler.reset();
 }
 
 VkDescriptorSetObject* VkRenderer::descriptor_set(u32 ds, const char* operation) {
@@ -102,7 +105,8 @@ void VkRenderer::descriptorset_kill(u32 ds) {
         sets_.sets.erase(it);
     }
     if (!s->device) return;
-    retire_.retire(vk_object_key(s->pool), [device = s->device, pool = s->pool, layout = s->layout] {
+    retire_.retire(vk_object_key(s->pool), [device = s->device, pool = s->pool, layout = s->layout,
+                                            held = std::move(s->images), used = std::move(s->samplers)] {
         destroy_objects(*device, pool, layout);
     });
 }
@@ -123,18 +127,7 @@ bool buffer_type(const GpuBufferData* buffer, const char* operation, VkDescripto
 
 }  // namespace
 
-u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) {
-    const char* op = "descriptorset_add_resource_gpu_buffer";
-    VkDescriptorEntry e;
-    e.stages = vk_stage_flags(stages);
-    if (!e.stages || binding > 0xFFFFFFFFull) {
-        tracef_error("Vulkan renderer: %s: no stages %d or binding %llu", op, stages,
-                     static_cast<unsigned long long>(binding));
-        return kNoDescriptorHandle;
-    }
-    if (!buffer_type(buffer, op, &e.type)) return kNoDescriptorHandle;
-    e.binding = static_cast<u32>(binding);
-    e.buffer = buffer;
+u64 VkRenderer::add_entry(u32 ds, VkDescriptorEntry e, const char* op) {
     std::lock_guard lock(sets_.mutex);
     VkDescriptorSetObject* s = descriptor_set(ds, op);
     if (!s) return kNoDescriptorHandle;
@@ -147,31 +140,105 @@ u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buf
             tracef_error("Vulkan renderer: %s: descriptor set %u has binding %u already", op, ds, e.binding);
             return kNoDescriptorHandle;
         }
-    s->entries.push_back(e);
+    s->entries.push_back(std::move(e));
     return s->entries.size() - 1;
+}
+
+bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* op) {
+    std::lock_guard lock(sets_.mutex);
+    VkDescriptorSetObject* s = descriptor_set(ds, op);
+    if (!s) return false;
+    if (handle >= s->entries.size() || s->entries[handle].binding != e.binding ||
+        s->entries[handle].stages != e.stages || s->entries[handle].type != e.type) {
+        tracef_error("Vulkan renderer: %s: descriptor set %u has no resource of that kind with handle %llu, "
+                     "binding %u and those stages",
+                     op, ds, static_cast<unsigned long long>(handle), e.binding);
+        return false;
+    }
+    s->entries[handle] = std::move(e);
+    s->replaced = true;
+    return true;
+}
+
+namespace {
+
+bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) {
+    e->stages = vk_stage_flags(stages);
+    if (!e->stages || binding > 0xFFFFFFFFull) {
+        LogMgr::get().tracef_error("Vulkan renderer: %s: no stages %d or binding %llu", op, stages,
+                                   static_cast<unsigned long long>(binding));
+        return false;
+    }
+    e->binding = static_cast<u32>(binding);
+    return true;
+}
+
+}  // namespace
+
+u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) {
+    const char* op = "descriptorset_add_resource_gpu_buffer";
+    VkDescriptorEntry e;
+    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return kNoDescriptorHandle;
+    e.buffer = buffer;
+    return add_entry(ds, std::move(e), op);
 }
 
 bool VkRenderer::descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
                                                           i32 stages) {
     const char* op = "descriptorset_update_resource_gpu_buffer";
-    VkDescriptorType type{};
-    if (!buffer_type(buffer, op, &type)) return false;
-    std::lock_guard lock(sets_.mutex);
-    VkDescriptorSetObject* s = descriptor_set(ds, op);
-    if (!s) return false;
-    if (handle >= s->entries.size() || s->entries[handle].binding != binding ||
-        s->entries[handle].stages != vk_stage_flags(stages) || s->entries[handle].type != type) {
-        tracef_error(
-            "Vulkan renderer: %s: descriptor set %u has no GPU buffer of that kind with handle %llu, binding %llu "
-            "and stages %d",
-            op, ds, static_cast<unsigned long long>(handle), static_cast<unsigned long long>(binding), stages);
+    VkDescriptorEntry e;
+    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
+    e.buffer = buffer;
+    return replace_entry(ds, handle, std::move(e), op);
+}
+
+std::shared_ptr<VkSamplerObject> VkRenderer::sampler_object(TextureSampler* sampler, const char* op) {
+    if (sampler) {
+        auto it = sets_.samplers.find(sampler->id);
+        if (it != sets_.samplers.end()) return it->second;
+        tracef_error("Vulkan renderer: %s: no sampler %u", op, sampler->id);
+        return nullptr;
+    }
+    if (!sets_.default_sampler) sets_.default_sampler = make_sampler(2, 1, 0.0f, op);
+    return sets_.default_sampler;
+}
+
+u64 VkRenderer::descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler,
+                                                   u64 binding, i32 stages) {
+    const char* op = "descriptorset_add_resource_texture";
+    VkDescriptorEntry e;
+    if (!check_place(binding, stages, op, &e)) return kNoDescriptorHandle;
+    if (!texture) {
+        tracef_error("Vulkan renderer: %s: no texture", op);
+        return kNoDescriptorHandle;
+    }
+    e.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    e.texture = texture;
+    {
+        std::lock_guard lock(sets_.mutex);
+        e.sampler = sampler_object(sampler, op);
+    }
+    if (!e.sampler) return kNoDescriptorHandle;
+    return add_entry(ds, std::move(e), op);
+}
+
+bool VkRenderer::descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture,
+                                                       TextureSampler* sampler, u64 binding, i32 stages) {
+    const char* op = "descriptorset_update_resource_texture";
+    VkDescriptorEntry e;
+    if (!check_place(binding, stages, op, &e)) return false;
+    if (!texture) {
+        tracef_error("Vulkan renderer: %s: no texture", op);
         return false;
     }
-    VkDescriptorEntry& e = s->entries[handle];
-    e.buffer = buffer;
-    e.dropped = false;
-    s->replaced = true;
-    return true;
+    e.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    e.texture = texture;
+    {
+        std::lock_guard lock(sets_.mutex);
+        e.sampler = sampler_object(sampler, op);
+    }
+    if (!e.sampler) return false;
+    return replace_entry(ds, handle, std::move(e), op);
 }
 
 bool VkRenderer::descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) {
@@ -206,9 +273,25 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
             ++it->descriptorCount;
     }
     std::vector<VkDescriptorBufferInfo> infos(s.entries.size());
+    std::vector<VkDescriptorImageInfo> image_infos(s.entries.size());
+    std::vector<std::shared_ptr<VkImageResource>> images;
+    std::vector<std::shared_ptr<VkSamplerObject>> samplers;
     std::vector<VkWriteDescriptorSet> writes;
     for (size_t i = 0; i < s.entries.size(); ++i) {
         const VkDescriptorEntry& e = s.entries[i];
+        if (e.texture) {
+            std::shared_ptr<VkImageResource> image =
+                e.texture->get_texture() ? textures_.image(e.texture->get_texture()) : nullptr;
+            if (!image) {
+                tracef_error("Vulkan renderer: %s: descriptor set %u: the texture at binding %u has no image",
+                             operation, s.id, e.binding);
+                return false;
+            }
+            image_infos[i] = {e.sampler->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            images.push_back(std::move(image));
+            samplers.push_back(e.sampler);
+            continue;
+        }
         const VkBuffer buffer = buffers_.handle(e.buffer->get_buffer_object());
         if (!buffer) {
             tracef_error("Vulkan renderer: %s: descriptor set %u: the GPU buffer at binding %u has no memory",
@@ -242,12 +325,20 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         w.dstBinding = s.entries[i].binding;
         w.descriptorCount = 1;
         w.descriptorType = s.entries[i].type;
-        w.pBufferInfo = &infos[i];
+        if (s.entries[i].texture)
+            w.pImageInfo = &image_infos[i];
+        else
+            w.pBufferInfo = &infos[i];
         writes.push_back(w);
     }
     fn.vkUpdateDescriptorSets(d.handle(), static_cast<u32>(writes.size()), writes.data(), 0, nullptr);
     if (s.pool)
-        retire_.retire(vk_object_key(s.pool), [device = s.device, old = s.pool] { destroy_objects(*device, old, {}); });
+        retire_.retire(vk_object_key(s.pool),
+                       [device = s.device, old = s.pool, held = std::move(s.images), used = std::move(s.samplers)] {
+                           destroy_objects(*device, old, {});
+                       });
+    s.images = std::move(images);
+    s.samplers = std::move(samplers);
     s.pool = pool;
     s.set = set;
     s.replaced = false;

@@ -17,12 +17,17 @@
 namespace tdc {
 
 class GpuBufferData;
+class TextureData;
+class VkImageResource;
+struct VkSamplerObject;
 
 struct VkDescriptorEntry {
     VkDescriptorType type = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
     u32 binding = 0;
     VkShaderStageFlags stages = 0;
     GpuBufferData* buffer = nullptr;
+    TextureData* texture = nullptr;                  // combined image samplers
+    std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
     bool dropped = false;  // its resource was destroyed
 };
 
@@ -35,6 +40,9 @@ struct VkDescriptorSetObject {
     VkDescriptorPool pool = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     bool replaced = false;  // a resource was replaced since the last write
+    // What the written set samples, kept until the pool that holds it goes.
+    std::vector<std::shared_ptr<VkImageResource>> images;
+    std::vector<std::shared_ptr<VkSamplerObject>> samplers;
 };
 
 // A texture sampler: its VkSampler on the device it was made on.
@@ -55,7 +63,8 @@ struct VkDescriptorSets {
     std::mutex mutex;  // the sets, against the destroy notice
     std::map<u32, std::unique_ptr<VkDescriptorSetObject>> sets;
     u32 next_id = 1;
-    std::map<u32, std::unique_ptr<VkSamplerObject>> samplers;
+    std::map<u32, std::shared_ptr<VkSamplerObject>> samplers;
+    std::shared_ptr<VkSamplerObject> default_sampler;  // linear, repeat
     u32 next_sampler = 1;
     int destroy_listener = 0;
 };

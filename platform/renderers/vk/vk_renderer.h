@@ -272,7 +272,7 @@ public:
     void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
     bool gl1_draw_rgb_triangle_v1() override;
 
-    // Descriptor sets (vk_descriptor_sets.cpp): GPU buffers only so far; resources are added
+    // Descriptor sets (vk_descriptor_sets.cpp): GPU buffers and textures so far; resources are added
     // before the build, which makes the layout; pushes fit the set's ranges within 128 bytes and
     // need a bound pipeline state built from the set.
     u32 descriptorset_create(RendererGpu* gpu) override;
@@ -280,13 +280,17 @@ public:
     u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
     bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
                                                   i32 stages) override;
+    u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
+                                           i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
+                                               u64 binding, i32 stages) override;
     bool descriptorset_build(u32 ds) override;
     bool descriptorset_update(u32 ds) override;
     bool descriptorset_bind(u32 ds) override;
     bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
     void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
     // Samplers (vk_samplers.cpp): a VkSampler from the codes; binding one only checks it is there,
-    // as samplers reach shaders through descriptor sets. A kill waits for the device to be idle.
+    // as samplers reach shaders through descriptor sets, which keep the samplers they were written with.
     TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
                                            u64 extra_u64) override;
     TextureSampler* texture_sampler_get_by_id(u32 id) override;
@@ -533,6 +537,12 @@ private:
     bool descriptor_set_layout(u32 ds, VkDescriptorSetLayout* layout, std::vector<VkPushConstantRange>* ranges,
                                const char* operation);
     VkPipelineObject* set_pipeline(VkRecording* rec, u32 ds, const char* operation);
+    std::shared_ptr<VkSamplerObject> make_sampler(i32 filter, i32 address, f32 extra_float, const char* operation);
+    // Under the sets' lock: the sampler object of a sampler (the default one for null).
+    std::shared_ptr<VkSamplerObject> sampler_object(TextureSampler* sampler, const char* operation);
+    // Checks and adds or replaces an entry of a set.
+    u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
+    bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 

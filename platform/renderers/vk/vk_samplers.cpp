@@ -13,7 +13,15 @@ VkSamplerObject::~VkSamplerObject() {
 }
 
 TextureSampler* VkRenderer::texture_sampler_create(RendererGpu*, i32 filter, i32 address, f32 extra_float, u64) {
-    const char* op = "texture_sampler_create";
+    std::shared_ptr<VkSamplerObject> s = make_sampler(filter, address, extra_float, "texture_sampler_create");
+    if (!s) return nullptr;
+    std::lock_guard lock(sets_.mutex);
+    s->id = sets_.next_sampler++;
+    sets_.samplers[s->id] = s;
+    return s.get();
+}
+
+std::shared_ptr<VkSamplerObject> VkRenderer::make_sampler(i32 filter, i32 address, f32 extra_float, const char* op) {
     if (filter < 1 || filter > 3 || address < 1 || address > 3) {
         tracef_error("Vulkan renderer: %s: no filter %d or address mode %d", op, filter, address);
         return nullptr;
@@ -35,17 +43,13 @@ TextureSampler* VkRenderer::texture_sampler_create(RendererGpu*, i32 filter, i32
         info.anisotropyEnable = VK_TRUE;
         info.maxAnisotropy = std::min(extra_float, limit->f[0]);
     }
-    auto s = std::make_unique<VkSamplerObject>();
+    auto s = std::make_shared<VkSamplerObject>();
     if (d->fn().vkCreateSampler(d->handle(), &info, nullptr, &s->sampler) != VK_SUCCESS) {
         tracef_error("Vulkan renderer: %s: the device made no sampler", op);
         return nullptr;
     }
     s->device = d;
-    std::lock_guard lock(sets_.mutex);
-    s->id = sets_.next_sampler++;
-    TextureSampler* out = s.get();
-    sets_.samplers[s->id] = std::move(s);
-    return out;
+    return s;
 }
 
 TextureSampler* VkRenderer::texture_sampler_get_by_id(u32 id) {
@@ -55,7 +59,7 @@ TextureSampler* VkRenderer::texture_sampler_get_by_id(u32 id) {
 }
 
 bool VkRenderer::texture_sampler_kill(TextureSampler* sampler) {
-    std::unique_ptr<VkSamplerObject> s;
+    std::shared_ptr<VkSamplerObject> s;
     {
         std::lock_guard lock(sets_.mutex);
         auto it = sampler ? sets_.samplers.find(sampler->id) : sets_.samplers.end();
@@ -66,9 +70,7 @@ bool VkRenderer::texture_sampler_kill(TextureSampler* sampler) {
         s = std::move(it->second);
         sets_.samplers.erase(it);
     }
-    // Descriptor sets that were written with it may still be in flight.
-    if (s->device) s->device->wait_idle();
-    return true;
+    return true;  // descriptor sets written with it keep it while they may use it
 }
 
 bool VkRenderer::texture_sampler_bind(TextureSampler* sampler) {

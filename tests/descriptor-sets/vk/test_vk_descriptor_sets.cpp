@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "api/gpu/gpu_program_build.h"
@@ -17,6 +19,8 @@
 #include "tdn/gpu_buffer.h"
 #include "tdn/node.h"
 #include "tdn/pipeline_state.h"
+#include "tdn/samplers_d3d12.h"
+#include "tdc/texture.h"
 #include "vk_renderer.h"
 #include "vk_test_support.h"
 
@@ -44,6 +48,17 @@ constexpr const char* kPushedColour =
     "layout(location = 0) out vec4 c;\n"
     "void main() { c = p.colour; }\n";
 
+// A triangle over the whole window, sampling the texture at binding 0 by window position.
+constexpr const char* kCovering =
+    "#version 450\n"
+    "const vec2 p[3] = vec2[](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));\n"
+    "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n";
+constexpr const char* kSampled =
+    "#version 450\n"
+    "layout(set = 0, binding = 0) uniform sampler2D t;\n"
+    "layout(location = 0) out vec4 c;\n"
+    "void main() { c = texture(t, gl_FragCoord.xy / 32.0); }\n";
+
 class VkDescriptorSets : public gpu_test::EngineTest {
 protected:
     void SetUp() override {
@@ -61,10 +76,10 @@ protected:
         watch_.check();
     }
     void refresh() { tdn::scene_registry_refresh(tdn::kernel_scene_registry(&kernel()), w_->registry.get()); }
-    int pipeline(const char* pixel, int ds) {
+    int pipeline(const char* pixel, int ds, const char* vertex = kTriangle) {
         tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
         p->set_name("tri");
-        p->set_shader_source(kTriangle, std::strlen(kTriangle), 0);
+        p->set_shader_source(vertex, std::strlen(vertex), 0);
         p->set_shader_source(pixel, std::strlen(pixel), 1);
         EXPECT_TRUE(tdn::gpu_program_build(&kernel(), p, w_));
         refresh();
@@ -85,6 +100,10 @@ protected:
     // the colour at the centre.
     template <class Inside>
     Rgba centre(int pso, Inside inside) {
+        return frame(pso, inside).at(kSize / 2 * kSize + kSize / 2);
+    }
+    template <class Inside>
+    std::vector<Rgba> frame(int pso, Inside inside) {
         tdc::Renderer* r = w_->renderer;
         r->frame_begin(w_->gpu, w_->render_window);
         float values[5] = {0, 0, 1, 1, 1};
@@ -96,7 +115,11 @@ protected:
         EXPECT_TRUE(r->present(w_->gpu, w_->render_window));
         tdc::PresentedImage img;
         EXPECT_TRUE(r->read_presented_image(w_->render_window, &img));
-        return pixel(img, kSize / 2, kSize / 2);
+        std::vector<Rgba> out(kSize * kSize);
+        if (img.width != kSize || img.height != kSize) return out;
+        for (u32 y = 0; y < kSize; ++y)
+            for (u32 x = 0; x < kSize; ++x) out[y * kSize + x] = pixel(img, x, y);
+        return out;
     }
 
     tdn::Window3d* w_ = nullptr;
@@ -169,6 +192,45 @@ TEST_F(VkDescriptorSets, PushConstantsColourTheTriangleAndPushesPastTheRangesAre
               kRed);
     EXPECT_TRUE(traces.contains("within 128 bytes"));
     EXPECT_TRUE(traces.contains("in no range of descriptor set"));
+}
+
+TEST_F(VkDescriptorSets, ASampledTextureShowsSharpQuartersThroughNoneAndABlendThroughTrilinear) {
+    tdc::Texture texture;
+    ASSERT_TRUE(texture.load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png")) << texture.last_error();
+    ASSERT_TRUE(w_->renderer->texture_upload(&texture));
+    std::vector<Rgba> texels;
+    for (u32 i = 0; i < 4; ++i) {
+        const tdc::u8* t = texture.get_pixels() + i * 4;
+        texels.push_back({t[0], t[1], t[2], t[3]});
+    }
+    struct Case {
+        const char* filter;
+        bool sharp;
+    };
+    for (const Case& c : {Case{"NONE", true}, Case{"TRILINEAR", false}}) {
+        SCOPED_TRACE(c.filter);
+        int sampler = 0;
+        ASSERT_TRUE(tdn_renderer_texture_sampler_create(0, &sampler, c.filter, "CLAMP", 1.0f, 0));
+        tdc::TextureSampler* found = w_->renderer->texture_sampler_get_by_id(static_cast<u32>(sampler));
+        ASSERT_NE(found, nullptr);
+        const u32 ds = w_->renderer->descriptorset_create(w_->gpu);
+        ASSERT_NE(w_->renderer->descriptorset_add_resource_texture(ds, texture.get_data_ptr(), found, 0, kPixelStage),
+                  tdc::Renderer::kNoDescriptorHandle);
+        ASSERT_TRUE(w_->renderer->descriptorset_build(ds));
+        // The set keeps its sampler after the sampler's own end.
+        EXPECT_TRUE(tdn_renderer_texture_sampler_kill(0, sampler));
+        const int pso = pipeline(kSampled, static_cast<int>(ds), kCovering);
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(w_->renderer->descriptorset_bind(ds)); });
+        // Each corner shows a texel (clamped at the edges); the centre shows one only when sharp.
+        for (u32 y : {0u, kSize - 1})
+            for (u32 x : {0u, kSize - 1})
+                EXPECT_NE(std::find(texels.begin(), texels.end(), img[y * kSize + x]), texels.end()) << x << "," << y;
+        const Rgba mid = img[(kSize / 2) * kSize + kSize / 2];
+        EXPECT_EQ(std::find(texels.begin(), texels.end(), mid) != texels.end(), c.sharp);
+        w_->renderer->descriptorset_kill(ds);
+    }
+    EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 4, 1, 0.0f, 0), nullptr);
+    EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 1, 0, 0.0f, 0), nullptr);
 }
 
 }  // namespace
