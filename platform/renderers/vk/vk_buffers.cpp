@@ -16,7 +16,7 @@ VkBufferUsageFlags vk_usage(u32 target) {
         case BUFFER_OBJECT_TARGET_UNIFORM:
             return transfer | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
         default:
-            return transfer | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
+            return transfer | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
     }
 }
 

@@ -88,7 +88,17 @@
     X(vkCmdDrawIndexed)              \
     X(vkCmdBindVertexBuffers)        \
     X(vkCmdBindIndexBuffer)          \
-    X(vkCmdExecuteCommands)
+    X(vkCmdExecuteCommands)          \
+    X(vkCreateDescriptorSetLayout)   \
+    X(vkDestroyDescriptorSetLayout)  \
+    X(vkCreateDescriptorPool)        \
+    X(vkDestroyDescriptorPool)       \
+    X(vkAllocateDescriptorSets)      \
+    X(vkUpdateDescriptorSets)        \
+    X(vkCmdBindDescriptorSets)       \
+    X(vkCmdPushConstants)            \
+    X(vkCreateSampler)               \
+    X(vkDestroySampler)
 
 // Present on a device made with the rasterization extras (VkSharedDevice::raster_extras).
 #define TDC_VK_RASTER_EXTRA_FUNCTIONS(X) \

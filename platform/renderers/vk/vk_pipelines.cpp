@@ -258,6 +258,15 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
     modules.device = d.get();
     const std::vector<u32> compute = programs_.spirv(id, GPU_SHADER_TYPE_COMPUTE);
     VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
+    std::vector<VkPushConstantRange> ranges;
+    if (r.build_value_1 != 0) {
+        if (!descriptor_set_layout(static_cast<u32>(r.build_value_1), &set_layout, &ranges, operation)) return false;
+        layout_info.setLayoutCount = 1;
+        layout_info.pSetLayouts = &set_layout;
+        layout_info.pushConstantRangeCount = static_cast<u32>(ranges.size());
+        layout_info.pPushConstantRanges = ranges.data();
+    }
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipeline pipeline = VK_NULL_HANDLE;
     if (fn.vkCreatePipelineLayout(d->handle(), &layout_info, nullptr, &layout) != VK_SUCCESS) {
@@ -407,9 +416,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
 namespace {
 
 bool check_build_values(i32 value, i32 target, RenderTarget* found, const char* operation) {
-    if (value != 0) {
-        LogMgr::get().tracef_error(
-            "Vulkan renderer: %s: descriptor set %d: descriptor sets are not offered yet", operation, value);
+    if (value < 0) {
+        LogMgr::get().tracef_error("Vulkan renderer: %s: no descriptor set %d", operation, value);
         return false;
     }
     if (target != 0 && !found) {

@@ -17,6 +17,7 @@ VkRenderer::VkRenderer() : Renderer("VulkanRenderer") {}
 // before it.
 VkRenderer::~VkRenderer() {
     if (device_) device_->wait_idle();
+    sets_.release();
     buffers_.shut_down();
     targets_.release();
     textures_.release();
@@ -244,6 +245,7 @@ void VkRenderer::release_resources(u32) {
     }
     for (auto& [key, p] : explicit_.scene_pipelines) retire_pipeline(*p);
     explicit_.release();
+    sets_.release();
     buffers_.release(get_context_group());
     targets_.release();
     programs_.release();

@@ -56,6 +56,7 @@
 
 #include "tdc/renderer.h"
 #include "vk_buffers.h"
+#include "vk_descriptor_sets.h"
 #include "vk_device.h"
 #include "vk_explicit.h"
 #include "vk_programs.h"
@@ -206,7 +207,7 @@ public:
     // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
     // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
     // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
-    // must be 0 (no descriptor sets yet), value 2 of the second form a render target id or 0. The
+    // is 0 or a built descriptor set, whose layout and push ranges the pipeline takes; value 2 of the second form a render target id or 0. The
     // vertex layout's shape (with a vertex binding) is part of the pipeline: a pipeline follows it,
     // its program's revision and a program's end at its next bind. On a device with the
     // rasterization extras (VkSharedDevice::raster_extras, which lavapipe offers) the colour mask,
@@ -270,6 +271,31 @@ public:
     void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) override;
     void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
     bool gl1_draw_rgb_triangle_v1() override;
+
+    // Descriptor sets (vk_descriptor_sets.cpp): GPU buffers and textures so far; resources are added
+    // before the build, which makes the layout; pushes fit the set's ranges within 128 bytes and
+    // need a bound pipeline state built from the set.
+    u32 descriptorset_create(RendererGpu* gpu) override;
+    void descriptorset_kill(u32 ds) override;
+    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
+                                                  i32 stages) override;
+    u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
+                                           i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
+                                               u64 binding, i32 stages) override;
+    bool descriptorset_build(u32 ds) override;
+    bool descriptorset_update(u32 ds) override;
+    bool descriptorset_bind(u32 ds) override;
+    bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
+    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
+    // Samplers (vk_samplers.cpp): a VkSampler from the codes; binding one only checks it is there,
+    // as samplers reach shaders through descriptor sets, which keep the samplers they were written with.
+    TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
+                                           u64 extra_u64) override;
+    TextureSampler* texture_sampler_get_by_id(u32 id) override;
+    bool texture_sampler_kill(TextureSampler* sampler) override;
+    bool texture_sampler_bind(TextureSampler* sampler) override;
 
     bool set_point_sprite(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
@@ -506,6 +532,20 @@ private:
     // Before a bundle is recorded anew, reset or killed: refused while a command buffer that plays
     // it is still recording; else the GPU finishes what played it, and those primaries go stale.
     bool release_bundle_players(const VkCommandListObject& bundle, const char* operation);
+    // Under the sets' lock: the set of that id, or null with a trace.
+    VkDescriptorSetObject* descriptor_set(u32 ds, const char* operation);
+    // A fresh pool and set holding the set's resources; the old pool is retired.
+    bool write_descriptor_set(VkDescriptorSetObject& s, const char* operation);
+    // The layout and push ranges of a built set, for a pipeline layout; false with a trace.
+    bool descriptor_set_layout(u32 ds, VkDescriptorSetLayout* layout, std::vector<VkPushConstantRange>* ranges,
+                               const char* operation);
+    VkPipelineObject* set_pipeline(VkRecording* rec, u32 ds, const char* operation);
+    std::shared_ptr<VkSamplerObject> make_sampler(i32 filter, i32 address, f32 extra_float, const char* operation);
+    // Under the sets' lock: the sampler object of a sampler (the default one for null).
+    std::shared_ptr<VkSamplerObject> sampler_object(TextureSampler* sampler, const char* operation);
+    // Checks and adds or replaces an entry of a set.
+    u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
+    bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 
@@ -525,6 +565,7 @@ private:
     VkTargets targets_;
     VkExplicitState explicit_;
     VkBuffers buffers_{this, retire_};
+    VkDescriptorSets sets_;
 };
 
 }  // namespace tdc

@@ -150,4 +150,10 @@ void VkTextures::release() {
     cubemaps_.clear();
 }
 
+std::shared_ptr<VkImageResource> VkTextures::image(const Texture* texture) const {
+    std::lock_guard lock(mutex_);
+    auto it = images_.find(texture->getid());
+    return it == images_.end() ? nullptr : it->second;
+}
+
 }  // namespace tdc

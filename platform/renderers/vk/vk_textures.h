@@ -23,6 +23,8 @@ public:
     bool has_cubemap(u32 id) const;
     // The texture's image read back as RGBA8 rows; false when it has none.
     bool read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
+    // The texture's image, held by whoever samples it; null when it has none.
+    std::shared_ptr<VkImageResource> image(const Texture* texture) const;
     // Frees every image (the GPU must be done with them).
     void release();
 

@@ -1,0 +1,75 @@
+#pragma once
+// What the Vulkan renderer keeps for descriptor sets: the resources added to each set, its push
+// constant ranges, and once built its layout, pool and set. A set's resources are kept by address;
+// the destroy notice drops a resource from every set that holds it, and such a set is neither
+// updated nor bound until the resource is replaced. Each write makes a fresh pool and set, so that
+// command buffers still holding the old set are never invalidated: the old pool is retired.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tdc/explicit_api.h"
+#include "tdc/types.h"
+#include "vk_device.h"
+
+namespace tdc {
+
+class GpuBufferData;
+class TextureData;
+class VkImageResource;
+struct VkSamplerObject;
+
+struct VkDescriptorEntry {
+    VkDescriptorType type = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    u32 binding = 0;
+    VkShaderStageFlags stages = 0;
+    GpuBufferData* buffer = nullptr;
+    TextureData* texture = nullptr;                  // combined image samplers
+    std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
+    bool dropped = false;  // its resource was destroyed
+};
+
+struct VkDescriptorSetObject {
+    u32 id = 0;
+    std::vector<VkDescriptorEntry> entries;
+    std::vector<VkPushConstantRange> ranges;
+    std::shared_ptr<VkSharedDevice> device;  // from the build on
+    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    bool replaced = false;  // a resource was replaced since the last write
+    // What the written set samples, kept until the pool that holds it goes.
+    std::vector<std::shared_ptr<VkImageResource>> images;
+    std::vector<std::shared_ptr<VkSamplerObject>> samplers;
+};
+
+// A texture sampler: its VkSampler on the device it was made on.
+struct VkSamplerObject : TextureSampler {
+    std::shared_ptr<VkSharedDevice> device;
+    VkSampler sampler = VK_NULL_HANDLE;
+    ~VkSamplerObject() override;
+};
+
+struct VkDescriptorSets {
+    VkDescriptorSets();
+    ~VkDescriptorSets();
+    VkDescriptorSets(const VkDescriptorSets&) = delete;
+    VkDescriptorSets& operator=(const VkDescriptorSets&) = delete;
+    // Destroys every set's objects now; the GPU must be done with them.
+    void release();
+
+    std::mutex mutex;  // the sets, against the destroy notice
+    std::map<u32, std::unique_ptr<VkDescriptorSetObject>> sets;
+    u32 next_id = 1;
+    std::map<u32, std::shared_ptr<VkSamplerObject>> samplers;
+    std::shared_ptr<VkSamplerObject> default_sampler;  // linear, repeat
+    u32 next_sampler = 1;
+    int destroy_listener = 0;
+};
+
+// The Vulkan stages of a mask with bit n for shader type n; 0 for an empty mask or another bit.
+VkShaderStageFlags vk_stage_flags(i32 stages);
+
+}  // namespace tdc
