@@ -64,6 +64,8 @@
     X(glGenerateMipmap)           \
     X(glGetTexImage)              \
     X(glTexParameteri)            \
+    X(glTexParameterf)            \
+    X(glBindImageTexture)         \
     X(glGenBuffers)               \
     X(glDeleteBuffers)            \
     X(glBindBuffer)               \
