@@ -63,6 +63,7 @@
     X(glCompressedTexImage3D)     \
     X(glGenerateMipmap)           \
     X(glGetTexImage)              \
+    X(glGetTexParameteriv)        \
     X(glTexParameteri)            \
     X(glTexParameterf)            \
     X(glBindImageTexture)         \
