@@ -83,6 +83,25 @@ int l_create_from_memory(lua_State* L) {
     return 1;
 }
 
+// Units and render-target buffers; entries of one name pair share these functions.
+constexpr auto bind = entry<TDN_C_Texture_Activate, current_window, in_i32, in_i32>;
+constexpr auto rt_color_bind = entry<TDN_C_Texture_Activate_RT_Color, current_window, in_i32, fixed<0ull>, in_i32>;
+constexpr auto rt_rect_color_bind = entry<TDN_C_Texture_Activate_Rect_RT_Color, current_window, in_i32, in_i32>;
+constexpr auto rt_depth_bind = entry<TDN_C_Texture_Activate_RT_Depth, current_window, in_i32, in_i32>;
+constexpr auto rt_color_cubemap_bind = entry<tdn_texture_bind_rt_color_cubemap, current_window, in_i32, in_i32>;
+constexpr auto rt_depth_cubemap_bind = entry<tdn_texture_bind_rt_depth_cubemap, current_window, in_i32, in_i32>;
+
+// The unbinds read a render target but take render target 0, whose buffer (if any) then takes the
+// unit; without one the unit is reset.
+int l_rt_color_unbind(lua_State* L) {
+    TDN_C_Texture_Activate_RT_Color(0, 0, 0, arg_i32(L, 2));
+    return 0;
+}
+int l_rt_depth_unbind(lua_State* L) {
+    TDN_C_Texture_Activate_RT_Depth(0, 0, arg_i32(L, 2));
+    return 0;
+}
+
 constexpr auto create_2d = entry<tdn_texture_create_2d, current_window, out_i32, in_count, in_count, in_i32, fixed<false>>;
 constexpr auto create_2d_array =
     entry<tdn_texture_create_2d_array, current_window, out_i32, in_count, in_count, in_count, in_i32>;
@@ -104,8 +123,8 @@ int l_write_to_file_v5(lua_State* L) {
 }
 
 const tdn::lua::LibEntry entries[] = {
-    {"bind", nothing},
-    {"bindless_make_resident", nothing},
+    {"bind", bind},
+    {"bindless_make_resident", entry<tdn_texture_bindless_make_resident, current_window, in_i32, in_i32>},
     {"copy_sub_texture", entry<tdn_texture_copy_sub_texture, current_window, in_i32, in_i32, in_i32, in_i32, in_i32, in_i32>},
     {"create_1d", entry<tdn_texture_create_1d, current_window, out_i32, in_count, in_i32>},
     {"create_2d", create_2d},
@@ -145,20 +164,20 @@ const tdn::lua::LibEntry entries[] = {
     {"get_texel_2d_array", neutral<"nnnn">},
     {"get_texel_2d_array_v2", neutral<"nnnn">},
     {"get_texel_2d_v2", neutral<"nnnn">},
-    {"image_bind", nothing},
-    {"image_unbind", nothing},
+    {"image_bind", entry<tdn_texture_image_bind, current_window, in_i32, in_count, in_string>},
+    {"image_unbind", entry<tdn_texture_image_unbind, current_window, in_i32, in_count, in_string>},
     {"inject_opacity_map", nothing},
     {"load_texture_2d_array_layer_from_file", answer<tdn_texture_load_texture_2d_array_layer_from_file, current_window, in_i32, in_count, in_string>},
-    {"rt_color_bind", nothing},
-    {"rt_color_bind_v2", nothing},
-    {"rt_color_cubemap_bind", nothing},
-    {"rt_depth_bind", nothing},
-    {"rt_depth_cubemap_bind", nothing},
-    {"rt_rect_color_bind", nothing},
+    {"rt_color_bind", rt_color_bind},
+    {"rt_color_bind_v2", entry<TDN_C_Texture_Activate_RT_Color, current_window, in_i32, in_count, in_i32>},
+    {"rt_color_cubemap_bind", rt_color_cubemap_bind},
+    {"rt_depth_bind", rt_depth_bind},
+    {"rt_depth_cubemap_bind", rt_depth_cubemap_bind},
+    {"rt_rect_color_bind", rt_rect_color_bind},
     {"renderer_update", nothing},
     {"renderer_update2d", nothing},
-    {"reset_texture_unit", nothing},
-    {"set_sampler_params", nothing},
+    {"reset_texture_unit", entry<TDN_C_Texture_ResetTextureUnit, current_window, in_count>},
+    {"set_sampler_params", entry<tdn_texture_set_sampler_params, current_window, in_i32, in_i32, in_i32, in_f32>},
     {"set_current_image_codec", l_set_current_image_codec},
     {"set_texel_1d", nothing},
     {"set_texel_2d", nothing},
@@ -186,17 +205,17 @@ const tdn::lua::LibEntry entries[] = {
     {"video_seek_frame_time", l_video_seek_frame_time},
     {"video_seek_frame", l_video_seek_frame},
     {"set_current_image_codec_name", l_set_current_image_codec},  // same as set_current_image_codec
-    {"unbind", nothing},
+    {"unbind", entry<TDN_C_Texture_Deactivate, current_window, in_i32, in_i32>},
     {"share_texture_data", neutral<"i">},
-    {"rt_color_unbind", nothing},
-    {"rt_depth_unbind", nothing},
+    {"rt_color_unbind", l_rt_color_unbind},
+    {"rt_depth_unbind", l_rt_depth_unbind},
     {"heman_generate_color_gradient", l_heman_generate_color_gradient},
     {"heman_generate_island_map", l_heman_generate_island_map},
     {"heman_generate_planet_map", l_heman_generate_planet_map},
     {"create_2d_array_v2", create_2d_array},  // same as create_2d_array
-    {"deactivate_rt_color", nothing},      // same as rt_color_unbind
-    {"deactivate_rt_depth", nothing},      // same as rt_depth_unbind
-    {"d3d12_bind_root", nothing},
+    {"deactivate_rt_color", l_rt_color_unbind},  // same as rt_color_unbind
+    {"deactivate_rt_depth", l_rt_depth_unbind},  // same as rt_depth_unbind
+    {"d3d12_bind_root", entry<tdn_texture_d3d12_bind_root, current_window>},
     {"d3d12_create_from_file_v1", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, fixed<false>, no_text, fixed<true>>},
     {"d3d12_create_from_file_v2", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, in_flag, in_flag, in_string, fixed<true>>},
     {"create_from_dynlib", l_create_from_dynlib},
@@ -204,12 +223,12 @@ const tdn::lua::LibEntry entries[] = {
     {"create_cube_from_dynlib", l_create_cube_from_dynlib},
     {"create_from_file_v7", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, fixed<false>, no_text, fixed<true>>},
     {"create_from_file_v8", entry<tdn_texture_create_from_file_v3, current_window, out_i32, in_string, fixed<true>, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>>},
-    {"activate", nothing},                // same as bind
-    {"activate_rt_color", nothing},       // same as rt_color_bind
-    {"activate_rect_rt_color", nothing},  // same as rt_rect_color_bind
-    {"activate_rt_depth", nothing},       // same as rt_depth_bind
-    {"bind_rt_depth_cubemap", nothing},   // same as rt_depth_cubemap_bind
-    {"bind_rt_color_cubemap", nothing},   // same as rt_color_cubemap_bind
+    {"activate", bind},                      // same as bind
+    {"activate_rt_color", rt_color_bind},    // same as rt_color_bind
+    {"activate_rect_rt_color", rt_rect_color_bind},  // same as rt_rect_color_bind
+    {"activate_rt_depth", rt_depth_bind},    // same as rt_depth_bind
+    {"bind_rt_depth_cubemap", rt_depth_cubemap_bind},  // same as rt_depth_cubemap_bind
+    {"bind_rt_color_cubemap", rt_color_cubemap_bind},  // same as rt_color_cubemap_bind
     {"create", create_2d},                 // same as create_2d
     {nullptr, nullptr},
 };

@@ -124,3 +124,34 @@ TDN_API bool tdn_texture_unload_from_gpu_memory(int window, int texture_id);
 // pixel formats 1 to 4 are read back from the GPU first, and a failed read-back writes nothing.
 TDN_API bool tdn_texture_write_to_file(int window, int texture_id, const char* file, bool read_back, bool flip,
                                        const char* image_type, const char* options);
+
+// Texture units and image units. A texture id that names no texture (or a null texture pointer)
+// clears the unit through the renderer, which answers. The `_ptr` forms take the renderer and the
+// texture as pointers; a null renderer answers false.
+TDN_API bool TDN_C_Texture_Activate(int window, int texture, int unit);
+TDN_API bool TDN_C_Texture_Activate_ptr(void* renderer, void* texture, int unit);
+TDN_API bool TDN_C_Texture_Deactivate(int window, int texture, int unit);
+TDN_API bool TDN_C_Texture_Deactivate_ptr(void* renderer, void* texture, int unit);
+// Access from the text's leading characters: "GL_WRITE_ONLY" 1, "GL_READ_ONLY" 2, anything else 0
+// (read and write). The `_ptr` forms take the code.
+TDN_API bool tdn_texture_image_bind(int window, int texture, unsigned long long unit, const char* access);
+TDN_API bool tdn_texture_image_bind_ptr(void* renderer, void* texture, unsigned long long unit, int access);
+TDN_API bool tdn_texture_image_unbind(int window, int texture, unsigned long long unit, const char* access);
+TDN_API bool tdn_texture_image_unbind_ptr(void* renderer, void* texture, unsigned long long unit, int access);
+// Bindless residency: on for a non-zero flag, off for 0.
+TDN_API bool tdn_texture_bindless_make_resident(int window, int texture, int resident);
+TDN_API bool TDN_C_Texture_ResetTextureUnit(int window, unsigned long long unit);
+TDN_API bool TDN_C_Texture_ResetTextureUnit_ptr(void* renderer, unsigned long long unit);
+// Render-target buffers sampled on a unit. A render target that the renderer does not know resets
+// the unit and answers false; else the renderer answers. The colour index passes its low 32 bits.
+TDN_API bool tdn_texture_bind_rt_color_cubemap(int window, int render_target, int unit);
+TDN_API bool tdn_texture_bind_rt_depth_cubemap(int window, int render_target, int unit);
+TDN_API bool TDN_C_Texture_Activate_RT_Color(int window, int render_target, unsigned long long color_index,
+                                            int unit);
+TDN_API bool TDN_C_Texture_Activate_Rect_RT_Color(int window, int render_target, int unit);
+TDN_API bool TDN_C_Texture_Activate_RT_Depth(int window, int render_target, int unit);
+// Filtering (1 none, 2 bilinear, 3 trilinear), then addressing (1 repeat, 2 clamp, 3 mirror), then
+// anisotropy; false when any of the three fails.
+TDN_API bool tdn_texture_set_sampler_params(int window, int texture, int filtering, int addressing,
+                                            float anisotropy);
+TDN_API bool tdn_texture_d3d12_bind_root(int window);

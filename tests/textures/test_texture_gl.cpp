@@ -17,6 +17,7 @@
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "frame/frame_fixture.h"
+#include "gl_functions.h"
 #include "tdc/renderer.h"
 #include "tdc/texture.h"
 #include "tdn/texture.h"
@@ -286,4 +287,96 @@ TEST_F(TextureGl, AnUnloadedTextureUploadedAgainReadsTheSame) {
     EXPECT_EQ(texel(texture(line), 0, 3, 0), (Rgba{9, 8, 7, 6}));
 }
 
+// What OpenGL holds on a unit and in a texture object, read in the window's context.
+struct GlState {
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    GLint bound(GLenum unit, GLenum binding) const {
+        GLint name = -1;
+        gl->glActiveTexture(GL_TEXTURE0 + unit);
+        gl->glGetIntegerv(binding, &name);
+        gl->glActiveTexture(GL_TEXTURE0);
+        return name;
+    }
+    GLint parameter(GLuint name, GLenum pname) const {
+        GLint value = -1;
+        gl->glBindTexture(GL_TEXTURE_2D, name);
+        gl->glGetTexParameteriv(GL_TEXTURE_2D, pname, &value);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        return value;
+    }
+    GLint image(GLuint unit, GLenum what) const {
+        GLint value = -1;
+        gl->glGetIntegeri_v(what, unit, &value);
+        return value;
+    }
+};
+
+TEST_F(TextureGl, UnitsImageUnitsAndSamplerStateReachTheContext) {
+    int id = 0;
+    ASSERT_TRUE(tdn_texture_create_from_file_v3(wid(), &id, kPng.c_str(), true, 1, 0, false, false, nullptr, false));
+    GlState gl;
+    ASSERT_NE(gl.gl, nullptr);
+    ASSERT_TRUE(TDN_C_Texture_Activate(wid(), id, 1));
+    const GLint name = gl.bound(1, GL_TEXTURE_BINDING_2D);
+    ASSERT_NE(name, 0);
+
+    EXPECT_TRUE(TDN_C_Texture_Deactivate(wid(), id, 1));
+    EXPECT_EQ(gl.bound(1, GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_TRUE(TDN_C_Texture_Activate(wid(), id, 2));
+    EXPECT_EQ(gl.bound(2, GL_TEXTURE_BINDING_2D), name);
+    EXPECT_TRUE(TDN_C_Texture_ResetTextureUnit(wid(), 2));
+    EXPECT_EQ(gl.bound(2, GL_TEXTURE_BINDING_2D), 0);
+
+    const struct {
+        int filtering, addressing;
+        GLint min, mag, wrap;
+    } samplers[] = {
+        {1, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT},
+        {2, 2, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+        {3, 3, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT},
+    };
+    for (const auto& c : samplers) {
+        SCOPED_TRACE(c.filtering);
+        EXPECT_TRUE(tdn_texture_set_sampler_params(wid(), id, c.filtering, c.addressing, 4.0f));
+        const auto n = static_cast<GLuint>(name);
+        EXPECT_EQ(gl.parameter(n, GL_TEXTURE_MIN_FILTER), c.min);
+        EXPECT_EQ(gl.parameter(n, GL_TEXTURE_MAG_FILTER), c.mag);
+        EXPECT_EQ(gl.parameter(n, GL_TEXTURE_WRAP_S), c.wrap);
+        EXPECT_EQ(gl.parameter(n, GL_TEXTURE_WRAP_T), c.wrap);
+    }
+
+    EXPECT_TRUE(tdn_texture_image_bind(wid(), id, 3, "GL_WRITE_ONLY"));
+    EXPECT_EQ(gl.image(3, GL_IMAGE_BINDING_NAME), name);
+    EXPECT_EQ(gl.image(3, GL_IMAGE_BINDING_ACCESS), GL_WRITE_ONLY);
+    EXPECT_TRUE(tdn_texture_image_unbind(wid(), id, 3, nullptr));
+    EXPECT_EQ(gl.image(3, GL_IMAGE_BINDING_NAME), 0);
+    EXPECT_FALSE(tdn_texture_image_bind(wid(), id, 1000000, "GL_READ_ONLY"));
+
+    // The driver has no bindless textures: refused, the handle untouched.
+    EXPECT_FALSE(tdn_texture_bindless_make_resident(wid(), id, 1));
+    EXPECT_EQ(texture(id)->get_data_ptr()->get_bindless_handle(), 0u);
+}
+
+TEST_F(TextureGl, RenderTargetBuffersGoOnUnitsUnlessTheyAreRenderbuffers) {
+    tdc::GpuRenderTarget* rt =
+        w->renderer->render_target_create(w->gpu, 4, 4, tdc::PF_R8G8B8A8, 1, false, false, false, 0, false);
+    ASSERT_NE(rt, nullptr);
+    GlState gl;
+    const int target = static_cast<int>(rt->id);
+    EXPECT_TRUE(TDN_C_Texture_Activate_RT_Color(wid(), target, 0, 1));
+    EXPECT_EQ(gl.bound(1, GL_TEXTURE_BINDING_2D), static_cast<GLint>(rt->color_texture));
+    // A 2D target is no cube map, and it has one colour buffer.
+    EXPECT_FALSE(tdn_texture_bind_rt_color_cubemap(wid(), target, 1));
+    EXPECT_FALSE(TDN_C_Texture_Activate_RT_Color(wid(), target, 1, 1));
+    // An unknown target resets the unit.
+    EXPECT_FALSE(TDN_C_Texture_Activate_RT_Color(wid(), 4242, 0, 1));
+    EXPECT_EQ(gl.bound(1, GL_TEXTURE_BINDING_2D), 0);
+
+    tdc::GpuRenderTarget* rb = w->renderer->render_target_create_rb_depth_color(w->gpu, 4, 4, tdc::PF_R8G8B8A8, 0, 1,
+                                                                                 0, 0);
+    ASSERT_NE(rb, nullptr);
+    EXPECT_FALSE(TDN_C_Texture_Activate_RT_Depth(wid(), static_cast<int>(rb->id), 1));
+}
+
 }  // namespace
+

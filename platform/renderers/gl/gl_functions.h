@@ -63,7 +63,10 @@
     X(glCompressedTexImage3D)     \
     X(glGenerateMipmap)           \
     X(glGetTexImage)              \
+    X(glGetTexParameteriv)        \
     X(glTexParameteri)            \
+    X(glTexParameterf)            \
+    X(glBindImageTexture)         \
     X(glGenBuffers)               \
     X(glDeleteBuffers)            \
     X(glBindBuffer)               \

@@ -168,6 +168,20 @@ public:
     // texture fixed-function draws while a texture is bound to them.
     u32 get_max_texture_units() override;
     bool texture_bind(u32 unit, Texture* texture) override;
+    // Image units, unit resets, render-target buffers and sampler state (gl_texture_units.cpp).
+    // Bindless residency is refused: the driver has no GL_ARB_bindless_texture.
+    bool texture_image_bind(TextureData* texture, u64 unit, i32 access) override;
+    bool bindless_make_resident(TextureData* texture) override;
+    bool bindless_make_non_resident(TextureData* texture) override;
+    bool reset_texture_unit(u64 unit) override;
+    bool bind_rt_color_cubemap(GpuRenderTarget* target, u32 unit) override;
+    bool bind_rt_depth_cubemap(GpuRenderTarget* target, u32 unit) override;
+    bool activate_rt_color(GpuRenderTarget* target, u32 color_index, u32 unit) override;
+    bool activate_rect_rt_color(u32 color_texture, u32 unit) override;
+    bool activate_rt_depth(GpuRenderTarget* target, u32 unit) override;
+    bool texture_set_filtering(TextureData* texture, i32 filtering) override;
+    bool texture_set_addressing(TextureData* texture, i32 addressing) override;
+    bool texture_set_anisotropy(TextureData* texture, f32 anisotropy) override;
     // Rasterization extras (gl_raster.cpp): patch vertices, line stipple (the compatibility
     // context's; the pattern 0xFFFF switches it off), the colour mask, an immediate-mode triangle
     // with red, green and blue corners, and wait for the GPU as glFinish. The NVIDIA extras answer

@@ -68,6 +68,9 @@ public:
     // Forgets every target; the buffers of the context group of `w` (the current window) are
     // deleted, the others go with the last context of their group.
     void release(const GlRenderWindow* w);
+    // The texture kind and name that sample colour buffer `index` of this renderer's target, or
+    // its depth buffer (gl_texture_units.cpp); false when it has none or keeps it in a renderbuffer.
+    bool sampled_buffer(const RenderTarget* target, bool depth, u32 index, u32* kind, u32* name) const;
 
 private:
     struct Target : RenderTarget {

@@ -57,6 +57,16 @@ public:
     bool bind(u32 unit, Texture* texture);
     // Forgets every upload; those of the context group of `w` (the current window) are deleted.
     void release(const GlRenderWindow* w);
+    // Units and sampler state (gl_texture_units.cpp). A parameter goes to the texture's upload in
+    // the current window's group, on its own target; false without an upload there.
+    bool set_parameter(TextureData* data, u32 pname, i32 value, const char* operation);
+    bool set_parameter(TextureData* data, u32 pname, f32 value, const char* operation);
+    // The whole texture (every layer) on an image unit, in its internal format; null clears it.
+    bool bind_image(TextureData* data, u64 unit, i32 access);
+    // Binds `name` of that kind on the unit (0 clears it); false past the context's units.
+    bool bind_name(u64 unit, u32 kind, u32 name, const char* operation);
+    // Clears the unit of every kind of texture.
+    bool reset_unit(u64 unit);
 
 private:
     // What one upload sends: every layer or face of one size and texel layout, rows from the top.
@@ -75,6 +85,8 @@ private:
     // The new texture's name, 0 (traced) on failure; `bytes` is what the GPU copy takes, and
     // `internal` its internal format.
     static u32 make(const GlRenderWindow& w, const GlImage& image, u64* bytes, u32* internal);
+    template <class Set>
+    bool with_upload(TextureData* data, const char* operation, Set set);
 
     mutable std::mutex mutex_;
     GroupObjects textures_;  // by texture id

@@ -394,6 +394,24 @@ public:
     bool texture_bind(u32 unit, Texture* texture) override;
     void set_max_lights(u32 count) { max_lights_ = count; }
     void set_max_texture_units(u32 count) { max_texture_units_ = count; }
+    // Image units, residency, unit resets, render-target binds and sampler state
+    // (null_texture_units.cpp), journalled as "renderer.<operation>" with the texture's id ("none"
+    // for none), the target's id, units and codes. Image units are checked against a settable count
+    // (8 at first); a resident texture gets a non-zero handle and loses it when made non-resident.
+    bool texture_image_bind(TextureData* texture, u64 unit, i32 access) override;
+    bool bindless_make_resident(TextureData* texture) override;
+    bool bindless_make_non_resident(TextureData* texture) override;
+    bool reset_texture_unit(u64 unit) override;
+    bool bind_rt_color_cubemap(GpuRenderTarget* target, u32 unit) override;
+    bool bind_rt_depth_cubemap(GpuRenderTarget* target, u32 unit) override;
+    bool activate_rt_color(GpuRenderTarget* target, u32 color_index, u32 unit) override;
+    bool activate_rect_rt_color(u32 color_texture, u32 unit) override;
+    bool activate_rt_depth(GpuRenderTarget* target, u32 unit) override;
+    bool texture_set_filtering(TextureData* texture, i32 filtering) override;
+    bool texture_set_addressing(TextureData* texture, i32 addressing) override;
+    bool texture_set_anisotropy(TextureData* texture, f32 anisotropy) override;
+    bool texture_d3d12_bind_root() override;
+    void set_max_image_units(u32 count) { max_image_units_ = count; }
     // Explicit APIs (null_explicit.cpp). Pipeline states and command lists get ids from 1 in
     // order; pipeline states start with the name "null pipeline state". Each operation journals
     // "renderer.<operation>" with its objects' ids ("none" for no object) and values; build and
@@ -650,6 +668,7 @@ private:
     bool material_set(const char* operation, const f32* rgba, i32 face);
     std::atomic<u32> max_lights_{8};
     std::atomic<u32> max_texture_units_{8};
+    std::atomic<u32> max_image_units_{8};
     // Fixed-function state needs a current window, as a context does.
     bool has_window(const char* operation) const;
     std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window

@@ -410,6 +410,26 @@ public:
     // also textures fixed-function draws, which read the first texture coordinates.
     virtual u32 get_max_texture_units() = 0;
     virtual bool texture_bind(u32 unit, Texture* texture) = 0;
+    // Image units (load and store from shaders): access 1 write-only, 2 read-only, 0 read-write;
+    // null clears the unit. A unit at or past the context's image units is refused.
+    virtual bool texture_image_bind(TextureData* texture, u64 unit, i32 access) { return false; }
+    // Bindless residency: the texture data gets a non-zero handle, and loses it again.
+    virtual bool bindless_make_resident(TextureData* texture) { return false; }
+    virtual bool bindless_make_non_resident(TextureData* texture) { return false; }
+    // Leaves the unit without a texture of any kind.
+    virtual bool reset_texture_unit(u64 unit) { return false; }
+    // A render target's buffers sampled on a unit. A depth renderbuffer cannot be sampled: false.
+    virtual bool bind_rt_color_cubemap(GpuRenderTarget* target, u32 unit) { return false; }
+    virtual bool bind_rt_depth_cubemap(GpuRenderTarget* target, u32 unit) { return false; }
+    virtual bool activate_rt_color(GpuRenderTarget* target, u32 color_index, u32 unit) { return false; }
+    // By the API's name of the colour texture, as a rectangle texture.
+    virtual bool activate_rect_rt_color(u32 color_texture, u32 unit) { return false; }
+    virtual bool activate_rt_depth(GpuRenderTarget* target, u32 unit) { return false; }
+    // Sampler state kept with the texture's GPU copy; the codes are those of texture_sampler_create.
+    virtual bool texture_set_filtering(TextureData* texture, i32 filtering) { return false; }
+    virtual bool texture_set_addressing(TextureData* texture, i32 addressing) { return false; }
+    virtual bool texture_set_anisotropy(TextureData* texture, f32 anisotropy) { return false; }
+    virtual bool texture_d3d12_bind_root() { return false; }
 
     // ---- Render state and fixed-function passes ----
     // The state of the window current on the calling thread (its context, or its command list).

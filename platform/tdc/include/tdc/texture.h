@@ -44,6 +44,23 @@ inline constexpr u64 kTextureMaxLayers = 2048;
 inline constexpr u64 kTextureMaxBytes = u64{1} << 30;
 
 // What a texture is; a render target's colour buffer is shared with that target.
+enum SAMPLER_FILTERING_MODE : i32 {
+    SAMPLER_FILTERING_NONE = 1,
+    SAMPLER_FILTERING_BILINEAR = 2,
+    SAMPLER_FILTERING_TRILINEAR = 3,
+};
+enum SAMPLER_ADDRESSING_MODE : i32 {
+    SAMPLER_ADDRESSING_REPEAT = 1,
+    SAMPLER_ADDRESSING_CLAMP = 2,
+    SAMPLER_ADDRESSING_MIRROR = 3,
+};
+// Image access of Renderer::texture_image_bind.
+enum DATA_ACCESS_TYPE : i32 {
+    DATA_ACCESS_READ_WRITE = 0,
+    DATA_ACCESS_WRITE_ONLY = 1,
+    DATA_ACCESS_READ_ONLY = 2,
+};
+
 enum TEXTURE_KIND : u32 {
     TEXTURE_KIND_1D = 1,
     TEXTURE_KIND_2D = 2,
@@ -109,6 +126,17 @@ public:
     // the renderer the texture was set up with (when it was set up with one), so that the GPU copy
     // matches.
     void flip_vertical(bool gpu_too);
+    // Units through the renderer: bind and unbind a texture unit, and an image unit with an
+    // access code of Renderer::texture_image_bind.
+    virtual bool bind(Renderer* renderer, u64 unit);
+    virtual bool unbind(Renderer* renderer, u64 unit);
+    virtual bool image_bind(Renderer* renderer, u64 unit, i32 access);
+    virtual bool image_unbind(Renderer* renderer, u64 unit);
+    // Sampler state. Filtering: 1 none (nearest), 2 bilinear, 3 trilinear. Addressing: 1 repeat,
+    // 2 clamp, 3 mirror. The same codes as the renderers' samplers; another code answers false.
+    virtual bool set_filtering_mode(Renderer* renderer, i32 filtering);
+    virtual bool set_addressing_mode(Renderer* renderer, i32 addressing);
+    virtual bool set_anisotropy(Renderer* renderer, f32 anisotropy);
     // Layers of a 2D array, faces of a cube map (+x, -x, +y, -y, +z, -z), else 1.
     u32 get_depth() const { return depth_; }
     // The CPU image's texels: channels of 8-bit bytes or of 32-bit floats, every layer after the
