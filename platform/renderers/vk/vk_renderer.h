@@ -277,6 +277,10 @@ public:
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_shading_language_version() override;
+    // The device's vendor by its id (null for an id it does not know) and its Vulkan version.
+    const char* get_renderer_vendor() override;
+    i32 get_api_version_major() override;
+    i32 get_api_version_minor() override;
 
     // Vulkan device information.
     u64 instance_get_num_layers(i32) override;
