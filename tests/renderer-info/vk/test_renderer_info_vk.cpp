@@ -55,6 +55,19 @@ TEST_F(RendererInfoVk, TheDevicesIdentityAndNoOpenGLState) {
     EXPECT_TRUE(tdn_renderer_get_num_opengl_extensions(0, &count));
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(tdn_renderer_glx_get_client_num_extensions(0), 0u);
+    // The capability table is the device's limit table.
+    unsigned long long n = 0;
+    char name[128] = {};
+    EXPECT_TRUE(tdn_renderer_get_num_capabilities(0, &n));
+    EXPECT_GT(n, 50u);
+    EXPECT_TRUE(tdn_renderer_get_capability_name(0, 0, name));
+    EXPECT_FALSE(tdn_renderer_get_capability_name(0, n, name));
+    int x = 0, y = 0;
+    EXPECT_TRUE(tdn_renderer_get_capability_4i(0, "maxViewportDimensions", &x, &y, nullptr, nullptr));
+    EXPECT_GE(x, 4096);
+    EXPECT_EQ(x, y);
+    EXPECT_TRUE(tdn_renderer_check_capability(0, "maxImageDimension2D"));
+    EXPECT_FALSE(tdn_renderer_check_capability(0, "GL_MAX_NOTHING"));
 }
 
 }  // namespace
