@@ -4,6 +4,7 @@
 
 #include "api/renderer/lua_renderer.h"
 #include "api/renderer/lua_descriptor_sets.h"
+#include "api/renderer/lua_renderer_info.h"
 #include "api/renderer/lua_samplers_d3d12.h"
 
 #include <cstring>
@@ -60,22 +61,7 @@ namespace rs = tdn::lua_render_state;
 namespace ds = tdn::lua_renderer::descriptor_sets;
 namespace samplers = tdn::lua_renderer::samplers;
 namespace d3d12 = tdn::lua_renderer::d3d12;
-
-int l_get_api_version(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_version); }
-int l_get_renderer_model(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_renderer_model); }
-int l_get_shading_language_version(lua_State* L) {
-    return push_renderer_text(L, &tdc::Renderer::get_shading_language_version);
-}
-
-// Counted on the window's render window.
-int l_get_num_opengl_extensions(lua_State* L) {
-    tdn::Window3d* window = tdn::window3d_get_by_id(0);
-    u64 count = 0;
-    if (window && window->renderer && window->render_window)
-        count = window->renderer->get_num_opengl_extensions(window->render_window);
-    lua_pushinteger(L, static_cast<lua_Integer>(count));
-    return 1;
-}
+namespace info = tdn::lua_renderer::info;
 
 // Only the state 1 switches the workaround on.
 int l_enable_gpu_bugfixes(lua_State* L) {
@@ -88,8 +74,8 @@ const tdn::lua::LibEntry entries[] = {
     {"get_type", l_get_type},
     {"enable_state", rs::enable_state},
     {"disable_state", rs::disable_state},
-    {"get_opengl_error", neutral<"i">},
-    {"opengl_error_code_to_str", neutral<"s">},
+    {"get_opengl_error", info::get_opengl_error},
+    {"opengl_error_code_to_str", info::opengl_error_code_to_str},
     {"set_vsync", rs::set_vsync},
     {"vsync", rs::set_vsync},  // same as set_vsync
     {"get_vsync", rs::get_vsync},
@@ -130,34 +116,34 @@ const tdn::lua::LibEntry entries[] = {
     {"set_blending_state", rs::set_blending_state},
     {"set_blending_factors", rs::set_blending_factors},
     {"update_fixed_mvp_matrices", rs::update_fixed_mvp_matrices},
-    {"get_api_version_major", neutral<"i">},
-    {"get_api_version_minor", neutral<"i">},
-    {"get_api_version", l_get_api_version},
-    {"get_renderer_model", l_get_renderer_model},
-    {"get_renderer_vendor", neutral<"s">},
-    {"get_shading_language_version", l_get_shading_language_version},
-    {"is_opengl_es", neutral<"i">},
-    {"get_num_opengl_extensions", l_get_num_opengl_extensions},
-    {"get_opengl_extension", neutral<"s">},
-    {"check_opengl_extension", neutral<"i">},
-    {"glx_get_server_num_extensions", neutral<"i">},
-    {"glx_get_server_extension", neutral<"s">},
-    {"glx_get_client_num_extensions", neutral<"i">},
-    {"glx_get_client_extension", neutral<"s">},
-    {"glx_get_renderer_info_int", neutral<"i">},
-    {"glx_get_renderer_info_str", neutral<"s">},
+    {"get_api_version_major", info::get_api_version_major},
+    {"get_api_version_minor", info::get_api_version_minor},
+    {"get_api_version", info::get_api_version},
+    {"get_renderer_model", info::get_renderer_model},
+    {"get_renderer_vendor", info::get_renderer_vendor},
+    {"get_shading_language_version", info::get_shading_language_version},
+    {"is_opengl_es", info::is_opengl_es},
+    {"get_num_opengl_extensions", info::get_num_opengl_extensions},
+    {"get_opengl_extension", info::get_opengl_extension},
+    {"check_opengl_extension", info::check_opengl_extension},
+    {"glx_get_server_num_extensions", info::glx_get_server_num_extensions},
+    {"glx_get_server_extension", info::glx_get_server_extension},
+    {"glx_get_client_num_extensions", info::glx_get_client_num_extensions},
+    {"glx_get_client_extension", info::glx_get_client_extension},
+    {"glx_get_renderer_info_int", info::glx_get_renderer_info_int},
+    {"glx_get_renderer_info_str", info::glx_get_renderer_info_str},
     {"set_texture2d_state", rs::set_texture2d_state},
     {"display_progress_bar", rs::display_progress_bar},
-    {"get_gpu_memory_dedicated_vidmem_kb_nv", neutral<"i">},
-    {"get_gpu_memory_total_available_kb_nv", neutral<"i">},
-    {"get_gpu_memory_current_available_kb_nv", neutral<"i">},
-    {"get_gpu_memory_usage_kb_nv", neutral<"i">},
-    {"get_gpu_free_texture_memory_kb_amd", neutral<"i">},
-    {"get_gpu_free_vbo_memory_kb_amd", neutral<"i">},
-    {"get_gpu_free_renderbuffer_memory_kb_amd", neutral<"i">},
-    {"get_gpu_memory_total_available_kb_amd", neutral<"i">},
-    {"get_gpu_memory_usage_kb_amd", neutral<"i">},
-    {"get_num_gpus_amd", neutral<"i">},
+    {"get_gpu_memory_dedicated_vidmem_kb_nv", info::get_gpu_memory_dedicated_vidmem_kb_nv},
+    {"get_gpu_memory_total_available_kb_nv", info::get_gpu_memory_total_available_kb_nv},
+    {"get_gpu_memory_current_available_kb_nv", info::get_gpu_memory_current_available_kb_nv},
+    {"get_gpu_memory_usage_kb_nv", info::get_gpu_memory_usage_kb_nv},
+    {"get_gpu_free_texture_memory_kb_amd", info::get_gpu_free_texture_memory_kb_amd},
+    {"get_gpu_free_vbo_memory_kb_amd", info::get_gpu_free_vbo_memory_kb_amd},
+    {"get_gpu_free_renderbuffer_memory_kb_amd", info::get_gpu_free_renderbuffer_memory_kb_amd},
+    {"get_gpu_memory_total_available_kb_amd", info::get_gpu_memory_total_available_kb_amd},
+    {"get_gpu_memory_usage_kb_amd", info::get_gpu_memory_usage_kb_amd},
+    {"get_num_gpus_amd", info::get_num_gpus_amd},
     {"set_depth_bias_factors", rs::set_depth_bias_factors},
     {"set_depth_bias_state", rs::set_depth_bias_state},
     {"shadow_mapping_prepare_light_pass", rs::shadow_mapping_prepare_light_pass},
@@ -172,19 +158,19 @@ const tdn::lua::LibEntry entries[] = {
     {"get_num_virtual_screens", tdn::lua::push_zero},
     {"update_virtual_screen", tdn::lua::stop_dump},
     {"memory_barrier", rs::memory_barrier},
-    {"get_num_capabilities", neutral<"i">},
-    {"get_capability_name", neutral<"s">},
-    {"check_capability", neutral<"i">},
-    {"get_capability_4i", neutral<"iiii">},
-    {"query_create", neutral<"i">},
-    {"query_kill", nothing},
-    {"query_start", nothing},
-    {"query_stop", nothing},
-    {"query_is_available", neutral<"i">},
-    {"query_get", neutral<"i">},
-    {"gpu_timer_start", neutral<"i">},
-    {"gpu_timer_stop", nothing},
-    {"gpu_timer_read", neutral<"i">},
+    {"get_num_capabilities", info::get_num_capabilities},
+    {"get_capability_name", info::get_capability_name},
+    {"check_capability", info::check_capability},
+    {"get_capability_4i", info::get_capability_4i},
+    {"query_create", info::query_create},
+    {"query_kill", info::query_kill},
+    {"query_start", info::query_start},
+    {"query_stop", info::query_stop},
+    {"query_is_available", info::query_is_available},
+    {"query_get", info::query_get},
+    {"gpu_timer_start", info::gpu_timer_start},
+    {"gpu_timer_stop", info::gpu_timer_stop},
+    {"gpu_timer_read", info::gpu_timer_read},
     {"set_clip_control", rs::set_clip_control},
     {"set_depth_range_f", rs::set_depth_range_f},
     {"clear_depth_f", rs::clear_depth_f},
@@ -312,9 +298,9 @@ const tdn::lua::LibEntry entries[] = {
     {"vk_raytracing_get_property_value_nv", l_vk_raytracing_get_property_value_nv},
     {"vk_raytracing_get_property_value_nv_v2", l_vk_raytracing_get_property_value_nv_v2},
     {"draw_mesh_tasks", l_draw_mesh_tasks},
-    {"gl_get_integerv_1i", neutral<"i">},
-    {"gl_get_integerv_4i", neutral<"iiii">},
-    {"gl_get_integeri_1i", neutral<"i">},
+    {"gl_get_integerv_1i", info::gl_get_integerv_1i},
+    {"gl_get_integerv_4i", info::gl_get_integerv_4i},
+    {"gl_get_integeri_1i", info::gl_get_integeri_1i},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"gl1_draw_rgb_triangle_v1", l_gl1_draw_rgb_triangle_v1},
     {"osd_init", neutral<"i">},
@@ -329,8 +315,8 @@ const tdn::lua::LibEntry entries[] = {
     {"back_face_culling", rs::back_face_culling},
     {"front_face_culling", rs::front_face_culling},
     {"gl_render_test_triangle", tdn::lua::stop_dump},
-    {"get_max_subroutines", neutral<"i">},
-    {"get_max_vertex_attribs", neutral<"i">},
+    {"get_max_subroutines", info::get_max_subroutines},
+    {"get_max_vertex_attribs", info::get_max_vertex_attribs},
     {"set_viewport_scissor_ptr", rs::set_viewport_scissor_ptr},
     {"set_scissor_ptr", rs::set_scissor_ptr},
     {"set_viewport_ptr", rs::set_viewport_ptr},

@@ -15,15 +15,7 @@ using tdn::i32;
 using tdn::on_renderer;
 using tdn::on_renderer_ptr;
 
-// The window's render window, for the operations that name it; a miss is the caller's failure.
-tdn::Window3d* window_with_render_window(int window, const CallSite& site = CallSite::current()) {
-    tdn::Window3d* w = tdn::window_with_renderer_or_fail(window, site);
-    if (w && !w->render_window) {
-        tdn::fail_at(site, "window %u has no render window", w->id);
-        return nullptr;
-    }
-    return w;
-}
+using tdn::window_with_render_window;
 
 // A text of clip control, compared whole over at most 63 characters: 1 for the text of code 1;
 // code 0's text and any other give 0.

@@ -47,6 +47,15 @@ Window3d* window_with_renderer_or_fail(int window, const CallSite& site) {
     return w;
 }
 
+Window3d* window_with_render_window(int window, const CallSite& site) {
+    Window3d* w = window_with_renderer_or_fail(window, site);
+    if (w && !w->render_window) {
+        fail_at(site, "window %u has no render window", w->id);
+        return nullptr;
+    }
+    return w;
+}
+
 tdc::Renderer* renderer_or_fail(int window, const CallSite& site) {
     Window3d* w = window_with_renderer_or_fail(window, site);
     return w ? w->renderer : nullptr;

@@ -10,6 +10,8 @@ namespace tdn {
 
 // The window of the id when it has a renderer; else null.
 Window3d* window_with_renderer_or_fail(int window, const CallSite& site = CallSite::current());
+// The same for a window that also has a render window, for the operations that need one.
+Window3d* window_with_render_window(int window, const CallSite& site = CallSite::current());
 // The renderer of that window.
 tdc::Renderer* renderer_or_fail(int window, const CallSite& site = CallSite::current());
 

@@ -381,7 +381,8 @@ TEST_F(RendererEntriesTest, OnTheOpenGLRendererTheyReadTheContext) {
 TEST_F(RendererEntriesTest, RendererTextsAreCutAndMissingOnesAreEmpty) {
     ASSERT_NE(create("long_text_renderer.so", 8, 8), nullptr);
     StatePtr L = engine_state("td_");
-    EXPECT_EQ(eval(L.get(), "td_renderer.get_renderer_model()").first, std::string(127, 'm'));
+    // At most 126 characters, so that the copy is always terminated.
+    EXPECT_EQ(eval(L.get(), "td_renderer.get_renderer_model()").first, std::string(126, 'm'));
     EXPECT_EQ(eval(L.get(), "td_renderer.get_api_version()").first, "");
     // Not an OpenGL renderer: the seam's defaults.
     EXPECT_EQ(eval(L.get(), "td_renderer.get_shading_language_version()").first, "");

@@ -117,6 +117,12 @@
     X(glDrawArrays)               \
     X(glDispatchCompute)          \
     X(glGetIntegeri_v)            \
+    X(glGenQueries)              \
+    X(glDeleteQueries)           \
+    X(glBeginQuery)              \
+    X(glEndQuery)                \
+    X(glGetQueryObjectiv)        \
+    X(glGetQueryObjectui64v)     \
     X(glShaderBinary)             \
     X(glMemoryBarrier)            \
     X(glBindBufferBase)           \

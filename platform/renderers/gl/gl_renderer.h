@@ -138,6 +138,32 @@ public:
     const char* get_api_version() override;
     const char* get_shading_language_version() override;
     u64 get_num_opengl_extensions(RenderWindow* window) override;
+    // Information, capabilities, raw state, queries and timers (gl_renderer_info.cpp), on the
+    // current context; extensions on the render window's. GLX and the drivers' memory figures are
+    // not offered.
+    i32 get_opengl_error(i32 a, i32 b) override;
+    const char* get_opengl_error_code_str(i32 code) override;
+    const char* get_renderer_vendor() override;
+    i32 get_api_version_major() override;
+    i32 get_api_version_minor() override;
+    const char* get_opengl_extension(RenderWindow* window, u64 index) override;
+    bool check_opengl_extension(RenderWindow* window, const char* name) override;
+    u64 get_num_capabilities() override;
+    const char* get_capability_name(u64 index) override;
+    bool check_capability(const char* name) override;
+    bool get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) override;
+    void gl_get_integerv_1i(i32 pname, i32* value) override;
+    void gl_get_integerv_4i(i32 pname, i32* x, i32* y, i32* z, i32* w) override;
+    void gl_get_integeri_1i(i32 pname, i32 index, i32* value) override;
+    u32 query_create() override;
+    void query_kill(u32 id) override;
+    bool query_start(u32 id, const char* type) override;
+    bool query_stop(u32 id, const char* type) override;
+    bool query_is_available(u32 id) override;
+    i32 query_get(u32 id) override;
+    u32 gpu_timer_start() override;
+    void gpu_timer_stop(u32 id) override;
+    u32 gpu_timer_read(u32 id) override;
     u32 get_context_group() override;
     BufferObjectPtr buffer_create(u32 target, u32 usage, u64 size, const void* data) override;
     bool buffer_upload(BufferObject* buffer, u64 offset, u64 size, const void* data) override;

@@ -62,6 +62,7 @@ private:
         std::string model;
         std::string version;
         std::string shading_language;
+        std::string vendor;
     } identity_;
     u32 framebuffer_ = 0;
     u32 colour_ = 0;

@@ -46,7 +46,7 @@ bool GlRenderer::probe_device() {
         version_major_ = major;
         version_minor_ = minor;
         device_identity_ = {gl_text(get_string, GL_RENDERER), gl_text(get_string, GL_VERSION),
-                            gl_text(get_string, GL_SHADING_LANGUAGE_VERSION)};
+                            gl_text(get_string, GL_SHADING_LANGUAGE_VERSION), gl_text(get_string, GL_VENDOR)};
         probed_ = true;
     }
     backend_->make_current(nullptr);
@@ -165,7 +165,8 @@ bool GlRenderer::render_window_create(RenderWindow* window, const RenderWindowDa
             gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
             w->extension_count_ = static_cast<u64>(std::max(count, 0));
             w->identity_ = {gl_text(gl.glGetString, GL_RENDERER), gl_text(gl.glGetString, GL_VERSION),
-                            gl_text(gl.glGetString, GL_SHADING_LANGUAGE_VERSION)};
+                            gl_text(gl.glGetString, GL_SHADING_LANGUAGE_VERSION),
+                            gl_text(gl.glGetString, GL_VENDOR)};
             for (GLint i = 0; i < count; ++i) {
                 const auto* ext =
                     reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));

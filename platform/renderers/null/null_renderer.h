@@ -286,6 +286,63 @@ public:
     bool vk_mesh_shader_get_property_value_nv(RendererGpu* gpu, const char* name, u32* x, u32* y,
                                               u32* z) override;
 
+    // Renderer information, capabilities, raw state, queries and timers (null_renderer_info.cpp):
+    // each operation journals "renderer.<operation>" with its arguments and answers what is set
+    // here. A text operation answers its text by operation name, null when none is set; numbers
+    // answer `number`; the capability table is `capabilities` in name order; the raw queries read
+    // `integers` as their 16-integer scratch array. Queries and timers get ids from 1.
+    struct InfoAnswers {
+        std::map<std::string, std::string, std::less<>> texts;
+        i64 number = 0;
+        std::map<std::string, std::array<i32, 4>, std::less<>> capabilities;
+        std::array<i32, 16> integers{};
+    };
+    void set_info_answers(InfoAnswers answers);
+    i32 get_opengl_error(i32 a, i32 b) override;
+    const char* get_opengl_error_code_str(i32 code) override;
+    const char* get_renderer_model() override;
+    const char* get_api_version() override;
+    const char* get_renderer_vendor() override;
+    const char* get_shading_language_version() override;
+    i32 get_api_version_major() override;
+    i32 get_api_version_minor() override;
+    bool is_opengl_es() override;
+    u64 get_num_opengl_extensions(RenderWindow* window) override;
+    const char* get_opengl_extension(RenderWindow* window, u64 index) override;
+    bool check_opengl_extension(RenderWindow* window, const char* name) override;
+    u64 glx_get_server_num_extensions(i32 zero) override;
+    const char* glx_get_server_extension(i32 zero, u64 index) override;
+    u64 glx_get_client_num_extensions(i32 zero) override;
+    const char* glx_get_client_extension(i32 zero, u64 index) override;
+    bool glx_get_renderer_info_int(i32 attribute, i32* value) override;
+    bool glx_get_renderer_info_str(i32 attribute, char* buffer) override;
+    i32 get_gpu_memory_dedicated_vidmem_kb_nv() override;
+    i32 get_gpu_memory_total_available_kb_nv() override;
+    i32 get_gpu_memory_current_available_kb_nv() override;
+    i32 get_gpu_memory_usage_kb_nv() override;
+    i32 get_gpu_free_texture_memory_kb_amd() override;
+    i32 get_gpu_free_vbo_memory_kb_amd() override;
+    i32 get_gpu_free_renderbuffer_memory_kb_amd() override;
+    i32 get_gpu_memory_usage_kb_amd() override;
+    u64 get_num_gpus_amd() override;
+    u64 get_gpu_memory_total_available_kb_amd(u64 gpu) override;
+    u64 get_num_capabilities() override;
+    const char* get_capability_name(u64 index) override;
+    bool check_capability(const char* name) override;
+    bool get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) override;
+    void gl_get_integerv_1i(i32 pname, i32* value) override;
+    void gl_get_integerv_4i(i32 pname, i32* x, i32* y, i32* z, i32* w) override;
+    void gl_get_integeri_1i(i32 pname, i32 index, i32* value) override;
+    u32 query_create() override;
+    void query_kill(u32 id) override;
+    bool query_start(u32 id, const char* type) override;
+    bool query_stop(u32 id, const char* type) override;
+    bool query_is_available(u32 id) override;
+    i32 query_get(u32 id) override;
+    u32 gpu_timer_start() override;
+    void gpu_timer_stop(u32 id) override;
+    u32 gpu_timer_read(u32 id) override;
+
     // Render state and the fixed-function passes (null_render_state.cpp), journalled with their
     // arguments: flags as "on" or "off", colours as four numbers, texts as they are, a render
     // target as its id, matrices as "identity" or "matrix" (or "none"), a program as its id; any
@@ -655,6 +712,11 @@ private:
     u32 next_target_id_ = 1;
     u32 current_target_ = 0;  // the bound target's id
     VkAnswers vk_;
+    InfoAnswers info_;  // under mutex_
+    u32 next_query_id_ = 1;  // queries and timers, under mutex_
+    // The text set for the operation, or null, after a journalled call that did not fail.
+    const char* info_text(bool called, std::string_view operation);
+    i64 info_number(bool called);
 
     RenderStateAnswers state_answers_;
     FixedFunctionMatrices shadow_matrices_;  // under mutex_

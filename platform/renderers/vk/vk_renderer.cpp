@@ -222,6 +222,33 @@ const char* VkRenderer::get_api_version() {
 
 const char* VkRenderer::get_shading_language_version() { return kVkShadingLanguage; }
 
+const char* VkRenderer::get_renderer_vendor() {
+    std::shared_ptr<VkSharedDevice> d = device();
+    const VkGpuInfo* g = d ? &d->gpu() : gpu_info(u64{0});
+    if (!g) return nullptr;
+    switch (g->vendor_id) {
+        case 0x1002: return "AMD";
+        case 0x10DE: return "NVIDIA";
+        case 0x8086: return "Intel";
+        case 0x13B5: return "ARM";
+        case 0x5143: return "Qualcomm";
+        case 0x10005: return "Mesa";
+        default: return nullptr;
+    }
+}
+
+i32 VkRenderer::get_api_version_major() {
+    i32 major = 0;
+    get_context_version(&major, nullptr);
+    return major;
+}
+
+i32 VkRenderer::get_api_version_minor() {
+    i32 minor = 0;
+    get_context_version(nullptr, &minor);
+    return minor;
+}
+
 // ---- No fixed function on Vulkan ----
 
 void VkRenderer::load_fixed_function_matrices(const f32*, const f32*, i32, i32) {

@@ -303,6 +303,15 @@ public:
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_shading_language_version() override;
+    // The device's vendor by its id (null for an id it does not know) and its Vulkan version.
+    const char* get_renderer_vendor() override;
+    i32 get_api_version_major() override;
+    i32 get_api_version_minor() override;
+    // The capability table: the current GPU's limit table by name, integer limits only.
+    u64 get_num_capabilities() override;
+    const char* get_capability_name(u64 index) override;
+    bool check_capability(const char* name) override;
+    bool get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) override;
 
     // Vulkan device information.
     u64 instance_get_num_layers(i32) override;

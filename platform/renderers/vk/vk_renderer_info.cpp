@@ -328,6 +328,32 @@ bool VkRenderer::vk_gpu_get_limit_4ui32(RendererGpu* gpu, const char* name, u32*
     return true;
 }
 
+u64 VkRenderer::get_num_capabilities() {
+    const VkGpuInfo* g = gpu_info(get_current_renderer_gpu());
+    return g ? g->limits.size() : 0;
+}
+
+const char* VkRenderer::get_capability_name(u64 index) {
+    const VkGpuInfo* g = gpu_info(get_current_renderer_gpu());
+    const VkLimitEntry* e = g ? at(g->limits, index) : nullptr;
+    return e ? e->name : nullptr;
+}
+
+bool VkRenderer::check_capability(const char* name) {
+    i32 value = 0;
+    return get_capability_4i(name, &value, nullptr, nullptr, nullptr) && value != 0;
+}
+
+bool VkRenderer::get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) {
+    const VkGpuInfo* g = gpu_info(get_current_renderer_gpu());
+    const VkLimitEntry* e = g && name ? g->limit(name) : nullptr;
+    if (!e || !is_integer(*e)) return false;
+    i32* out[4] = {x, y, z, w};
+    for (u32 i = 0; i < e->components && i < 4; ++i)
+        if (out[i]) *out[i] = static_cast<i32>(as_u32(*e, i));
+    return true;
+}
+
 bool VkRenderer::vk_gpu_get_limit_4f32(RendererGpu* gpu, const char* name, f32* values) {
     const VkGpuInfo* g = gpu_info(gpu);
     const VkLimitEntry* e = g && name ? g->limit(name) : nullptr;

@@ -497,6 +497,64 @@ public:
     // The number of OpenGL extensions of the render window's context; 0 for other APIs.
     virtual u64 get_num_opengl_extensions(RenderWindow* window) { return 0; }
 
+    // ---- Renderer information, capabilities, queries and GPU timers ----
+    // These bodies answer as an API without the facility: no error (0) and no texts (null), counts
+    // and figures 0, false, nothing written. Texts answered stay valid until the next call.
+    // The API's error code, cleared as it is read; the two arguments are 0.
+    virtual i32 get_opengl_error(i32, i32) { return 0; }
+    // The code's name ("GL_NO_ERROR", "GL_INVALID_ENUM", ...).
+    virtual const char* get_opengl_error_code_str(i32 code) { return nullptr; }
+    virtual const char* get_renderer_vendor() { return nullptr; }
+    virtual i32 get_api_version_major() { return 0; }
+    virtual i32 get_api_version_minor() { return 0; }
+    virtual bool is_opengl_es() { return false; }
+    virtual const char* get_opengl_extension(RenderWindow* window, u64 index) { return nullptr; }
+    virtual bool check_opengl_extension(RenderWindow* window, const char* name) { return false; }
+    // GLX lists take 0 first. A GLX text goes into a caller's buffer of no given size: at most 126
+    // characters and a terminator, within its first 127 bytes.
+    virtual u64 glx_get_server_num_extensions(i32) { return 0; }
+    virtual const char* glx_get_server_extension(i32, u64 index) { return nullptr; }
+    virtual u64 glx_get_client_num_extensions(i32) { return 0; }
+    virtual const char* glx_get_client_extension(i32, u64 index) { return nullptr; }
+    virtual bool glx_get_renderer_info_int(i32 attribute, i32* value) { return false; }
+    virtual bool glx_get_renderer_info_str(i32 attribute, char* buffer) { return false; }
+    // The drivers' memory figures in kilobytes.
+    virtual i32 get_gpu_memory_dedicated_vidmem_kb_nv() { return 0; }
+    virtual i32 get_gpu_memory_total_available_kb_nv() { return 0; }
+    virtual i32 get_gpu_memory_current_available_kb_nv() { return 0; }
+    virtual i32 get_gpu_memory_usage_kb_nv() { return 0; }
+    virtual i32 get_gpu_free_texture_memory_kb_amd() { return 0; }
+    virtual i32 get_gpu_free_vbo_memory_kb_amd() { return 0; }
+    virtual i32 get_gpu_free_renderbuffer_memory_kb_amd() { return 0; }
+    virtual i32 get_gpu_memory_usage_kb_amd() { return 0; }
+    virtual u64 get_num_gpus_amd() { return 0; }
+    virtual u64 get_gpu_memory_total_available_kb_amd(u64 gpu) { return 0; }
+    // The capability table: named integer limits of the API (OpenGL's GL_MAX_* names, among them
+    // "GL_MAX_SUBROUTINES" and "GL_MAX_VERTEX_ATTRIBS"). check_capability is true for a known name
+    // whose value is not 0; get_capability_4i writes up to four values through the non-null
+    // pointers and is false for an unknown name.
+    virtual u64 get_num_capabilities() { return 0; }
+    virtual const char* get_capability_name(u64 index) { return nullptr; }
+    virtual bool check_capability(const char* name) { return false; }
+    virtual bool get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) { return false; }
+    // Raw integer state: read into a scratch array of 16 integers, only the values of the form
+    // copied out, and only through non-null pointers.
+    virtual void gl_get_integerv_1i(i32 pname, i32* value) {}
+    virtual void gl_get_integerv_4i(i32 pname, i32* x, i32* y, i32* z, i32* w) {}
+    virtual void gl_get_integeri_1i(i32 pname, i32 index, i32* value) {}
+    // Queries, ids from 1 (0: none). Types are OpenGL's names ("GL_SAMPLES_PASSED",
+    // "GL_ANY_SAMPLES_PASSED", "GL_PRIMITIVES_GENERATED", "GL_TIME_ELAPSED"); an unknown type is
+    // refused with a trace. GPU timer values are in microseconds.
+    virtual u32 query_create() { return 0; }
+    virtual void query_kill(u32 id) {}
+    virtual bool query_start(u32 id, const char* type) { return false; }
+    virtual bool query_stop(u32 id, const char* type) { return false; }
+    virtual bool query_is_available(u32 id) { return false; }
+    virtual i32 query_get(u32 id) { return 0; }
+    virtual u32 gpu_timer_start() { return 0; }
+    virtual void gpu_timer_stop(u32 id) {}
+    virtual u32 gpu_timer_read(u32 id) { return 0; }
+
     // ---- Vulkan device information ----
     // Instance-level and GPU-list operations take 0 first and name a GPU by index; the others take
     // a GPU object of get_gpu (null for an index without a GPU). Texts answered stay valid while the
