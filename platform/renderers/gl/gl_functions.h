@@ -67,6 +67,11 @@
     X(glTexParameteri)            \
     X(glTexParameterf)            \
     X(glBindImageTexture)         \
+    X(glGenSamplers)              \
+    X(glDeleteSamplers)           \
+    X(glBindSampler)              \
+    X(glSamplerParameteri)        \
+    X(glSamplerParameterf)        \
     X(glGenBuffers)               \
     X(glDeleteBuffers)            \
     X(glBindBuffer)               \

@@ -151,10 +151,19 @@ std::vector<std::string> GlRenderer::gpu_bugfixes() const {
 void GlRenderer::release_resources(u32) {
     const GlRenderWindow* w = GlBinding::current();
     targets_.release(w);
+    samplers_.release(w);
     programs_.release(w);
     textures_.release(w);
     buffers_.release(w);
 }
+
+TextureSampler* GlRenderer::texture_sampler_create(RendererGpu*, i32 filter, i32 address, f32 extra_float,
+                                                   u64) {
+    return samplers_.create(filter, address, extra_float);
+}
+TextureSampler* GlRenderer::texture_sampler_get_by_id(u32 id) { return samplers_.get(id); }
+bool GlRenderer::texture_sampler_kill(TextureSampler* sampler) { return samplers_.kill(sampler); }
+bool GlRenderer::texture_sampler_bind(TextureSampler* sampler) { return samplers_.bind(sampler); }
 
 bool GlRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {
     return programs_.compile_shader_stage(type, source, error, error_size);
@@ -249,8 +258,9 @@ bool GlRenderer::texture_share_render_target(TextureData* data, GpuRenderTarget*
                          ? targets_.colour_texture(target->id, static_cast<u32>(index))
                          : 0;
     if (!name) {
-        LogMgr::get().tracef_error("GL renderer: texture_share_render_target: no colour texture %llu of that target",
-                                   static_cast<unsigned long long>(index));
+        LogMgr::get().tracef_error(
+            "GL renderer: texture_share_render_target: no colour texture %llu of that target",
+            static_cast<unsigned long long>(index));
         return false;
     }
     return textures_.share(data, target, name);

@@ -24,6 +24,7 @@
 #include "gl_draws.h"
 #include "gl_functions.h"
 #include "gl_programs.h"
+#include "gl_samplers.h"
 #include "gl_targets.h"
 #include "gl_textures.h"
 #include "gl_window.h"
@@ -194,6 +195,12 @@ public:
     // texture fixed-function draws while a texture is bound to them.
     u32 get_max_texture_units() override;
     bool texture_bind(u32 unit, Texture* texture) override;
+    // Sampler objects (gl_samplers.cpp), bound on unit 0.
+    TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
+                                           u64 extra_u64) override;
+    TextureSampler* texture_sampler_get_by_id(u32 id) override;
+    bool texture_sampler_kill(TextureSampler* sampler) override;
+    bool texture_sampler_bind(TextureSampler* sampler) override;
     // Image units, unit resets, render-target buffers and sampler state (gl_texture_units.cpp).
     // Bindless residency is refused: the driver has no GL_ARB_bindless_texture.
     bool texture_image_bind(TextureData* texture, u64 unit, i32 access) override;
@@ -378,6 +385,7 @@ private:
     GlPrograms programs_;
     GlTextures textures_;
     GlTargets targets_;
+    GlSamplers samplers_;
     GlBuffers buffers_{this};
     GlDraws draws_{buffers_.ledger()};
 };

@@ -34,6 +34,7 @@ private:
     friend class GlPrograms;
     friend class GlTextures;
     friend class GlTargets;
+    friend class GlSamplers;
     friend class GroupObjects;
     friend class GlBuffers;
     friend class GlDraws;
