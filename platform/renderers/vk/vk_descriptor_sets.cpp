@@ -1,6 +1,6 @@
 // Descriptor sets and push constants of the Vulkan renderer: GPU buffers as uniform or storage
-// buffers, textures as combined image samplers, set 0 of the pipelines built from the set, bound and pushed on the current command list
-// with the bound pipeline's layout.
+// buffers, textures as combined image samplers, set 0 of the pipelines built from the set, bound and pushed
+// on the current command list with the bound pipeline's layout.
 
 #include <algorithm>
 
@@ -15,10 +15,12 @@ namespace tdc {
 namespace {
 
 constexpr u32 kMaxPushBytes = 128;
-constexpr VkShaderStageFlagBits kStageOfType[] = {
-    VK_SHADER_STAGE_VERTEX_BIT,       VK_SHADER_STAGE_FRAGMENT_BIT,
-    VK_SHADER_STAGE_GEOMETRY_BIT,     VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT,
-    VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT, VK_SHADER_STAGE_COMPUTE_BIT};
+constexpr VkShaderStageFlagBits kStageOfType[] = {VK_SHADER_STAGE_VERTEX_BIT,
+                                                  VK_SHADER_STAGE_FRAGMENT_BIT,
+                                                  VK_SHADER_STAGE_GEOMETRY_BIT,
+                                                  VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT,
+                                                  VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT,
+                                                  VK_SHADER_STAGE_COMPUTE_BIT};
 
 void destroy_objects(const VkSharedDevice& d, VkDescriptorPool pool, VkDescriptorSetLayout layout) {
     if (pool) d.fn().vkDestroyDescriptorPool(d.handle(), pool, nullptr);
@@ -29,7 +31,8 @@ bool has_dropped(const VkDescriptorSetObject& s, const char* operation) {
     for (const VkDescriptorEntry& e : s.entries)
         if (e.dropped) {
             LogMgr::get().tracef_error(
-                "Vulkan renderer: %s: descriptor set %u: the resource at binding %u was destroyed; replace it first",
+                "Vulkan renderer: %s: descriptor set %u: the resource at binding %u was destroyed; replace "
+                "it first",
                 operation, s.id, e.binding);
             return true;
         }
@@ -105,10 +108,9 @@ void VkRenderer::descriptorset_kill(u32 ds) {
         sets_.sets.erase(it);
     }
     if (!s->device) return;
-    retire_.retire(vk_object_key(s->pool), [device = s->device, pool = s->pool, layout = s->layout,
-                                            held = std::move(s->images), used = std::move(s->samplers)] {
-        destroy_objects(*device, pool, layout);
-    });
+    retire_.retire(vk_object_key(s->pool),
+                   [device = s->device, pool = s->pool, layout = s->layout, held = std::move(s->images),
+                    used = std::move(s->samplers)] { destroy_objects(*device, pool, layout); });
 }
 
 namespace {
@@ -132,7 +134,8 @@ u64 VkRenderer::add_entry(u32 ds, VkDescriptorEntry e, const char* op) {
     VkDescriptorSetObject* s = descriptor_set(ds, op);
     if (!s) return kNoDescriptorHandle;
     if (s->layout) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u is built: its layout takes no more resources", op, ds);
+        tracef_error("Vulkan renderer: %s: descriptor set %u is built: its layout takes no more resources",
+                     op, ds);
         return kNoDescriptorHandle;
     }
     for (const VkDescriptorEntry& other : s->entries)
@@ -150,9 +153,10 @@ bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const ch
     if (!s) return false;
     if (handle >= s->entries.size() || s->entries[handle].binding != e.binding ||
         s->entries[handle].stages != e.stages || s->entries[handle].type != e.type) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u has no resource of that kind with handle %llu, "
-                     "binding %u and those stages",
-                     op, ds, static_cast<unsigned long long>(handle), e.binding);
+        tracef_error(
+            "Vulkan renderer: %s: descriptor set %u has no resource of that kind with handle %llu, "
+            "binding %u and those stages",
+            op, ds, static_cast<unsigned long long>(handle), e.binding);
         return false;
     }
     s->entries[handle] = std::move(e);
@@ -175,16 +179,18 @@ bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) 
 
 }  // namespace
 
-u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) {
+u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
+                                                      i32 stages) {
     const char* op = "descriptorset_add_resource_gpu_buffer";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return kNoDescriptorHandle;
+    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type))
+        return kNoDescriptorHandle;
     e.buffer = buffer;
     return add_entry(ds, std::move(e), op);
 }
 
-bool VkRenderer::descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
-                                                          i32 stages) {
+bool VkRenderer::descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer,
+                                                          u64 binding, i32 stages) {
     const char* op = "descriptorset_update_resource_gpu_buffer";
     VkDescriptorEntry e;
     if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
@@ -203,22 +209,25 @@ std::shared_ptr<VkSamplerObject> VkRenderer::sampler_object(TextureSampler* samp
     return sets_.default_sampler;
 }
 
+bool VkRenderer::texture_entry(TextureData* texture, TextureSampler* sampler, u64 binding, i32 stages,
+                               const char* op, VkDescriptorEntry* e) {
+    if (!check_place(binding, stages, op, e)) return false;
+    if (!texture) {
+        tracef_error("Vulkan renderer: %s: no texture", op);
+        return false;
+    }
+    e->type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    e->texture = texture;
+    std::lock_guard lock(sets_.mutex);
+    e->sampler = sampler_object(sampler, op);
+    return e->sampler != nullptr;
+}
+
 u64 VkRenderer::descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler,
                                                    u64 binding, i32 stages) {
     const char* op = "descriptorset_add_resource_texture";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e)) return kNoDescriptorHandle;
-    if (!texture) {
-        tracef_error("Vulkan renderer: %s: no texture", op);
-        return kNoDescriptorHandle;
-    }
-    e.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    e.texture = texture;
-    {
-        std::lock_guard lock(sets_.mutex);
-        e.sampler = sampler_object(sampler, op);
-    }
-    if (!e.sampler) return kNoDescriptorHandle;
+    if (!texture_entry(texture, sampler, binding, stages, op, &e)) return kNoDescriptorHandle;
     return add_entry(ds, std::move(e), op);
 }
 
@@ -226,28 +235,18 @@ bool VkRenderer::descriptorset_update_resource_texture(u32 ds, u64 handle, Textu
                                                        TextureSampler* sampler, u64 binding, i32 stages) {
     const char* op = "descriptorset_update_resource_texture";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e)) return false;
-    if (!texture) {
-        tracef_error("Vulkan renderer: %s: no texture", op);
-        return false;
-    }
-    e.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    e.texture = texture;
-    {
-        std::lock_guard lock(sets_.mutex);
-        e.sampler = sampler_object(sampler, op);
-    }
-    if (!e.sampler) return false;
-    return replace_entry(ds, handle, std::move(e), op);
+    return texture_entry(texture, sampler, binding, stages, op, &e) &&
+           replace_entry(ds, handle, std::move(e), op);
 }
 
 bool VkRenderer::descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) {
     const char* op = "descriptorset_add_push_constant_range";
     const VkShaderStageFlags flags = vk_stage_flags(stages);
-    if (!flags || size == 0 || offset % 4 || size % 4 || offset + size > kMaxPushBytes || offset > kMaxPushBytes) {
-        tracef_error("Vulkan renderer: %s: no range of %llu bytes at %llu for stages %d (within %u bytes)", op,
-                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset), stages,
-                     kMaxPushBytes);
+    if (!flags || size == 0 || offset % 4 || size % 4 || offset + size > kMaxPushBytes ||
+        offset > kMaxPushBytes) {
+        tracef_error("Vulkan renderer: %s: no range of %llu bytes at %llu for stages %d (within %u bytes)",
+                     op, static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset),
+                     stages, kMaxPushBytes);
         return false;
     }
     std::lock_guard lock(sets_.mutex);
@@ -334,9 +333,8 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
     fn.vkUpdateDescriptorSets(d.handle(), static_cast<u32>(writes.size()), writes.data(), 0, nullptr);
     if (s.pool)
         retire_.retire(vk_object_key(s.pool),
-                       [device = s.device, old = s.pool, held = std::move(s.images), used = std::move(s.samplers)] {
-                           destroy_objects(*device, old, {});
-                       });
+                       [device = s.device, old = s.pool, held = std::move(s.images),
+                        used = std::move(s.samplers)] { destroy_objects(*device, old, {}); });
     s.images = std::move(images);
     s.samplers = std::move(samplers);
     s.pool = pool;
@@ -361,7 +359,8 @@ bool VkRenderer::descriptorset_build(u32 ds) {
     }
     if (has_dropped(*s, op)) return false;
     std::vector<VkDescriptorSetLayoutBinding> bindings;
-    for (const VkDescriptorEntry& e : s->entries) bindings.push_back({e.binding, e.type, 1, e.stages, nullptr});
+    for (const VkDescriptorEntry& e : s->entries)
+        bindings.push_back({e.binding, e.type, 1, e.stages, nullptr});
     VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     info.bindingCount = static_cast<u32>(bindings.size());
     info.pBindings = bindings.data();
@@ -414,8 +413,9 @@ VkPipelineObject* VkRenderer::set_pipeline(VkRecording* rec, u32 ds, const char*
         return nullptr;
     }
     if (p->record.build_value_1 != static_cast<i32>(ds)) {
-        tracef_error("Vulkan renderer: %s: the bound pipeline state %u was built from descriptor set %d, not %u",
-                     operation, p->record.id, p->record.build_value_1, ds);
+        tracef_error(
+            "Vulkan renderer: %s: the bound pipeline state %u was built from descriptor set %d, not %u",
+            operation, p->record.id, p->record.build_value_1, ds);
         return nullptr;
     }
     return p;
@@ -432,7 +432,8 @@ bool VkRenderer::descriptorset_bind(u32 ds) {
     }
     if (has_dropped(*s, op)) return false;
     if (s->replaced) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u has replaced resources: update it first", op, ds);
+        tracef_error("Vulkan renderer: %s: descriptor set %u has replaced resources: update it first", op,
+                     ds);
         return false;
     }
     VkRecording* rec = nullptr;
@@ -447,7 +448,8 @@ bool VkRenderer::descriptorset_bind(u32 ds) {
     return true;
 }
 
-void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) {
+void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset,
+                               i32 stages) {
     const char* op = "push_constant";
     const VkShaderStageFlags flags = vk_stage_flags(stages);
     if (!bytes || !flags || size == 0 || size > kMaxPushBytes || offset + size > kMaxPushBytes) {
@@ -472,8 +474,9 @@ void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64
             inside = true;
     }
     if (!inside) {
-        tracef_error("Vulkan renderer: %s: %llu bytes at %llu for stages %d are in no range of descriptor set %u", op,
-                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset), stages, ds);
+        tracef_error(
+            "Vulkan renderer: %s: %llu bytes at %llu for stages %d are in no range of descriptor set %u", op,
+            static_cast<unsigned long long>(size), static_cast<unsigned long long>(offset), stages, ds);
         return;
     }
     VkRecording* rec = nullptr;
@@ -481,8 +484,8 @@ void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64
     if (!cb) return;
     VkPipelineObject* p = set_pipeline(rec, ds, op);
     if (!p) return;
-    p->device->fn().vkCmdPushConstants(cb, p->layout, push_stages, static_cast<u32>(offset), static_cast<u32>(size),
-                                       bytes);
+    p->device->fn().vkCmdPushConstants(cb, p->layout, push_stages, static_cast<u32>(offset),
+                                       static_cast<u32>(size), bytes);
 }
 
 }  // namespace tdc

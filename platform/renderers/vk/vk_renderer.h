@@ -552,6 +552,9 @@ private:
     std::shared_ptr<VkSamplerObject> make_sampler(i32 filter, i32 address, f32 extra_float, const char* operation);
     // Under the sets' lock: the sampler object of a sampler (the default one for null).
     std::shared_ptr<VkSamplerObject> sampler_object(TextureSampler* sampler, const char* operation);
+    // The entry of a texture with its sampler object (the default one for none); false with a trace.
+    bool texture_entry(TextureData* texture, TextureSampler* sampler, u64 binding, i32 stages,
+                       const char* operation, VkDescriptorEntry* e);
     // Checks and adds or replaces an entry of a set.
     u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
