@@ -1,5 +1,4 @@
 // Script library td_texture: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/gpu/lua_texture_sources.h"
 #include "scripting/lua/binding.h"
@@ -122,6 +121,33 @@ int l_write_to_file_v5(lua_State* L) {
     return 0;
 }
 
+// Texture data. A full userdata's block bounds the buffer's size.
+int l_update_gpu_memory_from_buffer(lua_State* L) {
+    void* data = arg_pointer(L, 2);
+    const unsigned long long size = arg_count(L, 3);
+    if (pointer_holds(L, 2, size, "td_texture.update_gpu_memory_from_buffer"))
+        tdn_texture_update_gpu_memory_from_buffer(0, arg_i32(L, 1), data, size);
+    return 0;
+}
+
+// The two integers come before the colours; a missing component is 0.
+int l_fill_with_noise(lua_State* L) {
+    in_f32s<4> a(L, 4), b(L, 8);
+    tdn_texture_fill_with_noise(0, arg_i32(L, 1), arg_count(L, 2), a.arg(), b.arg(), arg_unsigned(L, 3));
+    return 0;
+}
+
+// The colour key's fourth component is always 0.
+int l_update_alpha_channel_binary(lua_State* L) {
+    float color[4] = {arg_float(L, 2), arg_float(L, 3), arg_float(L, 4), 0.0f};
+    tdn_texture_update_alpha_channel_binary(0, arg_i32(L, 1), color, arg_float(L, 5));
+    return 0;
+}
+
+using rgba_in = in_f32s<4>;
+using rgba_out = out_f32s<4>;
+using u64_out = out<unsigned long long>;
+
 const tdn::lua::LibEntry entries[] = {
     {"bind", bind},
     {"bindless_make_resident", entry<tdn_texture_bindless_make_resident, current_window, in_i32, in_i32>},
@@ -150,23 +176,23 @@ const tdn::lua::LibEntry entries[] = {
     {"create_from_zip_file", entry<tdn_texture_create_from_zip_file_v1, current_window, out_i32, in_string, in_string, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
     {"create_from_sqlite3_blob", entry<tdn_texture_create_from_sqlite3_blob, current_window, out_i32, in_i32, in_i32, in_flag, in_i32, in_count, fixed<false>, in_flag, in_string, fixed<true>, no_key, fixed<0u>>},
     {"create_from_buffer", l_create_from_buffer},
-    {"fill_with_noise", nothing},
-    {"flip_horizontal", nothing},
-    {"flip_vertical", nothing},
-    {"get_gpu_memory_size", neutral<"ii">},
-    {"gpu_mem_to_cpu_mem", nothing},
+    {"fill_with_noise", l_fill_with_noise},
+    {"flip_horizontal", entry<tdn_texture_flip_horizontal, in_i32>},
+    {"flip_vertical", entry<tdn_texture_flip_vertical, in_i32>},
+    {"get_gpu_memory_size", entry<tdn_texture_get_gpu_memory_size, current_window, in_i32, u64_out, u64_out>},
+    {"gpu_mem_to_cpu_mem", entry<tdn_texture_gpu_mem_to_cpu_mem, current_window, in_i32>},
     {"gpu_memory_unload", answer<tdn_texture_unload_from_gpu_memory, current_window, in_i32>},
     {"gpu_memory_upload", answer<tdn_texture_upload_to_gpu_memory, current_window, in_i32, in_count, in_flag, in_flag>},
-    {"get_size", neutral<"iii">},
-    {"get_num_mipmaps", neutral<"i">},
-    {"get_texel_1d", neutral<"nnnn">},
-    {"get_texel_2d", neutral<"nnnn">},
-    {"get_texel_2d_array", neutral<"nnnn">},
-    {"get_texel_2d_array_v2", neutral<"nnnn">},
-    {"get_texel_2d_v2", neutral<"nnnn">},
+    {"get_size", entry<tdn_texture_get_size, in_i32, out_i32, out_i32, out_i32>},
+    {"get_num_mipmaps", entry<tdn_texture_get_num_mipmaps, in_i32, out_i32>},
+    {"get_texel_1d", entry<tdn_texture_get_texel_1d, current_window, in_i32, in_count, rgba_out>},
+    {"get_texel_2d", entry<tdn_texture_get_texel_2d, current_window, in_i32, in_count, in_count, rgba_out>},
+    {"get_texel_2d_array", entry<tdn_texture_get_texel_2d_array_v1, current_window, in_i32, in_count, in_count, in_count, rgba_out>},
+    {"get_texel_2d_array_v2", entry<tdn_texture_get_texel_2d_array_v2, current_window, in_i32, in_count, in_count, rgba_out>},
+    {"get_texel_2d_v2", entry<tdn_texture_get_texel_2d_v2, current_window, in_i32, in_count, rgba_out>},
     {"image_bind", entry<tdn_texture_image_bind, current_window, in_i32, in_count, in_string>},
     {"image_unbind", entry<tdn_texture_image_unbind, current_window, in_i32, in_count, in_string>},
-    {"inject_opacity_map", nothing},
+    {"inject_opacity_map", entry<tdn_texture_inject_opacity_map, current_window, in_i32, in_i32>},
     {"load_texture_2d_array_layer_from_file", answer<tdn_texture_load_texture_2d_array_layer_from_file, current_window, in_i32, in_count, in_string>},
     {"rt_color_bind", rt_color_bind},
     {"rt_color_bind_v2", entry<TDN_C_Texture_Activate_RT_Color, current_window, in_i32, in_count, in_i32>},
@@ -174,20 +200,20 @@ const tdn::lua::LibEntry entries[] = {
     {"rt_depth_bind", rt_depth_bind},
     {"rt_depth_cubemap_bind", rt_depth_cubemap_bind},
     {"rt_rect_color_bind", rt_rect_color_bind},
-    {"renderer_update", nothing},
-    {"renderer_update2d", nothing},
+    {"renderer_update", entry<tdn_texture_renderer_update, current_window, in_i32>},
+    {"renderer_update2d", entry<tdn_texture_renderer_update2d, current_window, in_i32, in_i32, in_i32, in_i32, in_i32>},
     {"reset_texture_unit", entry<TDN_C_Texture_ResetTextureUnit, current_window, in_count>},
     {"set_sampler_params", entry<tdn_texture_set_sampler_params, current_window, in_i32, in_i32, in_i32, in_f32>},
     {"set_current_image_codec", l_set_current_image_codec},
-    {"set_texel_1d", nothing},
-    {"set_texel_2d", nothing},
-    {"set_texel_2d_array", nothing},
-    {"set_texel_2d_array_v2", nothing},
-    {"set_texel_2d_v2", nothing},
-    {"update_alpha_channel_binary", nothing},
-    {"update_alpha_channel_smooth", nothing},
-    {"update_gpu_memory_from_buffer", nothing},
-    {"update_gpu_memory_from_file", nothing},
+    {"set_texel_1d", entry<tdn_texture_set_texel_1d, current_window, in_i32, in_count, rgba_in>},
+    {"set_texel_2d", entry<tdn_texture_set_texel_2d, current_window, in_i32, in_count, in_count, rgba_in>},
+    {"set_texel_2d_array", entry<tdn_texture_set_texel_2d_array_v1, current_window, in_i32, in_count, in_count, in_count, rgba_in>},
+    {"set_texel_2d_array_v2", entry<tdn_texture_set_texel_2d_array_v2, current_window, in_i32, in_count, in_count, rgba_in>},
+    {"set_texel_2d_v2", entry<tdn_texture_set_texel_2d_v2, current_window, in_i32, in_count, rgba_in>},
+    {"update_alpha_channel_binary", l_update_alpha_channel_binary},
+    {"update_alpha_channel_smooth", entry<tdn_texture_update_alpha_channel_smooth, current_window, in_i32, in_f32>},
+    {"update_gpu_memory_from_buffer", l_update_gpu_memory_from_buffer},
+    {"update_gpu_memory_from_file", entry<tdn_texture_update_gpu_memory_from_file, current_window, in_i32, in_string, in_i32>},
     {"upload_texture_2d_array", answer<tdn_texture_upload_texture_2d_array, current_window, in_i32, fixed<0ull>, fixed<false>, in_flag, in_string, in_flag>},
     {"write_to_file", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<false>, fixed<true>, no_text, no_text>},
     {"write_to_file_v2", entry<tdn_texture_write_to_file, current_window, in_i32, in_string, fixed<true>, fixed<true>, no_text, no_text>},
@@ -206,7 +232,7 @@ const tdn::lua::LibEntry entries[] = {
     {"video_seek_frame", l_video_seek_frame},
     {"set_current_image_codec_name", l_set_current_image_codec},  // same as set_current_image_codec
     {"unbind", entry<TDN_C_Texture_Deactivate, current_window, in_i32, in_i32>},
-    {"share_texture_data", neutral<"i">},
+    {"share_texture_data", answer<tdn_texture_share_texture_data, current_window, in_i32, in_i32>},
     {"rt_color_unbind", l_rt_color_unbind},
     {"rt_depth_unbind", l_rt_depth_unbind},
     {"heman_generate_color_gradient", l_heman_generate_color_gradient},

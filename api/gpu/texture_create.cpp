@@ -58,6 +58,18 @@ bool texture_create_from_path(int window, int* out_id, const char* path, bool up
     return texture_create(window, out_id, c);
 }
 
+WindowTexture window_texture(int window, int texture_id, const CallSite& site) {
+    WindowTexture found;
+    found.texture = static_cast<tdc::Texture*>(
+        window3d_node(static_cast<u32>(window), static_cast<u32>(texture_id), tdc::NODE_TYPE_TEXTURE, site));
+    if (found.texture) found.window = window3d_or_fail(static_cast<u32>(window), site);
+    if (found.window && !found.window->renderer) {
+        fail_at(site, "window %d has no renderer", window);
+        found.window = nullptr;
+    }
+    return found;
+}
+
 std::string texture_path(Kernel* k, const char* file, bool absolute) {
     if (absolute || !k || !k->app_data) return file;
     return os::join_path(k->app_data->demo_dir, file);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/failure_trace.h"
 #include "tdc/resource.h"
 #include "tdc/texture.h"
 
@@ -67,6 +68,15 @@ std::string texture_path(Kernel* k, const char* file, bool absolute);
 // null without a scene; and its removal from both after a failed creation.
 TextureRecord* texture_record_in_window(Kernel* k, Window3d* w);
 void texture_record_discard(Kernel* k, Window3d* w, TextureRecord* record);
+
+// The window (with its renderer) and one of its textures, found by the typed lookup; both null
+// (traced as the caller's failure) when either is missing.
+struct WindowTexture {
+    Window3d* window = nullptr;
+    tdc::Texture* texture = nullptr;
+    explicit operator bool() const { return window && texture; }
+};
+WindowTexture window_texture(int window, int texture_id, const CallSite& site = CallSite::current());
 
 // The window by the id rule, a record in the scene registry and the window's copy, the load and
 // the steps. A failure traces the message and removes the record again.

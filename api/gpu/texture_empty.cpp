@@ -15,6 +15,8 @@
 namespace {
 
 using tdn::TextureCreation;
+using tdn::WindowTexture;
+using tdn::window_texture;
 
 bool empty_text(const char* text) { return !text || !*text; }
 
@@ -36,25 +38,6 @@ bool create_empty(int window, int* out_id, const char* message, const tdn::Textu
 }
 
 tdc::PIXEL_FORMAT pf(int code) { return static_cast<tdc::PIXEL_FORMAT>(code); }
-
-// The window and one of its textures; both null (traced) when either is missing.
-struct WindowTexture {
-    tdn::Window3d* window = nullptr;
-    tdc::Texture* texture = nullptr;
-    explicit operator bool() const { return window && texture; }
-};
-
-WindowTexture window_texture(int window, int texture_id, const tdn::CallSite& site = tdn::CallSite::current()) {
-    WindowTexture found;
-    found.texture = static_cast<tdc::Texture*>(tdn::window3d_node(
-        static_cast<tdn::u32>(window), static_cast<tdn::u32>(texture_id), tdc::NODE_TYPE_TEXTURE, site));
-    if (found.texture) found.window = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
-    if (found.window && !found.window->renderer) {
-        tdn::fail_at(site, "window %d has no renderer", window);
-        found.window = nullptr;
-    }
-    return found;
-}
 
 // Direct3D 12 renderers take their own form of the upload.
 bool gpu_upload(const WindowTexture& wt, unsigned long long value, bool d3d12_flag) {

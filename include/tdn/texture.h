@@ -155,3 +155,61 @@ TDN_API bool TDN_C_Texture_Activate_RT_Depth(int window, int render_target, int 
 TDN_API bool tdn_texture_set_sampler_params(int window, int texture, int filtering, int addressing,
                                             float anisotropy);
 TDN_API bool tdn_texture_d3d12_bind_root(int window);
+
+// Texels as four floats (red, green, blue, alpha), converted from and to the texture's CPU image.
+// Coordinates, indices (y * width + x) and layers past the image, a texture without a CPU image and
+// a null rgba answer false.
+TDN_API bool tdn_texture_set_texel_1d(int window, int texture, unsigned long long x, float* rgba);
+TDN_API bool tdn_texture_get_texel_1d(int window, int texture, unsigned long long x, float* rgba);
+TDN_API bool tdn_texture_set_texel_2d(int window, int texture, unsigned long long x, unsigned long long y,
+                                      float* rgba);
+TDN_API bool tdn_texture_get_texel_2d(int window, int texture, unsigned long long x, unsigned long long y,
+                                      float* rgba);
+TDN_API bool tdn_texture_set_texel_2d_v2(int window, int texture, unsigned long long index, float* rgba);
+TDN_API bool tdn_texture_get_texel_2d_v2(int window, int texture, unsigned long long index, float* rgba);
+TDN_API bool tdn_texture_set_texel_2d_array_v1(int window, int texture, unsigned long long x, unsigned long long y,
+                                               unsigned long long layer, float* rgba);
+TDN_API bool tdn_texture_get_texel_2d_array_v1(int window, int texture, unsigned long long x, unsigned long long y,
+                                               unsigned long long layer, float* rgba);
+TDN_API bool tdn_texture_set_texel_2d_array_v2(int window, int texture, unsigned long long index,
+                                               unsigned long long layer, float* rgba);
+TDN_API bool tdn_texture_get_texel_2d_array_v2(int window, int texture, unsigned long long index,
+                                               unsigned long long layer, float* rgba);
+
+// The GPU copy read back into the CPU image: pixel formats 1 and 2 in bytes, 3 and 4 in floats;
+// any other format answers false and reads nothing.
+TDN_API bool tdn_texture_gpu_mem_to_cpu_mem(int window, int texture);
+// The GPU copy refreshed from the CPU image: all of it, or a rectangle inside the texture.
+TDN_API bool tdn_texture_renderer_update(int window, int texture);
+TDN_API bool tdn_texture_renderer_update2d(int window, int texture, int x, int y, int width, int height);
+TDN_API bool tdn_texture_renderer_update2d_ptr(void* renderer, void* texture, int x, int y, int width, int height);
+// The GPU copy rewritten from an image file of the texture's size (relative names are joined to
+// the demo directory unless absolute is set), or from `size` bytes holding the whole texture
+// (width x height texels of its pixel format); a smaller buffer answers false and is not read.
+TDN_API bool tdn_texture_update_gpu_memory_from_file(int window, int texture, const char* file, int absolute);
+TDN_API bool tdn_texture_update_gpu_memory_from_buffer(int window, int texture, void* data, unsigned long long size);
+
+// On window 0. The flips also send the flipped image to the texture's GPU copy, when it has one.
+TDN_API bool tdn_texture_flip_vertical(int texture);
+TDN_API bool tdn_texture_flip_horizontal(int texture);
+TDN_API bool tdn_texture_flip_horizontal_ptr(void* texture);
+// Each non-null pointer gets its value.
+TDN_API bool tdn_texture_get_size(int texture, int* width, int* height, int* depth);
+TDN_API bool tdn_texture_get_size_ptr(void* texture, int* width, int* height, int* depth);
+TDN_API bool tdn_texture_get_num_mipmaps(int texture, int* count);
+
+// GPU memory of the texture's copy in bytes, and of a compressed copy (0 when it is not compressed).
+TDN_API bool tdn_texture_get_gpu_memory_size(int window, int texture, unsigned long long* size,
+                                             unsigned long long* compressed_size);
+// The texture takes the source's data; killing either leaves the other whole.
+TDN_API bool tdn_texture_share_texture_data(int window, int texture, int source);
+// Perlin noise from colour A (null: white) to colour B (null: transparent black); param64 is the
+// seed, param32 the number of octaves (1 to 16).
+TDN_API bool tdn_texture_fill_with_noise(int window, int texture, unsigned long long param64, float* color_a,
+                                         float* color_b, unsigned int param32);
+// The opacity map's luminance becomes the alpha; the map must have the texture's size.
+TDN_API bool tdn_texture_inject_opacity_map(int window, int texture, int opacity_map);
+// Alpha rising smoothly with the luminance up to `value`; and alpha 0 for texels within `value`
+// of the colour's red, green and blue (a colour key), 1 for the others.
+TDN_API bool tdn_texture_update_alpha_channel_smooth(int window, int texture, float value);
+TDN_API bool tdn_texture_update_alpha_channel_binary(int window, int texture, float* color, float value);

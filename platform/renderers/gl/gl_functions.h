@@ -57,6 +57,7 @@
     X(glActiveTexture)            \
     X(glIsTexture)                \
     X(glTexImage2D)               \
+    X(glTexSubImage2D)            \
     X(glTexImage1D)               \
     X(glTexImage3D)               \
     X(glCompressedTexImage2D)     \

@@ -127,6 +127,10 @@ public:
     }
     // Only a colour buffer of this renderer's targets, index 0 (the only one).
     bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
+    // glTexSubImage2D from the CPU image's rectangle, or from the caller's texels of a pixel format.
+    bool texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool flag) override;
+    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height, i32 pixel_format,
+                                       const void* bytes) override;
     const char* get_api_name() const override { return "OpenGL"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;

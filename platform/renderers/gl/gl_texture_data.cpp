@@ -1,12 +1,14 @@
 // The OpenGL renderer's texture copies of every kind: upload, unload, read-back, sub-texture
-// copies and the share of a render target's colour buffer.
+// copies, rectangle updates and the share of a render target's colour buffer.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "gl_renderer.h"
 #include "gl_textures.h"
 #include "tdc/log.h"
 #include "tdc/renderer.h"
@@ -370,6 +372,72 @@ bool GlTextures::share(TextureData* data, const GpuRenderTarget* target, u32 nam
     shapes_[t->getid()] = {GL_TEXTURE_2D, GL_RGBA8};
     data->set_gpu_memory_size(static_cast<u64>(target->width) * target->height * 4);
     return true;
+}
+
+bool GlTextures::update_rect(TextureData* data, i32 x, i32 y, i32 width, i32 height, const u8* bytes, u32 channels,
+                             bool floats, u32 row_length, const char* operation) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    const GlRenderWindow* w = GlBinding::current_for(operation);
+    if (!t || !w || !bytes) return false;
+    std::string why;
+    if (!texture_rect_inside(*t, x, y, width, height, &why)) {
+        LogMgr::get().tracef_error("GL renderer: %s: texture %u: %s", operation, t->getid(), why.c_str());
+        return false;
+    }
+    u32 name = 0;
+    Shape shape;
+    {
+        std::lock_guard lock(mutex_);
+        name = textures_.name_for(t->getid(), w);
+        if (const auto it = shapes_.find(t->getid()); it != shapes_.end()) shape = it->second;
+    }
+    if (!name || shape.target != GL_TEXTURE_2D) {
+        LogMgr::get().tracef_error("GL renderer: %s: texture %u has no 2D GPU copy in this context", operation,
+                                   t->getid());
+        return false;
+    }
+    const GlFunctions& gl = w->gl_;
+    while (gl.glGetError() != GL_NO_ERROR) {}
+    {
+        ScopedTextureBinding bound(gl, GL_TEXTURE_2D, name);
+        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(row_length));
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, source_format(channels),
+                           floats ? GL_FLOAT : GL_UNSIGNED_BYTE, bytes);
+        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (t->get_mipmaps()) gl.glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
+        LogMgr::get().tracef_error("GL renderer: %s: texture %u failed (GL error 0x%x)", operation, t->getid(), e);
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    if (!t || !t->get_layer_pixels(0)) {
+        LogMgr::get().tracef_error("GL renderer: texture_update2d: %s", t ? "the texture has no CPU image" : "no texture");
+        return false;
+    }
+    // The start is only formed inside the image; texture_rect_inside refuses the rest.
+    const size_t texel = t->get_channels() * (t->has_float_channels() ? 4 : 1);
+    const bool inside = texture_rect_inside(*t, x, y, width, height, nullptr);
+    const size_t start = inside ? (static_cast<size_t>(y) * t->get_width() + static_cast<size_t>(x)) * texel : 0;
+    return textures_.update_rect(data, x, y, width, height, t->get_layer_pixels(0) + start, t->get_channels(),
+                                 t->has_float_channels(), t->get_width(), "texture_update2d");
+}
+
+bool GlRenderer::update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height,
+                                               i32 pixel_format, const void* bytes) {
+    u32 channels = 0;
+    bool floats = false;
+    if (!texel_layout(static_cast<PIXEL_FORMAT>(pixel_format), &channels, &floats)) {
+        LogMgr::get().tracef_error("GL renderer: update_gpu_memory_from_buffer: pixel format %d has no texel layout",
+                                   pixel_format);
+        return false;
+    }
+    return textures_.update_rect(data, x, y, width, height, static_cast<const u8*>(bytes), channels, floats,
+                                 static_cast<u32>(std::max(width, 0)), "update_gpu_memory_from_buffer");
 }
 
 }  // namespace tdc

@@ -36,6 +36,10 @@ public:
     bool unload(TextureData* data);
     // glGetTexImage of every layer or face into the CPU image, in bytes or in floats.
     bool read_back(TextureData* data, bool floats, const char* operation);
+    // glTexSubImage2D of a rectangle of a 2D texture's upload in the current window's group, from
+    // rows `row_length` texels apart of that channel layout; false outside the texture.
+    bool update_rect(TextureData* data, i32 x, i32 y, i32 width, i32 height, const u8* bytes, u32 channels,
+                     bool floats, u32 row_length, const char* operation);
     // glCopyImageSubData of the rectangle; a destination without a shape gets one.
     bool copy_sub(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width, i32 height);
     // The texture's GPU copy becomes the target's colour texture (`name`, of the current window's

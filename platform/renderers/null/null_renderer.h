@@ -206,6 +206,12 @@ public:
                           i32 height) override;
     bool gpu_mem_to_cpu_mem_pf12(TextureData* data) override;
     bool gpu_mem_to_cpu_mem_pf34(TextureData* data) override;
+    // Journalled as "renderer.texture_update2d <id> <x> <y> <width> <height> <flag>" and
+    // "renderer.update_gpu_memory_from_buffer <id> <x> <y> <width> <height> pf<format>"; they
+    // rewrite the rectangle of the host copy, converted to its channels.
+    bool texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool flag) override;
+    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height, i32 pixel_format,
+                                       const void* bytes) override;
     bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
     // Whether the texture of that id has a GPU copy here.
     bool has_gpu_texture(u32 id) const;
@@ -705,6 +711,10 @@ private:
     struct HostTexture;
     std::map<u32, std::shared_ptr<HostTexture>> gpu_textures_;  // by texture id, under mutex_
     bool read_back(const char* operation, TextureData* data, bool floats);
+    // Writes rows of `bytes` (row_texels texels apart) into the rectangle of the texture's host
+    // copy; false outside the texture or without a 2D host copy of its size.
+    bool write_rect(const char* operation, Texture* t, i32 x, i32 y, i32 width, i32 height, const u8* bytes,
+                    u32 channels, bool floats, size_t row_texels);
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail

@@ -5,6 +5,7 @@
 
 #include "null_journal.h"
 #include "null_renderer.h"
+#include "tdc/log.h"
 #include "tdc/texture.h"
 
 namespace tdc {
@@ -172,6 +173,70 @@ bool NullRenderer::read_back(const char* operation, TextureData* data, bool floa
 
 bool NullRenderer::gpu_mem_to_cpu_mem_pf12(TextureData* data) { return read_back("gpu_mem_to_cpu_mem_pf12", data, false); }
 bool NullRenderer::gpu_mem_to_cpu_mem_pf34(TextureData* data) { return read_back("gpu_mem_to_cpu_mem_pf34", data, true); }
+
+namespace {
+
+std::string rect_words(const Texture* t, i32 x, i32 y, i32 width, i32 height) {
+    std::string words = t ? words_of(t) : "none";
+    for (const i32 v : {x, y, width, height}) {
+        words += ' ';
+        append(words, v);
+    }
+    return words;
+}
+
+}  // namespace
+
+bool NullRenderer::write_rect(const char* operation, Texture* t, i32 x, i32 y, i32 width, i32 height,
+                              const u8* bytes, u32 channels, bool floats, size_t row_texels) {
+    std::string why;
+    if (!texture_rect_inside(*t, x, y, width, height, &why)) {
+        LogMgr::get().tracef_debug("null renderer: %s: texture %u: %s", operation, t->getid(), why.c_str());
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    const auto it = gpu_textures_.find(t->getid());
+    if (it == gpu_textures_.end() || it->second->bytes.empty() || it->second->depth != 1 ||
+        it->second->width != t->get_width() || it->second->height != t->get_height())
+        return false;
+    HostTexture& copy = *it->second;
+    const size_t src_texel = channels * (floats ? 4 : 1), dst_texel = copy.channels * (copy.floats ? 4 : 1);
+    for (i32 row = 0; row < height; ++row) {
+        const u8* from = bytes + static_cast<size_t>(row) * row_texels * src_texel;
+        const std::vector<u8> line(from, from + static_cast<size_t>(width) * src_texel);
+        const std::vector<u8> converted =
+            convert(line, static_cast<size_t>(width), channels, floats, copy.channels, copy.floats);
+        std::memcpy(copy.bytes.data() + (static_cast<size_t>(y + row) * copy.width + static_cast<size_t>(x)) * dst_texel,
+                    converted.data(), converted.size());
+    }
+    return true;
+}
+
+bool NullRenderer::texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool flag) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    std::string words = rect_words(t, x, y, width, height);
+    words += flag ? " 1" : " 0";
+    if (!journal_call("texture_update2d", words) || !t || !t->get_layer_pixels(0)) return false;
+    const size_t texel = t->get_channels() * (t->has_float_channels() ? 4 : 1);
+    const size_t start = (static_cast<size_t>(std::max(y, 0)) * t->get_width() + static_cast<size_t>(std::max(x, 0))) * texel;
+    return write_rect("texture_update2d", t, x, y, width, height, t->get_layer_pixels(0) + start, t->get_channels(),
+                      t->has_float_channels(), t->get_width());
+}
+
+bool NullRenderer::update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height,
+                                                 i32 pixel_format, const void* bytes) {
+    Texture* t = data ? data->get_texture() : nullptr;
+    std::string words = rect_words(t, x, y, width, height);
+    words += " pf";
+    append(words, pixel_format);
+    u32 channels = 0;
+    bool floats = false;
+    if (!journal_call("update_gpu_memory_from_buffer", words) || !t || !bytes ||
+        !texel_layout(static_cast<PIXEL_FORMAT>(pixel_format), &channels, &floats))
+        return false;
+    return write_rect("update_gpu_memory_from_buffer", t, x, y, width, height, static_cast<const u8*>(bytes),
+                      channels, floats, static_cast<size_t>(std::max(width, 0)));
+}
 
 bool NullRenderer::texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) {
     Texture* t = data ? data->get_texture() : nullptr;

@@ -108,7 +108,9 @@ bool Texture::upload(Renderer* renderer, u32 options, u32) {
         error_ = "no pixels to upload";
         return false;
     }
-    return renderer->upload_to_gpu_memory(renderer->get_current_renderer_gpu(), &data_, options);
+    if (!renderer->upload_to_gpu_memory(renderer->get_current_renderer_gpu(), &data_, options)) return false;
+    uploaded_to_ = renderer;
+    return true;
 }
 
 // Renderers that upload only through the older operations: 2D images and cube maps of 8-bit RGBA.

@@ -10,21 +10,6 @@
 
 namespace tdc {
 
-namespace {
-
-// Channels and channel type of a pixel format; false for a format without a texel layout.
-bool texel_layout(PIXEL_FORMAT format, u32* channels, bool* floats) {
-    switch (format) {
-        case PF_R8G8B8: *channels = 3; *floats = false; return true;
-        case PF_R8G8B8A8: *channels = 4; *floats = false; return true;
-        case PF_R32G32B32F: *channels = 3; *floats = true; return true;
-        case PF_R32G32B32A32F: *channels = 4; *floats = true; return true;
-        default: return false;
-    }
-}
-
-}  // namespace
-
 bool Texture::make_empty(TEXTURE_KIND kind, u64 width, u64 height, u64 depth, PIXEL_FORMAT format, bool flag) {
     u32 channels = 0;
     bool floats = false;
@@ -145,21 +130,23 @@ void Texture::set_gpu_shape(u32 width, u32 height, i32 format) {
     }
 }
 
-void Texture::flip_vertical(bool gpu_too) {
+bool Texture::flip_vertical(bool gpu_too) {
     const u64 layer = get_layer_size();
-    if (layer > 0 && height_ > 1 && pixels_.size() >= layer * depth_) {
-        const size_t row = static_cast<size_t>(layer / height_);
-        std::vector<u8> tmp(row);
-        for (u32 l = 0; l < depth_; ++l) {
-            u8* base = pixels_.data() + layer * l;
-            for (u32 top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-                std::memcpy(tmp.data(), base + row * top, row);
-                std::memcpy(base + row * top, base + row * bottom, row);
-                std::memcpy(base + row * bottom, tmp.data(), row);
-            }
+    if (layer == 0 || pixels_.size() < layer * depth_) {
+        LogMgr::get().tracef_warning("tdc::Texture: texture %u: flip_vertical without a CPU image", getid());
+        return false;
+    }
+    const size_t row = static_cast<size_t>(layer / height_);
+    std::vector<u8> tmp(row);
+    for (u32 l = 0; l < depth_ && height_ > 1; ++l) {
+        u8* base = pixels_.data() + layer * l;
+        for (u32 top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+            std::memcpy(tmp.data(), base + row * top, row);
+            std::memcpy(base + row * top, base + row * bottom, row);
+            std::memcpy(base + row * bottom, tmp.data(), row);
         }
     }
-    if (gpu_too && get_renderer() && !pixels_.empty()) upload(get_renderer(), 0, 0);
+    return send_again(gpu_too);
 }
 
 bool sub_texture_rect_fits(const Texture& source, const Texture& destination, i32 x, i32 y, i32 width,

@@ -10,6 +10,7 @@
 #include "tdc/font_atlas.h"
 #include "tdc/image_codec.h"
 #include "tdc/log.h"
+#include "tdc/renderer.h"
 #include "tdc/resource.h"
 
 #include "stb_image_quiet.h"
@@ -207,6 +208,39 @@ bool TextureMgr::load_texture_cube_from_files(Texture* texture, const char* cons
         sizes[i] = bytes[i].size();
     }
     return load_texture_cube_from_memory(texture, data, sizes, reserved);
+}
+
+bool TextureMgr::update_gpu_memory_from_file(Renderer* renderer, Texture* texture, const char* path, bool,
+                                             i32 pixel_format) {
+    if (!texture) return false;
+    u32 channels = 0;
+    bool floats = false;
+    if (!renderer || !path || !texel_layout(static_cast<PIXEL_FORMAT>(pixel_format), &channels, &floats))
+        return fail(texture, "GPU update", path, !renderer ? "no renderer" : !path ? "no file" : "unknown pixel format");
+    std::string bytes, error;
+    ImageRgba8 image;
+    if (!read_whole(path, &bytes, &error) || !decode_rgba8(bytes.data(), bytes.size(), &image, &error))
+        return fail(texture, "GPU update", path, error);
+    // The GPU copy keeps its size: an image of another one would need a new copy, not an update.
+    if (image.width != texture->get_width() || image.height != texture->get_height())
+        return fail(texture, "GPU update", path,
+                    "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                        ", the texture " + std::to_string(texture->get_width()) + " x " +
+                        std::to_string(texture->get_height()));
+    const size_t texels = static_cast<size_t>(image.width) * image.height;
+    std::vector<u8> sent(texels * channels * (floats ? 4 : 1));
+    for (size_t t = 0; t < texels; ++t)
+        for (u32 c = 0; c < channels; ++c) {
+            const u8 v = image.pixels[t * 4 + c];
+            if (floats) {
+                const float f = static_cast<float>(v) / 255.0f;
+                std::memcpy(sent.data() + (t * channels + c) * 4, &f, 4);
+            } else {
+                sent[t * channels + c] = v;
+            }
+        }
+    return renderer->update_gpu_memory_from_buffer(texture->get_data_ptr(), 0, 0, static_cast<i32>(image.width),
+                                                   static_cast<i32>(image.height), pixel_format, sent.data());
 }
 
 }  // namespace tdc

@@ -43,4 +43,9 @@ enum PIXEL_FORMAT : i32 {
 // Codes: 1 RGB8, 2 RGB32F, 3 RGBA8, 4 RGBA32F; anything else PF_UNKNOWN.
 PIXEL_FORMAT ConvertInt2Pf(i32 code);
 
+// Channels and channel type of a pixel format; false for a format without a texel layout.
+bool texel_layout(PIXEL_FORMAT format, u32* channels, bool* floats);
+// Bytes of one texel of the format (3, 4, 12 or 16); 0 for a format without a texel layout.
+u32 texel_bytes(i32 format);
+
 }  // namespace tdc

@@ -328,6 +328,17 @@ public:
     // and 2) or in floats (3 and 4).
     virtual bool gpu_mem_to_cpu_mem_pf12(TextureData*) { return false; }
     virtual bool gpu_mem_to_cpu_mem_pf34(TextureData*) { return false; }
+    // Rewrites a rectangle of a 2D texture's GPU copy (tdc::texture_rect_inside): from the same
+    // rectangle of the CPU image, or from `bytes` holding width x height texels of `pixel_format`
+    // (1 to 4), rows from the top. A rectangle outside the texture, or a texture without a GPU copy,
+    // is refused. The flag of texture_update2d is the renderer's and is only journalled here.
+    virtual bool texture_update2d(TextureData*, i32 /*x*/, i32 /*y*/, i32 /*width*/, i32 /*height*/, bool) {
+        return false;
+    }
+    virtual bool update_gpu_memory_from_buffer(TextureData*, i32 /*x*/, i32 /*y*/, i32 /*width*/, i32 /*height*/,
+                                               i32 /*pixel_format*/, const void* /*bytes*/) {
+        return false;
+    }
     // Makes the texture's GPU copy colour buffer `index` of the target; the buffer stays while the
     // target or the texture holds it.
     virtual bool texture_share_render_target(TextureData*, GpuRenderTarget*, u64 /*index*/) { return false; }

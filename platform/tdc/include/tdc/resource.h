@@ -61,6 +61,12 @@ public:
                                      i32 pixel_format);
     bool load_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved,
                                    i32 pixel_format);
+    // The file's image replaces the texture's GPU copy (renderer update_gpu_memory_from_buffer of
+    // the whole texture, in `pixel_format`, 1 to 4); the CPU image stays as it was. An image of
+    // another width or height than the texture's is refused. `reserved` is false. False, with a
+    // trace, on bad input.
+    bool update_gpu_memory_from_file(Renderer* renderer, Texture* texture, const char* path, bool reserved,
+                                     i32 pixel_format);
     // Drops the texture's CPU image; what the renderer holds stays.
     void free_image_resource(Texture* texture);
     // Hands a texture to the manager (once; a second call changes nothing).

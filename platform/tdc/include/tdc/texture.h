@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tdc/destroy_notice.h"
+#include "tdc/math.h"
 #include "tdc/node.h"
 #include "tdc/pixel_format.h"
 
@@ -42,6 +43,8 @@ private:
 inline constexpr u64 kTextureMaxSide = 16384;
 inline constexpr u64 kTextureMaxLayers = 2048;
 inline constexpr u64 kTextureMaxBytes = u64{1} << 30;
+// The most octaves that fill_with_noise sums: past it the detail is finer than a texel.
+inline constexpr u32 kNoiseMaxOctaves = 16;
 
 // What a texture is; a render target's colour buffer is shared with that target.
 enum SAMPLER_FILTERING_MODE : i32 {
@@ -122,10 +125,59 @@ public:
     bool get_creation_flag() const { return creation_flag_; }
     // Drops the renderer's copy; the CPU image stays. False without a renderer or a copy.
     bool unload(Renderer* renderer);
-    // Turns the CPU image upside down, each layer by itself; with `gpu_too`, sends it again through
-    // the renderer the texture was set up with (when it was set up with one), so that the GPU copy
-    // matches.
-    void flip_vertical(bool gpu_too);
+    // Turn the CPU image upside down, or mirror it left to right, each layer by itself; with
+    // `gpu_too`, a texture that has a GPU copy sends its image again through the renderer of its
+    // last upload (while that renderer is loaded), so that the copy matches. False without a CPU
+    // image or when that upload fails.
+    bool flip_vertical(bool gpu_too);
+    bool flip_horizontal(bool gpu_too);
+
+    // Texels as four floats (red, green, blue, alpha), converted from and to the CPU image's
+    // channels: bytes are 0 to 1 (rounded, clamped; NaN gives 0), a missing alpha reads 1 and a
+    // missing colour 0. Rows run from the top; the single index of the `_v1`/`_v3` 2D forms and the
+    // array forms is y * width + x. Every coordinate, index and layer is checked against the
+    // image: past it, without a CPU image or with a null value, the texel is refused (false).
+    // The 2D forms use layer 0; the array forms take the layer first.
+    bool set_texel_1d_v2(u64 x, const f32* rgba);
+    bool get_texel_1d(u64 x, f32* rgba);
+    bool set_texel_2d_v2(u64 x, u64 y, const f32* rgba);
+    bool get_texel_2d_v2(u64 x, u64 y, f32* rgba);
+    bool set_texel_2d_v3(u64 index, const f32* rgba);
+    bool get_texel_2d_v1(u64 index, f32* rgba);
+    bool set_texel_2d_array_v2(u64 layer, u64 x, u64 y, const f32* rgba);
+    bool get_texel_2d_array_v2(u64 layer, u64 x, u64 y, f32* rgba);
+    bool set_texel_2d_array_v3(u64 layer, u64 index, const f32* rgba);
+    bool get_texel_2d_array_v1(u64 layer, u64 index, f32* rgba);
+
+    // Sends the CPU image to the renderer again (upload_to_gpu_memory); false without either.
+    bool gpu_memory_update(Renderer* renderer);
+    // Levels of a full mipmap chain of the texture's size (1 for 1 x 1); 0 without a size.
+    u32 get_max_number_of_mipmaps() const;
+    // What the GPU copy takes in bytes (0 without one), and the same for a copy the upload
+    // compressed (S3TC or a compression format); 0 when it is not compressed.
+    u64 get_gpu_memory_size() const { return data_.get_gpu_memory_size(); }
+    u64 get_gpu_memory_size_compressed() const;
+    // Makes this texture hold the source's data: its shape, format and CPU image, copied so that
+    // killing either texture leaves the other whole. When the source has a GPU copy, this one gets
+    // its own through the renderer. False for a null or the same source, or a source without a
+    // CPU image.
+    bool share_texture_data(Renderer* renderer, Texture* source);
+    // Fills the CPU image (every layer) with Perlin noise blended from colour A (noise -1) to
+    // colour B (noise 1): `seed` chooses the noise field, `octaves` (1 to kNoiseMaxOctaves) the
+    // number of layers of detail, each of double frequency and half amplitude. Other octave
+    // counts, null colours or no CPU image answer false. The GPU copy waits for an update.
+    bool fill_with_noise(u64 seed, const f32* color_a, const f32* color_b, u32 octaves);
+    // The opacity map's luminance (0.299 R + 0.587 G + 0.114 B) becomes the alpha of every layer;
+    // the map must be of the texture's width and height, and the texture must have an alpha
+    // channel, else false.
+    bool inject_opacity_map_to_alpha_channel(Texture* opacity_map);
+    // Alpha from a smooth ramp of the luminance: 0 at black, rising smoothly (smoothstep) to 1 at
+    // the luminance `value` and above. False for a value not above 0 or without an alpha channel.
+    bool update_alpha_channel_smooth(f32 value);
+    // A colour key: texels whose red, green and blue each lie within `value` of the colour's get
+    // alpha 0, all others 1; the colour's fourth component is not read. False for a negative or
+    // NaN value or without an alpha channel.
+    bool update_alpha_channel_binary(const vec4& color, f32 value);
     // Units through the renderer: bind and unbind a texture unit, and an image unit with an
     // access code of Renderer::texture_image_bind.
     virtual bool bind(Renderer* renderer, u64 unit);
@@ -173,6 +225,13 @@ public:
 
 private:
     bool make_empty(TEXTURE_KIND kind, u64 width, u64 height, u64 depth, PIXEL_FORMAT format, bool flag);
+    // The texel at byte offset `at` of the CPU image, converted.
+    void read_texel(size_t at, f32* rgba) const;
+    void write_texel(size_t at, const f32* rgba);
+    // The byte offset of (layer, x, y); false (traced under `operation`) when it is past the image.
+    bool texel_at(const char* operation, u64 layer, u64 x, u64 y, size_t* at) const;
+    // After a change of the CPU image: sends it again when asked and the texture has a GPU copy.
+    bool send_again(bool gpu_too);
 
     u32 width_ = 0, height_ = 0;
     u32 depth_ = 1;
@@ -190,6 +249,8 @@ private:
     bool gpu_compression_ = false;
     std::string compression_format_;
     TextureData data_;
+    // The renderer of the last successful upload; only used after PluginMgr confirms it is loaded.
+    Renderer* uploaded_to_ = nullptr;
 };
 
 // S3TC blocks of an RGBA8 image (4 x 4 texels each, edges repeated): "DXT1" 8 bytes a block,
@@ -201,5 +262,9 @@ bool s3tc_compress(const u8* rgba, u32 width, u32 height, const std::string& for
 // (width 0), when it takes the rectangle's size. False names what is wrong in `why`.
 bool sub_texture_rect_fits(const Texture& source, const Texture& destination, i32 x, i32 y, i32 width,
                            i32 height, std::string* why);
+
+// Whether the rectangle (x, y, width, height) lies inside the texture's first layer and is not
+// empty; false names what is wrong in `why`.
+bool texture_rect_inside(const Texture& texture, i32 x, i32 y, i32 width, i32 height, std::string* why);
 
 }  // namespace tdc
