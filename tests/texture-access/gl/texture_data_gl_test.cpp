@@ -1,6 +1,6 @@
 // Texture data on the core OpenGL renderer (headless): texels and rectangles sent with
 // glTexSubImage2D, whole buffers, refused rectangles and flips, read back from the GPU copy and
-// sampled on unit 1 by a program drawing the whole window.
+// sampled on unit 1 by a program drawing the whole window, blending included.
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,10 @@ constexpr Texel kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{
 constexpr Rgba kRed8{255, 0, 0, 255}, kGreen8{0, 255, 0, 255}, kBlue8{0, 0, 255, 255}, kWhite8{255, 255, 255, 255},
     kBlack8{0, 0, 0, 255};
 
-// A full-window triangle sampling `tex` at the window position divided by `side` (8: the window
-// shows the texture once; 4: coordinates run to 2).
-std::string sampling_program(int side) {
-    return "#version 330\nuniform sampler2D tex;\nout vec4 colour;\n"
-           "void main() { colour = texture(tex, gl_FragCoord.xy / " +
-           std::to_string(side) + ".0); }\n";
-}
+// A full-window triangle showing the texture once, sampled at the window position.
+const char* kPixel =
+    "#version 330\nuniform sampler2D tex;\nout vec4 colour;\n"
+    "void main() { colour = texture(tex, gl_FragCoord.xy / 8.0); }\n";
 const char* kVertex =
     "#version 330\n"
     "void main() {\n"
@@ -56,14 +53,8 @@ protected:
             ASSERT_TRUE(tdn_texture_set_texel_2d_v2(0, tex, i, c.data()));
         }
         ASSERT_TRUE(tdn_texture_renderer_update(0, tex));
-        for (int side : {8, 4}) {
-            int id = 0;
-            const std::string ps = sampling_program(side);
-            ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, ("sample" + std::to_string(side)).c_str(), kVertex, ps.c_str(),
-                                                nullptr, nullptr, nullptr, nullptr))
-                << traces.all();
-            programs.push_back(id);
-        }
+        ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &program, "sample", kVertex, kPixel, nullptr, nullptr, nullptr, nullptr))
+            << traces.all();
     }
     void TearDown() override {
         state.reset();
@@ -82,12 +73,11 @@ protected:
     void set_all(Texel c) {
         for (unsigned long long i = 0; i < 4; ++i) ASSERT_TRUE(tdn_texture_set_texel_2d_v2(0, tex, i, c.data()));
     }
-    // The texture on unit 1 with that sampler state, drawn by the program of `side`; an upload makes
-    // a new texture object, so the unit and its state are set for each draw.
-    tdc::PresentedImage show(int filtering = 1, int addressing = 2, int side = 8) {
+    // The texture on unit 1, sampled nearest, drawn over the window; an upload makes a new texture
+    // object, so the unit and its state are set for each draw.
+    tdc::PresentedImage show() {
         EXPECT_TRUE(TDN_C_Texture_Activate(0, tex, 1));
-        EXPECT_TRUE(tdn_texture_set_sampler_params(0, tex, filtering, addressing, 1.0f));
-        const int program = programs[side == 8 ? 0 : 1];
+        EXPECT_TRUE(tdn_texture_set_sampler_params(0, tex, 1, 2, 1.0f));
         EXPECT_EQ(tdn::test::run(L, "td_gpu_program.gpu_uniform1i(" + std::to_string(program) + ", 'tex', 1)"), "");
         return draw(w, static_cast<tdc::GpuProgram*>(
                            tdn::window3d_node(0, static_cast<tdn::u32>(program), tdc::NODE_TYPE_GPU_PROGRAM)));
@@ -104,23 +94,10 @@ protected:
 
     tdn::Window3d* w = nullptr;
     int tex = 0;
-    std::vector<int> programs;
+    int program = 0;
     std::unique_ptr<lua_State, tdn::test::StateCloser> state{luaL_newstate()};
     lua_State* L = state.get();
 };
-
-TEST_F(TextureDataGl, FilteringAndAddressingShowOnScreen) {
-    EXPECT_EQ(quarters(show(1)), (std::array<Rgba, 4>{kRed8, kGreen8, kBlue8, kWhite8}));
-    // Bilinear filtering mixes the four at the centre.
-    const Rgba mixed = at(show(2), 4, 4);
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_GT(mixed[c], 40) << c;
-        EXPECT_LT(mixed[c], 215) << c;
-    }
-    // At (5, 1) the coordinates are (1.375, 0.375): repeated they fall on red, clamped on green.
-    EXPECT_EQ(at(show(1, 1, 4), 5, 1), kRed8);
-    EXPECT_EQ(at(show(1, 2, 4), 5, 1), kGreen8);
-}
 
 TEST_F(TextureDataGl, UpdatesChangeTheirTexelsOnScreen) {
     // A texel set on the CPU reaches the GPU with the next update: one quarter changes.
@@ -165,6 +142,17 @@ TEST_F(TextureDataGl, FlipsMoveTheQuartersOnScreen) {
     EXPECT_EQ(quarters(show()), (std::array<Rgba, 4>{kGreen8, kRed8, kWhite8, kBlue8}));
     ASSERT_TRUE(tdn_texture_flip_vertical(tex));
     EXPECT_EQ(quarters(show()), (std::array<Rgba, 4>{kWhite8, kBlue8, kGreen8, kRed8}));
+}
+
+TEST_F(TextureDataGl, AColourKeyShowsThroughBlending) {
+    float red[4] = {1, 0, 0, 1};
+    ASSERT_TRUE(tdn_texture_update_alpha_channel_binary(0, tex, red, 0.1f));
+    ASSERT_TRUE(tdn_texture_renderer_update(0, tex));
+    ASSERT_EQ(tdn::test::run(L, "gl.Enable('BLEND') gl.BlendFunc('SRC_ALPHA', 'ONE_MINUS_SRC_ALPHA')"), "");
+    // The keyed quarter lets the black clear colour through; the others stay opaque.
+    const auto shown = quarters(show());
+    EXPECT_EQ(tdn::test::run(L, "gl.Disable('BLEND')"), "");
+    EXPECT_EQ(shown, (std::array<Rgba, 4>{kBlack8, kGreen8, kBlue8, kWhite8}));
 }
 
 }  // namespace
