@@ -27,15 +27,18 @@ bool answered(bool ok, int texture, const char* what, const tdn::CallSite& site)
 
 // A texel operation of the core on the window's texture; a null value calls nothing.
 template <class Op>
-bool texel(int window, int texture, const float* rgba, Op op, const tdn::CallSite& site = tdn::CallSite::current()) {
+bool texel(int window, int texture, const float* rgba, Op op,
+           const tdn::CallSite& site = tdn::CallSite::current()) {
     if (!rgba) return tdn::fail_at(site, "no texel value given");
     const WindowTexture wt = window_texture(window, texture, site);
-    return wt && answered(op(*wt.texture), texture, "the texel is past the image or there is no CPU image", site);
+    return wt &&
+           answered(op(*wt.texture), texture, "the texel is past the image or there is no CPU image", site);
 }
 
 // The texture of window 0, for the functions that take no window.
 tdc::Texture* texture_of_window_0(int texture, const tdn::CallSite& site = tdn::CallSite::current()) {
-    return static_cast<tdc::Texture*>(tdn::window3d_node(0, static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE, site));
+    return static_cast<tdc::Texture*>(
+        tdn::window3d_node(0, static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE, site));
 }
 
 bool size_of(const tdc::Texture& t, int* width, int* height, int* depth) {
@@ -45,10 +48,11 @@ bool size_of(const tdc::Texture& t, int* width, int* height, int* depth) {
     return true;
 }
 
-bool update2d(tdc::Renderer& r, tdc::Texture& t, int x, int y, int width, int height, const tdn::CallSite& site) {
+bool update2d(tdc::Renderer& r, tdc::Texture& t, int x, int y, int width, int height,
+              const tdn::CallSite& site) {
     if (r.texture_update2d(t.get_data_ptr(), x, y, width, height, true)) return true;
-    return tdn::fail_at(site, "the renderer refused rectangle (%d, %d, %d x %d) of texture %u", x, y, width, height,
-                        t.getid());
+    return tdn::fail_at(site, "the renderer refused rectangle (%d, %d, %d x %d) of texture %u", x, y, width,
+                        height, t.getid());
 }
 
 // Two textures of one window: the second is the source or the map.
@@ -60,8 +64,8 @@ TexturePair texture_pair(int window, int texture, int other, const tdn::CallSite
     TexturePair p;
     p.first = window_texture(window, texture, site);
     if (p.first)
-        p.second = static_cast<tdc::Texture*>(
-            tdn::window3d_node(static_cast<u32>(window), static_cast<u32>(other), tdc::NODE_TYPE_TEXTURE, site));
+        p.second = static_cast<tdc::Texture*>(tdn::window3d_node(
+            static_cast<u32>(window), static_cast<u32>(other), tdc::NODE_TYPE_TEXTURE, site));
     return p;
 }
 
@@ -73,10 +77,12 @@ bool tdn_texture_set_texel_1d(int window, int texture, unsigned long long x, flo
 bool tdn_texture_get_texel_1d(int window, int texture, unsigned long long x, float* rgba) {
     return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.get_texel_1d(x, rgba); });
 }
-bool tdn_texture_set_texel_2d(int window, int texture, unsigned long long x, unsigned long long y, float* rgba) {
+bool tdn_texture_set_texel_2d(int window, int texture, unsigned long long x, unsigned long long y,
+                              float* rgba) {
     return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.set_texel_2d_v2(x, y, rgba); });
 }
-bool tdn_texture_get_texel_2d(int window, int texture, unsigned long long x, unsigned long long y, float* rgba) {
+bool tdn_texture_get_texel_2d(int window, int texture, unsigned long long x, unsigned long long y,
+                              float* rgba) {
     return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.get_texel_2d_v2(x, y, rgba); });
 }
 bool tdn_texture_set_texel_2d_v2(int window, int texture, unsigned long long index, float* rgba) {
@@ -87,19 +93,23 @@ bool tdn_texture_get_texel_2d_v2(int window, int texture, unsigned long long ind
 }
 bool tdn_texture_set_texel_2d_array_v1(int window, int texture, unsigned long long x, unsigned long long y,
                                        unsigned long long layer, float* rgba) {
-    return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.set_texel_2d_array_v2(layer, x, y, rgba); });
+    return texel(window, texture, rgba,
+                 [&](tdc::Texture& t) { return t.set_texel_2d_array_v2(layer, x, y, rgba); });
 }
 bool tdn_texture_get_texel_2d_array_v1(int window, int texture, unsigned long long x, unsigned long long y,
                                        unsigned long long layer, float* rgba) {
-    return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.get_texel_2d_array_v2(layer, x, y, rgba); });
+    return texel(window, texture, rgba,
+                 [&](tdc::Texture& t) { return t.get_texel_2d_array_v2(layer, x, y, rgba); });
 }
-bool tdn_texture_set_texel_2d_array_v2(int window, int texture, unsigned long long index, unsigned long long layer,
-                                       float* rgba) {
-    return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.set_texel_2d_array_v3(layer, index, rgba); });
+bool tdn_texture_set_texel_2d_array_v2(int window, int texture, unsigned long long index,
+                                       unsigned long long layer, float* rgba) {
+    return texel(window, texture, rgba,
+                 [&](tdc::Texture& t) { return t.set_texel_2d_array_v3(layer, index, rgba); });
 }
-bool tdn_texture_get_texel_2d_array_v2(int window, int texture, unsigned long long index, unsigned long long layer,
-                                       float* rgba) {
-    return texel(window, texture, rgba, [&](tdc::Texture& t) { return t.get_texel_2d_array_v1(layer, index, rgba); });
+bool tdn_texture_get_texel_2d_array_v2(int window, int texture, unsigned long long index,
+                                       unsigned long long layer, float* rgba) {
+    return texel(window, texture, rgba,
+                 [&](tdc::Texture& t) { return t.get_texel_2d_array_v1(layer, index, rgba); });
 }
 
 bool tdn_texture_gpu_mem_to_cpu_mem(int window, int texture) {
@@ -129,8 +139,8 @@ bool tdn_texture_renderer_update2d(int window, int texture, int x, int y, int wi
 
 bool tdn_texture_renderer_update2d_ptr(void* renderer, void* texture, int x, int y, int width, int height) {
     if (!renderer || !texture) return TDN_FAIL("no %s given", renderer ? "texture" : "renderer");
-    return update2d(*static_cast<tdc::Renderer*>(renderer), *static_cast<tdc::Texture*>(texture), x, y, width, height,
-                    tdn::CallSite::current());
+    return update2d(*static_cast<tdc::Renderer*>(renderer), *static_cast<tdc::Texture*>(texture), x, y, width,
+                    height, tdn::CallSite::current());
 }
 
 bool tdn_texture_update_gpu_memory_from_file(int window, int texture, const char* file, int absolute) {
@@ -138,8 +148,8 @@ bool tdn_texture_update_gpu_memory_from_file(int window, int texture, const char
     const WindowTexture wt = window_texture(window, texture);
     if (!wt) return false;
     const std::string path = tdn::texture_path(tdn::engine_kernel(), file, absolute != 0);
-    return answered(tdc::TextureMgr::get().update_gpu_memory_from_file(wt.window->renderer, wt.texture, path.c_str(),
-                                                                       false, tdc::PF_R8G8B8),
+    return answered(tdc::TextureMgr::get().update_gpu_memory_from_file(wt.window->renderer, wt.texture,
+                                                                       path.c_str(), false, tdc::PF_R8G8B8),
                     texture, "its GPU copy was not updated from the file", tdn::CallSite::current());
 }
 
@@ -152,13 +162,14 @@ bool tdn_texture_update_gpu_memory_from_buffer(int window, int texture, void* da
     const int format = wt.texture->get_pixel_format();
     // The renderer reads the whole texture: a smaller buffer would be read past its end.
     const u64 texel = tdc::texel_bytes(format);
-    if (texel == 0) return TDN_FAIL("texture %d has pixel format %d, which has no texel layout", texture, format);
+    if (texel == 0)
+        return TDN_FAIL("texture %d has pixel format %d, which has no texel layout", texture, format);
     const u64 needed = static_cast<u64>(wt.texture->get_width()) * wt.texture->get_height() * texel;
     if (size < needed)
-        return TDN_FAIL("a buffer of %llu bytes cannot hold texture %d (%d x %d, %llu bytes)", size, texture, width,
-                        height, static_cast<unsigned long long>(needed));
-    return answered(wt.window->renderer->update_gpu_memory_from_buffer(wt.texture->get_data_ptr(), 0, 0, width, height,
-                                                                       format, data),
+        return TDN_FAIL("a buffer of %llu bytes cannot hold texture %d (%d x %d, %llu bytes)", size, texture,
+                        width, height, static_cast<unsigned long long>(needed));
+    return answered(wt.window->renderer->update_gpu_memory_from_buffer(wt.texture->get_data_ptr(), 0, 0,
+                                                                       width, height, format, data),
                     texture, "the renderer refused the buffer", tdn::CallSite::current());
 }
 
@@ -166,7 +177,9 @@ bool tdn_texture_flip_vertical(int texture) {
     tdc::Texture* t = texture_of_window_0(texture);
     return t && answered(t->flip_vertical(true), texture, "it was not flipped", tdn::CallSite::current());
 }
-bool tdn_texture_flip_horizontal(int texture) { return tdn_texture_flip_horizontal_ptr(texture_of_window_0(texture)); }
+bool tdn_texture_flip_horizontal(int texture) {
+    return tdn_texture_flip_horizontal_ptr(texture_of_window_0(texture));
+}
 bool tdn_texture_flip_horizontal_ptr(void* texture) {
     if (!texture) return TDN_FAIL("no texture");
     auto* t = static_cast<tdc::Texture*>(texture);
@@ -201,17 +214,17 @@ bool tdn_texture_get_gpu_memory_size(int window, int texture, unsigned long long
 
 bool tdn_texture_share_texture_data(int window, int texture, int source) {
     const TexturePair p = texture_pair(window, texture, source, tdn::CallSite::current());
-    return p.second && answered(p.first.texture->share_texture_data(p.first.window->renderer, p.second), texture,
-                                "it did not take the source's data", tdn::CallSite::current());
+    return p.second && answered(p.first.texture->share_texture_data(p.first.window->renderer, p.second),
+                                texture, "it did not take the source's data", tdn::CallSite::current());
 }
 
-bool tdn_texture_fill_with_noise(int window, int texture, unsigned long long param64, float* color_a, float* color_b,
-                                 unsigned int param32) {
+bool tdn_texture_fill_with_noise(int window, int texture, unsigned long long param64, float* color_a,
+                                 float* color_b, unsigned int param32) {
     static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr float kNone[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const WindowTexture wt = window_texture(window, texture);
-    return wt && answered(wt.texture->fill_with_noise(param64, color_a ? color_a : kWhite, color_b ? color_b : kNone,
-                                                      param32),
+    return wt && answered(wt.texture->fill_with_noise(param64, color_a ? color_a : kWhite,
+                                                      color_b ? color_b : kNone, param32),
                           texture, "the noise was refused", tdn::CallSite::current());
 }
 
@@ -223,14 +236,14 @@ bool tdn_texture_inject_opacity_map(int window, int texture, int opacity_map) {
 
 bool tdn_texture_update_alpha_channel_smooth(int window, int texture, float value) {
     const WindowTexture wt = window_texture(window, texture);
-    return wt && answered(wt.texture->update_alpha_channel_smooth(value), texture, "the alpha operation was refused",
-                          tdn::CallSite::current());
+    return wt && answered(wt.texture->update_alpha_channel_smooth(value), texture,
+                          "the alpha operation was refused", tdn::CallSite::current());
 }
 
 bool tdn_texture_update_alpha_channel_binary(int window, int texture, float* color, float value) {
     if (!color) return TDN_FAIL("no colour given");
     const WindowTexture wt = window_texture(window, texture);
-    return wt && answered(wt.texture->update_alpha_channel_binary(tdc::vec4(color[0], color[1], color[2], color[3]),
-                                                                  value),
+    return wt && answered(wt.texture->update_alpha_channel_binary(
+                              tdc::vec4(color[0], color[1], color[2], color[3]), value),
                           texture, "the alpha operation was refused", tdn::CallSite::current());
 }

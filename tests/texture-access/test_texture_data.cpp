@@ -125,7 +125,8 @@ TEST_F(TextureData, TexelsAtAndPastTheImage) {
         {"array x past", [&] { return tdn_texture_get_texel_2d_array_v1(0, array, 4, 0, 0, v); }, false},
         {"array_v2 last", [&] { return tdn_texture_set_texel_2d_array_v2(0, array, 7, 2, v); }, true},
         {"array_v2 index past", [&] { return tdn_texture_set_texel_2d_array_v2(0, array, 8, 0, v); }, false},
-        {"array_v2 layer past", [&] { return tdn_texture_get_texel_2d_array_v2(0, array, 0, huge, v); }, false},
+        {"array_v2 layer past", [&] { return tdn_texture_get_texel_2d_array_v2(0, array, 0, huge, v); },
+         false},
         {"null value", [&] { return tdn_texture_set_texel_2d(0, tex, 0, 0, nullptr); }, false},
         {"missing texture", [&] { return tdn_texture_get_texel_2d(0, 999, 0, 0, v); }, false},
         {"no window", [&] { return tdn_texture_set_texel_1d(77, line, 0, v); }, false},
@@ -168,7 +169,8 @@ TEST_F(TextureData, ScriptGettersPushZerosForAMissingTexture) {
     for (const char* call : {"get_texel_1d(999, 0)", "get_texel_2d(999, 0, 0)", "get_texel_2d_v2(999, 0)",
                              "get_texel_2d_array(999, 0, 0, 0)", "get_texel_2d_array_v2(999, 0, 0)"}) {
         SCOPED_TRACE(call);
-        EXPECT_EQ(eval(std::string("return table.concat({td_texture.") + call + "}, ' ')"), "0.0 0.0 0.0 0.0");
+        EXPECT_EQ(eval(std::string("return table.concat({td_texture.") + call + "}, ' ')"),
+                  "0.0 0.0 0.0 0.0");
     }
     EXPECT_EQ(eval("return table.concat({td_texture.get_size(999)}, ' ')"), "0 0 0");
     EXPECT_EQ(eval("return table.concat({td_texture.get_num_mipmaps(999)}, ' ')"), "0");
@@ -178,11 +180,14 @@ TEST_F(TextureData, ScriptGettersPushZerosForAMissingTexture) {
     EXPECT_EQ(eval("return table.concat({td_texture.get_size(" + s(tex) + ")}, ' ')"), "4 2 1");
     EXPECT_EQ(eval("return table.concat({td_texture.get_gpu_memory_size(" + s(tex) + ")}, ' ')"), "32 0");
     EXPECT_EQ(run("td_texture.set_texel_1d(" + s(tex) + ", 2, 0, 1, 0, 1)"), "");
-    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_1d(" + s(tex) + ", 2)}, ' ')"), "0.0 1.0 0.0 1.0");
+    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_1d(" + s(tex) + ", 2)}, ' ')"),
+              "0.0 1.0 0.0 1.0");
     EXPECT_EQ(run("td_texture.set_texel_2d_v2(" + s(tex) + ", 5, 1, 1, 1, 1)"), "");
-    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_2d(" + s(tex) + ", 1, 1)}, ' ')"), "1.0 1.0 1.0 1.0");
+    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_2d(" + s(tex) + ", 1, 1)}, ' ')"),
+              "1.0 1.0 1.0 1.0");
     EXPECT_EQ(run("td_texture.set_texel_2d(" + s(tex) + ", 3, 0, 1, 0, 0, 1)"), "");
-    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_2d_v2(" + s(tex) + ", 3)}, ' ')"), "1.0 0.0 0.0 1.0");
+    EXPECT_EQ(eval("return table.concat({td_texture.get_texel_2d_v2(" + s(tex) + ", 3)}, ' ')"),
+              "1.0 0.0 0.0 1.0");
 }
 
 TEST_F(TextureData, ReadBackGoesByPixelFormat) {
@@ -195,7 +200,8 @@ TEST_F(TextureData, ReadBackGoesByPixelFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
         EXPECT_TRUE(tdn_texture_gpu_mem_to_cpu_mem(0, c.texture));
-        EXPECT_EQ(updates(), Calls{std::string("renderer.gpu_mem_to_cpu_mem_") + c.operation + " " + s(c.texture)});
+        EXPECT_EQ(updates(),
+                  Calls{std::string("renderer.gpu_mem_to_cpu_mem_") + c.operation + " " + s(c.texture)});
     }
     renderer()->fail("gpu_mem_to_cpu_mem_pf12");
     EXPECT_FALSE(tdn_texture_gpu_mem_to_cpu_mem(0, tex));
@@ -227,8 +233,11 @@ TEST_F(TextureData, RendererUpdatesAnswerWhatTheRendererDid) {
     const struct {
         const char* what;
         int x, y, width, height;
-    } outside[] = {{"before 0", -1, 0, 2, 1}, {"empty", 0, 0, 0, 1}, {"too wide", 3, 0, 2, 1},
-                   {"too high", 0, 1, 1, 2}, {"int overflow", 2147483647, 0, 1, 1}};
+    } outside[] = {{"before 0", -1, 0, 2, 1},
+                   {"empty", 0, 0, 0, 1},
+                   {"too wide", 3, 0, 2, 1},
+                   {"too high", 0, 1, 1, 2},
+                   {"int overflow", 2147483647, 0, 1, 1}};
     for (const auto& c : outside) {
         SCOPED_TRACE(c.what);
         tdn::failure_traces_reset();
@@ -289,10 +298,14 @@ TEST_F(TextureData, BufferUpdatesMustHoldTheWholeTexture) {
     lua_setglobal(L, "block");
     set_pointer("bytes", bytes.data());
     clear_journal();
-    EXPECT_EQ(run("td_texture.update_gpu_memory_from_buffer(" + s(big) + ", block, " + std::to_string(full) + ")"), "");
+    EXPECT_EQ(
+        run("td_texture.update_gpu_memory_from_buffer(" + s(big) + ", block, " + std::to_string(full) + ")"),
+        "");
     EXPECT_EQ(run("td_texture.update_gpu_memory_from_buffer(" + s(big) + ", bytes, 1)"), "");
     EXPECT_TRUE(updates().empty());
-    EXPECT_EQ(run("td_texture.update_gpu_memory_from_buffer(" + s(big) + ", bytes, " + std::to_string(full) + ")"), "");
+    EXPECT_EQ(
+        run("td_texture.update_gpu_memory_from_buffer(" + s(big) + ", bytes, " + std::to_string(full) + ")"),
+        "");
     EXPECT_EQ(updates().size(), 1u);
 }
 
@@ -404,7 +417,8 @@ TEST_F(TextureData, NoiseBlendsTheTwoColours) {
     clear_journal();
     // No colours: from white to transparent black, so every channel of a texel is the same.
     ASSERT_TRUE(tdn_texture_fill_with_noise(0, tex, 42, nullptr, nullptr, 4));
-    EXPECT_EQ(asked({"texture.fill_with_noise"}), Calls{"texture.fill_with_noise " + s(tex) + " 42 1 1 1 1 0 0 0 0 4"});
+    EXPECT_EQ(asked({"texture.fill_with_noise"}),
+              Calls{"texture.fill_with_noise " + s(tex) + " 42 1 1 1 1 0 0 0 0 4"});
     const std::vector<float> first = image(tex);
     for (size_t t = 0; t < first.size(); t += 4) {
         EXPECT_EQ(first[t], first[t + 3]);
@@ -418,15 +432,17 @@ TEST_F(TextureData, NoiseBlendsTheTwoColours) {
     EXPECT_NE(image(other), first);
 
     // Octave counts outside 1 to 16, and a missing texture.
-    for (const unsigned int octaves : {0u, 17u, 4294967295u}) EXPECT_FALSE(tdn_texture_fill_with_noise(0, tex, 1, nullptr, nullptr, octaves));
+    for (const unsigned int octaves : {0u, 17u, 4294967295u})
+        EXPECT_FALSE(tdn_texture_fill_with_noise(0, tex, 1, nullptr, nullptr, octaves));
     EXPECT_FALSE(tdn_texture_fill_with_noise(0, 999, 1, nullptr, nullptr, 1));
 
     // The script entry: the integers, then the colours, missing components 0.
     clear_journal();
     EXPECT_EQ(run("td_texture.fill_with_noise(" + s(tex) + ", 7, 2)"), "");
     EXPECT_EQ(run("td_texture.fill_with_noise(" + s(tex) + ", 7, 2, 0.5, 0.25, 0, 1, 1)"), "");
-    EXPECT_EQ(asked({"texture.fill_with_noise"}), (Calls{"texture.fill_with_noise " + s(tex) + " 7 0 0 0 0 0 0 0 0 2",
-                                                         "texture.fill_with_noise " + s(tex) + " 7 0.5 0.25 0 1 1 0 0 0 2"}));
+    EXPECT_EQ(asked({"texture.fill_with_noise"}),
+              (Calls{"texture.fill_with_noise " + s(tex) + " 7 0 0 0 0 0 0 0 0 2",
+                     "texture.fill_with_noise " + s(tex) + " 7 0.5 0.25 0 1 1 0 0 0 2"}));
     EXPECT_EQ(run("td_texture.fill_with_noise(" + s(tex) + ", 7, 2)"), "");
     for (const float v : image(tex)) EXPECT_EQ(v, 0.0f);
 }
@@ -509,13 +525,15 @@ TEST_F(TextureData, LibraryEntriesPairsAndDump) {
     };
     for (const auto& pair : same) {
         SCOPED_TRACE(pair[0]);
-        EXPECT_EQ(eval(std::string("return rawequal(td_texture.") + pair[0] + ", td_texture." + pair[1] + ")"),
-                  "true");
+        EXPECT_EQ(
+            eval(std::string("return rawequal(td_texture.") + pair[0] + ", td_texture." + pair[1] + ")"),
+            "true");
     }
     // No other two names share a function (the marker's is shared with other libraries only).
     size_t shared = 0;
     for (size_t i = 0; i + 1 < copy.count; ++i)
-        for (size_t j = i + 1; j + 1 < copy.count; ++j) shared += copy.entries[i].func == copy.entries[j].func;
+        for (size_t j = i + 1; j + 1 < copy.count; ++j)
+            shared += copy.entries[i].func == copy.entries[j].func;
     EXPECT_EQ(shared, std::size(same));
 }
 

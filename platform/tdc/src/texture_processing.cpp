@@ -64,8 +64,8 @@ bool has_alpha(const Texture& t, const char* operation) {
 bool Texture::share_texture_data(Renderer* renderer, Texture* source) {
     if (!source || source == this || !has_image(*source, "share_texture_data")) {
         if (!source || source == this)
-            LogMgr::get().tracef_warning("tdc::Texture: texture %u: share_texture_data without another texture",
-                                         getid());
+            LogMgr::get().tracef_warning(
+                "tdc::Texture: texture %u: share_texture_data without another texture", getid());
         return false;
     }
     pixels_ = source->pixels_;
@@ -84,12 +84,13 @@ bool Texture::share_texture_data(Renderer* renderer, Texture* source) {
 bool Texture::fill_with_noise(u64 seed, const f32* color_a, const f32* color_b, u32 octaves) {
     if (color_a && color_b)
         note("fill_with_noise", getid(),
-             {static_cast<double>(seed), color_a[0], color_a[1], color_a[2], color_a[3], color_b[0], color_b[1],
-              color_b[2], color_b[3], static_cast<double>(octaves)});
+             {static_cast<double>(seed), color_a[0], color_a[1], color_a[2], color_a[3], color_b[0],
+              color_b[1], color_b[2], color_b[3], static_cast<double>(octaves)});
     if (!color_a || !color_b || octaves < 1 || octaves > kNoiseMaxOctaves) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: fill_with_noise takes two colours and 1 to %u "
-                                     "octaves (%u given)",
-                                     getid(), kNoiseMaxOctaves, octaves);
+        LogMgr::get().tracef_warning(
+            "tdc::Texture: texture %u: fill_with_noise takes two colours and 1 to %u "
+            "octaves (%u given)",
+            getid(), kNoiseMaxOctaves, octaves);
         return false;
     }
     if (!has_image(*this, "fill_with_noise")) return false;
@@ -121,9 +122,9 @@ bool Texture::inject_opacity_map_to_alpha_channel(Texture* opacity_map) {
         !has_image(*opacity_map, "inject_opacity_map_to_alpha_channel"))
         return false;
     if (opacity_map->width_ != width_ || opacity_map->height_ != height_) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: the opacity map %u is %u x %u, the texture %u x %u",
-                                     getid(), opacity_map->getid(), opacity_map->width_, opacity_map->height_,
-                                     width_, height_);
+        LogMgr::get().tracef_warning(
+            "tdc::Texture: texture %u: the opacity map %u is %u x %u, the texture %u x %u", getid(),
+            opacity_map->getid(), opacity_map->width_, opacity_map->height_, width_, height_);
         return false;
     }
     each_texel(*this, [&](u32, u64 i, f32* rgba) {
@@ -136,8 +137,8 @@ bool Texture::inject_opacity_map_to_alpha_channel(Texture* opacity_map) {
 
 bool Texture::update_alpha_channel_smooth(f32 value) {
     if (!(value > 0.0f)) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: update_alpha_channel_smooth takes a value above 0",
-                                     getid());
+        LogMgr::get().tracef_warning(
+            "tdc::Texture: texture %u: update_alpha_channel_smooth takes a value above 0", getid());
         return false;
     }
     if (!has_alpha(*this, "update_alpha_channel_smooth")) return false;
@@ -151,9 +152,10 @@ bool Texture::update_alpha_channel_smooth(f32 value) {
 bool Texture::update_alpha_channel_binary(const vec4& color, f32 value) {
     note("update_alpha_channel_binary", getid(), {color.x, color.y, color.z, color.w, value});
     if (!(value >= 0.0f)) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: update_alpha_channel_binary takes a tolerance of 0 "
-                                     "or more",
-                                     getid());
+        LogMgr::get().tracef_warning(
+            "tdc::Texture: texture %u: update_alpha_channel_binary takes a tolerance of 0 "
+            "or more",
+            getid());
         return false;
     }
     if (!has_alpha(*this, "update_alpha_channel_binary")) return false;

@@ -28,11 +28,11 @@ bool Texture::texel_at(const char* operation, u64 layer, u64 x, u64 y, size_t* a
         return false;
     }
     if (x >= width_ || y >= height_ || layer >= depth_) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: %s: texel (%llu, %llu) of layer %llu is past the "
-                                     "image of %u x %u x %u",
-                                     getid(), operation, static_cast<unsigned long long>(x),
-                                     static_cast<unsigned long long>(y), static_cast<unsigned long long>(layer), width_,
-                                     height_, depth_);
+        LogMgr::get().tracef_warning(
+            "tdc::Texture: texture %u: %s: texel (%llu, %llu) of layer %llu is past the "
+            "image of %u x %u x %u",
+            getid(), operation, static_cast<unsigned long long>(x), static_cast<unsigned long long>(y),
+            static_cast<unsigned long long>(layer), width_, height_, depth_);
         return false;
     }
     const u64 texel = static_cast<u64>(channels_) * (float_channels_ ? 4 : 1);
@@ -112,16 +112,19 @@ bool Texture::get_texel_2d_array_v1(u64 layer, u64 index, f32* rgba) {
 
 bool Texture::send_again(bool gpu_too) {
     if (!gpu_too || data_.get_gpu_memory_size() == 0) return true;
-    Renderer* renderer = uploaded_to_ && PluginMgr::get().contains(uploaded_to_) ? uploaded_to_ : get_renderer();
+    Renderer* renderer =
+        uploaded_to_ && PluginMgr::get().contains(uploaded_to_) ? uploaded_to_ : get_renderer();
     if (renderer) return upload(renderer, 0, 0);
-    LogMgr::get().tracef_warning("tdc::Texture: texture %u: no loaded renderer to send the changed image to", getid());
+    LogMgr::get().tracef_warning("tdc::Texture: texture %u: no loaded renderer to send the changed image to",
+                                 getid());
     return false;
 }
 
 bool Texture::flip_horizontal(bool gpu_too) {
     const u64 layer = get_layer_size();
     if (layer == 0 || pixels_.size() < layer * depth_) {
-        LogMgr::get().tracef_warning("tdc::Texture: texture %u: flip_horizontal without a CPU image", getid());
+        LogMgr::get().tracef_warning("tdc::Texture: texture %u: flip_horizontal without a CPU image",
+                                     getid());
         return false;
     }
     const size_t texel = static_cast<size_t>(channels_) * (float_channels_ ? 4 : 1);
@@ -151,7 +154,8 @@ u32 Texture::get_max_number_of_mipmaps() const {
 }
 
 u64 Texture::get_gpu_memory_size_compressed() const {
-    const bool compressed = data_.get_s3tc_compression_state() || !compression_format_.empty() || gpu_compression_;
+    const bool compressed =
+        data_.get_s3tc_compression_state() || !compression_format_.empty() || gpu_compression_;
     return compressed ? data_.get_gpu_memory_size() : 0;
 }
 

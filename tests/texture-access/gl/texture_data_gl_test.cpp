@@ -22,9 +22,10 @@ using Texel = std::array<float, 4>;
 using Image = std::vector<Texel>;
 using gpu_test::Rgba;
 
-constexpr Texel kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
-constexpr Rgba kRed8{255, 0, 0, 255}, kGreen8{0, 255, 0, 255}, kBlue8{0, 0, 255, 255}, kWhite8{255, 255, 255, 255},
-    kBlack8{0, 0, 0, 255};
+constexpr Texel kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1},
+    kBlack{0, 0, 0, 1};
+constexpr Rgba kRed8{255, 0, 0, 255}, kGreen8{0, 255, 0, 255}, kBlue8{0, 0, 255, 255},
+    kWhite8{255, 255, 255, 255}, kBlack8{0, 0, 0, 255};
 
 // A full-window triangle showing the texture once, sampled at the window position.
 const char* kPixel =
@@ -53,7 +54,8 @@ protected:
             ASSERT_TRUE(tdn_texture_set_texel_2d_v2(0, tex, i, c.data()));
         }
         ASSERT_TRUE(tdn_texture_renderer_update(0, tex));
-        ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &program, "sample", kVertex, kPixel, nullptr, nullptr, nullptr, nullptr))
+        ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &program, "sample", kVertex, kPixel, nullptr, nullptr, nullptr,
+                                            nullptr))
             << traces.all();
     }
     void TearDown() override {
@@ -61,26 +63,30 @@ protected:
         EngineTest::TearDown();
     }
     tdc::Texture* node(int id) {
-        return static_cast<tdc::Texture*>(tdn::window3d_node(0, static_cast<tdn::u32>(id), tdc::NODE_TYPE_TEXTURE));
+        return static_cast<tdc::Texture*>(
+            tdn::window3d_node(0, static_cast<tdn::u32>(id), tdc::NODE_TYPE_TEXTURE));
     }
     // The GPU copy read back, texel by texel in index order.
     Image gpu_image() {
         EXPECT_TRUE(tdn_texture_gpu_mem_to_cpu_mem(0, tex));
         Image out(4);
-        for (unsigned long long i = 0; i < 4; ++i) EXPECT_TRUE(tdn_texture_get_texel_2d_v2(0, tex, i, out[i].data()));
+        for (unsigned long long i = 0; i < 4; ++i)
+            EXPECT_TRUE(tdn_texture_get_texel_2d_v2(0, tex, i, out[i].data()));
         return out;
     }
     void set_all(Texel c) {
-        for (unsigned long long i = 0; i < 4; ++i) ASSERT_TRUE(tdn_texture_set_texel_2d_v2(0, tex, i, c.data()));
+        for (unsigned long long i = 0; i < 4; ++i)
+            ASSERT_TRUE(tdn_texture_set_texel_2d_v2(0, tex, i, c.data()));
     }
     // The texture on unit 1, sampled nearest, drawn over the window; an upload makes a new texture
     // object, so the unit and its state are set for each draw.
     tdc::PresentedImage show() {
         EXPECT_TRUE(TDN_C_Texture_Activate(0, tex, 1));
         EXPECT_TRUE(tdn_texture_set_sampler_params(0, tex, 1, 2, 1.0f));
-        EXPECT_EQ(tdn::test::run(L, "td_gpu_program.gpu_uniform1i(" + std::to_string(program) + ", 'tex', 1)"), "");
-        return draw(w, static_cast<tdc::GpuProgram*>(
-                           tdn::window3d_node(0, static_cast<tdn::u32>(program), tdc::NODE_TYPE_GPU_PROGRAM)));
+        EXPECT_EQ(
+            tdn::test::run(L, "td_gpu_program.gpu_uniform1i(" + std::to_string(program) + ", 'tex', 1)"), "");
+        return draw(w, static_cast<tdc::GpuProgram*>(tdn::window3d_node(0, static_cast<tdn::u32>(program),
+                                                                        tdc::NODE_TYPE_GPU_PROGRAM)));
     }
     // The pixel at window position (x, y), y from the bottom as gl_FragCoord counts it.
     static Rgba at(const tdc::PresentedImage& image, tdc::u32 x, tdc::u32 y) {
@@ -116,10 +122,11 @@ TEST_F(TextureDataGl, UpdatesChangeTheirTexelsOnScreen) {
 
     // Rectangles outside the texture are refused and change nothing.
     std::vector<unsigned char> bytes(16, 255);
-    for (const std::array<int, 4> r : {std::array<int, 4>{-1, 0, 1, 1}, {1, 1, 2, 1}, {0, 0, 0, 0}, {0, 2, 1, 1}}) {
+    for (const std::array<int, 4> r :
+         {std::array<int, 4>{-1, 0, 1, 1}, {1, 1, 2, 1}, {0, 0, 0, 0}, {0, 2, 1, 1}}) {
         EXPECT_FALSE(tdn_texture_renderer_update2d(0, tex, r[0], r[1], r[2], r[3]));
-        EXPECT_FALSE(w->renderer->update_gpu_memory_from_buffer(node(tex)->get_data_ptr(), r[0], r[1], r[2], r[3], 2,
-                                                                bytes.data()));
+        EXPECT_FALSE(w->renderer->update_gpu_memory_from_buffer(node(tex)->get_data_ptr(), r[0], r[1], r[2],
+                                                                r[3], 2, bytes.data()));
     }
     EXPECT_EQ(gpu_image(), (Image{kRed, kBlack, kBlack, kBlack}));
 }
@@ -134,7 +141,8 @@ TEST_F(TextureDataGl, AFullBufferReplacesEveryTexel) {
     const float floats[12] = {0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1};
     ASSERT_TRUE(w->renderer->update_gpu_memory_from_buffer(node(tex)->get_data_ptr(), 0, 0, 2, 2, 3, floats));
     EXPECT_EQ(gpu_image(), (Image{kGreen, kBlue, kRed, kWhite}));
-    EXPECT_FALSE(w->renderer->update_gpu_memory_from_buffer(node(tex)->get_data_ptr(), 0, 0, 2, 2, 5, floats));
+    EXPECT_FALSE(
+        w->renderer->update_gpu_memory_from_buffer(node(tex)->get_data_ptr(), 0, 0, 2, 2, 5, floats));
 }
 
 TEST_F(TextureDataGl, FlipsMoveTheQuartersOnScreen) {
