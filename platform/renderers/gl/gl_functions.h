@@ -64,6 +64,7 @@
     X(glGenerateMipmap)           \
     X(glGetTexImage)              \
     X(glGetTexParameteriv)        \
+    X(glGetTexLevelParameteriv)   \
     X(glTexParameteri)            \
     X(glTexParameterf)            \
     X(glBindImageTexture)         \

@@ -56,7 +56,8 @@ protected:
         return id;
     }
     tdc::GpuProgram* core_program(int id) {
-        auto* r = tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM, static_cast<u32>(id));
+        auto* r = tdn::scene_registry_find_in_list_by_id(scene(), tdn::RECORD_KIND_GPU_PROGRAM,
+                                                         static_cast<u32>(id));
         return r ? dynamic_cast<tdc::GpuProgram*>(r->core_node()) : nullptr;
     }
     // A program sampling unit 1, its sampler uniform sent at once by the script library.
@@ -76,7 +77,8 @@ protected:
         return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
     }
     tdc::Texture* texture(int id) {
-        return static_cast<tdc::Texture*>(tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)));
+        return static_cast<tdc::Texture*>(
+            tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)));
     }
     // The 2 x 2 texture of four colours, uploaded and bound on unit 1 by the script library.
     int four_colours() {
@@ -191,7 +193,8 @@ TEST_F(TextureUnitsGl, AComputeProgramWritesAnImageBoundWriteOnly) {
 
 TEST_F(TextureUnitsGl, ARenderTargetsClearedColourIsSampled) {
     int rt = 0;
-    ASSERT_TRUE(tdn_gpu_render_target_create(0, &rt, 4, 4, 3, 1, false, false, 0, true, false)) << traces.all();
+    ASSERT_TRUE(tdn_gpu_render_target_create(0, &rt, 4, 4, 3, 1, false, false, 0, true, false))
+        << traces.all();
     ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, rt, 0, 0.2f, 0.4f, 0.6f, 1.0f));
     const int prog = sampling_program(kSampled2d);
     lua("td_gpu_program.gpu_uniform1f(" + std::to_string(prog) + ", 'span', 1.0)");
@@ -212,9 +215,8 @@ TEST_F(TextureUnitsGl, ACubeMapTargetIsSampledPerDirectionWithEachFacesColour) {
                            {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
     for (int face = 0; face < 6; ++face) {
         ASSERT_TRUE(tdn_gpu_render_target_cubemap_set_draw_face(0, rt, face));
-        ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, rt, 0, faces[face][0] / 255.0f,
-                                                             faces[face][1] / 255.0f, faces[face][2] / 255.0f,
-                                                             1.0f));
+        ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(
+            0, rt, 0, faces[face][0] / 255.0f, faces[face][1] / 255.0f, faces[face][2] / 255.0f, 1.0f));
     }
     const int prog = sampling_program(
         "#version 330\nuniform samplerCube tex;\nuniform vec3 dir;\nout vec4 colour;\n"
@@ -260,6 +262,96 @@ TEST_F(TextureUnitsGl, ARectangleTargetIsSampledInTexels) {
         "void main() { colour = texture(tex, gl_FragCoord.xy / 4.0); }\n");
     lua("td_texture.rt_rect_color_bind(" + std::to_string(rt) + ", " + std::to_string(kUnit) + ")");
     EXPECT_EQ(at(draw_with(prog), 8, 8), (Rgba{0, 153, 51, 255}));
+}
+
+TEST_F(TextureUnitsGl, TakingATextureOffAUnitClearsItOfEveryKind) {
+    // A white cube-map texture, a white multisampled target and a white cube-map target, each put on
+    // unit 1 and taken off again by a script entry: the unit then samples nothing.
+    int cube = 0;
+    ASSERT_TRUE(tdn_texture_create_cubemap(0, &cube, 2, tdc::PF_R8G8B8A8, false));
+    for (u32 face = 0; face < 6; ++face)
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(texture(cube)->get_layer_pixels(face) + i * 4, kQuarters[3].data(), 4);
+    ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, cube, 0, false, false));
+    int multisampled = 0, cube_target = 0;
+    ASSERT_TRUE(tdn_gpu_render_target_create(0, &multisampled, 4, 4, 3, 1, false, false, 4, true, false))
+        << traces.all();
+    ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, multisampled, 0, 1, 1, 1, 1));
+    ASSERT_TRUE(tdn_gpu_render_target_create_cube(0, &cube_target, 4, 3, 0, 0, false, false));
+    for (int face = 0; face < 6; ++face) {
+        ASSERT_TRUE(tdn_gpu_render_target_cubemap_set_draw_face(0, cube_target, face));
+        ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, cube_target, 0, 1, 1, 1, 1));
+    }
+    const char* cube_stage =
+        "#version 330\nuniform samplerCube tex;\nout vec4 colour;\n"
+        "void main() { colour = texture(tex, vec3(1, 0, 0)); }\n";
+    const char* multisampled_stage =
+        "#version 330\nuniform sampler2DMS tex;\nout vec4 colour;\n"
+        "void main() { colour = vec4(texelFetch(tex, ivec2(0), 0).rgb, 1.0); }\n";
+    const std::string unit = ", " + std::to_string(kUnit) + ")";
+    const struct {
+        const char* name;
+        const char* stage;
+        std::string on, off;
+    } cases[] = {
+        {"cube-map texture", cube_stage, "td_texture.bind(" + std::to_string(cube) + unit,
+         "td_texture.unbind(" + std::to_string(cube) + unit},
+        {"cube-map texture, missing id", cube_stage, "td_texture.activate(" + std::to_string(cube) + unit,
+         "td_texture.unbind(4242" + unit},
+        {"multisampled target", multisampled_stage,
+         "td_texture.rt_color_bind(" + std::to_string(multisampled) + unit,
+         "td_texture.rt_color_unbind(" + std::to_string(multisampled) + unit},
+        {"cube-map target", cube_stage,
+         "td_texture.bind_rt_color_cubemap(" + std::to_string(cube_target) + unit,
+         "td_texture.reset_texture_unit(" + std::to_string(kUnit) + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int prog = sampling_program(c.stage);
+        lua(c.on);
+        EXPECT_EQ(at(draw_with(prog), 8, 8), kQuarters[3]);
+        lua(c.off);
+        EXPECT_EQ(at(draw_with(prog), 8, 8), (Rgba{0, 0, 0, 255}));
+    }
+}
+
+TEST_F(TextureUnitsGl, SettingATexturesSamplerLeavesWhatUnitZeroHolds) {
+    const int shown = four_colours();
+    int other = 0;
+    ASSERT_TRUE(tdn_texture_create_2d(0, &other, 2, 2, tdc::PF_R8G8B8A8, false));
+    ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, other, 0, false, false));
+    const int prog = program(kSampled2d);
+    lua("td_gpu_program.gpu_uniform1i(" + std::to_string(prog) + ", 'tex', 0)");
+    lua("td_gpu_program.gpu_uniform1f(" + std::to_string(prog) + ", 'span', 1.0)");
+    ASSERT_TRUE(tdn_texture_set_sampler_params(0, shown, 1, 2, 1.0f));
+    lua("td_texture.bind(" + std::to_string(shown) + ", 0)");
+    ASSERT_EQ(at(draw_with(prog), 12, 3), kQuarters[3]);
+    ASSERT_TRUE(tdn_texture_set_sampler_params(0, other, 2, 1, 2.0f));
+    EXPECT_EQ(at(draw_with(prog), 12, 3), kQuarters[3]);
+}
+
+TEST_F(TextureUnitsGl, TrilinearFilteringSamplesTexturesWithAndWithoutMipLevels) {
+    const int prog = sampling_program(kSampled2d);
+    lua("td_gpu_program.gpu_uniform1f(" + std::to_string(prog) + ", 'span', 1.0)");
+    for (bool levels : {false, true}) {
+        SCOPED_TRACE(levels);
+        int tex = 0;
+        ASSERT_TRUE(tdn_texture_create_2d(0, &tex, 2, 2, tdc::PF_R8G8B8A8, false));
+        std::memcpy(texture(tex)->get_layer_pixels(0), kQuarters, sizeof kQuarters);
+        if (levels) texture(tex)->gen_mipmaps(true);
+        ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, tex, 0, false, false));
+        lua("td_texture.bind(" + std::to_string(tex) + ", " + std::to_string(kUnit) + ")");
+        ASSERT_TRUE(tdn_texture_set_sampler_params(0, tex, 3, 2, 1.0f));
+        // Magnified: the first level, blended, with each corner its own texel.
+        const tdc::PresentedImage img = draw_with(prog);
+        EXPECT_EQ(at(img, 0, 15), kQuarters[0]);
+        EXPECT_EQ(at(img, 15, 0), kQuarters[3]);
+        const Rgba centre = at(img, 8, 8);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GT(centre[c], 80) << c;
+            EXPECT_LT(centre[c], 180) << c;
+        }
+    }
 }
 
 }  // namespace
