@@ -23,6 +23,10 @@ constexpr u32 kUnitKinds[] = {GL_TEXTURE_1D,        GL_TEXTURE_2D,      GL_TEXTU
 
 constexpr GLint kAllLevels = 1000;  // OpenGL's initial GL_TEXTURE_MAX_LEVEL
 
+// Of the internal formats that uploads make, those an image unit takes: three channels and S3TC
+// blocks are no image formats.
+bool image_format(u32 internal) { return internal == GL_RGBA8 || internal == GL_RGBA32F; }
+
 u32 gl_access(i32 access) {
     switch (access) {
         case DATA_ACCESS_WRITE_ONLY: return GL_WRITE_ONLY;
@@ -94,6 +98,12 @@ bool GlTextures::bind_image(TextureData* data, u64 unit, i32 access) {
     if (!name_ || shape.internal == 0) {
         LogMgr::get().tracef_error("GL renderer: texture_image_bind: texture %u has no upload in this context",
                                    texture->getid());
+        return false;
+    }
+    if (!image_format(shape.internal)) {
+        LogMgr::get().tracef_error(
+            "GL renderer: texture_image_bind: texture %u has internal format 0x%x, which no image unit takes",
+            texture->getid(), shape.internal);
         return false;
     }
     const bool layered = shape.target == GL_TEXTURE_2D_ARRAY || shape.target == GL_TEXTURE_CUBE_MAP;

@@ -191,6 +191,55 @@ TEST_F(TextureUnitsGl, AComputeProgramWritesAnImageBoundWriteOnly) {
         }
 }
 
+TEST_F(TextureUnitsGl, FloatImagesAreWrittenAndThreeChannelTexturesTakeNoImageUnit) {
+    int tex = 0;
+    ASSERT_TRUE(tdn_texture_create_2d(0, &tex, 2, 2, tdc::PF_R32G32B32A32F, false));
+    ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, tex, 0, false, false));
+    int cs = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(
+        0, &cs, "writer", nullptr, nullptr, nullptr, nullptr, nullptr,
+        "#version 430\nlayout(local_size_x = 1) in;\nlayout(rgba32f, binding = 2) writeonly uniform image2D "
+        "img;\n"
+        "void main() {\n"
+        "    ivec2 p = ivec2(gl_GlobalInvocationID.xy);\n"
+        "    imageStore(img, p, vec4(float(p.x) + 0.5, float(p.y) * 2.0 + 0.25, -1.5, 8.0));\n"
+        "}\n"))
+        << traces.all();
+    ASSERT_TRUE(tdn_texture_image_bind(0, tex, 2, "GL_WRITE_ONLY"));
+    ASSERT_TRUE(TDN_C_GpuProgram_RunCompute(0, cs, 2, 2, 1));
+    tdc::Texture* t = texture(tex);
+    ASSERT_TRUE(w->renderer->gpu_mem_to_cpu_mem_pf34(t->get_data_ptr()));
+    const auto* texels = reinterpret_cast<const float*>(t->get_layer_pixels(0));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const float* f = texels + (y * 2 + x) * 4;
+            EXPECT_EQ(f[0], x + 0.5f);
+            EXPECT_EQ(f[1], y * 2.0f + 0.25f);
+            EXPECT_EQ(f[2], -1.5f);
+            EXPECT_EQ(f[3], 8.0f);
+        }
+
+    // No image format has three channels: refused with a trace, and the unit keeps its image.
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    ASSERT_NE(gl, nullptr);
+    GLint held = 0;
+    gl->glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 2, &held);
+    ASSERT_NE(held, 0);
+    for (int format : {tdc::PF_R8G8B8, tdc::PF_R32G32B32F}) {
+        SCOPED_TRACE(format);
+        int rgb = 0;
+        ASSERT_TRUE(tdn_texture_create_2d(0, &rgb, 2, 2, format, false));
+        ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, rgb, 0, false, false));
+        const int before = traces.count("no image unit takes");
+        EXPECT_FALSE(tdn_texture_image_bind(0, rgb, 2, "GL_WRITE_ONLY"));
+        EXPECT_GT(traces.count("no image unit takes"), before);
+        GLint now = 0;
+        gl->glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 2, &now);
+        EXPECT_EQ(now, held);
+        EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST_F(TextureUnitsGl, ARenderTargetsClearedColourIsSampled) {
     int rt = 0;
     ASSERT_TRUE(tdn_gpu_render_target_create(0, &rt, 4, 4, 3, 1, false, false, 0, true, false))
