@@ -33,6 +33,9 @@ constexpr const char* kSampled2d =
     "#version 330\nuniform sampler2D tex;\nuniform float span;\nout vec4 colour;\n"
     "void main() { colour = texture(tex, gl_FragCoord.xy / 16.0 * span); }\n";
 
+// Towards the middle of each cube-map face, in OpenGL's face order: +X, -X, +Y, -Y, +Z, -Z.
+constexpr const char* kDirections[6] = {"1, 0, 0", "-1, 0, 0", "0, 1, 0", "0, -1, 0", "0, 0, 1", "0, 0, -1"};
+
 class TextureUnitsGl : public gpu_test::EngineTest {
 protected:
     void SetUp() override {
@@ -271,11 +274,9 @@ TEST_F(TextureUnitsGl, ACubeMapTargetIsSampledPerDirectionWithEachFacesColour) {
         "#version 330\nuniform samplerCube tex;\nuniform vec3 dir;\nout vec4 colour;\n"
         "void main() { colour = texture(tex, dir); }\n");
     lua("td_texture.bind_rt_color_cubemap(" + std::to_string(rt) + ", " + std::to_string(kUnit) + ")");
-    // +X, -X, +Y, -Y, +Z, -Z: the faces in OpenGL's order.
-    const char* directions[6] = {"1, 0, 0", "-1, 0, 0", "0, 1, 0", "0, -1, 0", "0, 0, 1", "0, 0, -1"};
     for (int face = 0; face < 6; ++face) {
-        SCOPED_TRACE(directions[face]);
-        lua("td_gpu_program.gpu_uniform3f(" + std::to_string(prog) + ", 'dir', " + directions[face] + ")");
+        SCOPED_TRACE(kDirections[face]);
+        lua("td_gpu_program.gpu_uniform3f(" + std::to_string(prog) + ", 'dir', " + kDirections[face] + ")");
         EXPECT_EQ(at(draw_with(prog), 8, 8), faces[face]);
     }
 }
@@ -299,6 +300,24 @@ TEST_F(TextureUnitsGl, ADepthTargetIsSampledAsItsClearedDepth) {
         const Rgba got = at(draw_with(prog), 8, 8);
         EXPECT_NEAR(got[0], c.depth * 255.0f, 1.0f);
         EXPECT_EQ(got[3], 255);
+    }
+}
+
+TEST_F(TextureUnitsGl, ACubeMapTargetsDepthIsSampledPerDirectionWithEachFacesDepth) {
+    int rt = 0;
+    ASSERT_TRUE(tdn_gpu_render_target_create_cube(0, &rt, 4, 3, 1, 0, false, false)) << traces.all();
+    for (int face = 0; face < 6; ++face) {
+        ASSERT_TRUE(tdn_gpu_render_target_cubemap_set_draw_face(0, rt, face));
+        ASSERT_TRUE(tdn_gpu_render_target_clear_depth_buffer(0, rt, 0.125f * static_cast<float>(face + 1)));
+    }
+    const int prog = sampling_program(
+        "#version 330\nuniform samplerCube tex;\nuniform vec3 dir;\nout vec4 colour;\n"
+        "void main() { colour = vec4(texture(tex, dir).rrr, 1.0); }\n");
+    lua("td_texture.bind_rt_depth_cubemap(" + std::to_string(rt) + ", " + std::to_string(kUnit) + ")");
+    for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(kDirections[face]);
+        lua("td_gpu_program.gpu_uniform3f(" + std::to_string(prog) + ", 'dir', " + kDirections[face] + ")");
+        EXPECT_NEAR(at(draw_with(prog), 8, 8)[0], 0.125f * static_cast<float>(face + 1) * 255.0f, 1.0f);
     }
 }
 
