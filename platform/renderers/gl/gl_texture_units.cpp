@@ -180,6 +180,15 @@ bool GlTargets::sampled_buffer(const RenderTarget* target, bool depth, u32 index
     return true;
 }
 
+bool GlTargets::rectangle_colour(u32 name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, t] : targets_)
+        if (t->shape.kind == GL_TEXTURE_RECTANGLE &&
+            std::find(t->colours.begin(), t->colours.end(), name) != t->colours.end())
+            return true;
+    return false;
+}
+
 bool GlRenderer::texture_image_bind(TextureData* texture, u64 unit, i32 access) {
     return textures_.bind_image(texture, unit, access);
 }
@@ -237,6 +246,13 @@ bool GlRenderer::activate_rect_rt_color(u32 color_texture, u32 unit) {
     if (!w) return false;
     if (!color_texture || !w->gl_.glIsTexture(color_texture)) {
         LogMgr::get().tracef_error("GL renderer: activate_rect_rt_color: %u names no texture", color_texture);
+        return false;
+    }
+    // A 2D texture cannot go on the rectangle target: OpenGL would refuse it with only an error.
+    if (!targets_.rectangle_colour(color_texture)) {
+        LogMgr::get().tracef_error(
+            "GL renderer: activate_rect_rt_color: texture %u is no colour buffer of a rectangle render target",
+            color_texture);
         return false;
     }
     return textures_.bind_name(unit, GL_TEXTURE_RECTANGLE, color_texture, "activate_rect_rt_color");

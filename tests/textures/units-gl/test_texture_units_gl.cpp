@@ -321,7 +321,7 @@ TEST_F(TextureUnitsGl, ACubeMapTargetsDepthIsSampledPerDirectionWithEachFacesDep
     }
 }
 
-TEST_F(TextureUnitsGl, ARectangleTargetIsSampledInTexels) {
+TEST_F(TextureUnitsGl, ARectangleTargetIsSampledInTexelsAndA2dTargetIsRefused) {
     int rt = 0;
     ASSERT_TRUE(tdn_gpu_render_target_create_rect(0, &rt, 4, 4, 3, false, 0)) << traces.all();
     ASSERT_TRUE(tdn_gpu_render_target_clear_color_buffer(0, rt, 0, 0.0f, 0.6f, 0.2f, 1.0f));
@@ -329,6 +329,15 @@ TEST_F(TextureUnitsGl, ARectangleTargetIsSampledInTexels) {
         "#version 330\nuniform sampler2DRect tex;\nout vec4 colour;\n"
         "void main() { colour = texture(tex, gl_FragCoord.xy / 4.0); }\n");
     lua("td_texture.rt_rect_color_bind(" + std::to_string(rt) + ", " + std::to_string(kUnit) + ")");
+    EXPECT_EQ(at(draw_with(prog), 8, 8), (Rgba{0, 153, 51, 255}));
+
+    // A 2D target's colour buffer is no rectangle texture: refused, and the unit keeps what it held.
+    int flat = 0;
+    ASSERT_TRUE(tdn_gpu_render_target_create(0, &flat, 4, 4, 3, 1, false, false, 0, true, false));
+    EXPECT_FALSE(TDN_C_Texture_Activate_Rect_RT_Color(0, flat, kUnit));
+    const tdc::GlFunctions* gl = tdc::gl_current_functions();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(at(draw_with(prog), 8, 8), (Rgba{0, 153, 51, 255}));
 }
 
