@@ -194,6 +194,39 @@ TEST_F(TextureUnitsGl, AComputeProgramWritesAnImageBoundWriteOnly) {
         }
 }
 
+TEST_F(TextureUnitsGl, AComputeProgramCopiesAnImageBoundForReadingIntoOneBoundWriteOnly) {
+    int source = 0;
+    ASSERT_TRUE(tdn_texture_create_2d(0, &source, 2, 2, tdc::PF_R8G8B8A8, false));
+    std::memcpy(texture(source)->get_layer_pixels(0), kQuarters, sizeof kQuarters);
+    ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, source, 0, false, false));
+    int cs = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &cs, "copier", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        "#version 430\nlayout(local_size_x = 1) in;\n"
+                                        "layout(rgba8, binding = 3) readonly uniform image2D from;\n"
+                                        "layout(rgba8, binding = 2) writeonly uniform image2D to;\n"
+                                        "void main() {\n"
+                                        "    ivec2 p = ivec2(gl_GlobalInvocationID.xy);\n"
+                                        "    imageStore(to, p, imageLoad(from, p).bgra);\n"
+                                        "}\n"))
+        << traces.all();
+    for (const char* access : {"GL_READ_ONLY", "GL_READ_WRITE"}) {
+        SCOPED_TRACE(access);
+        int dest = 0;
+        ASSERT_TRUE(tdn_texture_create_2d(0, &dest, 2, 2, tdc::PF_R8G8B8A8, false));
+        ASSERT_TRUE(tdn_texture_upload_to_gpu_memory(0, dest, 0, false, false));
+        ASSERT_TRUE(tdn_texture_image_bind(0, source, 3, access));
+        ASSERT_TRUE(tdn_texture_image_bind(0, dest, 2, "GL_WRITE_ONLY"));
+        ASSERT_TRUE(TDN_C_GpuProgram_RunCompute(0, cs, 2, 2, 1));
+        tdc::Texture* t = texture(dest);
+        ASSERT_TRUE(w->renderer->gpu_mem_to_cpu_mem_pf12(t->get_data_ptr()));
+        for (int i = 0; i < 4; ++i) {
+            const tdc::u8* p = t->get_layer_pixels(0) + i * 4;
+            const Rgba& c = kQuarters[i];
+            EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}), (Rgba{c[2], c[1], c[0], c[3]})) << i;
+        }
+    }
+}
+
 TEST_F(TextureUnitsGl, FloatImagesAreWrittenAndThreeChannelTexturesTakeNoImageUnit) {
     int tex = 0;
     ASSERT_TRUE(tdn_texture_create_2d(0, &tex, 2, 2, tdc::PF_R32G32B32A32F, false));
