@@ -65,6 +65,7 @@
     X(glGenerateMipmap)           \
     X(glGetTexImage)              \
     X(glGetTexParameteriv)        \
+    X(glGetTexLevelParameteriv)   \
     X(glTexParameteri)            \
     X(glTexParameterf)            \
     X(glBindImageTexture)         \

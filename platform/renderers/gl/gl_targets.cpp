@@ -42,23 +42,6 @@ GLenum texture_target(const GlTargets::Shape& s) {
     return s.kind == GL_TEXTURE_2D && s.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : s.kind;
 }
 
-GLenum binding_query(GLenum target) {
-    switch (target) {
-        case GL_TEXTURE_RECTANGLE:
-            return GL_TEXTURE_BINDING_RECTANGLE;
-        case GL_TEXTURE_CUBE_MAP:
-            return GL_TEXTURE_BINDING_CUBE_MAP;
-        case GL_TEXTURE_2D_ARRAY:
-            return GL_TEXTURE_BINDING_2D_ARRAY;
-        case GL_TEXTURE_2D_MULTISAMPLE:
-            return GL_TEXTURE_BINDING_2D_MULTISAMPLE;
-        case GL_RENDERBUFFER:
-            return GL_RENDERBUFFER_BINDING;
-        default:
-            return GL_TEXTURE_BINDING_2D;
-    }
-}
-
 i32 limit(const GlFunctions& gl, GLenum name) {
     GLint value = 0;
     gl.glGetIntegerv(name, &value);
@@ -72,7 +55,7 @@ GLuint new_buffer(const GlFunctions& gl, const GlTargets::Shape& s, const PixelF
     const auto height = static_cast<GLsizei>(s.height);
     const GLsizei samples = s.samples > 1 ? static_cast<GLsizei>(s.samples) : 0;
     GLint before = 0;
-    gl.glGetIntegerv(binding_query(target), &before);
+    gl.glGetIntegerv(gl_binding_query(target), &before);
     GLuint name = 0;
     if (target == GL_RENDERBUFFER) {
         gl.glGenRenderbuffers(1, &name);
@@ -334,7 +317,7 @@ bool GlTargets::unbind() {
         const GlFunctions& gl = w->gl_;
         const GLenum target = texture_target(t->shape);
         GLint before = 0;
-        gl.glGetIntegerv(binding_query(target), &before);
+        gl.glGetIntegerv(gl_binding_query(target), &before);
         for (GLuint name : t->colours) {
             gl.glBindTexture(target, name);
             gl.glGenerateMipmap(target);

@@ -71,6 +71,8 @@ public:
     // The texture kind and name that sample colour buffer `index` of this renderer's target, or
     // its depth buffer (gl_texture_units.cpp); false when it has none or keeps it in a renderbuffer.
     bool sampled_buffer(const RenderTarget* target, bool depth, u32 index, u32* kind, u32* name) const;
+    // True when `name` is a colour buffer of one of this renderer's rectangle-texture targets.
+    bool rectangle_colour(u32 name) const;
 
 private:
     struct Target : RenderTarget {

@@ -15,9 +15,17 @@ namespace tdc {
 
 namespace {
 
-// Every kind a unit can hold, so that a reset leaves none behind.
-constexpr u32 kUnitKinds[] = {GL_TEXTURE_1D,       GL_TEXTURE_2D,      GL_TEXTURE_2D_ARRAY,
-                              GL_TEXTURE_CUBE_MAP, GL_TEXTURE_RECTANGLE, GL_TEXTURE_3D};
+// Every kind this renderer puts on a unit (multisampled render targets included), so that a reset
+// leaves none behind.
+constexpr u32 kUnitKinds[] = {GL_TEXTURE_1D,        GL_TEXTURE_2D,      GL_TEXTURE_2D_ARRAY,
+                              GL_TEXTURE_CUBE_MAP,  GL_TEXTURE_3D,      GL_TEXTURE_RECTANGLE,
+                              GL_TEXTURE_2D_MULTISAMPLE};
+
+constexpr GLint kAllLevels = 1000;  // OpenGL's initial GL_TEXTURE_MAX_LEVEL
+
+// Of the internal formats that uploads make, those an image unit takes: three channels and S3TC
+// blocks are no image formats.
+bool image_format(u32 internal) { return internal == GL_RGBA8 || internal == GL_RGBA32F; }
 
 u32 gl_access(i32 access) {
     switch (access) {
@@ -45,9 +53,22 @@ bool GlTextures::bind_name(u64 unit, u32 kind, u32 name, const char* operation) 
     return true;
 }
 
-bool GlTextures::reset_unit(u64 unit) {
+u32 gl_binding_query(u32 target) {
+    switch (target) {
+        case GL_TEXTURE_1D: return GL_TEXTURE_BINDING_1D;
+        case GL_TEXTURE_2D_ARRAY: return GL_TEXTURE_BINDING_2D_ARRAY;
+        case GL_TEXTURE_CUBE_MAP: return GL_TEXTURE_BINDING_CUBE_MAP;
+        case GL_TEXTURE_RECTANGLE: return GL_TEXTURE_BINDING_RECTANGLE;
+        case GL_TEXTURE_3D: return GL_TEXTURE_BINDING_3D;
+        case GL_TEXTURE_2D_MULTISAMPLE: return GL_TEXTURE_BINDING_2D_MULTISAMPLE;
+        case GL_RENDERBUFFER: return GL_RENDERBUFFER_BINDING;
+        default: return GL_TEXTURE_BINDING_2D;
+    }
+}
+
+bool GlTextures::reset_unit(u64 unit, const char* operation) {
     for (u32 kind : kUnitKinds)
-        if (!bind_name(unit, kind, 0, "reset_texture_unit")) return false;
+        if (!bind_name(unit, kind, 0, operation)) return false;
     return true;
 }
 
@@ -79,6 +100,12 @@ bool GlTextures::bind_image(TextureData* data, u64 unit, i32 access) {
                                    texture->getid());
         return false;
     }
+    if (!image_format(shape.internal)) {
+        LogMgr::get().tracef_error(
+            "GL renderer: texture_image_bind: texture %u has internal format 0x%x, which no image unit takes",
+            texture->getid(), shape.internal);
+        return false;
+    }
     const bool layered = shape.target == GL_TEXTURE_2D_ARRAY || shape.target == GL_TEXTURE_CUBE_MAP;
     gl.glBindImageTexture(static_cast<GLuint>(unit), name_, 0, layered ? GL_TRUE : GL_FALSE, 0, gl_access(access),
                           shape.internal);
@@ -102,10 +129,13 @@ bool GlTextures::with_upload(TextureData* data, const char* operation, Set set) 
                                    texture->getid());
         return false;
     }
+    // The active unit's binding is put back: setting one texture's state leaves what is bound alone.
     const GlFunctions& gl = w->gl_;
+    GLint before = 0;
+    gl.glGetIntegerv(gl_binding_query(target), &before);
     gl.glBindTexture(target, name_);
     set(gl, target);
-    gl.glBindTexture(target, 0);
+    gl.glBindTexture(target, static_cast<GLuint>(before));
     return true;
 }
 
@@ -117,6 +147,23 @@ bool GlTextures::set_parameter(TextureData* data, u32 pname, i32 value, const ch
 bool GlTextures::set_parameter(TextureData* data, u32 pname, f32 value, const char* operation) {
     return with_upload(data, operation,
                        [&](const GlFunctions& gl, u32 target) { gl.glTexParameterf(target, pname, value); });
+}
+
+bool GlTextures::set_filtering(TextureData* data, i32 filtering) {
+    return with_upload(data, "texture_set_filtering", [&](const GlFunctions& gl, u32 target) {
+        GLint min = GL_NEAREST, mag = GL_NEAREST;
+        if (filtering == SAMPLER_FILTERING_BILINEAR) min = mag = GL_LINEAR;
+        if (filtering == SAMPLER_FILTERING_TRILINEAR) {
+            const u32 level_target = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+            GLint second_level = 0;
+            gl.glGetTexLevelParameteriv(level_target, 1, GL_TEXTURE_WIDTH, &second_level);
+            min = GL_LINEAR_MIPMAP_LINEAR;
+            mag = GL_LINEAR;
+            gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, second_level > 0 ? kAllLevels : 0);
+        }
+        gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+    });
 }
 
 bool GlTargets::sampled_buffer(const RenderTarget* target, bool depth, u32 index, u32* kind, u32* name) const {
@@ -131,6 +178,15 @@ bool GlTargets::sampled_buffer(const RenderTarget* target, bool depth, u32 index
     *kind = t.shape.samples > 1 && t.shape.kind == GL_TEXTURE_2D ? GL_TEXTURE_2D_MULTISAMPLE : t.shape.kind;
     *name = n;
     return true;
+}
+
+bool GlTargets::rectangle_colour(u32 name) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, t] : targets_)
+        if (t->shape.kind == GL_TEXTURE_RECTANGLE &&
+            std::find(t->colours.begin(), t->colours.end(), name) != t->colours.end())
+            return true;
+    return false;
 }
 
 bool GlRenderer::texture_image_bind(TextureData* texture, u64 unit, i32 access) {
@@ -192,18 +248,18 @@ bool GlRenderer::activate_rect_rt_color(u32 color_texture, u32 unit) {
         LogMgr::get().tracef_error("GL renderer: activate_rect_rt_color: %u names no texture", color_texture);
         return false;
     }
+    // A 2D texture cannot go on the rectangle target: OpenGL would refuse it with only an error.
+    if (!targets_.rectangle_colour(color_texture)) {
+        LogMgr::get().tracef_error(
+            "GL renderer: activate_rect_rt_color: texture %u is no colour buffer of a rectangle render target",
+            color_texture);
+        return false;
+    }
     return textures_.bind_name(unit, GL_TEXTURE_RECTANGLE, color_texture, "activate_rect_rt_color");
 }
 
 bool GlRenderer::texture_set_filtering(TextureData* texture, i32 filtering) {
-    i32 min = GL_NEAREST, mag = GL_NEAREST;
-    if (filtering == SAMPLER_FILTERING_BILINEAR) min = mag = GL_LINEAR;
-    if (filtering == SAMPLER_FILTERING_TRILINEAR) {
-        min = GL_LINEAR_MIPMAP_LINEAR;
-        mag = GL_LINEAR;
-    }
-    return textures_.set_parameter(texture, GL_TEXTURE_MIN_FILTER, min, "texture_set_filtering") &&
-           textures_.set_parameter(texture, GL_TEXTURE_MAG_FILTER, mag, "texture_set_filtering");
+    return textures_.set_filtering(texture, filtering);
 }
 
 bool GlRenderer::texture_set_addressing(TextureData* texture, i32 addressing) {

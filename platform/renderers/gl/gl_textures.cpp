@@ -92,8 +92,20 @@ bool GlTextures::bind(u32 unit, Texture* texture) {
                                    units);
         return false;
     }
+    if (!texture) {
+        // No texture clears the unit of every kind, so that a cube map or an array goes as well.
+        if (!reset_unit(unit, "texture_bind")) return false;
+        GLint fixed_units = 0;
+        w->gl_.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &fixed_units);
+        if (unit < static_cast<u32>(std::max(fixed_units, 0))) {
+            w->gl_.glActiveTexture(GL_TEXTURE0 + unit);
+            w->gl_.glDisable(GL_TEXTURE_2D);
+            w->gl_.glActiveTexture(GL_TEXTURE0);
+        }
+        return true;
+    }
     u32 texture_name = 0;
-    if (texture) {
+    {
         texture_name = name(texture);
         // Another group's name means nothing here: the texture gets an upload of this group first.
         if (!texture_name && upload(texture)) texture_name = name(texture);
@@ -104,7 +116,7 @@ bool GlTextures::bind(u32 unit, Texture* texture) {
         }
     }
     u32 target = GL_TEXTURE_2D;
-    if (texture) {
+    {
         std::lock_guard lock(mutex_);
         if (const auto it = shapes_.find(texture->getid()); it != shapes_.end()) target = it->second.target;
     }
@@ -113,12 +125,7 @@ bool GlTextures::bind(u32 unit, Texture* texture) {
     gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &fixed_units);
     gl.glActiveTexture(GL_TEXTURE0 + unit);
     gl.glBindTexture(target, texture_name);
-    if (unit < static_cast<u32>(std::max(fixed_units, 0)) && target == GL_TEXTURE_2D) {
-        if (texture)
-            gl.glEnable(GL_TEXTURE_2D);
-        else
-            gl.glDisable(GL_TEXTURE_2D);
-    }
+    if (unit < static_cast<u32>(std::max(fixed_units, 0)) && target == GL_TEXTURE_2D) gl.glEnable(GL_TEXTURE_2D);
     gl.glActiveTexture(GL_TEXTURE0);
     return true;
 }

@@ -18,6 +18,9 @@ class GpuRenderTarget;
 
 // Texture names with more than one owner: a render target's colour buffer that a texture shares.
 // Every owner drops its hold instead of deleting; the last one to drop deletes the name.
+// The glGet name of what is bound on the active unit's `target` (a texture kind or GL_RENDERBUFFER).
+u32 gl_binding_query(u32 target);
+
 namespace gl_texture_holds {
 void add(u32 share_group, u32 name);
 // True when no other owner holds the name: the caller deletes it.
@@ -65,12 +68,16 @@ public:
     // the current window's group, on its own target; false without an upload there.
     bool set_parameter(TextureData* data, u32 pname, i32 value, const char* operation);
     bool set_parameter(TextureData* data, u32 pname, f32 value, const char* operation);
+    // Minification and magnification by the filtering code. Trilinear on an upload without mip
+    // levels limits it to its first level (OpenGL would sample it as black), and on one with
+    // levels lets it use them all again.
+    bool set_filtering(TextureData* data, i32 filtering);
     // The whole texture (every layer) on an image unit, in its internal format; null clears it.
     bool bind_image(TextureData* data, u64 unit, i32 access);
     // Binds `name` of that kind on the unit (0 clears it); false past the context's units.
     bool bind_name(u64 unit, u32 kind, u32 name, const char* operation);
-    // Clears the unit of every kind of texture.
-    bool reset_unit(u64 unit);
+    // Clears the unit of every kind of texture that this renderer binds.
+    bool reset_unit(u64 unit, const char* operation = "reset_texture_unit");
 
 private:
     // What one upload sends: every layer or face of one size and texel layout, rows from the top.
