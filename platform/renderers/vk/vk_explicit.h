@@ -30,6 +30,7 @@ struct VkPipelineObject {
     bool vertex_binding = false;  // built with the vertex input of `vertex_shape`
     VertexLayout vertex_shape;    // the layout's attributes at the build (its buffers not kept)
     VkAttachmentShape shape;      // what it draws into (set before each build)
+    VkCompareOp depth_compare = VK_COMPARE_OP_LESS;
     ~VkPipelineObject();
     void release();
 };

@@ -339,7 +339,7 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
             VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
         depth.depthTestEnable = r.depth_test ? VK_TRUE : VK_FALSE;
         depth.depthWriteEnable = r.depth_test && !r.depth_read_only ? VK_TRUE : VK_FALSE;
-        depth.depthCompareOp = VK_COMPARE_OP_LESS;
+        depth.depthCompareOp = p.depth_compare;
         VkPipelineColorBlendAttachmentState attachment{};
         attachment.blendEnable = r.blending ? VK_TRUE : VK_FALSE;
         attachment.srcColorBlendFactor = attachment.srcAlphaBlendFactor = source;

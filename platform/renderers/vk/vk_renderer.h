@@ -49,6 +49,7 @@
 // - the AMD shader-core and NVIDIA mesh-shader properties answer from their extensions' structures
 //   and are false on a device without the extension, as is any unknown name.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -360,7 +361,10 @@ public:
                                               u32* z) override;
 
     // Render state (vk_render_state.cpp): the clears, viewport, scissor box and scissor state are
-    // the current window's; vsync is kept and reported. The rest is pipeline state on Vulkan (or
+    // the current window's; vsync is kept and reported. Depth test, depth writes and function,
+    // blending and its factors, and culling (face and winding, at rasterizer_apply_states) are the
+    // current window's too, for the pipelines of its scene draws; pipeline states keep their own
+    // attributes. The rest is pipeline state on Vulkan (or
     // has no Vulkan counterpart): traced at debug level and ignored (false). Multisampling answers
     // 1 and 0: windows draw single-sampled.
     bool set_vsync(RenderWindow* window, bool enabled) override;
@@ -554,7 +558,8 @@ private:
     bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
                     u32 first, u32 count, u32 instances);
     VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
-                                     const VkAttachmentShape& shape, const char* operation);
+                                     const VkAttachmentShape& shape, const VkRenderWindow::SceneState& state,
+                                     const char* operation);
     // The window's frame command buffer for transfers on render targets, outside render passes;
     // null with a trace.
     VkCommandBuffer transfer_commands(const char* operation);
@@ -600,6 +605,8 @@ private:
     // Checks and adds or replaces an entry of a set.
     u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
+    // Changes the scene-draw state of the window current on this thread; false without one.
+    bool scene_state(const char* operation, const std::function<void(VkRenderWindow&)>& change);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 

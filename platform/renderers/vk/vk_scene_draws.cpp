@@ -77,7 +77,7 @@ void VkRenderer::end_scene_pass(VkRenderWindow& w) {
 
 VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
                                              const VertexLayout* layout, const VkAttachmentShape& shape,
-                                             const char* operation) {
+                                             const VkRenderWindow::SceneState& state, const char* operation) {
     // What the pipeline was made from; the layout's buffers and offsets are the draw's own.
     const std::shared_ptr<VkSharedDevice> d = device();
     const bool dynamic = d && d->raster_extras();
@@ -89,6 +89,14 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
                             shape.colours,
                             static_cast<u32>(shape.depth),
                             static_cast<u32>(shape.samples),
+                            state.depth_test ? 1u : 0u,
+                            state.depth_write ? 1u : 0u,
+                            static_cast<u32>(state.depth_function),
+                            state.blending ? 1u : 0u,
+                            static_cast<u32>(state.blend_source),
+                            static_cast<u32>(state.blend_destination),
+                            state.cull ? static_cast<u32>(state.cull_face) : 0u,
+                            state.ccw ? 1u : 0u,
                             layout ? layout->attribute_count : kMaxVertexAttributes + 1};
     if (layout)
         for (u32 i = 0; i < layout->attribute_count; ++i) {
@@ -114,6 +122,14 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
     p->record.primitive_type = static_cast<i32>(primitive);
     p->record.has_vertex_binding = layout ? 1 : 0;
     p->shape = shape;
+    p->record.depth_test = state.depth_test ? 1 : 0;
+    p->record.depth_read_only = state.depth_write ? 0 : 1;
+    p->depth_compare = static_cast<VkCompareOp>(state.depth_function);  // the codes follow VkCompareOp
+    p->record.blending = state.blending ? 1 : 0;
+    p->record.blend_factor_source = state.blend_source;
+    p->record.blend_factor_destination = state.blend_destination;
+    p->record.cull_mode = state.cull ? state.cull_face : 0;
+    p->record.ccw = state.ccw ? 1 : 0;
     std::snprintf(p->record.name, sizeof(p->record.name), "scene pipeline of program %u", data->get_id());
     if (!build_pipeline(*p, operation, layout)) return nullptr;
     p->record.program_data = nullptr;  // only the key's id and revision are kept
@@ -146,7 +162,7 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
                                vertex_stage_inputs(programs_.spirv(data->get_id(), GPU_SHADER_TYPE_VERTEX)));
     const VertexLayout* layout = w->has_vertex_layout_ ? &read : nullptr;
     const VkPassImages pass = draw_pass(*w);
-    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, pass.shape(), operation);
+    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, pass.shape(), w->scene_state_, operation);
     if (!p) return false;
     if (p->compute) {
         tracef_error("Vulkan renderer: %s refused: the bound GPU program %u computes", operation, data->get_id());

@@ -1,7 +1,9 @@
 // Render targets on the Vulkan renderer drawn through render passes: several colour buffers, depth,
 // four samples and their resolves, clears, resize, allocation, and targets let go while command
-// buffers still use their images.
+// buffers still use their images; scene draws into a bound target with the window's depth test,
+// blending and culling.
 
+#include <functional>
 #include <memory>
 
 #include "lua-libs/lua_test_state.h"
@@ -308,6 +310,103 @@ TEST_F(VkRenderTargets, CreatorsPastTheDevicesLimitsMakeNothing) {
     int id = 0;
     EXPECT_TRUE(tdn_gpu_render_target_create(0, &id, 8, 8, 3, 8, false, true, 0, false, false));
     EXPECT_TRUE(tdn_gpu_render_target_create(0, &id, 8, 8, 3, 0, false, true, 0, false, false));
+}
+
+struct SceneStateCase {
+    const char* label;
+    const char* vertex;
+    const char* colour;
+    float clear_depth;
+    std::function<void(tdc::Renderer&)> state;
+    Rgba centre;
+};
+
+// The scene draws' pipelines follow the window's render state, as OpenGL's draws do.
+TEST_F(VkRenderTargets, SceneDrawsTakeTheDepthTestBlendingAndCulling) {
+    const SceneStateCase cases[] = {
+        {"depth test off", kTriangle, "1.0, 0.0, 0.0, 1.0", 0.25f, [](tdc::Renderer&) {}, kRed},
+        {"depth test on, in front of the depth", kTriangle, "1.0, 0.0, 0.0, 1.0", 0.75f,
+         [](tdc::Renderer& r) { r.set_depth_test_state(true); }, kRed},
+        {"depth test on, behind the depth", kTriangle, "1.0, 0.0, 0.0, 1.0", 0.25f,
+         [](tdc::Renderer& r) { r.set_depth_test_state(true); }, kBlue},
+        {"depth function always", kTriangle, "1.0, 0.0, 0.0, 1.0", 0.25f,
+         [](tdc::Renderer& r) {
+             r.set_depth_test_state(true);
+             EXPECT_TRUE(r.set_depth_test_func(7));
+         },
+         kRed},
+        {"back faces culled, the front face kept", kTriangle, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.rasterizer_set_cull_state(true);
+             r.rasterizer_apply_states();
+         },
+         kRed},
+        {"front faces culled", kTriangle, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.rasterizer_set_cull_state(true);
+             EXPECT_TRUE(r.rasterizer_set_cull_face(2));
+             r.rasterizer_apply_states();
+         },
+         kBlue},
+        {"culling not applied yet", kTriangle, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.rasterizer_set_cull_state(true);
+             r.rasterizer_set_cull_face(2);
+         },
+         kRed},
+        {"clockwise front faces", kClockwise, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.rasterizer_set_cull_state(true);
+             r.rasterizer_set_ccw(false);
+             r.rasterizer_apply_states();
+         },
+         kRed},
+        {"blending one, one", kTriangle, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.set_blending_state(true);
+             EXPECT_TRUE(r.set_blending_factors(1, 1));
+         },
+         Rgba{255, 0, 255, 255}},
+        {"blending factors without blending", kTriangle, "1.0, 0.0, 0.0, 1.0", 1.0f,
+         [](tdc::Renderer& r) { r.set_blending_factors(1, 1); }, kRed},
+        {"blending source alpha, one minus source alpha", kTriangle, "0.0, 1.0, 0.0, 0.0", 1.0f,
+         [](tdc::Renderer& r) {
+             r.set_blending_state(true);
+             r.set_blending_factors(2, 5);
+         },
+         kBlue},
+    };
+    const int id = eval_id("td_render_target.create(32, 32)");
+    ASSERT_NE(id, 0);
+    const auto defaults = [&] {
+        r()->set_depth_test_state(false);
+        r()->set_depth_test_func(1);
+        r()->set_blending_state(false);
+        r()->set_blending_factors(1, 0);
+        r()->rasterizer_set_cull_state(false);
+        r()->rasterizer_set_cull_face(1);
+        r()->rasterizer_set_ccw(true);
+        r()->rasterizer_apply_states();
+    };
+    for (const SceneStateCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        tdn::GpuProgramRecord* p = program(c.label, c.vertex, colour_stage(c.colour));
+        r()->frame_begin(w_->gpu, w_->render_window);
+        defaults();
+        ASSERT_TRUE(r()->render_target_bind(target(id)));
+        EXPECT_TRUE(r()->clear_color_depth_buffers(0, 0, 1, 1, c.clear_depth));
+        c.state(*r());
+        ASSERT_TRUE(r()->gpu_program_bind(dynamic_cast<tdc::GpuProgram*>(p->core_node())->get_data()));
+        EXPECT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+        ASSERT_TRUE(r()->render_target_bind(nullptr));
+        ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+        EXPECT_EQ(pixel(read(id), kSize / 2, kSize / 2), c.centre);
+    }
+    // Codes outside the tables change nothing.
+    EXPECT_FALSE(r()->set_depth_test_func(8));
+    EXPECT_FALSE(r()->rasterizer_set_cull_face(0));
+    EXPECT_FALSE(r()->set_blending_factors(15, 0));
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
 }
 
 }  // namespace
