@@ -30,8 +30,7 @@ bool VkRenderer::render_target_destroy(RenderTarget* target) {
     VkTargets::Target* t = targets_.find(target, "render_target_destroy", false);
     if (!t) return false;
     // The window's scene pass may still draw into it: that pass ends first.
-    if (VkRenderWindow* w = current_window("render_target_destroy"); w && w->target_id_ == t->id)
-        end_scene_pass(*w);
+    if (VkRenderWindow* w = VkBinding::current(); w && w->target_id_ == t->id) end_scene_pass(*w);
     return targets_.destroy(t);
 }
 bool VkRenderer::render_target_kill(RendererGpu*, RenderTarget* target) {
@@ -121,7 +120,7 @@ void VkRenderer::render_target_clear_depth_buffer(RenderTarget* target, f32 dept
 void VkRenderer::render_target_resize(RenderTarget* target, u32 width, u32 height) {
     VkTargets::Target* t = targets_.find(target, "render_target_resize");
     if (!t) return;
-    VkRenderWindow* w = current_window("render_target_resize");
+    VkRenderWindow* w = VkBinding::current();
     if (w && w->target_id_ == t->id) end_scene_pass(*w);
     if (targets_.resize(t, width, height, depth_format()) && w && w->target_id_ == t->id)
         w->viewport_ = {{0, 0}, {t->width, t->height}};
