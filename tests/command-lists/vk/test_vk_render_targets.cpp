@@ -171,6 +171,17 @@ TEST_F(VkRenderTargets, ClearsReachEachBufferAndTheDepthKeepsOutWhatLiesBehind) 
     tdn_gpu_render_target_clear_depth_buffer(0, colour_only, 1.0f);
     EXPECT_TRUE(traces.contains("has no depth buffer"));
     EXPECT_FALSE(r()->render_target_blit(target(depth_only)));
+    // Pipelines built for either draw into it (a shadow pass, a pass without depth).
+    tdn::GpuProgramRecord* red = program("red", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0"));
+    for (int id : {depth_only, colour_only}) {
+        const int drawn = pipeline(red);
+        ASSERT_TRUE(tdn_renderer_pipeline_state_set_attrib_4i(0, drawn, "DEPTH_TEST", 1, 0, 0, 0));
+        ASSERT_TRUE(tdn_renderer_pipeline_state_build_v3(0, drawn, 0, id));
+        ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v2(0, 0, static_cast<u32>(id), 1));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, drawn));
+        EXPECT_TRUE(r()->draw_arrays(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+        ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+    }
     // Clears and copies wait for the script's render pass to end.
     float clear[5] = {0, 0, 0, 1, 1};
     ASSERT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, clear, 0, 1));
@@ -179,6 +190,7 @@ TEST_F(VkRenderTargets, ClearsReachEachBufferAndTheDepthKeepsOutWhatLiesBehind) 
     ASSERT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
     ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
     EXPECT_EQ(pixel(read(two, 0), kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(pixel(read(colour_only, 0), kSize / 2, kSize / 2), kRed);
 }
 
 TEST_F(VkRenderTargets, ResolvesOfShapesThatCannotBeCopiedChangeNothing) {
