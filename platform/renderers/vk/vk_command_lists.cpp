@@ -304,17 +304,16 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
     }
     VkRenderWindow* w = current_window(operation);
     if (!w || !follow_window(*w)) return false;
-    const VkImageResource* colour = nullptr;
-    const VkImageResource* depth = nullptr;
+    VkPassImages images;
     if (target_id) {
         RenderTarget* t = targets_.get(target_id);
-        if (!t) {
-            tracef_warning("Vulkan renderer: %s: no render target %u", operation, target_id);
+        auto* target = static_cast<VkTargets::Target*>(t);
+        if (!t || !target->shaped) {
+            tracef_warning("Vulkan renderer: %s: no render target %u%s", operation, target_id,
+                           t ? " with images" : "");
             return false;
         }
-        auto* target = static_cast<VkTargets::Target*>(t);
-        colour = &target->colour;
-        depth = &target->depth;
+        images = target->pass();
     } else {
         if (!list && explicit_.current_list) list = command_list_get_by_id(explicit_.current_list);
         const u32 index = list ? list->swapchain_buffer_index : w->ring_index_;
@@ -322,19 +321,19 @@ bool VkRenderer::render_pass_begin(CommandList* list, u32 target_id, const f32* 
             tracef_warning("Vulkan renderer: %s: no swapchain buffer %u", operation, index);
             return false;
         }
-        colour = &w->ring_[index];
-        depth = &w->depth_;
+        images.colours.push_back(&w->ring_[index]);
+        images.depth = &w->depth_;
+        images.width = w->ring_[index].width();
+        images.height = w->ring_[index].height();
     }
-    begin_rendering(cb, *colour, *depth, clear, values);
-    rec->in_pass = true;
+    begin_rendering(cb, *rec, images, clear, values);
     return true;
 }
 
-void VkRenderer::begin_rendering(VkCommandBuffer cb, const VkImageResource& colour_image,
-                                 const VkImageResource& depth_image, bool clear, const f32* values) {
-    const VkImageResource* colour = &colour_image;
-    const VkImageResource* depth = &depth_image;
-    const VkDeviceFunctions& fn = colour->device()->fn();
+void VkRenderer::begin_rendering(VkCommandBuffer cb, VkRecording& rec, const VkPassImages& images, bool clear,
+                                 const f32* values) {
+    const VkImageResource* any = !images.colours.empty() ? images.colours[0] : images.depth;
+    const VkDeviceFunctions& fn = any->device()->fn();
     // Earlier passes, clears and blits on these images come first.
     VkMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
     barrier.srcStageMask = barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -345,35 +344,44 @@ void VkRenderer::begin_rendering(VkCommandBuffer cb, const VkImageResource& colo
     dependency.pMemoryBarriers = &barrier;
     fn.vkCmdPipelineBarrier2(cb, &dependency);
     VkRenderingAttachmentInfo colour_attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    colour_attachment.imageView = colour->view();
     colour_attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
     colour_attachment.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     colour_attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     colour_attachment.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
     VkRenderingAttachmentInfo depth_attachment = colour_attachment;
-    depth_attachment.imageView = depth->view();
     depth_attachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
     depth_attachment.clearValue.depthStencil = {1.0f, 0};
     if (values) {
         std::memcpy(colour_attachment.clearValue.color.float32, values, sizeof(f32) * 4);
         depth_attachment.clearValue.depthStencil.depth = std::clamp(values[4], 0.0f, 1.0f);
     }
+    std::vector<VkRenderingAttachmentInfo> colours(images.colours.size(), colour_attachment);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i].imageView = images.colours[i]->view();
+        retire_.use(cb, vk_object_key(images.colours[i]->image()));
+    }
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {colour->width(), colour->height()}};
+    rendering.renderArea = {{0, 0}, {images.width, images.height}};
     rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &colour_attachment;
-    rendering.pDepthAttachment = &depth_attachment;
+    rendering.colorAttachmentCount = static_cast<u32>(colours.size());
+    rendering.pColorAttachments = colours.data();
+    if (images.depth) {
+        depth_attachment.imageView = images.depth->view();
+        rendering.pDepthAttachment = &depth_attachment;
+        retire_.use(cb, vk_object_key(images.depth->image()));
+    }
     fn.vkCmdBeginRendering(cb, &rendering);
     // y points up, as in OpenGL.
     const VkViewport viewport{0.0f,
-                              static_cast<f32>(colour->height()),
-                              static_cast<f32>(colour->width()),
-                              -static_cast<f32>(colour->height()),
+                              static_cast<f32>(images.height),
+                              static_cast<f32>(images.width),
+                              -static_cast<f32>(images.height),
                               0.0f,
                               1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &rendering.renderArea);
+    rec.in_pass = true;
+    rec.pass_shape = images.shape();
 }
 
 bool VkRenderer::command_list_render_pass_begin(CommandList* list, bool clear) {
@@ -543,11 +551,13 @@ bool VkRenderer::wait_for_gpu_completion(RendererGpu* gpu) {
 
 // ---- Draws and rasterization extras ----
 
-void VkRenderer::record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d) {
+void VkRenderer::record_raster_state(VkCommandBuffer cb, const VkPipelineObject& p) {
+    const VkSharedDevice& d = *p.device;
     if (!d.raster_extras()) return;
     const VkDeviceFunctions& fn = d.fn();
-    const VkColorComponentFlags mask = explicit_.colour_mask;
-    fn.vkCmdSetColorWriteMaskEXT(cb, 0, 1, &mask);
+    // Every colour buffer the pipeline writes takes the mask.
+    const std::vector<VkColorComponentFlags> masks(std::max(p.shape.colours, 1u), explicit_.colour_mask);
+    fn.vkCmdSetColorWriteMaskEXT(cb, 0, static_cast<u32>(masks.size()), masks.data());
     fn.vkCmdSetPatchControlPointsEXT(cb, static_cast<u32>(explicit_.patch_vertices));
     fn.vkCmdSetLineStippleEXT(cb, explicit_.stipple_factor, explicit_.stipple_pattern);
     fn.vkCmdSetLineStippleEnableEXT(cb, explicit_.stipple_pattern != 0xFFFF ? VK_TRUE : VK_FALSE);
@@ -565,9 +575,9 @@ void VkRenderer::raster_state_changed() {
     if (!cb || it == explicit_.recordings.end()) return;
     const VkRecording& rec = it->second;
     if (rec.pipeline && !rec.pipeline->compute)
-        record_raster_state(cb, *rec.pipeline->device);
+        record_raster_state(cb, *rec.pipeline);
     else if (rec.scene_pipeline)
-        record_raster_state(cb, *rec.scene_pipeline->device);
+        record_raster_state(cb, *rec.scene_pipeline);
 }
 
 bool VkRenderer::tessellation_set_num_patch_vertices(i32 count) {
@@ -682,6 +692,8 @@ bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 fi
                           : vk_topology_class(primitive) < 0 ? "a draw of a primitive Vulkan does not offer"
                           : vk_topology_class(primitive) != vk_topology_class(rec->pipeline->primitive)
                               ? "a draw of a primitive the bound pipeline cannot take"
+                          : !(rec->pipeline->shape == rec->pass_shape)
+                              ? "a draw with a pipeline built for other colour buffers, depth or samples"
                               : nullptr;
     std::string why = refusal ? refusal : "";
     if (why.empty() && count != 0 && instances != 0)

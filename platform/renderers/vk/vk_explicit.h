@@ -12,6 +12,7 @@
 #include "tdc/explicit_api.h"
 #include "tdc/vertex_layout.h"
 #include "vk_device.h"
+#include "vk_images.h"
 
 namespace tdc {
 
@@ -28,6 +29,8 @@ struct VkPipelineObject {
     i32 patch_vertices = 3;
     bool vertex_binding = false;  // built with the vertex input of `vertex_shape`
     VertexLayout vertex_shape;    // the layout's attributes at the build (its buffers not kept)
+    VkAttachmentShape shape;      // what it draws into (set before each build)
+    VkCompareOp depth_compare = VK_COMPARE_OP_LESS;
     ~VkPipelineObject();
     void release();
 };
@@ -57,6 +60,7 @@ struct VkRecording {
     bool bundle = false;
     bool scene_pass = false;                    // the pass was opened by a scene draw
     VkPipelineObject* scene_pipeline = nullptr;  // what scene draws bound last in it
+    VkAttachmentShape pass_shape;                // what the open pass draws into
 };
 
 // Primitives a pipeline built for one can draw with its topology made dynamic share a class; -1

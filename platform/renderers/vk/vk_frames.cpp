@@ -142,25 +142,33 @@ bool VkRenderer::frames_state(RenderWindow* window, Frames* out) {
 
 // ---- Drawing state ----
 
-const VkImageResource& VkRenderer::draw_image(VkRenderWindow& w) {
+VkPassImages VkRenderer::draw_pass(VkRenderWindow& w) {
     if (w.target_id_) {
-        if (RenderTarget* t = targets_.get(w.target_id_)) return static_cast<VkTargets::Target*>(t)->colour;
+        if (RenderTarget* t = targets_.get(w.target_id_)) {
+            auto* target = static_cast<VkTargets::Target*>(t);
+            if (target->shaped) return target->pass();
+        }
         // A destroyed target unbinds itself, as binding none would.
         w.target_id_ = 0;
         w.viewport_ = {{0, 0}, {w.fb_width_, w.fb_height_}};
     }
-    return w.ring_image();
+    VkPassImages pass;
+    pass.colours.push_back(&w.ring_image());
+    pass.depth = w.depth_ ? &w.depth_ : nullptr;
+    pass.width = w.ring_image().width();
+    pass.height = w.ring_image().height();
+    return pass;
 }
 
 bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation) {
     VkRenderWindow* w = current_window(operation);
     if (!w || !begin_recording(*w)) return false;
     end_scene_pass(*w);
-    const VkImageResource& image = draw_image(*w);
+    const VkPassImages pass = draw_pass(*w);
     i64 x0 = std::max<i64>(w->viewport_.offset.x, 0);
     i64 y0 = std::max<i64>(w->viewport_.offset.y, 0);
-    i64 x1 = std::min<i64>(i64{w->viewport_.offset.x} + w->viewport_.extent.width, image.width());
-    i64 y1 = std::min<i64>(i64{w->viewport_.offset.y} + w->viewport_.extent.height, image.height());
+    i64 x1 = std::min<i64>(i64{w->viewport_.offset.x} + w->viewport_.extent.width, pass.width);
+    i64 y1 = std::min<i64>(i64{w->viewport_.offset.y} + w->viewport_.extent.height, pass.height);
     if (w->scissor_on_) {
         x0 = std::max<i64>(x0, w->scissor_.offset.x);
         y0 = std::max<i64>(y0, w->scissor_.offset.y);
@@ -168,42 +176,52 @@ bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* ste
         y1 = std::min<i64>(y1, i64{w->scissor_.offset.y} + w->scissor_.extent.height);
     }
     if (x1 <= x0 || y1 <= y0) return true;
-    // A render target has colour only: its depth and stencil are not there to clear.
-    const bool depth_stencil = (depth || stencil) && !w->target_id_ && w->depth_ &&
-                               w->depth_.width() == image.width() && w->depth_.height() == image.height();
-    if (!rgba && !depth_stencil) return true;
+    const bool depth_stencil = (depth || stencil) && pass.depth && pass.depth->width() == pass.width &&
+                               pass.depth->height() == pass.height;
+    const bool colour = rgba && !pass.colours.empty();
+    if (!colour && !depth_stencil) return true;
     const VkDeviceFunctions& fn = w->device_->fn();
     const VkCommandBuffer commands = w->frames_[w->frame_index_].commands;
-    VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    colour.imageView = image.view();
-    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colour.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    std::vector<VkRenderingAttachmentInfo> colours;
+    for (const VkImageResource* image : pass.colours) {
+        VkRenderingAttachmentInfo c{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        c.imageView = image->view();
+        c.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        c.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        c.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        colours.push_back(c);
+        retire_.use(commands, vk_object_key(image->image()));
+    }
     VkRenderingAttachmentInfo depth_attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth_attachment.imageView = w->depth_.view();
-    depth_attachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth_attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    depth_attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    if (pass.depth) {
+        depth_attachment.imageView = pass.depth->view();
+        depth_attachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        depth_attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        depth_attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        retire_.use(commands, vk_object_key(pass.depth->image()));
+    }
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {image.width(), image.height()}};
+    rendering.renderArea = {{0, 0}, {pass.width, pass.height}};
     rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &colour;
+    rendering.colorAttachmentCount = static_cast<u32>(colours.size());
+    rendering.pColorAttachments = colours.data();
     if (depth_stencil) {
         rendering.pDepthAttachment = &depth_attachment;
         rendering.pStencilAttachment = &depth_attachment;
     }
     fn.vkCmdBeginRendering(commands, &rendering);
-    VkClearAttachment clears[2]{};
-    u32 count = 0;
-    if (rgba) {
-        clears[count].aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
-        clears[count].colorAttachment = 0;
-        std::memcpy(clears[count].clearValue.color.float32, rgba, sizeof(f32) * 4);
-        ++count;
-    }
+    // Every colour buffer takes the colour, as OpenGL clears every draw buffer.
+    std::vector<VkClearAttachment> clears;
+    if (colour)
+        for (u32 i = 0; i < colours.size(); ++i) {
+            VkClearAttachment c{};
+            c.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+            c.colorAttachment = i;
+            std::memcpy(c.clearValue.color.float32, rgba, sizeof(f32) * 4);
+            clears.push_back(c);
+        }
     if (depth_stencil) {
-        VkClearAttachment& c = clears[count++];
+        VkClearAttachment c{};
         if (depth) {
             c.aspectMask |= VK_IMAGE_ASPECT_DEPTH_BIT;
             c.clearValue.depthStencil.depth = std::clamp(*depth, 0.0f, 1.0f);
@@ -212,12 +230,13 @@ bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* ste
             c.aspectMask |= VK_IMAGE_ASPECT_STENCIL_BIT;
             c.clearValue.depthStencil.stencil = static_cast<u32>(*stencil);
         }
+        clears.push_back(c);
     }
     VkClearRect rect{};
     rect.rect = {{static_cast<i32>(x0), static_cast<i32>(y0)},
                  {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
     rect.layerCount = 1;
-    fn.vkCmdClearAttachments(commands, count, clears, 1, &rect);
+    fn.vkCmdClearAttachments(commands, static_cast<u32>(clears.size()), clears.data(), 1, &rect);
     fn.vkCmdEndRendering(commands);
     return true;
 }
@@ -259,12 +278,17 @@ bool VkRenderer::render_target_bind(RenderTarget* target) {
 }
 
 bool VkRenderer::render_target_blit(RenderTarget* target) {
-    VkRenderWindow* w = current_window("render_target_blit");
-    if (!w) return false;
     VkTargets::Target* t = targets_.find(target, "render_target_blit");
-    if (!t || !begin_recording(*w)) return false;
-    end_scene_pass(*w);
-    targets_.record_blit(w->frames_[w->frame_index_].commands, *t, w->ring_image());
+    if (!t) return false;
+    if (t->colours.empty()) {
+        tracef_error("Vulkan renderer: render_target_blit: render target %u has no colour buffer", t->id);
+        return false;
+    }
+    const VkCommandBuffer cb = transfer_commands("render_target_blit");
+    if (!cb) return false;
+    VkRenderWindow* w = current_window("render_target_blit");
+    targets_.record_blit(cb, *t, w->ring_image());
+    retire_.use(cb, vk_object_key(w->ring_image().image()));
     return true;
 }
 

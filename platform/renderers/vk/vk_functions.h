@@ -74,6 +74,8 @@
     X(vkCmdCopyImageToBuffer)        \
     X(vkCmdCopyBufferToImage)        \
     X(vkCmdBlitImage)                \
+    X(vkCmdCopyImage)                \
+    X(vkCmdResolveImage)             \
     X(vkCreatePipelineLayout)        \
     X(vkDestroyPipelineLayout)       \
     X(vkCreateGraphicsPipelines)     \

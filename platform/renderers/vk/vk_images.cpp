@@ -16,6 +16,7 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
     width_ = other.width_;
     height_ = other.height_;
     layers_ = other.layers_;
+    samples_ = other.samples_;
     other.image_ = VK_NULL_HANDLE;
     other.memory_ = VK_NULL_HANDLE;
     other.view_ = VK_NULL_HANDLE;
@@ -23,7 +24,8 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
 }
 
 bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube) {
+                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube,
+                             VkSampleCountFlagBits samples) {
     reset();
     device_ = std::move(device);
     const VkDeviceFunctions& fn = device_->fn();
@@ -35,7 +37,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     info.mipLevels = 1;
     info.arrayLayers = cube ? 6 : 1;
     if (cube) info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.samples = samples;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
@@ -80,6 +82,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     width_ = width;
     height_ = height;
     layers_ = cube ? 6 : 1;
+    samples_ = samples;
     return true;
 }
 
@@ -163,6 +166,14 @@ void VkHostBuffer::reset() {
     buffer_ = VK_NULL_HANDLE;
     memory_ = VK_NULL_HANDLE;
     size_ = 0;
+}
+
+VkAttachmentShape VkPassImages::shape() const {
+    VkAttachmentShape s;
+    s.colours = static_cast<u32>(colours.size());
+    s.depth = depth ? depth->format() : VK_FORMAT_UNDEFINED;
+    s.samples = !colours.empty() ? colours[0]->samples() : depth ? depth->samples() : VK_SAMPLE_COUNT_1_BIT;
+    return s;
 }
 
 void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands) {

@@ -3,6 +3,7 @@
 // Their owners free them only after the GPU has finished with them.
 
 #include <memory>
+#include <vector>
 
 #include "vk_device.h"
 
@@ -18,9 +19,11 @@ public:
     VkImageResource& operator=(const VkImageResource&) = delete;
 
     // A 2D image of optimal tiling in device memory, with a view of `aspect`; false with a trace
-    // naming `what`. With `cube`, six square layers viewed as a cube map.
+    // naming `what`. With `cube`, six square layers viewed as a cube map; `samples` above 1 make
+    // a multisampled image.
     bool create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false);
+                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false,
+                VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT);
     void reset();
 
     VkImage image() const { return image_; }
@@ -30,6 +33,7 @@ public:
     u32 width() const { return width_; }
     u32 height() const { return height_; }
     u32 layers() const { return layers_; }
+    VkSampleCountFlagBits samples() const { return samples_; }
     explicit operator bool() const { return image_ != VK_NULL_HANDLE; }
     const std::shared_ptr<VkSharedDevice>& device() const { return device_; }
 
@@ -46,6 +50,7 @@ private:
     u32 width_ = 0;
     u32 height_ = 0;
     u32 layers_ = 1;
+    VkSampleCountFlagBits samples_ = VK_SAMPLE_COUNT_1_BIT;
 };
 
 // A buffer in host-visible, coherent memory, mapped for its whole life.
@@ -71,6 +76,23 @@ private:
     VkDeviceMemory memory_ = VK_NULL_HANDLE;
     void* mapped_ = nullptr;
     VkDeviceSize size_ = 0;
+};
+
+// What a render pass draws into, which a graphics pipeline drawing there is built for.
+struct VkAttachmentShape {
+    u32 colours = 1;
+    VkFormat depth = VK_FORMAT_UNDEFINED;  // none
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    bool operator==(const VkAttachmentShape&) const = default;
+};
+
+// The images of a render pass: its colours in attachment order, and its depth (null: none).
+struct VkPassImages {
+    std::vector<const VkImageResource*> colours;
+    const VkImageResource* depth = nullptr;
+    u32 width = 0;
+    u32 height = 0;
+    VkAttachmentShape shape() const;
 };
 
 // Makes what the commands before wrote readable by the host once their fence has signalled.

@@ -332,23 +332,25 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
         raster.lineWidth = 1.0f;
         VkPipelineMultisampleStateCreateInfo multisample{
             VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
-        multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+        multisample.rasterizationSamples = p.shape.samples;
         multisample.sampleShadingEnable = r.sample_shading ? VK_TRUE : VK_FALSE;
         multisample.minSampleShading = r.min_sample_shading;
         VkPipelineDepthStencilStateCreateInfo depth{
             VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO};
         depth.depthTestEnable = r.depth_test ? VK_TRUE : VK_FALSE;
         depth.depthWriteEnable = r.depth_test && !r.depth_read_only ? VK_TRUE : VK_FALSE;
-        depth.depthCompareOp = VK_COMPARE_OP_LESS;
+        depth.depthCompareOp = p.depth_compare;
         VkPipelineColorBlendAttachmentState attachment{};
         attachment.blendEnable = r.blending ? VK_TRUE : VK_FALSE;
         attachment.srcColorBlendFactor = attachment.srcAlphaBlendFactor = source;
         attachment.dstColorBlendFactor = attachment.dstAlphaBlendFactor = destination;
         attachment.colorBlendOp = attachment.alphaBlendOp = VK_BLEND_OP_ADD;
         attachment.colorWriteMask = explicit_.colour_mask;
+        // Every colour buffer blends and masks alike.
+        const std::vector<VkPipelineColorBlendAttachmentState> attachments(p.shape.colours, attachment);
         VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-        blend.attachmentCount = 1;
-        blend.pAttachments = &attachment;
+        blend.attachmentCount = p.shape.colours;
+        blend.pAttachments = attachments.data();
         std::vector<VkDynamicState> dynamic_states = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
                                                       VK_DYNAMIC_STATE_LINE_WIDTH,
                                                       VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY};
@@ -368,11 +370,11 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
         VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
         dynamic.dynamicStateCount = static_cast<u32>(dynamic_states.size());
         dynamic.pDynamicStates = dynamic_states.data();
-        const VkFormat colour_format = VK_FORMAT_R8G8B8A8_UNORM;
+        const std::vector<VkFormat> colour_formats(p.shape.colours, VkTargets::kColourFormat);
         VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
-        rendering.colorAttachmentCount = 1;
-        rendering.pColorAttachmentFormats = &colour_format;
-        rendering.depthAttachmentFormat = depth_format();
+        rendering.colorAttachmentCount = p.shape.colours;
+        rendering.pColorAttachmentFormats = colour_formats.data();
+        rendering.depthAttachmentFormat = p.shape.depth;
         VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
         info.pNext = &rendering;
         info.stageCount = static_cast<u32>(modules.stages.size());
@@ -415,13 +417,9 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
 
 namespace {
 
-bool check_build_values(i32 value, i32 target, RenderTarget* found, const char* operation) {
+bool check_build_values(i32 value, const char* operation) {
     if (value < 0) {
         LogMgr::get().tracef_error("Vulkan renderer: %s: no descriptor set %d", operation, value);
-        return false;
-    }
-    if (target != 0 && !found) {
-        LogMgr::get().tracef_error("Vulkan renderer: %s: no render target %d", operation, target);
         return false;
     }
     return true;
@@ -429,17 +427,35 @@ bool check_build_values(i32 value, i32 target, RenderTarget* found, const char* 
 
 }  // namespace
 
+bool VkRenderer::pipeline_shape(i32 id, VkAttachmentShape* out) {
+    if (id <= 0) {
+        *out = VkAttachmentShape{1, depth_format(), VK_SAMPLE_COUNT_1_BIT};
+        return true;
+    }
+    auto* t = static_cast<VkTargets::Target*>(targets_.get(static_cast<u32>(id)));
+    if (!t || !t->shaped) return false;
+    *out = t->attachments();
+    return true;
+}
+
 bool VkRenderer::pipeline_state_build(PipelineStateRecord* state, i32 value) {
     VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_build");
-    if (!p || !check_build_values(value, 0, nullptr, "pipeline_state_build")) return false;
+    if (!p || !check_build_values(value, "pipeline_state_build")) return false;
     p->record.build_value_1 = value;
+    p->record.build_value_2 = 0;
+    pipeline_shape(0, &p->shape);
     return build_pipeline(*p, "pipeline_state_build");
 }
 
 bool VkRenderer::pipeline_state_build_v3(PipelineStateRecord* state, i32 value_1, i32 value_2) {
     VkPipelineObject* p = object_of(explicit_, state, "pipeline_state_build_v3");
-    RenderTarget* target = value_2 > 0 ? targets_.get(static_cast<u32>(value_2)) : nullptr;
-    if (!p || !check_build_values(value_1, value_2, target, "pipeline_state_build_v3")) return false;
+    if (!p || !check_build_values(value_1, "pipeline_state_build_v3")) return false;
+    VkAttachmentShape shape;
+    if (!pipeline_shape(value_2, &shape)) {
+        tracef_error("Vulkan renderer: pipeline_state_build_v3: no render target %d with images", value_2);
+        return false;
+    }
+    p->shape = shape;
     p->record.build_value_1 = value_1;
     p->record.build_value_2 = value_2;
     return build_pipeline(*p, "pipeline_state_build_v3");
@@ -459,12 +475,23 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
         return false;
     }
     const bool dynamic = p->device && p->device->raster_extras();
-    const bool stale = !p->pipeline || p->program_id != data->get_id() ||
+    // A target resized keeps its shape; one made again with other buffers rebuilds the pipeline,
+    // one killed leaves it as it was.
+    VkAttachmentShape shape = p->shape;
+    pipeline_shape(p->record.build_value_2, &shape);
+    const bool stale = !(shape == p->shape) || !p->pipeline || p->program_id != data->get_id() ||
                        p->revision != programs_.revision(data->get_id()) ||
                        (!dynamic && (p->colour_mask != explicit_.colour_mask ||
                                      p->patch_vertices != explicit_.patch_vertices)) ||
                        (p->vertex_binding && !vertex_shape_matches(*p));
-    if (stale && !build_pipeline(*p, "pipeline_state_bind")) return false;
+    if (stale) {
+        const VkAttachmentShape before = p->shape;
+        p->shape = shape;
+        if (!build_pipeline(*p, "pipeline_state_bind")) {
+            p->shape = before;
+            return false;
+        }
+    }
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, "pipeline_state_bind", &rec);
     if (!cb) return false;
@@ -474,7 +501,7 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
     retire_.use(cb, vk_object_key(p->pipeline));
     if (!p->compute) {
         fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
-        record_raster_state(cb, *p->device);
+        record_raster_state(cb, *p);
     }
     rec->pipeline = p;
     return true;

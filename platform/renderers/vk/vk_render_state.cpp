@@ -1,8 +1,10 @@
 // Render state on Vulkan: the clears, the scissor box and its state act on the window current on
-// this thread; what OpenGL keeps as context state is pipeline state here (depth, culling, winding,
-// polygon mode, blending) or has no counterpart (fixed function): traced and ignored.
+// this thread. Depth test, blending and culling are kept per window for the pipelines of scene
+// draws; the rest of what OpenGL keeps as context state (polygon mode, depth range, ...) is
+// pipeline state here or has no counterpart (fixed function): traced and ignored.
 
 #include <algorithm>
+#include <functional>
 
 #include "tdc/log.h"
 #include "tdc/render_codes.h"
@@ -73,20 +75,65 @@ bool VkRenderer::clear_color_depth_stencil_buffers(f32 r, f32 g, f32 b, f32 a, f
 
 bool VkRenderer::clear_depth_f(f32 depth) { return clear_current(nullptr, &depth, nullptr, "clear_depth_f"); }
 
-bool VkRenderer::set_depth_test_state(bool) { return ignored("set_depth_test_state"); }
-bool VkRenderer::set_depth_buffer_writing_state(bool) { return ignored("set_depth_buffer_writing_state"); }
-bool VkRenderer::set_depth_test_func(i32) { return ignored("set_depth_test_func"); }
+bool VkRenderer::scene_state(const char* operation, const std::function<void(VkRenderWindow&)>& change) {
+    VkRenderWindow* w = current_window(operation);
+    if (!w) return false;
+    change(*w);
+    return true;
+}
+
+bool VkRenderer::set_depth_test_state(bool enabled) {
+    return scene_state("set_depth_test_state", [&](VkRenderWindow& w) { w.scene_state_.depth_test = enabled; });
+}
+bool VkRenderer::set_depth_buffer_writing_state(bool enabled) {
+    return scene_state("set_depth_buffer_writing_state",
+                       [&](VkRenderWindow& w) { w.scene_state_.depth_write = enabled; });
+}
+bool VkRenderer::set_depth_test_func(i32 function) {
+    if (!render_codes::depth_function(function)) {
+        tracef_debug("Vulkan renderer: set_depth_test_func: %d is no depth function", function);
+        return false;
+    }
+    return scene_state("set_depth_test_func", [&](VkRenderWindow& w) { w.scene_state_.depth_function = function; });
+}
 bool VkRenderer::set_depth_range_f(f32, f32) { return ignored("set_depth_range_f"); }
 bool VkRenderer::set_depth_bounds(f32, f32) { return ignored("set_depth_bounds"); }
 bool VkRenderer::set_clip_control(i32, i32) { return ignored("set_clip_control"); }
-bool VkRenderer::rasterizer_set_cull_state(bool) { return ignored("rasterizer_set_cull_state"); }
-bool VkRenderer::rasterizer_set_cull_face(i32) { return ignored("rasterizer_set_cull_face"); }
-bool VkRenderer::rasterizer_set_ccw(bool) { return ignored("rasterizer_set_ccw"); }
+bool VkRenderer::rasterizer_set_cull_state(bool enabled) {
+    return scene_state("rasterizer_set_cull_state", [&](VkRenderWindow& w) { w.pending_raster_.cull = enabled; });
+}
+bool VkRenderer::rasterizer_set_cull_face(i32 face) {
+    if (!render_codes::face(face)) {
+        tracef_debug("Vulkan renderer: rasterizer_set_cull_face: %d is no face", face);
+        return false;
+    }
+    return scene_state("rasterizer_set_cull_face", [&](VkRenderWindow& w) { w.pending_raster_.cull_face = face; });
+}
+bool VkRenderer::rasterizer_set_ccw(bool ccw) {
+    return scene_state("rasterizer_set_ccw", [&](VkRenderWindow& w) { w.pending_raster_.ccw = ccw; });
+}
 bool VkRenderer::rasterizer_set_msaa_state(bool) { return ignored("rasterizer_set_msaa_state"); }
 bool VkRenderer::rasterizer_set_polygon_mode(i32, i32) { return ignored("rasterizer_set_polygon_mode"); }
-bool VkRenderer::rasterizer_apply_states() { return ignored("rasterizer_apply_states"); }
-bool VkRenderer::set_blending_state(bool) { return ignored("set_blending_state"); }
-bool VkRenderer::set_blending_factors(i32, i32) { return ignored("set_blending_factors"); }
+bool VkRenderer::rasterizer_apply_states() {
+    return scene_state("rasterizer_apply_states", [&](VkRenderWindow& w) {
+        w.scene_state_.cull = w.pending_raster_.cull;
+        w.scene_state_.cull_face = w.pending_raster_.cull_face;
+        w.scene_state_.ccw = w.pending_raster_.ccw;
+    });
+}
+bool VkRenderer::set_blending_state(bool enabled) {
+    return scene_state("set_blending_state", [&](VkRenderWindow& w) { w.scene_state_.blending = enabled; });
+}
+bool VkRenderer::set_blending_factors(i32 source, i32 destination) {
+    if (!render_codes::blend_factor(source) || !render_codes::blend_factor(destination)) {
+        tracef_debug("Vulkan renderer: set_blending_factors: (%d, %d) are no blend factors", source, destination);
+        return false;
+    }
+    return scene_state("set_blending_factors", [&](VkRenderWindow& w) {
+        w.scene_state_.blend_source = source;
+        w.scene_state_.blend_destination = destination;
+    });
+}
 bool VkRenderer::set_blend_equation(i32) { return ignored("set_blend_equation"); }
 bool VkRenderer::set_blend_color(const f32*) { return ignored("set_blend_color"); }
 bool VkRenderer::enable_state(const char*) { return ignored("enable_state"); }

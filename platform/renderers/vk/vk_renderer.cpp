@@ -310,21 +310,5 @@ bool VkRenderer::texture_read_back(const Texture* texture, std::vector<u8>* rgba
     return textures_.read_back(texture, rgba, width, height);
 }
 
-RenderTarget* VkRenderer::render_target_create(u32 width, u32 height) {
-    return targets_.create(device(), width, height, depth_format());
-}
-RenderTarget* VkRenderer::render_target_get_by_id(u32 id) { return targets_.get(id); }
-bool VkRenderer::render_target_destroy(RenderTarget* target) { return targets_.destroy(target); }
-RenderTarget* VkRenderer::render_target_create(RendererGpu*, u32 width, u32 height, PIXEL_FORMAT, u64 color_count, bool,
-                                          bool, bool, i32 d, bool) {
-    if (color_count != 1 || d > 1) {
-        LogMgr::get().tracef_error("%s: render_target_create: %llu colour buffers and %d samples are not supported",
-                                   get_name(), static_cast<unsigned long long>(color_count), d);
-        return nullptr;
-    }
-    return render_target_create(width, height);
-}
-bool VkRenderer::render_target_unbind(RenderTarget*) { return render_target_bind(nullptr); }
-bool VkRenderer::render_target_kill(RendererGpu*, RenderTarget* target) { return render_target_destroy(target); }
 
 }  // namespace tdc

@@ -49,6 +49,7 @@
 // - the AMD shader-core and NVIDIA mesh-shader properties answer from their extensions' structures
 //   and are false on a device without the extension, as is any unknown name.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -202,7 +203,9 @@ public:
     bool texture_bind(u32 unit, Texture* texture) override;
 
     // Explicit APIs (vk_pipelines.cpp, vk_command_lists.cpp). Pipelines use dynamic rendering into
-    // an RGBA8 colour and the window's depth format, with the viewport, scissor, line width and
+    // what they were built for: an RGBA8 colour and the window's depth format, or the colour
+    // buffers, depth and samples of the render target of value 2 (rebuilt at the next bind when
+    // that target was given other buffers; a draw into a pass of another shape is refused), with the viewport, scissor, line width and
     // primitive topology dynamic; the viewport is flipped so that y points up and front faces wind
     // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
     // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
@@ -358,7 +361,10 @@ public:
                                               u32* z) override;
 
     // Render state (vk_render_state.cpp): the clears, viewport, scissor box and scissor state are
-    // the current window's; vsync is kept and reported. The rest is pipeline state on Vulkan (or
+    // the current window's; vsync is kept and reported. Depth test, depth writes and function,
+    // blending and its factors, and culling (face and winding, at rasterizer_apply_states) are the
+    // current window's too, for the pipelines of its scene draws; pipeline states keep their own
+    // attributes. The rest is pipeline state on Vulkan (or
     // has no Vulkan counterpart): traced at debug level and ignored (false). Multisampling answers
     // 1 and 0: windows draw single-sampled.
     bool set_vsync(RenderWindow* window, bool enabled) override;
@@ -429,16 +435,46 @@ public:
     };
     bool frames_state(RenderWindow* window, Frames* out);
 
-    // Render targets of the renderer's device. Binding one makes the clears of the window current
-    // on this thread draw into it; null draws into the window again.
+    // Render targets of the renderer's device (vk_targets.h, vk_renderer_targets.cpp). Binding one
+    // makes the clears and scene draws of the window current on this thread draw into it (its
+    // clears reach every colour and its depth); null draws into the window again. The creators make
+    // 0 to 8 RGBA8 colour buffers (pixel formats with 8-bit channels only), flag A (or the first 1)
+    // a depth buffer, integer D the samples (0 or 1: none; else a sample count the device offers);
+    // filtering, rectangle and mipmap flags change nothing, and cube maps and 2D arrays are not
+    // offered. Clears, resize and resolves are recorded into the window's frame command buffer,
+    // refused inside a render pass; images the recorded commands use are retired, not destroyed,
+    // when the target is resized or killed. Resolves copy colours of one size and sample count,
+    // resolve a multisampled source into a single-sampled one, and scale across sizes; depth goes
+    // along only between depth buffers of one size and sample count.
     RenderTarget* render_target_create(u32 width, u32 height);
     bool render_target_bind(RenderTarget* target) override;
     bool render_target_destroy(RenderTarget* target);
-    // One colour buffer without samples so far: other shapes make nothing, with a trace.
     RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
                                        u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
+    RenderTarget* render_target_create_rb_depth_color(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                                      u32 depth, u64 color_count, u32, i32 d) override;
+    RenderTarget* render_target_create_rect(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format, u32 depth,
+                                            u32, bool b, u32, i32 d) override;
+    RenderTarget* render_target_create_depth_only(RendererGpu* gpu, u32 width, u32 height, bool flag, u32) override;
+    RenderTarget* render_target_create_depth_only_rect(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                       u32) override;
+    RenderTarget* render_target_alloc() override;
+    bool render_target_init_2d(RendererGpu* gpu, RenderTarget* target, u32 width, u32 height, i32 format,
+                               u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
     bool render_target_unbind(RenderTarget* target) override;
+    bool render_target_bind_v2(RenderTarget* target, u32 index) override;
+    bool render_target_unbind_v2(RenderTarget* target, u32 index) override;
     bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
+    RenderTarget* render_target_get_current() override;
+    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_clear_depth_buffer(RenderTarget* target, f32 depth) override;
+    void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
+    void render_target_resolve_multisampling(u32 source, u32, u32, u32 destination, u32, u32) override;
+    void render_target_resolve_multisampling_v2(u32 source, u32, u32, u32 destination, u32, u32, bool flag_a,
+                                                bool flag_b, u64 value_a, u64 value_b) override;
+    // Colour buffer `index` as RGBA8 rows from top to bottom, as far as submitted work drew it
+    // (a multisampled one resolved).
+    bool render_target_read(RenderTarget* target, PresentedImage* out, u32 index = 0);
     // A target's draws are recorded in the window's frame command buffer, which frame end
     // submits: submit answers whether the target is one of this renderer's (and, for _v2, whether
     // the index names a frame in flight, 0 to 2). The swapchain buffer index is kept per frame's
@@ -483,8 +519,6 @@ private:
     // Begins the active frame's command buffer when none is open.
     bool begin_recording(VkRenderWindow& w);
     bool end_recording(VkRenderWindow& w);
-    // The image a window's clears draw into: its bound render target's colour, or its ring image.
-    const VkImageResource& draw_image(VkRenderWindow& w);
     // Clears the buffers whose values are given within the viewport (and the scissor box while
     // the scissor test is on); false without a current window.
     bool clear_current(const f32* rgba, const f32* depth, const i32* stencil, const char* operation);
@@ -524,18 +558,31 @@ private:
     bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
                     u32 first, u32 count, u32 instances);
     VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
+                                     const VkAttachmentShape& shape, const VkRenderWindow::SceneState& state,
                                      const char* operation);
+    // The window's frame command buffer for transfers on render targets, outside render passes;
+    // null with a trace.
+    VkCommandBuffer transfer_commands(const char* operation);
+    bool resolve_targets(u32 source, u32 destination, const u64* source_index, const u64* destination_index,
+                         bool depth, bool linear);
+    // What a window's clears and scene draws draw into: its bound target's images, or its ring
+    // image and depth.
+    VkPassImages draw_pass(VkRenderWindow& w);
+    // The attachments of a pipeline built for render target `id` (0: the window's ring); false
+    // when that target is gone.
+    bool pipeline_shape(i32 id, VkAttachmentShape* out);
     // Ends the scene draws' pass when one is open (in the window's frame command buffer).
     void end_scene_pass(VkCommandBuffer cb, VkRecording& rec);
     void end_scene_pass(VkRenderWindow& w);
     // Records a memory barrier after earlier work on the images, then begins rendering into them
-    // (cleared to black and depth 1, or to `values`' colour and depth) with a y-up viewport.
-    void begin_rendering(VkCommandBuffer cb, const VkImageResource& colour, const VkImageResource& depth,
-                         bool clear, const f32* values);
+    // (every colour cleared to black and depth to 1, or to `values`' colour and depth) with a
+    // y-up viewport; the recording takes the pass's shape, and the command buffer uses the images.
+    void begin_rendering(VkCommandBuffer cb, VkRecording& rec, const VkPassImages& images, bool clear,
+                         const f32* values);
     bool submit_list(VkCommandListObject& l, const char* operation);
     // Records the colour mask, patch size and line stipple as dynamic state, on a device with the
     // rasterization extras; and into the current recording when a graphics pipeline is bound there.
-    void record_raster_state(VkCommandBuffer cb, const VkSharedDevice& d);
+    void record_raster_state(VkCommandBuffer cb, const VkPipelineObject& p);
     void raster_state_changed();
     VkCommandListObject* as_list(CommandList* list, const char* operation);
     // Before a bundle is recorded anew, reset or killed: refused while a command buffer that plays
@@ -558,6 +605,8 @@ private:
     // Checks and adds or replaces an entry of a set.
     u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
+    // Changes the scene-draw state of the window current on this thread; false without one.
+    bool scene_state(const char* operation, const std::function<void(VkRenderWindow&)>& change);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 
@@ -574,7 +623,7 @@ private:
     VkRetireList retire_;  // outlives every object that retires into it
     VkPrograms programs_;
     VkTextures textures_;
-    VkTargets targets_;
+    VkTargets targets_{retire_};
     VkExplicitState explicit_;
     VkBuffers buffers_{this, retire_};
     VkDescriptorSets sets_;

@@ -76,7 +76,8 @@ void VkRenderer::end_scene_pass(VkRenderWindow& w) {
 }
 
 VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
-                                             const VertexLayout* layout, const char* operation) {
+                                             const VertexLayout* layout, const VkAttachmentShape& shape,
+                                             const VkRenderWindow::SceneState& state, const char* operation) {
     // What the pipeline was made from; the layout's buffers and offsets are the draw's own.
     const std::shared_ptr<VkSharedDevice> d = device();
     const bool dynamic = d && d->raster_extras();
@@ -85,6 +86,17 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
                             static_cast<u32>(vk_topology_class(primitive)),
                             dynamic ? 0xFFFFFFFFu : explicit_.colour_mask,
                             dynamic ? 0u : static_cast<u32>(explicit_.patch_vertices),
+                            shape.colours,
+                            static_cast<u32>(shape.depth),
+                            static_cast<u32>(shape.samples),
+                            state.depth_test ? 1u : 0u,
+                            state.depth_write ? 1u : 0u,
+                            static_cast<u32>(state.depth_function),
+                            state.blending ? 1u : 0u,
+                            static_cast<u32>(state.blend_source),
+                            static_cast<u32>(state.blend_destination),
+                            state.cull ? static_cast<u32>(state.cull_face) : 0u,
+                            state.ccw ? 1u : 0u,
                             layout ? layout->attribute_count : kMaxVertexAttributes + 1};
     if (layout)
         for (u32 i = 0; i < layout->attribute_count; ++i) {
@@ -109,6 +121,15 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
     p->record.program_data = data;
     p->record.primitive_type = static_cast<i32>(primitive);
     p->record.has_vertex_binding = layout ? 1 : 0;
+    p->shape = shape;
+    p->record.depth_test = state.depth_test ? 1 : 0;
+    p->record.depth_read_only = state.depth_write ? 0 : 1;
+    p->depth_compare = static_cast<VkCompareOp>(state.depth_function);  // the codes follow VkCompareOp
+    p->record.blending = state.blending ? 1 : 0;
+    p->record.blend_factor_source = state.blend_source;
+    p->record.blend_factor_destination = state.blend_destination;
+    p->record.cull_mode = state.cull ? state.cull_face : 0;
+    p->record.ccw = state.ccw ? 1 : 0;
     std::snprintf(p->record.name, sizeof(p->record.name), "scene pipeline of program %u", data->get_id());
     if (!build_pipeline(*p, operation, layout)) return nullptr;
     p->record.program_data = nullptr;  // only the key's id and revision are kept
@@ -140,7 +161,8 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
         read = read_attributes(w->vertex_layout_,
                                vertex_stage_inputs(programs_.spirv(data->get_id(), GPU_SHADER_TYPE_VERTEX)));
     const VertexLayout* layout = w->has_vertex_layout_ ? &read : nullptr;
-    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, operation);
+    const VkPassImages pass = draw_pass(*w);
+    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, pass.shape(), w->scene_state_, operation);
     if (!p) return false;
     if (p->compute) {
         tracef_error("Vulkan renderer: %s refused: the bound GPU program %u computes", operation, data->get_id());
@@ -148,11 +170,8 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
     }
     const VkDeviceFunctions& fn = p->device->fn();
     if (!rec.in_pass) {
-        const VkImageResource& colour = draw_image(*w);
-        const VkImageResource* depth = &w->depth_;
-        if (w->target_id_) depth = &static_cast<VkTargets::Target*>(targets_.get(w->target_id_))->depth;
-        begin_rendering(cb, colour, *depth, false, nullptr);
-        rec.in_pass = rec.scene_pass = true;
+        begin_rendering(cb, rec, pass, false, nullptr);
+        rec.scene_pass = true;
         rec.scene_pipeline = nullptr;
     }
     std::string why;
@@ -165,12 +184,11 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
     if (rec.scene_pipeline != p) {
         fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
         fn.vkCmdSetLineWidth(cb, explicit_.line_width);
-        record_raster_state(cb, *p->device);
+        record_raster_state(cb, *p);
         retire_.use(cb, vk_object_key(p->pipeline));
         rec.scene_pipeline = p;
     }
     // The window's viewport (origin at the top-left corner) with y up, and its scissor box while on.
-    const VkImageResource& image = draw_image(*w);
     const VkRect2D& v = w->viewport_;
     const VkViewport viewport{static_cast<f32>(v.offset.x),
                               static_cast<f32>(v.offset.y) + static_cast<f32>(v.extent.height),
@@ -178,12 +196,12 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
                               -static_cast<f32>(v.extent.height),
                               0.0f,
                               1.0f};
-    VkRect2D scissor{{0, 0}, {image.width(), image.height()}};
+    VkRect2D scissor{{0, 0}, {pass.width, pass.height}};
     if (w->scissor_on_) {
-        const i64 x0 = std::clamp<i64>(w->scissor_.offset.x, 0, image.width());
-        const i64 y0 = std::clamp<i64>(w->scissor_.offset.y, 0, image.height());
-        const i64 x1 = std::clamp<i64>(i64{w->scissor_.offset.x} + w->scissor_.extent.width, x0, image.width());
-        const i64 y1 = std::clamp<i64>(i64{w->scissor_.offset.y} + w->scissor_.extent.height, y0, image.height());
+        const i64 x0 = std::clamp<i64>(w->scissor_.offset.x, 0, pass.width);
+        const i64 y0 = std::clamp<i64>(w->scissor_.offset.y, 0, pass.height);
+        const i64 x1 = std::clamp<i64>(i64{w->scissor_.offset.x} + w->scissor_.extent.width, x0, pass.width);
+        const i64 y1 = std::clamp<i64>(i64{w->scissor_.offset.y} + w->scissor_.extent.height, y0, pass.height);
         scissor = {{static_cast<i32>(x0), static_cast<i32>(y0)},
                    {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
     }

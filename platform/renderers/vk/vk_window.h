@@ -73,6 +73,21 @@ private:
     VertexLayout vertex_layout_{};  // what draws read their vertices with (set_vertex_layout)
     bool has_vertex_layout_ = false;
     u32 target_id_ = 0;  // the render target that clears draw into (by id, it may be gone); 0: the ring image
+    // Render state that scene draws build their pipelines with, OpenGL's defaults at first (codes
+    // of tdc/render_codes.h); culling and winding take effect at rasterizer_apply_states.
+    struct SceneState {
+        bool depth_test = false;
+        bool depth_write = true;
+        i32 depth_function = 1;  // less
+        bool blending = false;
+        i32 blend_source = 1;  // one
+        i32 blend_destination = 0;  // zero
+        bool cull = false;
+        i32 cull_face = 1;  // back
+        bool ccw = true;
+    };
+    SceneState scene_state_;
+    SceneState pending_raster_;  // its culling and winding
     NativeContext native_;
     std::atomic<u32> bound_thread_{0};
     mutable std::mutex presented_mutex_;
