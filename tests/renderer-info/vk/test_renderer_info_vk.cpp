@@ -11,6 +11,7 @@
 
 #include "engine/node_factories.h"
 #include "gpu-programs/gpu_test_support.h"
+#include "lua-libs/entry_sweep.h"
 #include "tdn/create_window3d_params.h"
 #include "tdn/raytracing.h"
 #include "tdn/renderer_info.h"
@@ -160,6 +161,13 @@ TEST_F(RendererInfoVk, NoRayTracingAndNoOnScreenDisplay) {
     EXPECT_FALSE(tdn_renderer_vk_raytracing_build_tlas(0, 1, false));
     EXPECT_FALSE(tdn_renderer_zelk_osd_init(0, 0, "mono", 12.0f));
     EXPECT_FALSE(tdn_renderer_zelk_osd_draw_traingle(0, 0));
+}
+
+// The sweep over every script entry, wrong kinds and extreme values, with a window on this
+// renderer: no crash, no Lua error, no validation message.
+TEST_F(RendererInfoVk, NoEntryCrashesOrRaisesWithAWindow) {
+    ASSERT_NE(open(64), nullptr);
+    EXPECT_EQ(tdn::test::sweep(), "");
 }
 
 }  // namespace
