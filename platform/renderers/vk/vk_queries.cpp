@@ -80,7 +80,9 @@ VkQueryObject* VkQueries::get(u32 id) {
 
 bool VkQueries::prepare(VkQueryObject& q, const std::shared_ptr<VkSharedDevice>& device, VkQueryType type,
                         VkQueryPipelineStatisticFlags statistics, u32 count, VkRetireList& retire) {
-    if (q.pool && (q.device != device || q.type != type || q.statistics != statistics || q.count != count))
+    // A pool that a command buffer may still write is not reset under it: the query takes a fresh one.
+    if (q.pool && (q.device != device || q.type != type || q.statistics != statistics || q.count != count ||
+                   !retire.users(vk_object_key(q.pool)).empty()))
         retire_pool(q, retire);
     if (!q.pool) {
         VkQueryPoolCreateInfo info{VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO};

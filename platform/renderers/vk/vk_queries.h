@@ -37,7 +37,8 @@ public:
     void kill(u32 id, VkRetireList& retire);
     // Under `mutex`: the query of the id, or null.
     VkQueryObject* get(u32 id);
-    // Gives the query a reset pool of that shape on the device; false with a trace.
+    // Gives the query a reset pool of that shape on the device (a fresh one while a command buffer
+    // that recorded the old one may still run); false with a trace.
     static bool prepare(VkQueryObject& q, const std::shared_ptr<VkSharedDevice>& device, VkQueryType type,
                         VkQueryPipelineStatisticFlags statistics, u32 count, VkRetireList& retire);
     // Its results when every query of its pool has one: the value, or for a pair of timestamps the

@@ -100,9 +100,9 @@ TEST_F(RendererInfoVk, TheDevicesIdentityAndNoOpenGLState) {
     EXPECT_FALSE(tdn_renderer_check_capability(0, "GL_MAX_NOTHING"));
 }
 
-// A quad drawn in the frame command buffer between the two ends of an occlusion query, then
-// twenty under a timer: after the frame both are available, the query counting the quad's
-// 16 x 16 samples and the timer above 0.
+// A quad drawn in the frame command buffer between the two ends of an occlusion query in each
+// frame, and twenty under a timer in the first: after the frames both are available, the query
+// counting the quad's 16 x 16 samples and the timer above 0.
 TEST_F(RendererInfoVk, AQueryAndATimerAroundDrawsInTheFrame) {
     tdn::Window3d* w = open(32, false);
     ASSERT_NE(w, nullptr);
@@ -115,18 +115,20 @@ TEST_F(RendererInfoVk, AQueryAndATimerAroundDrawsInTheFrame) {
                "q = td_renderer.query_create()\nframes = 0\n");
     add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
                "frames = frames + 1\n"
+               "td_gpu_program.bind(prog)\n"
+               "td_renderer.query_start(q, 'GL_SAMPLES_PASSED')\n"
+               "td_object.render(quad)\n"
+               "td_renderer.query_stop(q, 'GL_SAMPLES_PASSED')\n"
                "if frames == 1 then\n"
-               "  td_gpu_program.bind(prog)\n"
-               "  td_renderer.query_start(q, 'GL_SAMPLES_PASSED')\n"
-               "  td_object.render(quad)\n"
-               "  td_renderer.query_stop(q, 'GL_SAMPLES_PASSED')\n"
                "  available_at_once = td_renderer.query_is_available(q)\n"
                "  timer = td_renderer.gpu_timer_start()\n"
                "  for i = 1, 20 do td_object.render(quad) end\n"
                "  td_renderer.gpu_timer_stop(timer)\n"
                "end\n");
     engine.core3d_compile_scene_window(static_cast<int>(w->id));
-    ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    // The query runs again in each frame, while the one before may still be in flight.
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
     ASSERT_TRUE(w->renderer->wait_for_gpu_completion(w->gpu));
     lua_State* L = w->lua_master_state;
     EXPECT_EQ(lua_global(L, "available_at_once"), 0);
