@@ -42,7 +42,8 @@ inline constexpr lua_CFunction acceleration_structure_get_property_value_u64 =
 inline constexpr lua_CFunction create = answer<tdn_renderer_vk_raytracing_new, current_window, in_handle>;
 inline constexpr lua_CFunction blas_add_geometry =
     answer<tdn_renderer_vk_raytracing_blas_add_geometry, current_window, in_handle, in_i32>;
-inline constexpr lua_CFunction build_blas = answer<tdn_renderer_vk_raytracing_build_blas, current_window, in_handle>;
+inline constexpr lua_CFunction build_blas =
+    answer<tdn_renderer_vk_raytracing_build_blas, current_window, in_handle>;
 inline constexpr lua_CFunction build_tlas =
     answer<tdn_renderer_vk_raytracing_build_tlas, current_window, in_handle, fixed<false>>;
 inline constexpr lua_CFunction update_tlas =

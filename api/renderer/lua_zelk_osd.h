@@ -17,8 +17,8 @@ inline constexpr lua_CFunction init =
     lua::answer<tdn_renderer_zelk_osd_init, current_window, in_int, in_string, in_f32>;
 inline constexpr lua_CFunction terminate = lua::entry<tdn_renderer_zelk_osd_terminate, current_window>;
 inline constexpr lua_CFunction text_reset = lua::entry<tdn_renderer_zelk_osd_text_reset, current_window>;
-inline constexpr lua_CFunction text2d = lua::entry<tdn_renderer_zelk_osd_text2d, current_window, in_int, in_int,
-                                                   in_f32, in_f32, in_f32, in_f32, in_string>;
+inline constexpr lua_CFunction text2d = lua::entry<tdn_renderer_zelk_osd_text2d, current_window, in_int,
+                                                   in_int, in_f32, in_f32, in_f32, in_f32, in_string>;
 inline constexpr lua_CFunction draw_font =
     lua::entry<tdn_renderer_zelk_osd_draw_font, current_window, in_int, in_int, in_int>;
 inline constexpr lua_CFunction draw_triangle =

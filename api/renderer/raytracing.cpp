@@ -87,19 +87,29 @@ bool instance_transform(tdn::Window3d& w, const TransformArgs& a, tdc::mat4* m,
         return true;
     }
     if (!a.position || !a.scale)
-        return tdn::fail_at(site, "no %s for the instance transform (window %u)", a.position ? "scale" : "position",
-                            w.id);
+        return tdn::fail_at(site, "no %s for the instance transform (window %u)",
+                            a.position ? "scale" : "position", w.id);
     tdc::mat4 t, r, s;
     t.init_translate(a.position[0], a.position[1], a.position[2]);
     if (a.euler_angles) r.init_euler_angles(a.euler_angles[0], a.euler_angles[1], a.euler_angles[2]);
-    if (a.quaternion) r.from_quat(tdc::quat(a.quaternion[0], a.quaternion[1], a.quaternion[2], a.quaternion[3]));
+    if (a.quaternion)
+        r.from_quat(tdc::quat(a.quaternion[0], a.quaternion[1], a.quaternion[2], a.quaternion[3]));
     s.init_scale(a.scale[0], a.scale[1], a.scale[2]);
     switch (a.order) {
-        case 0: *m = (t * r) * s; break;
-        case 1: *m = (r * t) * s; break;
-        case 2: *m = (t * s) * r; break;
-        case 3: *m = (r * s) * t; break;
-        default: break;
+        case 0:
+            *m = (t * r) * s;
+            break;
+        case 1:
+            *m = (r * t) * s;
+            break;
+        case 2:
+            *m = (t * s) * r;
+            break;
+        case 3:
+            *m = (r * s) * t;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -132,38 +142,44 @@ bool tdn_renderer_vk_raytracing_get_property_value_nv(int window_id, ull gpu_ind
     return window_property<u32>(window_id, gpu_index, name, value,
                                 &tdc::RaytracingOps::vk_raytracing_get_property_value_nv);
 }
-bool tdn_renderer_vk_raytracing_pipeline_get_property_value_u32(int window_id, ull gpu_index, char const* name,
-                                                                unsigned int* value) {
+bool tdn_renderer_vk_raytracing_pipeline_get_property_value_u32(int window_id, ull gpu_index,
+                                                                char const* name, unsigned int* value) {
     return window_property<u32>(window_id, gpu_index, name, value,
                                 &tdc::RaytracingOps::vk_raytracing_pipeline_get_property_value_u32);
 }
 bool tdn_renderer_vk_raytracing_acceleration_structure_get_property_value_u32(int window_id, ull gpu_index,
                                                                               char const* name,
                                                                               unsigned int* value) {
-    return window_property<u32>(window_id, gpu_index, name, value,
-                                &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u32);
+    return window_property<u32>(
+        window_id, gpu_index, name, value,
+        &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u32);
 }
 bool tdn_renderer_vk_raytracing_acceleration_structure_get_property_value_u64(int window_id, ull gpu_index,
                                                                               char const* name, ull* value) {
-    return window_property<u64>(window_id, gpu_index, name, value,
-                                &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u64);
+    return window_property<u64>(
+        window_id, gpu_index, name, value,
+        &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u64);
 }
 bool tdn_vk_raytracing_get_property_value_nv(int, ull gpu_index, char const* name, unsigned int* value) {
-    return windowless_property<u32>(name, value, gpu_index, &tdc::RaytracingOps::vk_raytracing_get_property_value_nv);
+    return windowless_property<u32>(name, value, gpu_index,
+                                    &tdc::RaytracingOps::vk_raytracing_get_property_value_nv);
 }
-bool tdn_vk_raytracing_pipeline_get_property_value_u32(int, ull gpu_index, char const* name, unsigned int* value) {
+bool tdn_vk_raytracing_pipeline_get_property_value_u32(int, ull gpu_index, char const* name,
+                                                       unsigned int* value) {
     return windowless_property<u32>(name, value, gpu_index,
                                     &tdc::RaytracingOps::vk_raytracing_pipeline_get_property_value_u32);
 }
 bool tdn_vk_raytracing_acceleration_structure_get_property_value_u32(int, ull gpu_index, char const* name,
                                                                      unsigned int* value) {
     return windowless_property<u32>(
-        name, value, gpu_index, &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u32);
+        name, value, gpu_index,
+        &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u32);
 }
 bool tdn_vk_raytracing_acceleration_structure_get_property_value_u64(int, ull gpu_index, char const* name,
                                                                      ull* value) {
     return windowless_property<u64>(
-        name, value, gpu_index, &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u64);
+        name, value, gpu_index,
+        &tdc::RaytracingOps::vk_raytracing_acceleration_structure_get_property_value_u64);
 }
 
 // ---- The object and its acceleration structures ----
@@ -175,16 +191,21 @@ ull tdn_renderer_vk_raytracing_new(int window_id, ull gpu_index) {
 
 bool tdn_renderer_vk_raytracing_build_mesh_blas(int window_id, ull handle, int mesh_id) {
     bool ok = false;
-    return with_mesh(window_id, mesh_id, [&](tdc::Renderer& r, tdc::Mesh& m) {
-        ok = r.vk_raytracing_build_mesh_blas(handle, m.get_mesh_data());
-    }) && ok;
+    return with_mesh(window_id, mesh_id,
+                     [&](tdc::Renderer& r, tdc::Mesh& m) {
+                         ok = r.vk_raytracing_build_mesh_blas(handle, m.get_mesh_data());
+                     }) &&
+           ok;
 }
 
 bool tdn_renderer_vk_raytracing_build_mesh_tlas(int window_id, ull handle, int mesh_id) {
     bool ok = false;
-    return with_mesh(window_id, mesh_id, [&](tdc::Renderer& r, tdc::Mesh& m) {
-        ok = r.vk_raytracing_build_mesh_tlas(handle, m.get_mesh_data(), m.get_absolute_transform());
-    }) && ok;
+    return with_mesh(window_id, mesh_id,
+                     [&](tdc::Renderer& r, tdc::Mesh& m) {
+                         ok = r.vk_raytracing_build_mesh_tlas(handle, m.get_mesh_data(),
+                                                              m.get_absolute_transform());
+                     }) &&
+           ok;
 }
 
 ull tdn_renderer_vk_raytracing_blas_add_geometry(int window_id, ull handle, int mesh_id) {
@@ -207,21 +228,22 @@ bool tdn_renderer_raytracing_tlas_add_instance_data(int window_id, ull handle, i
                                                     unsigned int value_2, unsigned int value_3,
                                                     unsigned int* instance_index) {
     tdc::mat4 m;
-    tdn::Window3d* w =
-        transform_window(window_id, {object_id, matrix, position, euler_angles, quaternion, scale, order}, &m);
+    tdn::Window3d* w = transform_window(
+        window_id, {object_id, matrix, position, euler_angles, quaternion, scale, order}, &m);
     if (!w) return false;
     const u32 index = w->renderer->raytracing_tlas_add_instance_data(handle, m, value_1, value_2, value_3);
     if (instance_index) *instance_index = index;
     return true;
 }
 
-bool tdn_renderer_raytracing_tlas_update_instance_transform(int window_id, ull handle, unsigned int instance_index,
-                                                            int object_id, float* matrix, float* position,
-                                                            float* euler_angles, float* quaternion, float* scale,
-                                                            int order) {
+bool tdn_renderer_raytracing_tlas_update_instance_transform(int window_id, ull handle,
+                                                            unsigned int instance_index, int object_id,
+                                                            float* matrix, float* position,
+                                                            float* euler_angles, float* quaternion,
+                                                            float* scale, int order) {
     tdc::mat4 m;
-    tdn::Window3d* w =
-        transform_window(window_id, {object_id, matrix, position, euler_angles, quaternion, scale, order}, &m);
+    tdn::Window3d* w = transform_window(
+        window_id, {object_id, matrix, position, euler_angles, quaternion, scale, order}, &m);
     if (!w) return false;
     w->renderer->raytracing_tlas_update_instance_transform(handle, instance_index, m);
     return true;
@@ -232,7 +254,8 @@ bool tdn_renderer_vk_raytracing_build_tlas(int window_id, ull handle, bool updat
 }
 
 bool tdn_renderer_vk_raytracing_update_tlas_instances(int window_id, ull handle) {
-    return answered(window_id, [&](tdc::Renderer& r) { return r.vk_raytracing_update_tlas_instances(handle); });
+    return answered(window_id,
+                    [&](tdc::Renderer& r) { return r.vk_raytracing_update_tlas_instances(handle); });
 }
 
 // ---- Pipeline, shader binding table and trace ----
@@ -255,7 +278,8 @@ bool tdn_renderer_vk_raytracing_pipeline_bind(int window_id, int command_list_id
     });
 }
 
-bool tdn_renderer_vk_raytracing_descriptor_set_bind(int window_id, int command_list_id, int descriptor_set_id) {
+bool tdn_renderer_vk_raytracing_descriptor_set_bind(int window_id, int command_list_id,
+                                                    int descriptor_set_id) {
     return answered(window_id, [&](tdc::Renderer& r) {
         return r.vk_raytracing_descriptor_set_bind(list_of(r, command_list_id), descriptor_set_id);
     });
@@ -271,6 +295,7 @@ bool tdn_renderer_vk_raytracing_raytrace(int window_id, int command_list_id, ull
                                          unsigned int height, int render_target_id, ull color_index) {
     return answered(window_id, [&](tdc::Renderer& r) {
         return r.vk_raytracing_raytrace(list_of(r, command_list_id), handle, width, height,
-                                        r.render_target_get_by_id(static_cast<u32>(render_target_id)), color_index);
+                                        r.render_target_get_by_id(static_cast<u32>(render_target_id)),
+                                        color_index);
     });
 }

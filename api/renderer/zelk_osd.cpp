@@ -35,14 +35,16 @@ bool tdn_renderer_zelk_osd_text_reset(int window) {
     return tdn::on_renderer(window, [](tdc::Renderer& r) { r.zelk_osd_text_reset(); });
 }
 
-bool tdn_renderer_zelk_osd_text2d(int window, int a, int b, float c, float d, float e, float f, const char* text) {
+bool tdn_renderer_zelk_osd_text2d(int window, int a, int b, float c, float d, float e, float f,
+                                  const char* text) {
     if (!text) return TDN_FAIL("no text for the display (window %d)", window);
     return tdn::on_renderer(window, [&](tdc::Renderer& r) { r.zelk_osd_text2d(a, b, c, d, e, f, text); });
 }
 
 bool tdn_renderer_zelk_osd_draw_font(int window, int command_list_id, int a, int b) {
-    return on_list(window, command_list_id,
-                   [&](tdc::Renderer& r, tdc::CommandList* list) { return r.zelk_osd_draw_font(list, a, b); });
+    return on_list(window, command_list_id, [&](tdc::Renderer& r, tdc::CommandList* list) {
+        return r.zelk_osd_draw_font(list, a, b);
+    });
 }
 
 bool tdn_renderer_zelk_osd_draw_traingle(int window, int command_list_id) {

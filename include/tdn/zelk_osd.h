@@ -10,7 +10,8 @@
 #include "tdn/export.h"
 
 // A null or empty font name is no font: the renderer gets no name and the size 0.0.
-TDN_API bool tdn_renderer_zelk_osd_init(int window, int command_list_id, const char* font_name, float font_size);
+TDN_API bool tdn_renderer_zelk_osd_init(int window, int command_list_id, const char* font_name,
+                                        float font_size);
 TDN_API bool tdn_renderer_zelk_osd_terminate(int window);
 TDN_API bool tdn_renderer_zelk_osd_text_reset(int window);
 // False for a null text, with no call.

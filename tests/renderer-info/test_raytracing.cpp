@@ -104,13 +104,17 @@ TEST_F(DisplayAndRaytracing, DisplayDrawsForwardAndAnswerForAnUnknownListAsTheRe
     EXPECT_TRUE(tdn_renderer_zelk_osd_draw_traingle(0, 1));
     EXPECT_FALSE(tdn_renderer_zelk_osd_draw_traingle(0, 9));
     EXPECT_TRUE(tdn_renderer_zelk_osd_draw_font(0, 1, 4, 5));
-    EXPECT_EQ(calls(), (Calls{"zelk_osd_draw_traingle 1", "zelk_osd_draw_traingle none", "zelk_osd_draw_font 1 4 5"}));
+    EXPECT_EQ(calls(),
+              (Calls{"zelk_osd_draw_traingle 1", "zelk_osd_draw_traingle none", "zelk_osd_draw_font 1 4 5"}));
     EXPECT_TRUE(tdn_renderer_zelk_osd_terminate(0));
     EXPECT_TRUE(tdn_renderer_zelk_osd_text_reset(0));
     EXPECT_TRUE(tdn_renderer_zelk_osd_text2d(0, 10, 20, 1.0f, 0.5f, 0.25f, 1.0f, "fps"));
-    EXPECT_EQ(calls(), (Calls{"zelk_osd_terminate", "zelk_osd_text_reset", "zelk_osd_text2d 10 20 1 0.5 0.25 1 fps"}));
-    EXPECT_EQ(run("td_renderer.osd_draw_triangle(9) td_renderer.osd_draw_font(1, 2, 3) td_renderer.osd_terminate() "
-        "td_renderer.osd_text_reset() td_renderer.osd_text2d(1, 2, 3, 4, 5, 6, 42)"), "");
+    EXPECT_EQ(calls(),
+              (Calls{"zelk_osd_terminate", "zelk_osd_text_reset", "zelk_osd_text2d 10 20 1 0.5 0.25 1 fps"}));
+    EXPECT_EQ(
+        run("td_renderer.osd_draw_triangle(9) td_renderer.osd_draw_font(1, 2, 3) td_renderer.osd_terminate() "
+            "td_renderer.osd_text_reset() td_renderer.osd_text2d(1, 2, 3, 4, 5, 6, 42)"),
+        "");
     EXPECT_EQ(calls(), (Calls{"zelk_osd_draw_traingle none", "zelk_osd_draw_font 1 2 3", "zelk_osd_terminate",
                               "zelk_osd_text_reset", "zelk_osd_text2d 1 2 3 4 5 6 42"}));
 }
@@ -139,8 +143,8 @@ TEST_F(DisplayAndRaytracing, PropertyNamesMayBeNumbersAndAnythingElseIsNoName) {
     EXPECT_EQ(calls(), (Calls{"get_gpu 0", "vk_raytracing_get_property_value_nv 0 absent"}));
     ull wide = 0;
     unsigned int narrow = 0;
-    EXPECT_TRUE(tdn_renderer_vk_raytracing_acceleration_structure_get_property_value_u64(0, 0, "maxRecursionDepth",
-                                                                                        &wide));
+    EXPECT_TRUE(tdn_renderer_vk_raytracing_acceleration_structure_get_property_value_u64(
+        0, 0, "maxRecursionDepth", &wide));
     EXPECT_EQ(wide, 0x1'0000'0007ull);
     EXPECT_TRUE(tdn_renderer_vk_raytracing_pipeline_get_property_value_u32(0, 0, "5", &narrow));
     EXPECT_EQ(narrow, 31u);
@@ -187,12 +191,13 @@ TEST_F(DisplayAndRaytracing, HandlesCountFromOneAndInstancesFromZero) {
     EXPECT_EQ(eval("return td_vk.raytracing_new(0)"), "1");
     EXPECT_EQ(tdn_renderer_vk_raytracing_new(0, 0), 2u);
     EXPECT_EQ(tdn_renderer_vk_raytracing_new(0, 0x1'0000'0000ull), 0u);
-    EXPECT_EQ(calls(), (Calls{"get_gpu 0", "vk_raytracing_new 0", "get_gpu 0", "vk_raytracing_new 0", "vk_raytracing_new none"}));
+    EXPECT_EQ(calls(), (Calls{"get_gpu 0", "vk_raytracing_new 0", "get_gpu 0", "vk_raytracing_new 0",
+                              "vk_raytracing_new none"}));
     EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(2, 0, 1, 2, 3)"), "0");
     EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(2, 0, 1, 2, 3)"), "1");
     float m[16] = {};
-    EXPECT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, 2, 0, m, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                                                               0, 0, nullptr));
+    EXPECT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, 2, 0, m, nullptr, nullptr, nullptr, nullptr,
+                                                               0, 0, 0, 0, nullptr));
     EXPECT_EQ(instances(2).size(), 3u);
     EXPECT_EQ(tdn_renderer_vk_raytracing_new(9, 0), 0u);
 }
@@ -235,33 +240,38 @@ TEST_F(DisplayAndRaytracing, InstanceTransformsComposeByOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, position, angles,
-                                                                   c.with_quaternion ? quaternion : nullptr, scale,
-                                                                   c.order, 4, 5, 6, &index));
+                                                                   c.with_quaternion ? quaternion : nullptr,
+                                                                   scale, c.order, 4, 5, 6, &index));
         ASSERT_EQ(instances(h).size(), index + 1);
         EXPECT_EQ(instances(h)[index].transform, c.expected);
-        ASSERT_TRUE(tdn_renderer_raytracing_tlas_update_instance_transform(0, h, 0, 0, nullptr, position, angles,
-                                                                           c.with_quaternion ? quaternion : nullptr,
-                                                                           scale, c.order));
+        ASSERT_TRUE(tdn_renderer_raytracing_tlas_update_instance_transform(
+            0, h, 0, 0, nullptr, position, angles, c.with_quaternion ? quaternion : nullptr, scale, c.order));
         EXPECT_EQ(instances(h)[0].transform, c.expected);
     }
     // Without angles or quaternion R is the identity.
-    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, position, nullptr, nullptr, scale, 0,
-                                                               0, 0, 0, &index));
+    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, position, nullptr, nullptr,
+                                                               scale, 0, 0, 0, 0, &index));
     EXPECT_EQ(instances(h)[index].transform, t * s);
     // The script forms fill the same arguments.
-    EXPECT_EQ(run("td_vk.raytracing_tlas_add_instance_data_v2(1, 1, 2, 3, 0.3, -0.2, 0.7, 2, 3, 4, 1, 7, 8, 9)"), "");
-    EXPECT_EQ(run("td_vk.raytracing_tlas_add_instance_data_v3(1, 1, 2, 3, 0, 0.38268343, 0, 0.92387953, 2, 3, 4, 2, 7, 8, 9)"), "");
+    EXPECT_EQ(
+        run("td_vk.raytracing_tlas_add_instance_data_v2(1, 1, 2, 3, 0.3, -0.2, 0.7, 2, 3, 4, 1, 7, 8, 9)"),
+        "");
+    EXPECT_EQ(run("td_vk.raytracing_tlas_add_instance_data_v3(1, 1, 2, 3, 0, 0.38268343, 0, 0.92387953, 2, "
+                  "3, 4, 2, 7, 8, 9)"),
+              "");
     const auto all = instances(h);
     ASSERT_EQ(all.size(), 11u);
     EXPECT_EQ(all[9].transform, (euler * t) * s);
     EXPECT_EQ(all[10].transform, (t * s) * q);
     EXPECT_EQ(all[10].values, (std::array<tdc::u32, 3>{7, 8, 9}));
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform_v2(1, 1, 1, 2, 3, 0, 0, 0, 1, 1, 1, 0)"),
-              "1");
+    EXPECT_EQ(
+        eval("return td_vk.raytracing_tlas_update_instance_transform_v2(1, 1, 1, 2, 3, 0, 0, 0, 1, 1, 1, 0)"),
+        "1");
     EXPECT_EQ(instances(h)[1].transform, t);
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform_v3(1, 1, 1, 2, 3, 0, 0.38268343, 0, "
-                   "0.92387953, 2, 3, 4, 3)"),
-              "1");
+    EXPECT_EQ(
+        eval("return td_vk.raytracing_tlas_update_instance_transform_v3(1, 1, 1, 2, 3, 0, 0.38268343, 0, "
+             "0.92387953, 2, 3, 4, 3)"),
+        "1");
     EXPECT_EQ(instances(h)[1].transform, (q * s) * t);
 }
 
@@ -274,27 +284,32 @@ TEST_F(DisplayAndRaytracing, AMeshGivesItsAbsoluteTransformAndAnythingElseFallsB
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     float position[3] = {1, 1, 1}, scale[3] = {1, 1, 1};
     unsigned int index = 0;
-    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, m, matrix, position, nullptr, nullptr, scale, 0,
-                                                               0, 0, 0, &index));
+    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, m, matrix, position, nullptr, nullptr,
+                                                               scale, 0, 0, 0, 0, &index));
     EXPECT_EQ(instances(h)[index].transform, of_mesh);
-    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, cam, matrix, position, nullptr, nullptr, scale,
-                                                               0, 0, 0, 0, &index));
+    ASSERT_TRUE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, cam, matrix, position, nullptr, nullptr,
+                                                               scale, 0, 0, 0, 0, &index));
     EXPECT_EQ(instances(h)[index].transform, tdc::mat4(matrix));
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(1, " + std::to_string(cam) + ", 1, 2, 3)"), "2");
+    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(1, " + std::to_string(cam) + ", 1, 2, 3)"),
+              "2");
     EXPECT_EQ(instances(h)[2].transform, tdc::mat4());
     EXPECT_EQ(instances(h)[2].values, (std::array<tdc::u32, 3>{1, 2, 3}));
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(1, " + std::to_string(m) + ", 1, 2, 3)"), "3");
+    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data(1, " + std::to_string(m) + ", 1, 2, 3)"),
+              "3");
     EXPECT_EQ(instances(h)[3].transform, of_mesh);
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform(1, 2, " + std::to_string(m) + ")"), "1");
+    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform(1, 2, " + std::to_string(m) + ")"),
+              "1");
     EXPECT_EQ(instances(h)[2].transform, of_mesh);
     calls();
     // The sixteen numbers in the order given.
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data_v4(1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, "
+    EXPECT_EQ(eval("return td_vk.raytracing_tlas_add_instance_data_v4(1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, "
+                   "5, 6, 7, "
                    "1, 4, 5, 6)"),
               "4");
     EXPECT_EQ(calls(), Calls{"raytracing_tlas_add_instance_data 1 1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1 4 5 6"});
     EXPECT_EQ(instances(h)[4].transform, tdc::mat4(matrix));
-    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform_v4(1, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, "
+    EXPECT_EQ(eval("return td_vk.raytracing_tlas_update_instance_transform_v4(1, 0, 2, 0, 0, 0, 0, 2, 0, 0, "
+                   "0, 0, 2, "
                    "0, 0, 0, 0, 1)"),
               "1");
     tdc::mat4 doubled;
@@ -308,10 +323,14 @@ TEST_F(DisplayAndRaytracing, AComposedTransformWithoutPositionOrScaleIsRefused) 
     test_fakes::CapturedTraces traces;
     float v[4] = {0, 0, 0, 1};
     unsigned int index = 77;
-    EXPECT_FALSE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, nullptr, v, v, v, 0, 0, 0, 0, &index));
-    EXPECT_FALSE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, v, v, v, nullptr, 0, 0, 0, 0, &index));
-    EXPECT_FALSE(tdn_renderer_raytracing_tlas_update_instance_transform(0, h, 0, 0, nullptr, nullptr, v, v, v, 0));
-    EXPECT_FALSE(tdn_renderer_raytracing_tlas_update_instance_transform(0, h, 0, 0, nullptr, v, v, v, nullptr, 0));
+    EXPECT_FALSE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, nullptr, v, v, v, 0, 0, 0,
+                                                                0, &index));
+    EXPECT_FALSE(tdn_renderer_raytracing_tlas_add_instance_data(0, h, 0, nullptr, v, v, v, nullptr, 0, 0, 0,
+                                                                0, &index));
+    EXPECT_FALSE(
+        tdn_renderer_raytracing_tlas_update_instance_transform(0, h, 0, 0, nullptr, nullptr, v, v, v, 0));
+    EXPECT_FALSE(
+        tdn_renderer_raytracing_tlas_update_instance_transform(0, h, 0, 0, nullptr, v, v, v, nullptr, 0));
     EXPECT_EQ(index, 77u);
     EXPECT_EQ(calls(), Calls{});
     EXPECT_TRUE(traces.contains("no position for the instance transform")) << traces.all();
@@ -344,8 +363,8 @@ TEST_F(DisplayAndRaytracing, MeshBuildersNeedAMesh) {
         tlas += buf;
     }
     EXPECT_TRUE(tdn_renderer_vk_raytracing_build_mesh_tlas(0, h, m));
-    EXPECT_EQ(calls(), (Calls{"vk_raytracing_build_mesh_blas 1 mesh", "vk_raytracing_blas_add_geometry 1 mesh",
-                              "vk_raytracing_build_blas 1", tlas}));
+    EXPECT_EQ(calls(), (Calls{"vk_raytracing_build_mesh_blas 1 mesh",
+                              "vk_raytracing_blas_add_geometry 1 mesh", "vk_raytracing_build_blas 1", tlas}));
 }
 
 // ---- Ray tracing: pipeline and trace ----
@@ -361,10 +380,11 @@ TEST_F(DisplayAndRaytracing, PipelineAndTraceHandOnTheirObjects) {
     EXPECT_EQ(eval("return td_vk.raytracing_shader_binding_table_build(1, 4)"), "1");
     // The colour-buffer index is read as 32 bits.
     EXPECT_EQ(eval("return td_vk.raytracing_raytrace(1, 1, 640, 480, 0, 4294967301)"), "1");
-    EXPECT_EQ(calls(), (Calls{"vk_raytracing_set_ray_recursion_depth 1 3", "vk_raytracing_pipeline_build 1 none 5 6",
-                              "vk_raytracing_pipeline_bind 2 none", "vk_raytracing_descriptor_set_bind none 3",
-                              "vk_raytracing_shader_binding_table_build 1 none",
-                              "render_target_get_by_id 0", "vk_raytracing_raytrace 1 1 640 480 none 5"}));
+    EXPECT_EQ(calls(),
+              (Calls{"vk_raytracing_set_ray_recursion_depth 1 3", "vk_raytracing_pipeline_build 1 none 5 6",
+                     "vk_raytracing_pipeline_bind 2 none", "vk_raytracing_descriptor_set_bind none 3",
+                     "vk_raytracing_shader_binding_table_build 1 none", "render_target_get_by_id 0",
+                     "vk_raytracing_raytrace 1 1 640 480 none 5"}));
     EXPECT_TRUE(tdn_renderer_vk_raytracing_raytrace(0, 2, h, 8, 8, 0, 0x1'0000'0001ull));
     EXPECT_TRUE(tdn_renderer_vk_raytracing_set_ray_recursion_depth(0, h, 2));
     EXPECT_EQ(calls(), (Calls{"render_target_get_by_id 0", "vk_raytracing_raytrace 2 1 8 8 none 4294967297",
@@ -377,12 +397,14 @@ TEST_F(DisplayAndRaytracing, WithoutAWindowNothingIsCalledAndTheEntriesPushZero)
     test_fakes::CapturedTraces traces;
     unsigned int index = 5;
     float v[4] = {0, 0, 0, 1};
-    EXPECT_FALSE(tdn_renderer_raytracing_tlas_add_instance_data(0, 1, 0, nullptr, v, v, v, v, 0, 0, 0, 0, &index));
+    EXPECT_FALSE(
+        tdn_renderer_raytracing_tlas_add_instance_data(0, 1, 0, nullptr, v, v, v, v, 0, 0, 0, 0, &index));
     EXPECT_EQ(index, 5u);
     EXPECT_FALSE(tdn_renderer_vk_raytracing_build_blas(0, 1));
     EXPECT_EQ(tdn_renderer_vk_raytracing_blas_add_geometry(0, 1, 1), 0u);
-    for (const char* entry : {"raytracing_new(0)", "raytracing_tlas_add_instance_data_v4(1)", "raytracing_build_tlas(1)",
-                              "raytracing_tlas_update_instance_transform(1, 0, 0)", "raytracing_raytrace(1, 1)"})
+    for (const char* entry :
+         {"raytracing_new(0)", "raytracing_tlas_add_instance_data_v4(1)", "raytracing_build_tlas(1)",
+          "raytracing_tlas_update_instance_transform(1, 0, 0)", "raytracing_raytrace(1, 1)"})
         EXPECT_EQ(eval(std::string("return td_vk.") + entry), "0") << entry;
 }
 

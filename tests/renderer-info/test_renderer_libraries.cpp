@@ -42,11 +42,12 @@ TEST(RendererLibraries, TheRendererDumpEndsBeforeTheMarkerAndVkListsAll) {
     ASSERT_EQ(renderer.size(), 229u);
     EXPECT_EQ(renderer.back(), "td_renderer.gl_get_integeri_1i");
     for (const char* unlisted : {"osd_init", "osd_draw_triangle", "set_current_gpu", "set_viewport_ptr",
-                                 "update_fixed_mvp_matrices_ptr", "vk_render_pass_begin", "vk_command_buffer_create",
-                                 "vk_command_buffer_execute_secondary_cmd"}) {
+                                 "update_fixed_mvp_matrices_ptr", "vk_render_pass_begin",
+                                 "vk_command_buffer_create", "vk_command_buffer_execute_secondary_cmd"}) {
         SCOPED_TRACE(unlisted);
         EXPECT_FALSE(contains(renderer, std::string("td_renderer.") + unlisted));
-        EXPECT_EQ(tdn::test::eval(s.get(), std::string("return type(td_renderer.") + unlisted + ")"), "function");
+        EXPECT_EQ(tdn::test::eval(s.get(), std::string("return type(td_renderer.") + unlisted + ")"),
+                  "function");
     }
     const std::vector<std::string> vk = dumped("vk");
     ASSERT_EQ(vk.size(), 159u);
@@ -57,15 +58,17 @@ TEST(RendererLibraries, TheRendererDumpEndsBeforeTheMarkerAndVkListsAll) {
 
 TEST(RendererLibraries, AnotherPrefixReachesBoth) {
     StatePtr s = opened("my_");
-    EXPECT_EQ(tdn::test::eval(s.get(), "return type(my_renderer.osd_init) .. type(my_vk.raytracing_new) .. "
-                                       "type(td_vk)"),
+    EXPECT_EQ(tdn::test::eval(s.get(),
+                              "return type(my_renderer.osd_init) .. type(my_vk.raytracing_new) .. "
+                              "type(td_vk)"),
               "functionfunctionnil");
 }
 
 TEST(RendererLibraries, TheTwoEntriesOfTheLibraryItselfDoNothing) {
     StatePtr s = opened("td_");
-    EXPECT_EQ(tdn::test::eval(s.get(), "return select('#', td_renderer.gl_render_test_triangle(1, 2)) .. "
-                                       "select('#', td_renderer.update_virtual_screen())"),
+    EXPECT_EQ(tdn::test::eval(s.get(),
+                              "return select('#', td_renderer.gl_render_test_triangle(1, 2)) .. "
+                              "select('#', td_renderer.update_virtual_screen())"),
               "00");
 }
 
@@ -81,44 +84,76 @@ TEST(RendererLibraries, NamesOfOneFunction) {
         {"td_renderer.vk_command_buffer_end", "td_renderer.command_list_close"},
         {"td_renderer.vk_command_buffer_reset", "td_renderer.command_list_reset"},
         {"td_renderer.vk_command_buffer_execute", "td_renderer.command_list_execute"},
-        {"td_renderer.vk_command_buffer_execute_secondary_cmd", "td_renderer.vk_command_list_execute_secondary_cmd"},
+        {"td_renderer.vk_command_buffer_execute_secondary_cmd",
+         "td_renderer.vk_command_list_execute_secondary_cmd"},
         {"td_renderer.vk_render_pass_begin", "td_renderer.vk_command_list_render_pass_begin"},
         {"td_renderer.vk_render_pass_begin_v2", "td_renderer.vk_command_list_render_pass_begin_v2"},
         {"td_renderer.vk_render_pass_end", "td_renderer.vk_command_list_render_pass_end"},
         // Aliases within td_vk.
         {"td_vk.descriptorset_add_geometry", "td_vk.descriptorset_push_geometry_core"},
-        {"td_vk.descriptorset_build_geometries_vertices_arrays", "td_vk.descriptorset_add_all_geometry_cores_vertices"},
-        {"td_vk.descriptorset_build_geometries_indices_arrays", "td_vk.descriptorset_add_all_geometry_cores_indices"},
+        {"td_vk.descriptorset_build_geometries_vertices_arrays",
+         "td_vk.descriptorset_add_all_geometry_cores_vertices"},
+        {"td_vk.descriptorset_build_geometries_indices_arrays",
+         "td_vk.descriptorset_add_all_geometry_cores_indices"},
         {"td_vk.frame_get_current_frame_index", "td_vk.frame_get_active_command_buffer_index"},
         {"td_vk.frame_set_current_frame_index", "td_vk.frame_set_active_command_buffer_index"},
     };
     for (const auto& pair : same) {
         SCOPED_TRACE(pair[0]);
-        EXPECT_EQ(tdn::test::eval(s.get(), std::string("return type(") + pair[0] + ") == 'function' and rawequal(" +
-                                               pair[0] + ", " + pair[1] + ")"),
-                  "true");
+        EXPECT_EQ(
+            tdn::test::eval(s.get(), std::string("return type(") + pair[0] + ") == 'function' and rawequal(" +
+                                         pair[0] + ", " + pair[1] + ")"),
+            "true");
     }
     // td_vk's entries that are td_renderer's functions: by the same name, with "vk_" in front, or
     // under another name.
-    const char* same_name[] = {"set_current_gpu", "get_current_gpu", "get_type", "get_api_name",
-                               "set_viewport_scissor", "clear_color_depth_buffers", "draw_mesh_tasks"};
-    const char* prefixed[] = {"descriptorset_create", "descriptorset_kill", "descriptorset_bind",
-                              "descriptorset_build", "descriptorset_update", "instance_get_num_layers",
-                              "instance_get_layer_name", "instance_get_num_extensions", "instance_get_extension_name",
-                              "get_num_gpus", "gpu_get_name", "gpu_get_device_id", "gpu_get_num_layers",
-                              "gpu_get_layer_name", "gpu_is_extension_supported", "gpu_is_extension_supported_v2",
-                              "gpu_get_num_extensions", "gpu_get_extension_name", "gpu_get_api_version",
-                              "gpu_get_nvidia_driver_version", "shader_core_properties_amd_get_value",
-                              "driver_properties_khr_get_value_1i", "driver_properties_khr_get_value_str",
-                              "gpu_get_num_memory_heaps", "gpu_get_heap_size", "gpu_get_device_type",
-                              "get_num_physical_device_features", "get_physical_device_feature_vulkan_version",
-                              "get_physical_device_feature_state", "get_physical_device_feature_name",
-                              "get_physical_device_feature_index", "get_num_physical_device_limits",
-                              "get_physical_device_limit_type", "get_physical_device_limit_name",
-                              "get_physical_device_limit_index", "get_physical_device_limit_f32",
-                              "get_physical_device_limit_s32", "get_physical_device_limit_u32",
-                              "get_physical_device_limit_u64", "gpu_get_limit_ui32", "gpu_get_limit_f32",
-                              "gpu_get_limit_4ui32", "gpu_get_limit_4f32", "raytracing_get_property_value_nv",
+    const char* same_name[] = {"set_current_gpu", "get_current_gpu",      "get_type",
+                               "get_api_name",    "set_viewport_scissor", "clear_color_depth_buffers",
+                               "draw_mesh_tasks"};
+    const char* prefixed[] = {"descriptorset_create",
+                              "descriptorset_kill",
+                              "descriptorset_bind",
+                              "descriptorset_build",
+                              "descriptorset_update",
+                              "instance_get_num_layers",
+                              "instance_get_layer_name",
+                              "instance_get_num_extensions",
+                              "instance_get_extension_name",
+                              "get_num_gpus",
+                              "gpu_get_name",
+                              "gpu_get_device_id",
+                              "gpu_get_num_layers",
+                              "gpu_get_layer_name",
+                              "gpu_is_extension_supported",
+                              "gpu_is_extension_supported_v2",
+                              "gpu_get_num_extensions",
+                              "gpu_get_extension_name",
+                              "gpu_get_api_version",
+                              "gpu_get_nvidia_driver_version",
+                              "shader_core_properties_amd_get_value",
+                              "driver_properties_khr_get_value_1i",
+                              "driver_properties_khr_get_value_str",
+                              "gpu_get_num_memory_heaps",
+                              "gpu_get_heap_size",
+                              "gpu_get_device_type",
+                              "get_num_physical_device_features",
+                              "get_physical_device_feature_vulkan_version",
+                              "get_physical_device_feature_state",
+                              "get_physical_device_feature_name",
+                              "get_physical_device_feature_index",
+                              "get_num_physical_device_limits",
+                              "get_physical_device_limit_type",
+                              "get_physical_device_limit_name",
+                              "get_physical_device_limit_index",
+                              "get_physical_device_limit_f32",
+                              "get_physical_device_limit_s32",
+                              "get_physical_device_limit_u32",
+                              "get_physical_device_limit_u64",
+                              "gpu_get_limit_ui32",
+                              "gpu_get_limit_f32",
+                              "gpu_get_limit_4ui32",
+                              "gpu_get_limit_4f32",
+                              "raytracing_get_property_value_nv",
                               "raytracing_get_property_value_nv_v2"};
     const char* renamed[][2] = {
         {"pipeline_create", "pipeline_state_create"},
@@ -148,8 +183,8 @@ TEST(RendererLibraries, NamesOfOneFunction) {
     ASSERT_EQ(shared.size(), 71u);
     for (const auto& [vk, renderer] : shared) {
         SCOPED_TRACE(vk);
-        EXPECT_EQ(tdn::test::eval(s.get(), "return type(td_vk." + vk + ") == 'function' and rawequal(td_vk." + vk +
-                                               ", td_renderer." + renderer + ")"),
+        EXPECT_EQ(tdn::test::eval(s.get(), "return type(td_vk." + vk + ") == 'function' and rawequal(td_vk." +
+                                               vk + ", td_renderer." + renderer + ")"),
                   "true");
     }
 }

@@ -79,8 +79,10 @@ bool NullRenderer::vk_raytracing_get_property_value_nv(RendererGpu* gpu, const c
     std::lock_guard lock(mutex_);
     return property(raytracing_, called, name, value);
 }
-bool NullRenderer::vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name, u32* value) {
-    const bool called = journal_call("vk_raytracing_pipeline_get_property_value_u32", words(gpu, shown(name)));
+bool NullRenderer::vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name,
+                                                                 u32* value) {
+    const bool called =
+        journal_call("vk_raytracing_pipeline_get_property_value_u32", words(gpu, shown(name)));
     std::lock_guard lock(mutex_);
     return property(raytracing_, called, name, value);
 }
@@ -123,20 +125,24 @@ bool NullRenderer::vk_raytracing_build_blas(u64 handle) {
     return raytracing_result(journal_call("vk_raytracing_build_blas", words(handle)));
 }
 
-u32 NullRenderer::raytracing_tlas_add_instance_data(u64 handle, const mat4& transform, u32 v1, u32 v2, u32 v3) {
-    if (!journal_call("raytracing_tlas_add_instance_data", words(handle, shown(transform), v1, v2, v3))) return 0;
+u32 NullRenderer::raytracing_tlas_add_instance_data(u64 handle, const mat4& transform, u32 v1, u32 v2,
+                                                    u32 v3) {
+    if (!journal_call("raytracing_tlas_add_instance_data", words(handle, shown(transform), v1, v2, v3)))
+        return 0;
     std::lock_guard lock(mutex_);
     auto it = raytracing_objects_.find(handle);
     if (it == raytracing_objects_.end()) return 0;
     it->second.push_back({transform, {v1, v2, v3}});
     return static_cast<u32>(it->second.size() - 1);
 }
-void NullRenderer::raytracing_tlas_update_instance_transform(u64 handle, u32 instance, const mat4& transform) {
+void NullRenderer::raytracing_tlas_update_instance_transform(u64 handle, u32 instance,
+                                                             const mat4& transform) {
     if (!journal_call("raytracing_tlas_update_instance_transform", words(handle, instance, shown(transform))))
         return;
     std::lock_guard lock(mutex_);
     auto it = raytracing_objects_.find(handle);
-    if (it != raytracing_objects_.end() && instance < it->second.size()) it->second[instance].transform = transform;
+    if (it != raytracing_objects_.end() && instance < it->second.size())
+        it->second[instance].transform = transform;
 }
 
 bool NullRenderer::vk_raytracing_build_tlas(u64 handle, bool update) {
@@ -148,7 +154,8 @@ bool NullRenderer::vk_raytracing_update_tlas_instances(u64 handle) {
 bool NullRenderer::vk_raytracing_set_ray_recursion_depth(u64 handle, u32 depth) {
     return raytracing_result(journal_call("vk_raytracing_set_ray_recursion_depth", words(handle, depth)));
 }
-bool NullRenderer::vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1, i32 value_2) {
+bool NullRenderer::vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1,
+                                                i32 value_2) {
     return raytracing_result(
         journal_call("vk_raytracing_pipeline_build", words(handle, state, value_1, value_2)));
 }

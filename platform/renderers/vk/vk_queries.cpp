@@ -41,7 +41,8 @@ constexpr QueryKind kKinds[] = {
 const QueryKind* kind_of(const char* name, const char* operation) {
     for (const QueryKind& k : kKinds)
         if (name && std::strcmp(k.name, name) == 0) return &k;
-    LogMgr::get().tracef_warning("Vulkan renderer: %s: \"%s\" is no query type", operation, name ? name : "(null)");
+    LogMgr::get().tracef_warning("Vulkan renderer: %s: \"%s\" is no query type", operation,
+                                 name ? name : "(null)");
     return nullptr;
 }
 
@@ -147,7 +148,8 @@ bool VkRenderer::query_record(u32 id, const char* type, bool start, const char* 
         q->open = true;
         q->ended = false;
     } else if (!q->open || q->type != k->type || q->statistics != k->statistics) {
-        LogMgr::get().tracef_warning("Vulkan renderer: %s: query %u was not started as \"%s\"", operation, id, type);
+        LogMgr::get().tracef_warning("Vulkan renderer: %s: query %u was not started as \"%s\"", operation, id,
+                                     type);
         return false;
     }
     const VkDeviceFunctions& fn = d->fn();
@@ -155,7 +157,8 @@ bool VkRenderer::query_record(u32 id, const char* type, bool start, const char* 
     if (elapsed) {
         fn.vkCmdWriteTimestamp2(cb, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, q->pool, start ? 0 : 1);
     } else if (start) {
-        const bool precise = std::strcmp(k->name, "GL_SAMPLES_PASSED") == 0 && d->gpu().features10.occlusionQueryPrecise;
+        const bool precise =
+            std::strcmp(k->name, "GL_SAMPLES_PASSED") == 0 && d->gpu().features10.occlusionQueryPrecise;
         fn.vkCmdBeginQuery(cb, q->pool, 0, precise ? VK_QUERY_CONTROL_PRECISE_BIT : 0);
     } else {
         fn.vkCmdEndQuery(cb, q->pool, 0);

@@ -38,20 +38,23 @@ public:
     virtual bool vk_raytracing_get_property_value_nv(RendererGpu* gpu, const char* name, u32* value) {
         return false;
     }
-    virtual bool vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name, u32* value) {
+    virtual bool vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name,
+                                                               u32* value) {
         return false;
     }
-    virtual bool vk_raytracing_acceleration_structure_get_property_value_u32(RendererGpu* gpu, const char* name,
-                                                                             u32* value) {
+    virtual bool vk_raytracing_acceleration_structure_get_property_value_u32(RendererGpu* gpu,
+                                                                             const char* name, u32* value) {
         return false;
     }
-    virtual bool vk_raytracing_acceleration_structure_get_property_value_u64(RendererGpu* gpu, const char* name,
-                                                                             u64* value) {
+    virtual bool vk_raytracing_acceleration_structure_get_property_value_u64(RendererGpu* gpu,
+                                                                             const char* name, u64* value) {
         return false;
     }
     virtual u64 vk_raytracing_new(RendererGpu* gpu) { return 0; }
     virtual bool vk_raytracing_build_mesh_blas(u64 handle, MeshData* mesh) { return false; }
-    virtual bool vk_raytracing_build_mesh_tlas(u64 handle, MeshData* mesh, const mat4& transform) { return false; }
+    virtual bool vk_raytracing_build_mesh_tlas(u64 handle, MeshData* mesh, const mat4& transform) {
+        return false;
+    }
     // The geometry's value.
     virtual u64 vk_raytracing_blas_add_geometry(u64 handle, MeshData* mesh) { return 0; }
     virtual bool vk_raytracing_build_blas(u64 handle) { return false; }
@@ -65,12 +68,15 @@ public:
     virtual bool vk_raytracing_build_tlas(u64 handle, bool update) { return false; }
     virtual bool vk_raytracing_update_tlas_instances(u64 handle) { return false; }
     virtual bool vk_raytracing_set_ray_recursion_depth(u64 handle, u32 depth) { return false; }
-    virtual bool vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1, i32 value_2) {
+    virtual bool vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1,
+                                              i32 value_2) {
         return false;
     }
     virtual bool vk_raytracing_pipeline_bind(CommandList* list, PipelineStateRecord* state) { return false; }
     virtual bool vk_raytracing_descriptor_set_bind(CommandList* list, i32 ds) { return false; }
-    virtual bool vk_raytracing_shader_binding_table_build(u64 handle, PipelineStateRecord* state) { return false; }
+    virtual bool vk_raytracing_shader_binding_table_build(u64 handle, PipelineStateRecord* state) {
+        return false;
+    }
     virtual bool vk_raytracing_raytrace(CommandList* list, u64 handle, u32 width, u32 height,
                                         GpuRenderTarget* target, u64 color_index) {
         return false;
