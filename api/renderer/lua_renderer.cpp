@@ -1,11 +1,11 @@
-// Script library td_renderer: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results. Entries act on
+// Script library td_renderer: its registration table in registration order. Entries act on
 // window 0.
 
 #include "api/renderer/lua_renderer.h"
 #include "api/renderer/lua_descriptor_sets.h"
 #include "api/renderer/lua_renderer_info.h"
 #include "api/renderer/lua_samplers_d3d12.h"
+#include "api/renderer/lua_zelk_osd.h"
 
 #include <cstring>
 
@@ -16,10 +16,6 @@
 #include "tdn/renderer.h"
 
 namespace tdn::lua_renderer {
-
-using tdn::lua::neutral;
-using tdn::lua::nothing;
-using tdn::lua::push_neutral;
 
 namespace {
 
@@ -37,8 +33,6 @@ int push_renderer_text(lua_State* L, Operation operation) {
 
 int l_get_api_name(lua_State* L) { return push_renderer_text(L, &tdc::Renderer::get_api_name); }
 
-int l_vk_raytracing_get_property_value_nv(lua_State* L) { return push_neutral(L, "i"); }
-int l_vk_raytracing_get_property_value_nv_v2(lua_State* L) { return push_neutral(L, "i"); }
 
 int vk::gpu_is_extension_supported(lua_State* L) {
     lua_pushboolean(L, tdn_vk_gpu_is_extension_supported(0, lua::arg_int(L, 1), lua::arg_string(L, 2)));
@@ -55,13 +49,13 @@ int vk::gpu_is_extension_supported_v2(lua_State* L) {
 
 namespace {
 
-using tdn::lua::push_neutral;
 using namespace tdn::lua_renderer;
 namespace rs = tdn::lua_render_state;
 namespace ds = tdn::lua_renderer::descriptor_sets;
 namespace samplers = tdn::lua_renderer::samplers;
 namespace d3d12 = tdn::lua_renderer::d3d12;
 namespace info = tdn::lua_renderer::info;
+namespace osd = tdn::lua_renderer::osd;
 
 // Only the state 1 switches the workaround on.
 int l_enable_gpu_bugfixes(lua_State* L) {
@@ -303,12 +297,12 @@ const tdn::lua::LibEntry entries[] = {
     {"gl_get_integeri_1i", info::gl_get_integeri_1i},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"gl1_draw_rgb_triangle_v1", l_gl1_draw_rgb_triangle_v1},
-    {"osd_init", neutral<"i">},
-    {"osd_terminate", nothing},
-    {"osd_text_reset", nothing},
-    {"osd_text2d", nothing},
-    {"osd_draw_font", nothing},
-    {"osd_draw_triangle", nothing},
+    {"osd_init", osd::init},
+    {"osd_terminate", osd::terminate},
+    {"osd_text_reset", osd::text_reset},
+    {"osd_text2d", osd::text2d},
+    {"osd_draw_font", osd::draw_font},
+    {"osd_draw_triangle", osd::draw_triangle},
     {"set_current_gpu", l_set_current_gpu},
     {"get_current_gpu", l_get_current_gpu},
     {"enable_gpu_bugfixes", l_enable_gpu_bugfixes},

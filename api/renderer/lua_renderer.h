@@ -1,6 +1,7 @@
 #pragma once
 // Functions of td_renderer that other script libraries register too.
 
+#include "api/renderer/lua_raytracing.h"
 #include "api/renderer/lua_render_state.h"
 #include "scripting/lua/binding.h"
 #include "tdn/renderer.h"
@@ -13,8 +14,8 @@ inline constexpr lua_CFunction l_get_type =
     lua::entry<tdn_renderer_get_type, lua::current_window, lua::out_i32>;
 inline constexpr lua_CFunction l_set_viewport_scissor = lua_render_state::set_viewport_scissor;
 inline constexpr lua_CFunction l_clear_color_depth_buffers = lua_render_state::clear_color_depth_buffers;
-int l_vk_raytracing_get_property_value_nv(lua_State* L);
-int l_vk_raytracing_get_property_value_nv_v2(lua_State* L);
+inline constexpr lua_CFunction l_vk_raytracing_get_property_value_nv = raytracing::get_property_value_nv;
+inline constexpr lua_CFunction l_vk_raytracing_get_property_value_nv_v2 = raytracing::get_property_value_nv_v2;
 inline constexpr lua_CFunction l_set_current_gpu =
     lua::entry<tdn_renderer_set_current_renderer_gpu, lua::current_window, lua::in_count>;
 inline constexpr lua_CFunction l_get_current_gpu =

@@ -1,7 +1,7 @@
 // Script library td_vk: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
 
 #include "api/renderer/lua_descriptor_sets.h"
+#include "api/renderer/lua_raytracing.h"
 #include "api/renderer/lua_renderer.h"
 #include "api/renderer/lua_samplers_d3d12.h"
 #include "api/renderer/lua_storage_images.h"
@@ -13,8 +13,7 @@ namespace {
 namespace vk = tdn::lua_renderer::vk;
 namespace ds = tdn::lua_renderer::descriptor_sets;
 namespace si = tdn::lua_renderer::storage_images;
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+namespace rt = tdn::lua_renderer::raytracing;
 
 const tdn::lua::LibEntry entries[] = {
     {"set_current_gpu", tdn::lua_renderer::l_set_current_gpu},
@@ -158,28 +157,28 @@ const tdn::lua::LibEntry entries[] = {
      tdn::lua::entry<tdn_renderer_vk_mesh_shader_get_property_value_nv, tdn::lua::current_window,
                      tdn::lua::in_int, tdn::lua::in_string, tdn::lua::out_u32, tdn::lua::out_u32,
                      tdn::lua::out_u32>},
-    {"raytracing_pipeline_get_property_value_u32", neutral<"i">},
-    {"raytracing_acceleration_structure_get_property_value_u32", neutral<"i">},
-    {"raytracing_acceleration_structure_get_property_value_u64", neutral<"i">},
-    {"raytracing_new", neutral<"i">},
-    {"raytracing_blas_add_geometry", neutral<"i">},
-    {"raytracing_build_blas", neutral<"i">},
-    {"raytracing_tlas_add_instance_data", neutral<"i">},
-    {"raytracing_tlas_add_instance_data_v2", neutral<"i">},
-    {"raytracing_tlas_add_instance_data_v3", neutral<"i">},
-    {"raytracing_tlas_add_instance_data_v4", neutral<"i">},
-    {"raytracing_tlas_update_instance_transform", neutral<"i">},
-    {"raytracing_tlas_update_instance_transform_v2", neutral<"i">},
-    {"raytracing_tlas_update_instance_transform_v3", neutral<"i">},
-    {"raytracing_tlas_update_instance_transform_v4", neutral<"i">},
-    {"raytracing_build_tlas", neutral<"i">},
-    {"raytracing_update_tlas", neutral<"i">},
-    {"raytracing_set_ray_recursion_depth", nothing},
-    {"raytracing_pipeline_build", neutral<"i">},
-    {"raytracing_pipeline_bind", neutral<"i">},
-    {"raytracing_descriptorset_bind", neutral<"i">},
-    {"raytracing_shader_binding_table_build", neutral<"i">},
-    {"raytracing_raytrace", neutral<"i">},
+    {"raytracing_pipeline_get_property_value_u32", rt::pipeline_get_property_value_u32},
+    {"raytracing_acceleration_structure_get_property_value_u32", rt::acceleration_structure_get_property_value_u32},
+    {"raytracing_acceleration_structure_get_property_value_u64", rt::acceleration_structure_get_property_value_u64},
+    {"raytracing_new", rt::create},
+    {"raytracing_blas_add_geometry", rt::blas_add_geometry},
+    {"raytracing_build_blas", rt::build_blas},
+    {"raytracing_tlas_add_instance_data", rt::tlas_add_instance_data},
+    {"raytracing_tlas_add_instance_data_v2", rt::tlas_add_instance_data_v2},
+    {"raytracing_tlas_add_instance_data_v3", rt::tlas_add_instance_data_v3},
+    {"raytracing_tlas_add_instance_data_v4", rt::tlas_add_instance_data_v4},
+    {"raytracing_tlas_update_instance_transform", rt::tlas_update_instance_transform},
+    {"raytracing_tlas_update_instance_transform_v2", rt::tlas_update_instance_transform_v2},
+    {"raytracing_tlas_update_instance_transform_v3", rt::tlas_update_instance_transform_v3},
+    {"raytracing_tlas_update_instance_transform_v4", rt::tlas_update_instance_transform_v4},
+    {"raytracing_build_tlas", rt::build_tlas},
+    {"raytracing_update_tlas", rt::update_tlas},
+    {"raytracing_set_ray_recursion_depth", rt::set_ray_recursion_depth},
+    {"raytracing_pipeline_build", rt::pipeline_build},
+    {"raytracing_pipeline_bind", rt::pipeline_bind},
+    {"raytracing_descriptorset_bind", rt::descriptorset_bind},
+    {"raytracing_shader_binding_table_build", rt::shader_binding_table_build},
+    {"raytracing_raytrace", rt::raytrace},
     {"raytracing_create_storage_image", si::raytracing_create},
     {"raytracing_copy_storage_image_to_render_target", si::raytracing_copy_to_render_target},
     {"render_target_copy_color", si::render_target_copy_color},

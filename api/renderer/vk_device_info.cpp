@@ -38,18 +38,8 @@ private:
 // Names go into the first 63 bytes of the caller's buffer; byte 63 is the caller's.
 constexpr size_t kNameBytes = 63;
 
-// The window-less renderer, asked for again on every call.
-tdc::Renderer* windowless(const CallSite& site = CallSite::current()) {
-    tdc::Renderer* r = tdc::aux::vk_get_renderer();
-    if (!r) tdn::fail_at(site, "no window-less Vulkan renderer (tdn_vk_init makes it)");
-    return r;
-}
-
-// The renderer's GPU object of an index, untested: the renderer answers for a null one. An index
-// past 32 bits names no GPU rather than a wrapped one.
-tdc::RendererGpu* gpu_object(tdc::Renderer* r, ull gpu) {
-    return gpu <= std::numeric_limits<tdc::u32>::max() ? r->get_gpu(static_cast<tdc::u32>(gpu)) : nullptr;
-}
+using tdn::gpu_by_index;
+using tdn::vk_windowless;
 
 // A renderer's name, copied into the caller's buffer.
 bool copy_name(const char* text, char* name, ull index, const CallSite& site = CallSite::current()) {
@@ -68,7 +58,7 @@ bool window_gpu(int window, ull gpu, WindowGpu* out, const CallSite& site = Call
     if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
     if (!w || !w->renderer) return false;
     out->renderer = w->renderer;
-    out->gpu = gpu_object(w->renderer, gpu);
+    out->gpu = gpu_by_index(w->renderer, gpu);
     return true;
 }
 
@@ -77,6 +67,16 @@ bool window_gpu(int window, ull gpu, WindowGpu* out, const CallSite& site = Call
 namespace tdn {
 
 void vk_device_info_teardown() { tdc::aux::vk_cleanup(); }
+
+tdc::Renderer* vk_windowless(const CallSite& site) {
+    tdc::Renderer* r = tdc::aux::vk_get_renderer();
+    if (!r) tdn::fail_at(site, "no window-less Vulkan renderer (tdn_vk_init makes it)");
+    return r;
+}
+
+tdc::RendererGpu* gpu_by_index(tdc::Renderer* r, unsigned long long gpu) {
+    return gpu <= std::numeric_limits<tdc::u32>::max() ? r->get_gpu(static_cast<tdc::u32>(gpu)) : nullptr;
+}
 
 }  // namespace tdn
 
@@ -89,7 +89,7 @@ bool tdn_vk_cleanup() { return tdc::aux::vk_cleanup(); }
 
 ull tdn_vk_instance_get_num_layers(int, ull* count) {
     if (!count) return TDN_FAIL("no place for the count");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return 0;
     *count = r->instance_get_num_layers(0);
     return 1;
@@ -97,13 +97,13 @@ ull tdn_vk_instance_get_num_layers(int, ull* count) {
 
 bool tdn_vk_instance_get_layer_name(int, ull index, char* name) {
     if (!name) return TDN_FAIL("no place for the name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && copy_name(r->instance_get_layer_name(0, index), name, index);
 }
 
 ull tdn_vk_instance_get_num_extensions(int, ull* count) {
     if (!count) return TDN_FAIL("no place for the count");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return 0;
     *count = r->instance_get_num_extensions(0);
     return 1;
@@ -111,13 +111,13 @@ ull tdn_vk_instance_get_num_extensions(int, ull* count) {
 
 bool tdn_vk_instance_get_extension_name(int, ull index, char* name) {
     if (!name) return TDN_FAIL("no place for the name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && copy_name(r->instance_get_extension_name(0, index), name, index);
 }
 
 bool tdn_vk_get_num_gpus(int, ull* count) {
     if (!count) return TDN_FAIL("no place for the count");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return false;
     *count = r->get_num_gpus(0);
     return true;
@@ -125,12 +125,12 @@ bool tdn_vk_get_num_gpus(int, ull* count) {
 
 bool tdn_vk_gpu_get_name(int, ull gpu, char* name) {
     if (!name) return TDN_FAIL("no place for the name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && copy_name(r->gpu_get_name(0, gpu), name, gpu);
 }
 
 bool tdn_vk_gpu_get_device_id(int, ull gpu, ull* vendor_id, ull* device_id) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return false;
     if (vendor_id) *vendor_id = r->gpu_get_vendor_id(0, gpu);
     if (device_id) *device_id = r->gpu_get_device_id(0, gpu);
@@ -139,7 +139,7 @@ bool tdn_vk_gpu_get_device_id(int, ull gpu, ull* vendor_id, ull* device_id) {
 
 bool tdn_vk_gpu_get_num_extensions(int, ull gpu, ull* count) {
     if (!count) return TDN_FAIL("no place for the count");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return false;
     *count = r->gpu_get_num_extensions(0, gpu);
     return true;
@@ -147,13 +147,13 @@ bool tdn_vk_gpu_get_num_extensions(int, ull gpu, ull* count) {
 
 bool tdn_vk_gpu_get_extension_name(int, ull gpu, ull index, char* name) {
     if (!name) return TDN_FAIL("no place for the name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && copy_name(r->gpu_get_extension_name(0, gpu, index), name, index);
 }
 
 bool tdn_vk_gpu_get_num_layers(int, ull gpu, ull* count) {
     if (!count) return TDN_FAIL("no place for the count");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return false;
     *count = r->gpu_get_num_layers(0, gpu);
     return true;
@@ -161,94 +161,94 @@ bool tdn_vk_gpu_get_num_layers(int, ull gpu, ull* count) {
 
 bool tdn_vk_gpu_get_layer_name(int, ull gpu, ull index, char* name) {
     if (!name) return TDN_FAIL("no place for the name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && copy_name(r->gpu_get_layer_name(0, gpu, index), name, index);
 }
 
 bool tdn_vk_gpu_get_api_version(int, ull gpu, unsigned int* major, unsigned int* minor, unsigned int* patch) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && r->gpu_get_api_version(0, gpu, 0, major, minor, patch);
 }
 
 bool tdn_vk_gpu_get_nvidia_driver_version(int, ull gpu, unsigned int* a, unsigned int* b, unsigned int* c,
                                           unsigned int* d) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r && r->gpu_get_nvidia_driver_version(0, gpu, a, b, c, d);
 }
 
 ull tdn_vk_gpu_get_num_memory_heaps(int, ull gpu) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r ? r->gpu_get_num_memory_heaps(0, gpu) : 0;
 }
 
 unsigned int tdn_vk_gpu_get_heap_size(int, ull gpu, ull heap) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     return r ? r->gpu_get_heap_size(0, gpu, heap) : 0;
 }
 
 // ---- A GPU object's properties and tables ----
 
 bool tdn_vk_gpu_properties_get_device_type(int, ull gpu, unsigned int* type) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_properties_get_device_type(gpu_object(r, gpu), type);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_properties_get_device_type(gpu_by_index(r, gpu), type);
 }
 
 bool tdn_vk_shader_core_properties_amd_get_value(int, ull gpu, const char* name, unsigned int* value) {
     if (!name) return TDN_FAIL("no property name");
-    tdc::Renderer* r = windowless();
-    return r && r->vk_shader_core_properties_amd_get_value(gpu_object(r, gpu), name, value);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->vk_shader_core_properties_amd_get_value(gpu_by_index(r, gpu), name, value);
 }
 
 bool tdn_vk_driver_properties_khr_get_value(int, ull gpu, const char* name, int* value, char* text) {
     if (!name) return TDN_FAIL("no property name");
-    tdc::Renderer* r = windowless();
-    return r && r->vk_driver_properties_khr_get_value(gpu_object(r, gpu), name, value, text);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->vk_driver_properties_khr_get_value(gpu_by_index(r, gpu), name, value, text);
 }
 
 bool tdn_vk_gpu_get_num_physical_device_features(int, ull gpu, ull* count) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     Wide n(count);
-    return r && n.done(r->gpu_get_num_physical_device_features(gpu_object(r, gpu), n.arg()));
+    return r && n.done(r->gpu_get_num_physical_device_features(gpu_by_index(r, gpu), n.arg()));
 }
 
 bool tdn_vk_gpu_get_physical_device_feature_vulkan_version(int, ull gpu, ull index, unsigned int* major,
                                                            unsigned int* minor) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_feature_vulkan_version(gpu_object(r, gpu), index, major, minor);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_feature_vulkan_version(gpu_by_index(r, gpu), index, major, minor);
 }
 
 bool tdn_vk_gpu_get_physical_device_feature_value(int, ull gpu, ull index, unsigned int* value) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_feature_value(gpu_object(r, gpu), index, value);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_feature_value(gpu_by_index(r, gpu), index, value);
 }
 
 bool tdn_vk_gpu_get_physical_device_feature_name(int, ull gpu, ull index, char* name) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_feature_name(gpu_object(r, gpu), index, name);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_feature_name(gpu_by_index(r, gpu), index, name);
 }
 
 bool tdn_vk_gpu_get_physical_device_feature_index(int, ull gpu, const char* name, ull* index) {
     if (!name) return TDN_FAIL("no feature name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     Wide i(index);
-    return r && i.done(r->gpu_get_physical_device_feature_index(gpu_object(r, gpu), name, i.arg()));
+    return r && i.done(r->gpu_get_physical_device_feature_index(gpu_by_index(r, gpu), name, i.arg()));
 }
 
 bool tdn_vk_gpu_get_num_physical_device_limits(int, ull gpu, ull* count) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     Wide n(count);
-    return r && n.done(r->gpu_get_num_physical_device_limits(gpu_object(r, gpu), n.arg()));
+    return r && n.done(r->gpu_get_num_physical_device_limits(gpu_by_index(r, gpu), n.arg()));
 }
 
 // Only an answered code of the table is success: a failed operation, or a code it does not know,
 // writes nothing and answers false.
 bool tdn_vk_gpu_get_physical_device_limit_type(int, ull gpu, ull index, char* type) {
     if (!type) return TDN_FAIL("no place for the type");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     if (!r) return false;
     static const char* const texts[] = {"1u32", "1s32", "1u64", "1f32", "3u32", "2u32", "2f32"};
     tdc::u32 code = 0;
-    if (!r->gpu_get_physical_device_limit_type(gpu_object(r, gpu), index, &code))
+    if (!r->gpu_get_physical_device_limit_type(gpu_by_index(r, gpu), index, &code))
         return TDN_FAIL("no type for limit %llu of GPU %llu", index, gpu);
     if (code >= sizeof(texts) / sizeof(texts[0]))
         return TDN_FAIL("limit %llu of GPU %llu has type code %u, which has no text", index, gpu, code);
@@ -257,45 +257,45 @@ bool tdn_vk_gpu_get_physical_device_limit_type(int, ull gpu, ull index, char* ty
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_name(int, ull gpu, ull index, char* name) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_limit_name(gpu_object(r, gpu), index, name);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_limit_name(gpu_by_index(r, gpu), index, name);
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_index(int, ull gpu, const char* name, ull* index) {
     if (!name) return TDN_FAIL("no limit name");
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     Wide i(index);
-    return r && i.done(r->gpu_get_physical_device_limit_index(gpu_object(r, gpu), name, i.arg()));
+    return r && i.done(r->gpu_get_physical_device_limit_index(gpu_by_index(r, gpu), name, i.arg()));
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_3u32(int, ull gpu, ull index, unsigned int* x, unsigned int* y,
                                                unsigned int* z) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_limit_3u32(gpu_object(r, gpu), index, x, y, z);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_limit_3u32(gpu_by_index(r, gpu), index, x, y, z);
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_3s32(int, ull gpu, ull index, int* x, int* y, int* z) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_limit_3s32(gpu_object(r, gpu), index, x, y, z);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_limit_3s32(gpu_by_index(r, gpu), index, x, y, z);
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_3f32(int, ull gpu, ull index, float* x, float* y, float* z) {
-    tdc::Renderer* r = windowless();
-    return r && r->gpu_get_physical_device_limit_3f32(gpu_object(r, gpu), index, x, y, z);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->gpu_get_physical_device_limit_3f32(gpu_by_index(r, gpu), index, x, y, z);
 }
 
 bool tdn_vk_gpu_get_physical_device_limit_3u64(int, ull gpu, ull index, ull* x, ull* y, ull* z) {
-    tdc::Renderer* r = windowless();
+    tdc::Renderer* r = vk_windowless();
     Wide wx(x, true), wy(y, true), wz(z, true);
-    if (!r || !r->gpu_get_physical_device_limit_3u64(gpu_object(r, gpu), index, wx.arg(), wy.arg(), wz.arg()))
+    if (!r || !r->gpu_get_physical_device_limit_3u64(gpu_by_index(r, gpu), index, wx.arg(), wy.arg(), wz.arg()))
         return false;
     return wx.done(true) && wy.done(true) && wz.done(true);
 }
 
 bool tdn_vk_gpu_is_extension_supported(int, ull gpu, const char* name) {
     if (!name) return TDN_FAIL("no extension name");
-    tdc::Renderer* r = windowless();
-    return r && r->vk_gpu_is_extension_supported(gpu_object(r, gpu), name);
+    tdc::Renderer* r = vk_windowless();
+    return r && r->vk_gpu_is_extension_supported(gpu_by_index(r, gpu), name);
 }
 
 // ---- Window-bound ----

@@ -8,86 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "lua_test_state.h"
-#include "scripting/lua_libs.h"
-#include "scripting/lua_td_libs.h"
+#include "engine/engine_state.h"
+#include "entry_sweep.h"
+#include "fakes/null_window.h"
 #include "tdn/app_engine.h"
 
 namespace {
 
-using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
-
-// Calls each function of the td_ libraries with each argument list under pcall; answers the Lua
-// errors, one a line.
-constexpr const char* kSweep = R"(
-local args = {
-  {},
-  {nil, nil, nil},
-  {-1, -1, -1, -1, -1, -1},
-  {math.maxinteger, math.mininteger, math.maxinteger, math.mininteger},
-  {0/0, 1/0, -1/0, 1e308, -1e308},
-  {"", "", "", ""},
-  {"x", 1, "y", 2, "z", 3},
-  {{}, {}, {}},
-  {true, false, true},
-  {string.rep("a", 70000), string.rep("b", 70000)},
-  {print, coroutine.create(function() end)},
-}
--- The table-walking entries and the position of their table argument.
-local walkers = {
-  ["td_vertex_pool.update_vertices_position"] = 3,
-  ["td_vertex_pool.update_vertices_color"] = 3,
-  ["td_vertex_pool.nbody_set_positions"] = 3,
-  ["td_vertex_pool.nbody_set_velocities"] = 3,
-  ["td_polyline.set_vertices_position"] = 4,
-  ["td_polyline.set_vertices_color"] = 4,
-  ["td_gpu_program.uniform1iv"] = 4,
-  ["td_gpu_program.uniform1fv"] = 4,
-  ["td_gpu_program.uniform2fv"] = 4,
-  ["td_gpu_program.uniform3fv"] = 4,
-  ["td_gpu_program.uniform4fv"] = 4,
-  ["td_gpu_program.uniform1ui64v"] = 4,
-  ["td_gpu_program.uniform_1ui64v"] = 4,
-  ["td_texture.heman_generate_color_gradient"] = 3,
-  ["td_texture.heman_generate_island_map"] = 5,
-  ["td_texture.heman_generate_planet_map"] = 5,
-}
--- Only the standard argument error, and only when the table argument is not a table.
-local function allowed(name, a, err)
-  local at = walkers[name]
-  if not at or type(a[at]) == "table" then return false end
-  local text = tostring(err)
-  return text:find("bad argument #" .. at, 1, true) ~= nil and text:find("table expected", 1, true) ~= nil
-end
-local failures = {}
-local names = {}
-for name, lib in pairs(_G) do
-  if type(lib) == "table" and name:sub(1, 3) == "td_" then names[#names + 1] = name end
-end
-table.sort(names)
-for _, libname in ipairs(names) do
-  local entries = {}
-  for k, v in pairs(_G[libname]) do
-    if type(v) == "function" then entries[#entries + 1] = k end
-  end
-  table.sort(entries)
-  for _, entry in ipairs(entries) do
-    for _, a in ipairs(args) do
-      local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
-      local name = libname .. "." .. entry
-      if not ok and not allowed(name, a, err) then failures[#failures + 1] = name .. ": " .. tostring(err) end
-    end
-  end
-end
-return table.concat(failures, "\n")
-)";
-
-std::string sweep() {
-    StatePtr s{luaL_newstate()};
-    EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
-    EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
-    return tdn::test::eval(s.get(), kSweep);
-}
+using tdn::test::sweep;
 
 TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) { EXPECT_EQ(sweep(), ""); }
 
@@ -99,6 +27,17 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheOpenGLRenderer) {
                                                          nullptr, false, 0, 0, false, false, false, false,
                                                          false, false, false, false, 0, nullptr);
     ASSERT_NE(id, 0u);
+    EXPECT_EQ(sweep(), "");
+    engine.core3d_stop();
+    engine.plugins_unload_all();
+    engine.cleanup();
+}
+
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheRecordingRenderer) {
+    tdn::AppEngine engine;
+    ASSERT_TRUE(engine.init());
+    ASSERT_TRUE(engine.core3d_start());
+    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(sweep(), "");
     engine.core3d_stop();
     engine.plugins_unload_all();

@@ -153,6 +153,14 @@ bool NullRenderer::descriptorset_update_resource_texture(u32 ds, u64 handle, Tex
 u64 NullRenderer::descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) {
     if (!journal_call("descriptorset_add_resource_empty_texture_array", words(ds, count, binding, stages)))
         return kNoDescriptorHandle;
+    // Like a device's limit on sampled images: a count from a script is never allocated unbounded.
+    constexpr u32 kMaxArrayElements = 65536;
+    if (count > kMaxArrayElements) {
+        LogMgr::get().tracef_error("null renderer: descriptorset_add_resource_empty_texture_array: %u elements are "
+                                   "more than %u",
+                                   count, kMaxArrayElements);
+        return kNoDescriptorHandle;
+    }
     DescriptorResource r = resource("texture_array", nullptr, nullptr, binding, stages);
     r.value = count;
     r.elements.resize(count);

@@ -656,6 +656,50 @@ public:
     void conservative_rasterization_set_sub_pixel_precision_bias_nv(i32 x_bits, i32 y_bits) override;
     void shader_thread_group_get_properties_nv(i32* a, i32* b, i32* c) override;
     bool gl1_draw_rgb_triangle_v1() override;
+    // The display and ray tracing (null_raytracing.cpp), journalled with the objects' ids ("none"
+    // for no object), texts and values, matrices as their sixteen numbers. Handles count from 1,
+    // instance indices from 0 per handle; a property answers its value in `properties` (false for
+    // a name not there), the other operations `result` (false for no list where they take one),
+    // blas_add_geometry `geometry`.
+    struct RaytracingAnswers {
+        std::map<std::string, u64, std::less<>> properties;
+        bool result = true;
+        u64 geometry = 1;
+    };
+    struct RaytracingInstance {
+        mat4 transform;
+        std::array<u32, 3> values{};
+    };
+    void set_raytracing_answers(RaytracingAnswers answers);
+    std::vector<RaytracingInstance> raytracing_instances(u64 handle) const;
+    bool zelk_osd_init(CommandList* list, const char* font_name, f32 font_size) override;
+    void zelk_osd_terminate() override;
+    void zelk_osd_text_reset() override;
+    void zelk_osd_text2d(i32 a, i32 b, f32 c, f32 d, f32 e, f32 f, const char* text) override;
+    bool zelk_osd_draw_font(CommandList* list, i32 a, i32 b) override;
+    bool zelk_osd_draw_traingle(CommandList* list) override;
+    bool vk_raytracing_get_property_value_nv(RendererGpu* gpu, const char* name, u32* value) override;
+    bool vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name, u32* value) override;
+    bool vk_raytracing_acceleration_structure_get_property_value_u32(RendererGpu* gpu, const char* name,
+                                                                     u32* value) override;
+    bool vk_raytracing_acceleration_structure_get_property_value_u64(RendererGpu* gpu, const char* name,
+                                                                     u64* value) override;
+    u64 vk_raytracing_new(RendererGpu* gpu) override;
+    bool vk_raytracing_build_mesh_blas(u64 handle, MeshData* mesh) override;
+    bool vk_raytracing_build_mesh_tlas(u64 handle, MeshData* mesh, const mat4& transform) override;
+    u64 vk_raytracing_blas_add_geometry(u64 handle, MeshData* mesh) override;
+    bool vk_raytracing_build_blas(u64 handle) override;
+    u32 raytracing_tlas_add_instance_data(u64 handle, const mat4& transform, u32 v1, u32 v2, u32 v3) override;
+    void raytracing_tlas_update_instance_transform(u64 handle, u32 instance, const mat4& transform) override;
+    bool vk_raytracing_build_tlas(u64 handle, bool update) override;
+    bool vk_raytracing_update_tlas_instances(u64 handle) override;
+    bool vk_raytracing_set_ray_recursion_depth(u64 handle, u32 depth) override;
+    bool vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1, i32 value_2) override;
+    bool vk_raytracing_pipeline_bind(CommandList* list, PipelineStateRecord* state) override;
+    bool vk_raytracing_descriptor_set_bind(CommandList* list, i32 ds) override;
+    bool vk_raytracing_shader_binding_table_build(u64 handle, PipelineStateRecord* state) override;
+    bool vk_raytracing_raytrace(CommandList* list, u64 handle, u32 width, u32 height, GpuRenderTarget* target,
+                                u64 color_index) override;
 
     bool set_point_sprite(bool on) override;
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
@@ -723,6 +767,10 @@ private:
     u32 current_target_ = 0;  // the bound target's id
     VkAnswers vk_;
     InfoAnswers info_;  // under mutex_
+    RaytracingAnswers raytracing_;                                    // under mutex_
+    std::map<u64, std::vector<RaytracingInstance>> raytracing_objects_;  // by handle, under mutex_
+    // The answer of a ray-tracing operation after its journalled call.
+    bool raytracing_result(bool called);
     u32 next_query_id_ = 1;  // queries and timers, under mutex_
     // The text set for the operation, or null, after a journalled call that did not fail.
     const char* info_text(bool called, std::string_view operation);

@@ -100,7 +100,14 @@
     X(vkCmdBindDescriptorSets)       \
     X(vkCmdPushConstants)            \
     X(vkCreateSampler)               \
-    X(vkDestroySampler)
+    X(vkDestroySampler)              \
+    X(vkCreateQueryPool)             \
+    X(vkDestroyQueryPool)            \
+    X(vkResetQueryPool)              \
+    X(vkGetQueryPoolResults)         \
+    X(vkCmdBeginQuery)               \
+    X(vkCmdEndQuery)                 \
+    X(vkCmdWriteTimestamp2)
 
 // Present on a device made with the rasterization extras (VkSharedDevice::raster_extras).
 #define TDC_VK_RASTER_EXTRA_FUNCTIONS(X) \

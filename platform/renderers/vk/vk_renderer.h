@@ -61,6 +61,7 @@
 #include "vk_device.h"
 #include "vk_explicit.h"
 #include "vk_programs.h"
+#include "vk_queries.h"
 #include "vk_retire.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
@@ -315,6 +316,16 @@ public:
     const char* get_capability_name(u64 index) override;
     bool check_capability(const char* name) override;
     bool get_capability_4i(const char* name, i32* x, i32* y, i32* z, i32* w) override;
+    // Queries and timers (vk_queries.cpp), recorded into the command buffer draws record into.
+    u32 query_create() override;
+    void query_kill(u32 id) override;
+    bool query_start(u32 id, const char* type) override;
+    bool query_stop(u32 id, const char* type) override;
+    bool query_is_available(u32 id) override;
+    i32 query_get(u32 id) override;
+    u32 gpu_timer_start() override;
+    void gpu_timer_stop(u32 id) override;
+    u32 gpu_timer_read(u32 id) override;
 
     // Vulkan device information.
     u64 instance_get_num_layers(i32) override;
@@ -609,6 +620,8 @@ private:
     bool scene_state(const char* operation, const std::function<void(VkRenderWindow&)>& change);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
+    // Starts or stops a query of that type in the recording command buffer; false with a trace.
+    bool query_record(u32 id, const char* type, bool start, const char* operation);
 
     mutable std::mutex mutex_;
     std::string options_;
@@ -627,6 +640,7 @@ private:
     VkExplicitState explicit_;
     VkBuffers buffers_{this, retire_};
     VkDescriptorSets sets_;
+    VkQueries queries_;
 };
 
 }  // namespace tdc

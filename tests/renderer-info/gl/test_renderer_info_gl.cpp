@@ -1,5 +1,6 @@
 // Renderer information on the OpenGL renderer (llvmpipe): identity, extensions, errors, the
-// capability table, raw state, occlusion queries and timers around LuaGL draws.
+// capability table, raw state, occlusion queries and timers around LuaGL draws; no ray tracing or
+// on-screen display.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include "gpu-programs/gpu_test_support.h"
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_libs.h"
+#include "tdn/raytracing.h"
 #include "tdn/renderer_info.h"
+#include "tdn/zelk_osd.h"
 
 namespace {
 
@@ -109,6 +112,16 @@ TEST_F(RendererInfoGl, OcclusionQueriesAndTimersMeasureDraws) {
     EXPECT_EQ(eval("local t = td_renderer.gpu_timer_start() quad(0, 300) td_renderer.gpu_timer_stop(t) "
                    "return td_renderer.gpu_timer_read(t) > 0"),
               "true");
+}
+
+TEST_F(RendererInfoGl, NoRayTracingAndNoOnScreenDisplay) {
+    unsigned int value = 7;
+    EXPECT_FALSE(tdn_renderer_vk_raytracing_get_property_value_nv(0, 0, "maxRecursionDepth", &value));
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(tdn_renderer_vk_raytracing_new(0, 0), 0u);
+    EXPECT_EQ(eval("return td_vk.raytracing_new(0) .. td_vk.raytracing_build_blas(1)"), "00");
+    EXPECT_FALSE(tdn_renderer_zelk_osd_init(0, 0, "mono", 12.0f));
+    EXPECT_EQ(eval("return td_renderer.osd_init(0, 'mono', 12)"), "0");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tdc/math.h"
 #include "tdc/pixel_format.h"
 #include "tdc/plugin.h"
+#include "tdc/renderer_raytracing.h"
 #include "tdc/types.h"
 #include "tdc/vertex_layout.h"
 
@@ -114,7 +115,8 @@ struct PresentedImage {
     std::vector<u8> rgba;
 };
 
-class Renderer : public Plugin {
+// The on-screen display and ray tracing are in tdc/renderer_raytracing.h.
+class Renderer : public Plugin, public ZelkOsdOps, public RaytracingOps {
 public:
     explicit Renderer(const char* name) : Plugin(PLUGIN_TYPE_RENDERER, name) {}
 
