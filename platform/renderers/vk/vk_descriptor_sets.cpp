@@ -1,5 +1,5 @@
 // Descriptor sets and push constants of the Vulkan renderer: GPU buffers as uniform or storage
-// buffers, textures as combined image samplers, set 0 of the pipelines built from the set, bound and pushed
+// buffers, textures as combined image samplers, storage images, set 0 of the pipelines built from the set, bound and pushed
 // on the current command list with the bound pipeline's layout.
 
 #include <algorithm>
@@ -164,9 +164,7 @@ bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const ch
     return true;
 }
 
-namespace {
-
-bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) {
+bool vk_descriptor_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) {
     e->stages = vk_stage_flags(stages);
     if (!e->stages || binding > 0xFFFFFFFFull) {
         LogMgr::get().tracef_error("Vulkan renderer: %s: no stages %d or binding %llu", op, stages,
@@ -177,13 +175,11 @@ bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) 
     return true;
 }
 
-}  // namespace
-
 u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
                                                       i32 stages) {
     const char* op = "descriptorset_add_resource_gpu_buffer";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type))
+    if (!vk_descriptor_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type))
         return kNoDescriptorHandle;
     e.buffer = buffer;
     return add_entry(ds, std::move(e), op);
@@ -193,7 +189,7 @@ bool VkRenderer::descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, Gp
                                                           u64 binding, i32 stages) {
     const char* op = "descriptorset_update_resource_gpu_buffer";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
+    if (!vk_descriptor_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
     e.buffer = buffer;
     return replace_entry(ds, handle, std::move(e), op);
 }
@@ -211,7 +207,7 @@ std::shared_ptr<VkSamplerObject> VkRenderer::sampler_object(TextureSampler* samp
 
 bool VkRenderer::texture_entry(TextureData* texture, TextureSampler* sampler, u64 binding, i32 stages,
                                const char* op, VkDescriptorEntry* e) {
-    if (!check_place(binding, stages, op, e)) return false;
+    if (!vk_descriptor_place(binding, stages, op, e)) return false;
     if (!texture) {
         tracef_error("Vulkan renderer: %s: no texture", op);
         return false;
@@ -278,6 +274,17 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
     std::vector<VkWriteDescriptorSet> writes;
     for (size_t i = 0; i < s.entries.size(); ++i) {
         const VkDescriptorEntry& e = s.entries[i];
+        if (e.type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE) {
+            std::shared_ptr<VkImageResource> image = storage_.image(e.storage_image);
+            if (!image) {
+                tracef_error("Vulkan renderer: %s: descriptor set %u: no storage image %d at binding %u", operation,
+                             s.id, e.storage_image, e.binding);
+                return false;
+            }
+            image_infos[i] = {VK_NULL_HANDLE, image->view(), VK_IMAGE_LAYOUT_GENERAL};
+            images.push_back(std::move(image));
+            continue;
+        }
         if (e.texture) {
             std::shared_ptr<VkImageResource> image =
                 e.texture->get_texture() ? textures_.image(e.texture->get_texture()) : nullptr;
@@ -324,7 +331,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         w.dstBinding = s.entries[i].binding;
         w.descriptorCount = 1;
         w.descriptorType = s.entries[i].type;
-        if (s.entries[i].texture)
+        if (image_infos[i].imageView)
             w.pImageInfo = &image_infos[i];
         else
             w.pBufferInfo = &infos[i];

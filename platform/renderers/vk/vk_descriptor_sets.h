@@ -28,6 +28,7 @@ struct VkDescriptorEntry {
     GpuBufferData* buffer = nullptr;
     TextureData* texture = nullptr;                  // combined image samplers
     std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
+    i32 storage_image = 0;                           // a free-standing storage image's id
     bool dropped = false;  // its resource was destroyed
 };
 
@@ -68,6 +69,9 @@ struct VkDescriptorSets {
     u32 next_sampler = 1;
     int destroy_listener = 0;
 };
+
+// Checks the binding and stages of an entry and puts them in it; false with a trace naming `op`.
+bool vk_descriptor_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e);
 
 // The Vulkan stages of a mask with bit n for shader type n; 0 for an empty mask or another bit.
 VkShaderStageFlags vk_stage_flags(i32 stages);

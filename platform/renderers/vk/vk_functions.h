@@ -74,6 +74,9 @@
     X(vkCmdCopyImageToBuffer)        \
     X(vkCmdCopyBufferToImage)        \
     X(vkCmdBlitImage)                \
+    X(vkCmdCopyImage)                \
+    X(vkCmdCopyBuffer)               \
+    X(vkCmdDispatch)                 \
     X(vkCreatePipelineLayout)        \
     X(vkDestroyPipelineLayout)       \
     X(vkCreateGraphicsPipelines)     \

@@ -61,6 +61,7 @@
 #include "vk_explicit.h"
 #include "vk_programs.h"
 #include "vk_retire.h"
+#include "vk_storage_images.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
 #include "vk_window.h"
@@ -296,6 +297,25 @@ public:
     TextureSampler* texture_sampler_get_by_id(u32 id) override;
     bool texture_sampler_kill(TextureSampler* sampler) override;
     bool texture_sampler_bind(TextureSampler* sampler) override;
+    // Storage images (vk_storage_images.cpp): R8G8B8A8 and the float formats the device stores,
+    // in the general layout. Only free-standing storage images enter descriptor sets as storage
+    // images; copies are recorded on the current command list, outside a render pass, and scale
+    // the source over the destination. A texture copied into becomes RGBA8 of the storage image's
+    // size. Render targets have one colour buffer (index 0), resting as an attachment: a layout
+    // change is recorded and undone at once, as every later use expects the resting layout.
+    // Ray-tracing storage images are not offered (no ray tracing on the devices here).
+    u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
+                                                 RenderTarget* target, u64 index, u64 binding,
+                                                 i32 stages) override;
+    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
+                                                     RenderTarget* target, u64 index, u64 binding,
+                                                     i32 stages) override;
+    i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
+    void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
+    bool vk_gpu_render_target_copy_from_storage_image(RenderTarget* target, u64 index, i32 id) override;
+    bool vk_texture_copy_from_storage_image(RendererGpu* unused, TextureData* texture, i32 id) override;
+    bool render_target_copy_color(RenderTarget* from, RenderTarget* to, u64 index) override;
+    bool render_target_update_color_layout(RenderTarget* target, u64 index, i32 layout) override;
 
     bool set_point_sprite(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
@@ -558,6 +578,11 @@ private:
     // Checks and adds or replaces an entry of a set.
     u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
+    // The command buffer a copy records into, outside a render pass (a scene draws' pass ends);
+    // null with a trace.
+    VkCommandBuffer transfer_commands(const char* operation);
+    // Hands an image let go to the retire list.
+    void retire_image(std::shared_ptr<VkImageResource> image);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
 
@@ -574,6 +599,7 @@ private:
     VkRetireList retire_;  // outlives every object that retires into it
     VkPrograms programs_;
     VkTextures textures_;
+    VkStorageImages storage_;
     VkTargets targets_;
     VkExplicitState explicit_;
     VkBuffers buffers_{this, retire_};

@@ -144,6 +144,13 @@ bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* w
     return true;
 }
 
+std::shared_ptr<VkImageResource> VkTextures::replace(u32 id, std::shared_ptr<VkImageResource> image) {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<VkImageResource> old = std::move(images_[id]);
+    images_[id] = std::move(image);
+    return old;
+}
+
 void VkTextures::release() {
     std::lock_guard lock(mutex_);
     images_.clear();
