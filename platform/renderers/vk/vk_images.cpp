@@ -1,5 +1,7 @@
 #include "vk_images.h"
 
+#include <algorithm>
+
 #include "tdc/log.h"
 
 namespace tdc {
@@ -23,7 +25,9 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
 }
 
 bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube) {
+                             VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube,
+                             u32 array_layers) {
+    const u32 layers = cube ? 6 : std::max(array_layers, 1u);
     reset();
     device_ = std::move(device);
     const VkDeviceFunctions& fn = device_->fn();
@@ -33,7 +37,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     info.format = format;
     info.extent = {width, height, 1};
     info.mipLevels = 1;
-    info.arrayLayers = cube ? 6 : 1;
+    info.arrayLayers = layers;
     if (cube) info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
@@ -65,9 +69,9 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     }
     VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
     view.image = image_;
-    view.viewType = cube ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_2D;
+    view.viewType = cube ? VK_IMAGE_VIEW_TYPE_CUBE : layers > 1 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
     view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, cube ? 6u : 1u};
+    view.subresourceRange = {aspect, 0, 1, 0, layers};
     r = fn.vkCreateImageView(d, &view, nullptr, &view_);
     if (r != VK_SUCCESS) {
         view_ = VK_NULL_HANDLE;
@@ -79,7 +83,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     aspect_ = aspect;
     width_ = width;
     height_ = height;
-    layers_ = cube ? 6 : 1;
+    layers_ = layers;
     return true;
 }
 

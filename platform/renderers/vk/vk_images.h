@@ -18,9 +18,11 @@ public:
     VkImageResource& operator=(const VkImageResource&) = delete;
 
     // A 2D image of optimal tiling in device memory, with a view of `aspect`; false with a trace
-    // naming `what`. With `cube`, six square layers viewed as a cube map.
+    // naming `what`. With `cube`, six square layers viewed as a cube map; else `array_layers`
+    // layers viewed as an array when more than one.
     bool create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
-                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false);
+                VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false,
+                u32 array_layers = 1);
     void reset();
 
     VkImage image() const { return image_; }

@@ -470,6 +470,13 @@ public:
     // The swapchain buffer chosen for the frame's command buffer; VkTargets::kUnset for none.
     u32 render_target_swapchain_buffer(RenderTarget* target, u32 command_buffer);
 
+    // Texture copies of every kind (vk_texture_data.cpp): 1D, 2D, arrays and cube maps of 8-bit
+    // or float channels as RGBA8 or RGBA32F images of one level; compressed formats are refused.
+    bool upload_to_gpu_memory(RendererGpu* gpu, TextureData* data, u64 value) override;
+    bool copy_sub_texture(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width,
+                          i32 height) override;
+    bool gpu_mem_to_cpu_mem_pf12(TextureData* data) override;
+    bool gpu_mem_to_cpu_mem_pf34(TextureData* data) override;
     // A texture's image read back as RGBA8 rows; false when it has none.
     bool texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
     // A SPIR-V module from outside for a stage of a program: validated before the driver sees it.
@@ -581,6 +588,8 @@ private:
     // The command buffer a copy records into, outside a render pass (a scene draws' pass ends);
     // null with a trace.
     VkCommandBuffer transfer_commands(const char* operation);
+    // Replaces the texture's CPU image with its GPU copy, in bytes or floats; false with a trace.
+    bool texture_read_back_data(TextureData* data, bool floats, const char* operation);
     // Hands an image let go to the retire list.
     void retire_image(std::shared_ptr<VkImageResource> image);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
