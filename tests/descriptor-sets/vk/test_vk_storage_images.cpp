@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/scene_registry.h"
 #include "fakes/captured_traces.h"
 #include "tdc/texture.h"
+#include "tdn/gpu_buffer.h"
 #include "tdn/gpu_program.h"
 #include "tdn/storage_images.h"
 #include "vk_descriptor_set_fixture.h"
@@ -195,6 +197,47 @@ TEST_F(VkStorageImages, AKilledStorageImageLeavesItsSetsUntilReplaced) {
                            EXPECT_TRUE(r->render_target_blit(target));
                        }),
                        kSize));
+}
+
+// Sixteen words, each its index squared, in a storage buffer.
+constexpr const char* kSquares =
+    "#version 450\n"
+    "layout(local_size_x = 16) in;\n"
+    "layout(set = 0, binding = 1) buffer B { uint v[]; } b;\n"
+    "void main() { uint i = gl_GlobalInvocationID.x; b.v[i] = i * i; }\n";
+
+TEST_F(VkStorageImages, AStorageBufferWrittenByAComputeProgramIsReadThroughAMappedRange) {
+    int buffer = 0;
+    ASSERT_TRUE(tdn_gpu_buffer_create(0, &buffer, "STORAGE", nullptr, 64, nullptr));
+    refresh();
+    int ds = 0, program = 0;
+    u64 handle = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_gpu_buffer(0, ds, buffer, 1, kComputeStage, &handle));
+    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int pso = compute_pipeline(kSquares, ds, &program);
+    present([&] {
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(TDN_C_GpuProgram_RunCompute(0, program, 1, 1, 1));
+    });
+    unsigned long long size = 0;
+    const unsigned char* bytes = tdn_gpu_buffer_map_range(0, buffer, 16, 32, "GL_READ_ONLY", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, 64u);
+    std::vector<u32> words(8);
+    std::memcpy(words.data(), bytes, 32);
+    EXPECT_EQ(words, (std::vector<u32>{16, 25, 36, 49, 64, 81, 100, 121})) << "words 4 to 11";
+    EXPECT_TRUE(tdn_gpu_buffer_unmap(0, buffer));
+
+    // Written back through a transfer; one past the end is refused and leaves the bytes.
+    float four[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(tdn_gpu_buffer_sub_data_write_4f(0, buffer, 48, four));
+    EXPECT_FALSE(tdn_gpu_buffer_sub_data_write_4f(0, buffer, 56, four));
+    EXPECT_EQ(tdn_gpu_buffer_map_range(0, buffer, 60, 8, "GL_READ_ONLY", nullptr), nullptr) << "a range past the end";
+    float back[4] = {};
+    EXPECT_TRUE(tdn_gpu_buffer_sub_data_read_4f(0, buffer, 48, back));
+    EXPECT_EQ(std::vector<float>(back, back + 4), std::vector<float>(four, four + 4));
 }
 
 }  // namespace
