@@ -55,11 +55,19 @@ VkDescriptorSets::VkDescriptorSets() {
         std::lock_guard lock(mutex);
         for (auto& [id, s] : sets)
             for (VkDescriptorEntry& e : s->entries)
+            {
                 if ((e.buffer && e.buffer == object) || (e.texture && e.texture == object)) {
                     e.buffer = nullptr;
                     e.texture = nullptr;
                     e.dropped = true;
                 }
+                for (size_t n = 0; n < e.elements.size(); ++n)
+                    if (e.elements[n] && e.elements[n] == object) {
+                        e.elements[n] = nullptr;
+                        e.lost[n] = 1;
+                        e.dropped = true;
+                    }
+            }
     });
 }
 
@@ -75,6 +83,7 @@ void VkDescriptorSets::release() {
     sets.clear();
     samplers.clear();
     default_sampler.reset();
+    default_image.reset();
 }
 
 VkDescriptorSetObject* VkRenderer::descriptor_set(u32 ds, const char* operation) {
@@ -152,7 +161,8 @@ bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const ch
     VkDescriptorSetObject* s = descriptor_set(ds, op);
     if (!s) return false;
     if (handle >= s->entries.size() || s->entries[handle].binding != e.binding ||
-        s->entries[handle].stages != e.stages || s->entries[handle].type != e.type) {
+        s->entries[handle].stages != e.stages || s->entries[handle].type != e.type ||
+        s->entries[handle].array != e.array) {
         tracef_error(
             "Vulkan renderer: %s: descriptor set %u has no resource of that kind with handle %llu, "
             "binding %u and those stages",
@@ -263,12 +273,12 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
     for (const VkDescriptorEntry& e : s.entries) {
         auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& p) { return p.type == e.type; });
         if (it == sizes.end())
-            sizes.push_back({e.type, 1});
+            sizes.push_back({e.type, e.count});
         else
-            ++it->descriptorCount;
+            it->descriptorCount += e.count;
     }
     std::vector<VkDescriptorBufferInfo> infos(s.entries.size());
-    std::vector<VkDescriptorImageInfo> image_infos(s.entries.size());
+    std::vector<std::vector<VkDescriptorImageInfo>> image_infos(s.entries.size());
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
     std::vector<VkWriteDescriptorSet> writes;
@@ -281,8 +291,25 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                              s.id, e.storage_image, e.binding);
                 return false;
             }
-            image_infos[i] = {VK_NULL_HANDLE, image->view(), VK_IMAGE_LAYOUT_GENERAL};
+            image_infos[i].push_back({VK_NULL_HANDLE, image->view(), VK_IMAGE_LAYOUT_GENERAL});
             images.push_back(std::move(image));
+            continue;
+        }
+        if (e.array) {
+            for (u32 n = 0; n < e.count; ++n) {
+                TextureData* t = e.elements[n];
+                std::shared_ptr<VkImageResource> image =
+                    t && t->get_texture() ? textures_.image(t->get_texture()) : default_texture_image(operation);
+                if (!image) {
+                    tracef_error("Vulkan renderer: %s: descriptor set %u: element %u at binding %u has no image",
+                                 operation, s.id, n, e.binding);
+                    return false;
+                }
+                image_infos[i].push_back(
+                    {e.element_samplers[n]->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
+                images.push_back(std::move(image));
+                samplers.push_back(e.element_samplers[n]);
+            }
             continue;
         }
         if (e.texture) {
@@ -293,7 +320,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                              operation, s.id, e.binding);
                 return false;
             }
-            image_infos[i] = {e.sampler->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            image_infos[i].push_back({e.sampler->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
             images.push_back(std::move(image));
             samplers.push_back(e.sampler);
             continue;
@@ -329,10 +356,10 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
         w.dstSet = set;
         w.dstBinding = s.entries[i].binding;
-        w.descriptorCount = 1;
+        w.descriptorCount = s.entries[i].count;
         w.descriptorType = s.entries[i].type;
-        if (image_infos[i].imageView)
-            w.pImageInfo = &image_infos[i];
+        if (!image_infos[i].empty())
+            w.pImageInfo = image_infos[i].data();
         else
             w.pBufferInfo = &infos[i];
         writes.push_back(w);
@@ -367,7 +394,7 @@ bool VkRenderer::descriptorset_build(u32 ds) {
     if (has_dropped(*s, op)) return false;
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     for (const VkDescriptorEntry& e : s->entries)
-        bindings.push_back({e.binding, e.type, 1, e.stages, nullptr});
+        bindings.push_back({e.binding, e.type, e.count, e.stages, nullptr});
     VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     info.bindingCount = static_cast<u32>(bindings.size());
     info.pBindings = bindings.data();

@@ -29,6 +29,13 @@ struct VkDescriptorEntry {
     TextureData* texture = nullptr;                  // combined image samplers
     std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
     i32 storage_image = 0;                           // a free-standing storage image's id
+    u32 count = 1;                                   // descriptors at the binding
+    // Texture arrays: an element each (null: the default texture), with its sampler object, and
+    // which elements lost their texture to its destruction.
+    bool array = false;
+    std::vector<TextureData*> elements;
+    std::vector<std::shared_ptr<VkSamplerObject>> element_samplers;
+    std::vector<u8> lost;
     bool dropped = false;  // its resource was destroyed
 };
 
@@ -66,6 +73,7 @@ struct VkDescriptorSets {
     u32 next_id = 1;
     std::map<u32, std::shared_ptr<VkSamplerObject>> samplers;
     std::shared_ptr<VkSamplerObject> default_sampler;  // linear, repeat
+    std::shared_ptr<VkImageResource> default_image;    // 1 x 1 opaque black, for unfilled array elements
     u32 next_sampler = 1;
     int destroy_listener = 0;
 };

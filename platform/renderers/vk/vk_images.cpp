@@ -181,6 +181,18 @@ void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands)
     fn.vkCmdPipelineBarrier2(commands, &dependency);
 }
 
+bool vk_clear_new_image(const VkImageResource& image, VkImageLayout layout, const VkClearColorValue& colour,
+                        const char* what) {
+    const std::shared_ptr<VkSharedDevice>& device = image.device();
+    return device->run_once(what, [&](VkCommandBuffer commands) {
+        image.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, image.layers()};
+        device->fn().vkCmdClearColorImage(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1,
+                                          &range);
+        image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layout);
+    });
+}
+
 void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands,
                              const VkImageResource& image, const VkHostBuffer& buffer) {
     VkBufferImageCopy region{};

@@ -75,6 +75,11 @@ private:
     VkDeviceSize size_ = 0;
 };
 
+// Clears a new image to `colour` and leaves it in `layout`, before any recorded command uses it;
+// false with a trace naming `what`.
+bool vk_clear_new_image(const VkImageResource& image, VkImageLayout layout, const VkClearColorValue& colour,
+                        const char* what);
+
 // Makes what the commands before wrote readable by the host once their fence has signalled.
 void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands);
 

@@ -310,6 +310,12 @@ public:
     bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
                                                      RenderTarget* target, u64 index, u64 binding,
                                                      i32 stages) override;
+    // Texture arrays (vk_descriptor_kinds.cpp) of up to kMaxTextureArray elements; unfilled ones
+    // show a 1 x 1 opaque black texture through the default sampler.
+    static constexpr u32 kMaxTextureArray = 1024;
+    u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
+                                                     TextureSampler* sampler) override;
     i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
     void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
     bool vk_gpu_render_target_copy_from_storage_image(RenderTarget* target, u64 index, i32 id) override;
@@ -590,6 +596,8 @@ private:
     VkCommandBuffer transfer_commands(const char* operation);
     // Replaces the texture's CPU image with its GPU copy, in bytes or floats; false with a trace.
     bool texture_read_back_data(TextureData* data, bool floats, const char* operation);
+    // Under the sets' lock: the 1 x 1 texture of unfilled array elements; null with a trace.
+    std::shared_ptr<VkImageResource> default_texture_image(const char* operation);
     // Hands an image let go to the retire list.
     void retire_image(std::shared_ptr<VkImageResource> image);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.

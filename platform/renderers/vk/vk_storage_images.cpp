@@ -16,19 +16,6 @@ namespace {
 constexpr VkImageUsageFlags kStorageUsage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
                                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
 
-// Clears a fresh image to zero and leaves it in `layout`, before any recorded command reads it.
-bool clear_fresh(const std::shared_ptr<VkSharedDevice>& device, const VkImageResource& image, VkImageLayout layout,
-                 const char* operation) {
-    return device->run_once(operation, [&](VkCommandBuffer commands) {
-        image.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-        const VkClearColorValue zero{};
-        const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, image.layers()};
-        device->fn().vkCmdClearColorImage(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1,
-                                          &range);
-        image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layout);
-    });
-}
-
 // Scales the whole source over the whole destination (nearest texels when the sizes agree), each
 // image taken from and returned to the layout it rests in.
 void record_blit(VkCommandBuffer cb, const VkImageResource& from, VkImageLayout from_rest, const VkImageResource& to,
@@ -112,7 +99,7 @@ i32 VkStorageImages::create(const std::shared_ptr<VkSharedDevice>& device, u32 w
     }
     auto image = std::make_shared<VkImageResource>();
     if (!image->create(device, width, height, vk_format, kStorageUsage, VK_IMAGE_ASPECT_COLOR_BIT, op) ||
-        !clear_fresh(device, *image, VK_IMAGE_LAYOUT_GENERAL, op))
+        !vk_clear_new_image(*image, VK_IMAGE_LAYOUT_GENERAL, {}, op))
         return 0;
     std::lock_guard lock(mutex_);
     const i32 id = next_id_++;
@@ -217,7 +204,7 @@ bool VkRenderer::vk_texture_copy_from_storage_image(RendererGpu*, TextureData* d
                           VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
                               VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                           VK_IMAGE_ASPECT_COLOR_BIT, op) ||
-            !clear_fresh(image->device(), *dest, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, op))
+            !vk_clear_new_image(*dest, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, {}, op))
             return false;
     }
     const VkCommandBuffer cb = transfer_commands(op);

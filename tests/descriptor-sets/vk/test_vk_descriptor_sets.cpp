@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fakes/captured_traces.h"
@@ -124,6 +125,55 @@ TEST_F(VkDescriptorSets, ASampledTextureShowsSharpQuartersThroughNoneAndABlendTh
     }
     EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 4, 1, 0.0f, 0), nullptr);
     EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 1, 0, 0.0f, 0), nullptr);
+}
+
+// Three regions of the window, each sampling its own element of a three-texture array.
+constexpr const char* kArraySampled =
+    "#version 450\n"
+    "layout(set = 0, binding = 2) uniform sampler2D t[3];\n"
+    "layout(location = 0) out vec4 c;\n"
+    "void main() {\n"
+    "    vec2 uv = vec2(0.5);\n"
+    "    c = gl_FragCoord.x < 10.0 ? texture(t[0], uv) : gl_FragCoord.x < 21.0 ? texture(t[1], uv) : texture(t[2], uv);\n"
+    "}\n";
+
+TEST_F(VkDescriptorSets, TextureArrayElementsAreChosenByIndexAndUnfilledOnesShowTheDefault) {
+    tdc::Renderer* r = w_->renderer;
+    auto solid = [&](tdc::u8 red, tdc::u8 green) {
+        auto t = std::make_unique<tdc::Texture>();
+        t->set_rgba8_image(1, 1, {red, green, 0, 255});
+        EXPECT_TRUE(r->texture_upload(t.get()));
+        return t;
+    };
+    std::unique_ptr<tdc::Texture> red = solid(255, 0), green = solid(0, 255);
+    const u32 ds = r->descriptorset_create(w_->gpu);
+    const u64 handle = r->descriptorset_add_resource_empty_texture_array(ds, 3, 2, kPixelStage);
+    ASSERT_EQ(handle, 0u);
+    EXPECT_EQ(r->descriptorset_add_resource_empty_texture_array(ds, 0, 4, kPixelStage),
+              tdc::Renderer::kNoDescriptorHandle);
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 0, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 2, green->get_data_ptr(), nullptr));
+    EXPECT_FALSE(r->descriptorset_update_resource_texture_array(ds, handle, 3, green->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_build(ds));
+    const int pso = pipeline(kArraySampled, static_cast<int>(ds), kCovering);
+    auto row = [&] {
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(r->descriptorset_bind(ds)); });
+        return std::vector<Rgba>{img[16 * kSize + 4], img[16 * kSize + 16], img[16 * kSize + 28]};
+    };
+    EXPECT_EQ(row(), (std::vector<Rgba>{kRed, kBlack, kGreen}));
+
+    // An element whose texture goes leaves the set unusable until it is filled again.
+    {
+        test_fakes::CapturedTraces traces;
+        green.reset();
+        EXPECT_FALSE(r->descriptorset_update(ds));
+        EXPECT_TRUE(traces.contains("was destroyed"));
+    }
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 2, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 1, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update(ds));
+    EXPECT_EQ(row(), (std::vector<Rgba>{kRed, kRed, kRed}));
+    r->descriptorset_kill(ds);
 }
 
 }  // namespace
