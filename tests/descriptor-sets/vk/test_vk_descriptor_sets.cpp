@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/node_factories.h"
 #include "fakes/captured_traces.h"
+#include "tdc/math.h"
+#include "tdc/node.h"
 #include "tdc/texture.h"
 #include "tdn/descriptor_sets.h"
 #include "tdn/gpu_buffer.h"
@@ -174,6 +178,49 @@ TEST_F(VkDescriptorSets, TextureArrayElementsAreChosenByIndexAndUnfilledOnesShow
     ASSERT_TRUE(r->descriptorset_update(ds));
     EXPECT_EQ(row(), (std::vector<Rgba>{kRed, kRed, kRed}));
     r->descriptorset_kill(ds);
+}
+
+// A small triangle about the origin, moved by the pushed matrix.
+constexpr const char* kPushedMatrix =
+    "#version 450\n"
+    "layout(push_constant) uniform P { mat4 m; } p;\n"
+    "const vec2 v[3] = vec2[](vec2(-0.3, -0.3), vec2(0.3, -0.3), vec2(0.0, 0.3));\n"
+    "void main() { gl_Position = p.m * vec4(v[gl_VertexIndex], 0.5, 1.0); }\n";
+constexpr const char* kGreenPixels =
+    "#version 450\n"
+    "layout(location = 0) out vec4 c;\n"
+    "void main() { c = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+
+TEST_F(VkDescriptorSets, MatrixPushesMoveTheTriangle) {
+    constexpr int kVertexStage = 1;
+    int ds = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_push_constant_range(0, ds, 0, 64, kVertexStage));
+    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int pso = pipeline(kGreenPixels, ds, kPushedMatrix);
+    tdc::mat4 moved;
+    moved.init_translate(0.5f, 0.0f, 0.0f);
+    tdn::RegistryRecord* mesh = tdn::create_mesh_record(&kernel());
+    refresh();
+    static_cast<tdc::Object*>(mesh->core_node())->set_transform(moved);
+    struct Case {
+        const char* what;
+        std::function<bool()> push;
+    };
+    const Case cases[] = {
+        {"sixteen values", [&] { return tdn_renderer_descriptorset_push_constant_4x4f(0, ds, moved.m, 0, kVertexStage); }},
+        {"an object's transform",
+         [&] {
+             return tdn_renderer_descriptorset_push_constant_object_matrix(0, ds, static_cast<int>(mesh->id), 0,
+                                                                           kVertexStage);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(c.push()); });
+        EXPECT_EQ(img[16 * kSize + 24], kGreen) << "right of the centre, where the triangle moved";
+        EXPECT_EQ(img[16 * kSize + 16], kBlue) << "the centre, where it was";
+    }
 }
 
 }  // namespace
