@@ -1,8 +1,11 @@
-// The Vulkan renderer's further resource kinds of descriptor sets: storage images and texture arrays.
+// The Vulkan renderer's further resource kinds of descriptor sets: storage images, texture arrays,
+// and meshes' vertex and index buffers (one mesh's, or the arrays of the geometry cores pushed).
 
 #include <algorithm>
 
 #include "tdc/log.h"
+#include "tdc/mesh.h"
+#include "tdc/vertex_layout.h"
 #include "vk_renderer.h"
 
 namespace tdc {
@@ -103,6 +106,81 @@ bool VkRenderer::descriptorset_update_resource_texture_array(u32 ds, u64 handle,
     e.dropped = std::find(e.lost.begin(), e.lost.end(), 1) != e.lost.end();
     s->replaced = true;
     return true;
+}
+
+bool VkRenderer::mesh_buffer(MeshData* mesh, bool indices, const char* op, VkBuffer* out) {
+    VertexLayout layout;
+    if (!mesh || !mesh->gpu_copy(this, &layout)) {
+        tracef_error("Vulkan renderer: %s: a mesh of the set has no GPU copy", op);
+        return false;
+    }
+    const BufferObject* bo = indices ? layout.index_buffer : layout.attributes[0].buffer;
+    if (indices && layout.index_bits != 32) {
+        tracef_error("Vulkan renderer: %s: a mesh of the set has %s indices, not 32-bit ones", op,
+                     bo ? "16-bit" : "no");
+        return false;
+    }
+    *out = buffers_.handle(bo);
+    if (!*out) tracef_error("Vulkan renderer: %s: a mesh of the set has no %s buffer", op, indices ? "index" : "vertex");
+    return *out != VK_NULL_HANDLE;
+}
+
+u64 VkRenderer::add_mesh_entry(u32 ds, std::vector<MeshData*> meshes, bool indices, u64 binding, i32 stages,
+                               const char* op) {
+    VkDescriptorEntry e;
+    if (!vk_descriptor_place(binding, stages, op, &e)) return kNoDescriptorHandle;
+    if (meshes.empty() || std::find(meshes.begin(), meshes.end(), nullptr) != meshes.end()) {
+        tracef_error("Vulkan renderer: %s: no mesh", op);
+        return kNoDescriptorHandle;
+    }
+    e.type = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    e.count = static_cast<u32>(meshes.size());
+    e.meshes = std::move(meshes);
+    e.mesh_part = indices ? 2 : 1;
+    return add_entry(ds, std::move(e), op);
+}
+
+void VkRenderer::descriptorset_push_geometry_core(u32 ds, MeshData* mesh) {
+    const char* op = "descriptorset_push_geometry_core";
+    std::lock_guard lock(sets_.mutex);
+    VkDescriptorSetObject* s = descriptor_set(ds, op);
+    if (!s) return;
+    if (!mesh || s->layout) {
+        tracef_error("Vulkan renderer: %s: %s", op, mesh ? "the set is built already" : "no mesh");
+        return;
+    }
+    s->cores.push_back(mesh);
+}
+
+u64 VkRenderer::geometry_cores_entry(u32 ds, bool indices, u64 binding, i32 stages, const char* op) {
+    std::vector<MeshData*> cores;
+    {
+        std::lock_guard lock(sets_.mutex);
+        VkDescriptorSetObject* s = descriptor_set(ds, op);
+        if (!s) return kNoDescriptorHandle;
+        cores = s->cores;
+    }
+    if (cores.empty()) {
+        tracef_error("Vulkan renderer: %s: descriptor set %u has no geometry cores pushed", op, ds);
+        return kNoDescriptorHandle;
+    }
+    return add_mesh_entry(ds, std::move(cores), indices, binding, stages, op);
+}
+
+u64 VkRenderer::descriptorset_add_all_geometry_cores_vertices(u32 ds, u64 binding, i32 stages) {
+    return geometry_cores_entry(ds, false, binding, stages, "descriptorset_add_all_geometry_cores_vertices");
+}
+
+u64 VkRenderer::descriptorset_add_all_geometry_cores_indices(u32 ds, u64 binding, i32 stages) {
+    return geometry_cores_entry(ds, true, binding, stages, "descriptorset_add_all_geometry_cores_indices");
+}
+
+u64 VkRenderer::descriptorset_add_resource_vertex_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) {
+    return add_mesh_entry(ds, {mesh}, false, binding, stages, "descriptorset_add_resource_vertex_buffer");
+}
+
+u64 VkRenderer::descriptorset_add_resource_index_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) {
+    return add_mesh_entry(ds, {mesh}, true, binding, stages, "descriptorset_add_resource_index_buffer");
 }
 
 }  // namespace tdc

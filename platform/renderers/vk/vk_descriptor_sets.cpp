@@ -51,16 +51,21 @@ VkShaderStageFlags vk_stage_flags(i32 stages) {
 
 VkDescriptorSets::VkDescriptorSets() {
     destroy_listener = resource_add_destroy_listener([this](ResourceKind kind, const void* object) {
-        if (kind != ResourceKind::GPU_BUFFER && kind != ResourceKind::TEXTURE) return;
+        if (kind != ResourceKind::GPU_BUFFER && kind != ResourceKind::TEXTURE && kind != ResourceKind::MESH) return;
         std::lock_guard lock(mutex);
-        for (auto& [id, s] : sets)
-            for (VkDescriptorEntry& e : s->entries)
-            {
+        for (auto& [id, s] : sets) {
+            std::erase(s->cores, static_cast<const MeshData*>(object));
+            for (VkDescriptorEntry& e : s->entries) {
                 if ((e.buffer && e.buffer == object) || (e.texture && e.texture == object)) {
                     e.buffer = nullptr;
                     e.texture = nullptr;
                     e.dropped = true;
                 }
+                for (MeshData*& m : e.meshes)
+                    if (m && m == object) {
+                        m = nullptr;
+                        e.dropped = true;
+                    }
                 for (size_t n = 0; n < e.elements.size(); ++n)
                     if (e.elements[n] && e.elements[n] == object) {
                         e.elements[n] = nullptr;
@@ -68,6 +73,7 @@ VkDescriptorSets::VkDescriptorSets() {
                         e.dropped = true;
                     }
             }
+        }
     });
 }
 
@@ -277,7 +283,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         else
             it->descriptorCount += e.count;
     }
-    std::vector<VkDescriptorBufferInfo> infos(s.entries.size());
+    std::vector<std::vector<VkDescriptorBufferInfo>> infos(s.entries.size());
     std::vector<std::vector<VkDescriptorImageInfo>> image_infos(s.entries.size());
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
@@ -312,6 +318,14 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
             }
             continue;
         }
+        if (e.mesh_part) {
+            for (MeshData* m : e.meshes) {
+                VkBuffer buffer = VK_NULL_HANDLE;
+                if (!mesh_buffer(m, e.mesh_part == 2, operation, &buffer)) return false;
+                infos[i].push_back({buffer, 0, VK_WHOLE_SIZE});
+            }
+            continue;
+        }
         if (e.texture) {
             std::shared_ptr<VkImageResource> image =
                 e.texture->get_texture() ? textures_.image(e.texture->get_texture()) : nullptr;
@@ -331,7 +345,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                          operation, s.id, e.binding);
             return false;
         }
-        infos[i] = {buffer, 0, VK_WHOLE_SIZE};
+        infos[i].push_back({buffer, 0, VK_WHOLE_SIZE});
     }
     VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
     pool_info.maxSets = 1;
@@ -361,7 +375,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         if (!image_infos[i].empty())
             w.pImageInfo = image_infos[i].data();
         else
-            w.pBufferInfo = &infos[i];
+            w.pBufferInfo = infos[i].data();
         writes.push_back(w);
     }
     fn.vkUpdateDescriptorSets(d.handle(), static_cast<u32>(writes.size()), writes.data(), 0, nullptr);
@@ -371,6 +385,9 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                         used = std::move(s.samplers)] { destroy_objects(*device, old, {}); });
     s.images = std::move(images);
     s.samplers = std::move(samplers);
+    s.buffer_keys.clear();
+    for (const std::vector<VkDescriptorBufferInfo>& list : infos)
+        for (const VkDescriptorBufferInfo& b : list) s.buffer_keys.push_back(vk_object_key(b.buffer));
     s.pool = pool;
     s.set = set;
     s.replaced = false;
@@ -479,6 +496,7 @@ bool VkRenderer::descriptorset_bind(u32 ds) {
         cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS, p->layout, 0, 1,
         &s->set, 0, nullptr);
     retire_.use(cb, vk_object_key(s->pool));
+    for (u64 key : s->buffer_keys) retire_.use(cb, key);
     return true;
 }
 

@@ -17,6 +17,7 @@
 namespace tdc {
 
 class GpuBufferData;
+class MeshData;
 class TextureData;
 class VkImageResource;
 struct VkSamplerObject;
@@ -36,6 +37,9 @@ struct VkDescriptorEntry {
     std::vector<TextureData*> elements;
     std::vector<std::shared_ptr<VkSamplerObject>> element_samplers;
     std::vector<u8> lost;
+    // Mesh arrays as storage buffers: one element per mesh, its vertices (1) or indices (2).
+    std::vector<MeshData*> meshes;
+    u8 mesh_part = 0;
     bool dropped = false;  // its resource was destroyed
 };
 
@@ -48,9 +52,13 @@ struct VkDescriptorSetObject {
     VkDescriptorPool pool = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     bool replaced = false;  // a resource was replaced since the last write
+    std::vector<MeshData*> cores;  // geometry cores pushed, for the arrays added after
     // What the written set samples, kept until the pool that holds it goes.
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
+    // The buffers the written set names: each command buffer that binds the set uses them, so
+    // that a buffer let go waits for it (vk_retire.h).
+    std::vector<u64> buffer_keys;
 };
 
 // A texture sampler: its VkSampler on the device it was made on.

@@ -316,6 +316,16 @@ public:
     u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) override;
     bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
                                                      TextureSampler* sampler) override;
+    // Meshes' arrays (vk_descriptor_kinds.cpp): storage buffers of their GPU copies, made or
+    // refreshed at each write of the set; the first vertex buffer of the copy (the whole vertex
+    // when interleaved) and its 32-bit indices (a mesh of 16-bit indices is refused at the write).
+    // Geometry cores are pushed before the set is built and before their arrays are added; a set
+    // whose mesh is destroyed is not written or bound again.
+    void descriptorset_push_geometry_core(u32 ds, MeshData* mesh) override;
+    u64 descriptorset_add_all_geometry_cores_vertices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_all_geometry_cores_indices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_vertex_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_index_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
     i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
     void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
     bool vk_gpu_render_target_copy_from_storage_image(RenderTarget* target, u64 index, i32 id) override;
@@ -596,6 +606,11 @@ private:
     VkCommandBuffer transfer_commands(const char* operation);
     // Replaces the texture's CPU image with its GPU copy, in bytes or floats; false with a trace.
     bool texture_read_back_data(TextureData* data, bool floats, const char* operation);
+    // The storage buffer of a mesh's vertices or 32-bit indices (its GPU copy made when missing).
+    bool mesh_buffer(MeshData* mesh, bool indices, const char* operation, VkBuffer* out);
+    u64 add_mesh_entry(u32 ds, std::vector<MeshData*> meshes, bool indices, u64 binding, i32 stages,
+                       const char* operation);
+    u64 geometry_cores_entry(u32 ds, bool indices, u64 binding, i32 stages, const char* operation);
     // Under the sets' lock: the 1 x 1 texture of unfilled array elements; null with a trace.
     std::shared_ptr<VkImageResource> default_texture_image(const char* operation);
     // Hands an image let go to the retire list.

@@ -11,6 +11,7 @@
 #include "engine/node_factories.h"
 #include "fakes/captured_traces.h"
 #include "tdc/math.h"
+#include "tdc/mesh.h"
 #include "tdc/node.h"
 #include "tdc/texture.h"
 #include "tdn/descriptor_sets.h"
@@ -27,11 +28,8 @@ using vk_sets_test::u64;
 TEST_F(VkDescriptorSets, AUniformBufferColoursTheTriangleAndAnUpdateReplacesIt) {
     const int red = colour_buffer(1, 0, 0);
     const int green = colour_buffer(0, 1, 0);
-    int ds = 0;
     u64 handle = 0;
-    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
-    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_gpu_buffer(0, ds, red, 3, kPixelStage, &handle));
-    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int ds = colour_set(red, &handle);
     const int pso = pipeline(kUniformColour, ds);
     EXPECT_EQ(centre(pso, [&] { EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds)); }), kRed);
 
@@ -221,6 +219,95 @@ TEST_F(VkDescriptorSets, MatrixPushesMoveTheTriangle) {
         EXPECT_EQ(img[16 * kSize + 24], kGreen) << "right of the centre, where the triangle moved";
         EXPECT_EQ(img[16 * kSize + 16], kBlue) << "the centre, where it was";
     }
+}
+
+// Vertices read from a mesh's arrays through its indices: interleaved, five vec4 per vertex with
+// the position first.
+constexpr const char* kOneMesh =
+    "#version 450\n"
+    "layout(set = 0, binding = 0) readonly buffer V { vec4 v[]; } vb;\n"
+    "layout(set = 0, binding = 1) readonly buffer I { uint i[]; } ib;\n"
+    "void main() { gl_Position = vec4(vb.v[ib.i[gl_VertexIndex] * 5].xy, 0.5, 1.0); }\n";
+constexpr const char* kSecondCore =
+    "#version 450\n"
+    "layout(set = 0, binding = 0) readonly buffer V { vec4 v[]; } vb[2];\n"
+    "layout(set = 0, binding = 1) readonly buffer I { uint i[]; } ib[2];\n"
+    "void main() { gl_Position = vec4(vb[1].v[ib[1].i[gl_VertexIndex] * 5].xy, 0.5, 1.0); }\n";
+
+TEST_F(VkDescriptorSets, MeshesAreDrawnFromTheirArraysAsStorageBuffers) {
+    constexpr int kVertexStage = 1;
+    // A triangle on the right (or, for `left`, the left) half of the window, its faces reversed.
+    auto mesh = [&](bool left) {
+        tdn::RegistryRecord* r = tdn::create_mesh_record(&kernel());
+        refresh();
+        tdc::MeshData* m = static_cast<tdc::Mesh*>(r->core_node())->get_mesh_data();
+        EXPECT_TRUE(m->alloc_vertices(3));
+        const float s = left ? -1.0f : 1.0f;
+        const float p[3][4] = {{0.9f * s, 0.8f, 0, 1}, {0.2f * s, -0.8f, 0, 1}, {0.9f * s, -0.8f, 0, 1}};
+        for (tdc::u64 i = 0; i < 3; ++i) EXPECT_TRUE(m->set_vertex(i, tdc::MESH_ATTRIB_POSITION, p[i]));
+        EXPECT_TRUE(m->alloc_faces(1, false));
+        const tdc::u32 face[3] = {2, 1, 0};
+        EXPECT_TRUE(m->set_face(0, face));
+        return static_cast<int>(r->id);
+    };
+    const int left = mesh(true), right = mesh(false);
+    struct Case {
+        const char* what;
+        const char* shader;
+        std::function<void(int ds)> add;
+    };
+    const Case cases[] = {
+        {"one mesh's vertex and index buffers", kOneMesh,
+         [&](int ds) {
+             u64 vertices = 0, indices = 0;
+             EXPECT_EQ(tdn_renderer_descriptorset_add_resource_vertex_buffer(0, ds, right, 0, kVertexStage, &vertices), 1u);
+             EXPECT_EQ(tdn_renderer_descriptorset_add_resource_index_buffer(0, ds, right, 1, kVertexStage, &indices), 1u);
+             EXPECT_EQ(std::vector<u64>({vertices, indices}), std::vector<u64>({0, 1}));
+         }},
+        {"the second of two geometry cores", kSecondCore,
+         [&](int ds) {
+             EXPECT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, left));
+             EXPECT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, right));
+             EXPECT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_vertices(0, ds, 0, kVertexStage, nullptr));
+             EXPECT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_indices(0, ds, 1, kVertexStage, nullptr));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ds = 0;
+        ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+        c.add(ds);
+        ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+        const int pso = pipeline(kGreenPixels, ds, c.shader);
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds)); });
+        EXPECT_EQ(img[16 * kSize + 26], kGreen) << "the right mesh";
+        EXPECT_EQ(img[16 * kSize + 5], kBlue) << "not the left one";
+        EXPECT_TRUE(tdn_renderer_descriptorset_kill(0, ds));
+    }
+}
+
+// A buffer let go while a recorded command buffer binds its set is kept until that has run.
+TEST_F(VkDescriptorSets, ABufferOfABoundSetOutlivesTheCommandsThatReadIt) {
+    auto* r = static_cast<tdc::VkRenderer*>(w_->renderer);
+    const int red = colour_buffer(1, 0, 0);
+    u64 handle = 0;
+    const int ds = colour_set(red, &handle);
+    const int pso = pipeline(kUniformColour, ds);
+    const size_t before = r->objects_retired();
+    const std::vector<Rgba> img = present([&] {
+        float values[5] = {0, 0, 1, 1, 1};
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+        ASSERT_TRUE(tdn_node_kill(0, red));
+        refresh();
+        EXPECT_GT(r->objects_retired(), before) << "the buffer waits for the frame";
+    });
+    EXPECT_EQ(img[16 * kSize + 16], kRed);
+    for (int frame = 0; frame < 3; ++frame) present([] {});  // each frame in flight waited for again
+    EXPECT_LE(r->objects_retired(), before);
 }
 
 }  // namespace

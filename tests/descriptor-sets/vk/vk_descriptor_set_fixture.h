@@ -121,6 +121,14 @@ protected:
         EXPECT_TRUE(tdn_gpu_buffer_sub_data_write_4f(0, id, 0, rgba));
         return id;
     }
+    // A built set of the GPU buffer as the uniform block at binding 3 of the pixel stage.
+    int colour_set(int buffer, u64* handle) {
+        int ds = 0;
+        EXPECT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+        EXPECT_TRUE(tdn_renderer_descriptorset_add_resource_gpu_buffer(0, ds, buffer, 3, kPixelStage, handle));
+        EXPECT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+        return ds;
+    }
     // The triangle of the pipeline over a blue clear, after `inside` ran with the pipeline bound;
     // the colour at the centre.
     template <class Inside>
