@@ -12,7 +12,8 @@ VkBufferUsageFlags vk_usage(u32 target) {
     const VkBufferUsageFlags transfer = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
     switch (target) {
         case BUFFER_OBJECT_TARGET_INDEX:
-            return transfer | VK_BUFFER_USAGE_INDEX_BUFFER_BIT;
+            // Descriptor sets read a mesh's indices as a storage buffer too.
+            return transfer | VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
         case BUFFER_OBJECT_TARGET_UNIFORM:
             return transfer | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
         default:

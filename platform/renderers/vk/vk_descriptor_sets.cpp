@@ -1,5 +1,5 @@
 // Descriptor sets and push constants of the Vulkan renderer: GPU buffers as uniform or storage
-// buffers, textures as combined image samplers, set 0 of the pipelines built from the set, bound and pushed
+// buffers, textures as combined image samplers, storage images, set 0 of the pipelines built from the set, bound and pushed
 // on the current command list with the bound pipeline's layout.
 
 #include <algorithm>
@@ -51,15 +51,29 @@ VkShaderStageFlags vk_stage_flags(i32 stages) {
 
 VkDescriptorSets::VkDescriptorSets() {
     destroy_listener = resource_add_destroy_listener([this](ResourceKind kind, const void* object) {
-        if (kind != ResourceKind::GPU_BUFFER && kind != ResourceKind::TEXTURE) return;
+        if (kind != ResourceKind::GPU_BUFFER && kind != ResourceKind::TEXTURE && kind != ResourceKind::MESH) return;
         std::lock_guard lock(mutex);
-        for (auto& [id, s] : sets)
-            for (VkDescriptorEntry& e : s->entries)
+        for (auto& [id, s] : sets) {
+            std::erase(s->cores, static_cast<const MeshData*>(object));
+            for (VkDescriptorEntry& e : s->entries) {
                 if ((e.buffer && e.buffer == object) || (e.texture && e.texture == object)) {
                     e.buffer = nullptr;
                     e.texture = nullptr;
                     e.dropped = true;
                 }
+                for (MeshData*& m : e.meshes)
+                    if (m && m == object) {
+                        m = nullptr;
+                        e.dropped = true;
+                    }
+                for (size_t n = 0; n < e.elements.size(); ++n)
+                    if (e.elements[n] && e.elements[n] == object) {
+                        e.elements[n] = nullptr;
+                        e.lost[n] = 1;
+                        e.dropped = true;
+                    }
+            }
+        }
     });
 }
 
@@ -75,6 +89,7 @@ void VkDescriptorSets::release() {
     sets.clear();
     samplers.clear();
     default_sampler.reset();
+    default_image.reset();
 }
 
 VkDescriptorSetObject* VkRenderer::descriptor_set(u32 ds, const char* operation) {
@@ -152,7 +167,8 @@ bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const ch
     VkDescriptorSetObject* s = descriptor_set(ds, op);
     if (!s) return false;
     if (handle >= s->entries.size() || s->entries[handle].binding != e.binding ||
-        s->entries[handle].stages != e.stages || s->entries[handle].type != e.type) {
+        s->entries[handle].stages != e.stages || s->entries[handle].type != e.type ||
+        s->entries[handle].array != e.array) {
         tracef_error(
             "Vulkan renderer: %s: descriptor set %u has no resource of that kind with handle %llu, "
             "binding %u and those stages",
@@ -164,9 +180,7 @@ bool VkRenderer::replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const ch
     return true;
 }
 
-namespace {
-
-bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) {
+bool vk_descriptor_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) {
     e->stages = vk_stage_flags(stages);
     if (!e->stages || binding > 0xFFFFFFFFull) {
         LogMgr::get().tracef_error("Vulkan renderer: %s: no stages %d or binding %llu", op, stages,
@@ -177,13 +191,11 @@ bool check_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e) 
     return true;
 }
 
-}  // namespace
-
 u64 VkRenderer::descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
                                                       i32 stages) {
     const char* op = "descriptorset_add_resource_gpu_buffer";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type))
+    if (!vk_descriptor_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type))
         return kNoDescriptorHandle;
     e.buffer = buffer;
     return add_entry(ds, std::move(e), op);
@@ -193,7 +205,7 @@ bool VkRenderer::descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, Gp
                                                           u64 binding, i32 stages) {
     const char* op = "descriptorset_update_resource_gpu_buffer";
     VkDescriptorEntry e;
-    if (!check_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
+    if (!vk_descriptor_place(binding, stages, op, &e) || !buffer_type(buffer, op, &e.type)) return false;
     e.buffer = buffer;
     return replace_entry(ds, handle, std::move(e), op);
 }
@@ -211,7 +223,7 @@ std::shared_ptr<VkSamplerObject> VkRenderer::sampler_object(TextureSampler* samp
 
 bool VkRenderer::texture_entry(TextureData* texture, TextureSampler* sampler, u64 binding, i32 stages,
                                const char* op, VkDescriptorEntry* e) {
-    if (!check_place(binding, stages, op, e)) return false;
+    if (!vk_descriptor_place(binding, stages, op, e)) return false;
     if (!texture) {
         tracef_error("Vulkan renderer: %s: no texture", op);
         return false;
@@ -267,17 +279,53 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
     for (const VkDescriptorEntry& e : s.entries) {
         auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& p) { return p.type == e.type; });
         if (it == sizes.end())
-            sizes.push_back({e.type, 1});
+            sizes.push_back({e.type, e.count});
         else
-            ++it->descriptorCount;
+            it->descriptorCount += e.count;
     }
-    std::vector<VkDescriptorBufferInfo> infos(s.entries.size());
-    std::vector<VkDescriptorImageInfo> image_infos(s.entries.size());
+    std::vector<std::vector<VkDescriptorBufferInfo>> infos(s.entries.size());
+    std::vector<std::vector<VkDescriptorImageInfo>> image_infos(s.entries.size());
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
     std::vector<VkWriteDescriptorSet> writes;
     for (size_t i = 0; i < s.entries.size(); ++i) {
         const VkDescriptorEntry& e = s.entries[i];
+        if (e.type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE) {
+            std::shared_ptr<VkImageResource> image = storage_.image(e.storage_image);
+            if (!image) {
+                tracef_error("Vulkan renderer: %s: descriptor set %u: no storage image %d at binding %u", operation,
+                             s.id, e.storage_image, e.binding);
+                return false;
+            }
+            image_infos[i].push_back({VK_NULL_HANDLE, image->view(), VK_IMAGE_LAYOUT_GENERAL});
+            images.push_back(std::move(image));
+            continue;
+        }
+        if (e.array) {
+            for (u32 n = 0; n < e.count; ++n) {
+                TextureData* t = e.elements[n];
+                std::shared_ptr<VkImageResource> image =
+                    t && t->get_texture() ? textures_.image(t->get_texture()) : default_texture_image(operation);
+                if (!image) {
+                    tracef_error("Vulkan renderer: %s: descriptor set %u: element %u at binding %u has no image",
+                                 operation, s.id, n, e.binding);
+                    return false;
+                }
+                image_infos[i].push_back(
+                    {e.element_samplers[n]->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
+                images.push_back(std::move(image));
+                samplers.push_back(e.element_samplers[n]);
+            }
+            continue;
+        }
+        if (e.mesh_part) {
+            for (MeshData* m : e.meshes) {
+                VkBuffer buffer = VK_NULL_HANDLE;
+                if (!mesh_buffer(m, e.mesh_part == 2, operation, &buffer)) return false;
+                infos[i].push_back({buffer, 0, VK_WHOLE_SIZE});
+            }
+            continue;
+        }
         if (e.texture) {
             std::shared_ptr<VkImageResource> image =
                 e.texture->get_texture() ? textures_.image(e.texture->get_texture()) : nullptr;
@@ -286,7 +334,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                              operation, s.id, e.binding);
                 return false;
             }
-            image_infos[i] = {e.sampler->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            image_infos[i].push_back({e.sampler->sampler, image->view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
             images.push_back(std::move(image));
             samplers.push_back(e.sampler);
             continue;
@@ -297,7 +345,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                          operation, s.id, e.binding);
             return false;
         }
-        infos[i] = {buffer, 0, VK_WHOLE_SIZE};
+        infos[i].push_back({buffer, 0, VK_WHOLE_SIZE});
     }
     VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
     pool_info.maxSets = 1;
@@ -322,12 +370,12 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
         VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
         w.dstSet = set;
         w.dstBinding = s.entries[i].binding;
-        w.descriptorCount = 1;
+        w.descriptorCount = s.entries[i].count;
         w.descriptorType = s.entries[i].type;
-        if (s.entries[i].texture)
-            w.pImageInfo = &image_infos[i];
+        if (!image_infos[i].empty())
+            w.pImageInfo = image_infos[i].data();
         else
-            w.pBufferInfo = &infos[i];
+            w.pBufferInfo = infos[i].data();
         writes.push_back(w);
     }
     fn.vkUpdateDescriptorSets(d.handle(), static_cast<u32>(writes.size()), writes.data(), 0, nullptr);
@@ -337,6 +385,9 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                         used = std::move(s.samplers)] { destroy_objects(*device, old, {}); });
     s.images = std::move(images);
     s.samplers = std::move(samplers);
+    s.buffer_keys.clear();
+    for (const std::vector<VkDescriptorBufferInfo>& list : infos)
+        for (const VkDescriptorBufferInfo& b : list) s.buffer_keys.push_back(vk_object_key(b.buffer));
     s.pool = pool;
     s.set = set;
     s.replaced = false;
@@ -360,7 +411,7 @@ bool VkRenderer::descriptorset_build(u32 ds) {
     if (has_dropped(*s, op)) return false;
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     for (const VkDescriptorEntry& e : s->entries)
-        bindings.push_back({e.binding, e.type, 1, e.stages, nullptr});
+        bindings.push_back({e.binding, e.type, e.count, e.stages, nullptr});
     VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     info.bindingCount = static_cast<u32>(bindings.size());
     info.pBindings = bindings.data();
@@ -445,6 +496,7 @@ bool VkRenderer::descriptorset_bind(u32 ds) {
         cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS, p->layout, 0, 1,
         &s->set, 0, nullptr);
     retire_.use(cb, vk_object_key(s->pool));
+    for (u64 key : s->buffer_keys) retire_.use(cb, key);
     return true;
 }
 

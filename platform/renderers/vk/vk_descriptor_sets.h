@@ -17,6 +17,7 @@
 namespace tdc {
 
 class GpuBufferData;
+class MeshData;
 class TextureData;
 class VkImageResource;
 struct VkSamplerObject;
@@ -28,6 +29,17 @@ struct VkDescriptorEntry {
     GpuBufferData* buffer = nullptr;
     TextureData* texture = nullptr;                  // combined image samplers
     std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
+    i32 storage_image = 0;                           // a free-standing storage image's id
+    u32 count = 1;                                   // descriptors at the binding
+    // Texture arrays: an element each (null: the default texture), with its sampler object, and
+    // which elements lost their texture to its destruction.
+    bool array = false;
+    std::vector<TextureData*> elements;
+    std::vector<std::shared_ptr<VkSamplerObject>> element_samplers;
+    std::vector<u8> lost;
+    // Mesh arrays as storage buffers: one element per mesh, its vertices (1) or indices (2).
+    std::vector<MeshData*> meshes;
+    u8 mesh_part = 0;
     bool dropped = false;  // its resource was destroyed
 };
 
@@ -40,9 +52,13 @@ struct VkDescriptorSetObject {
     VkDescriptorPool pool = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     bool replaced = false;  // a resource was replaced since the last write
+    std::vector<MeshData*> cores;  // geometry cores pushed, for the arrays added after
     // What the written set samples, kept until the pool that holds it goes.
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
+    // The buffers the written set names: each command buffer that binds the set uses them, so
+    // that a buffer let go waits for it (vk_retire.h).
+    std::vector<u64> buffer_keys;
 };
 
 // A texture sampler: its VkSampler on the device it was made on.
@@ -65,9 +81,13 @@ struct VkDescriptorSets {
     u32 next_id = 1;
     std::map<u32, std::shared_ptr<VkSamplerObject>> samplers;
     std::shared_ptr<VkSamplerObject> default_sampler;  // linear, repeat
+    std::shared_ptr<VkImageResource> default_image;    // 1 x 1 opaque black, for unfilled array elements
     u32 next_sampler = 1;
     int destroy_listener = 0;
 };
+
+// Checks the binding and stages of an entry and puts them in it; false with a trace naming `op`.
+bool vk_descriptor_place(u64 binding, i32 stages, const char* op, VkDescriptorEntry* e);
 
 // The Vulkan stages of a mask with bit n for shader type n; 0 for an empty mask or another bit.
 VkShaderStageFlags vk_stage_flags(i32 stages);

@@ -76,6 +76,8 @@
     X(vkCmdBlitImage)                \
     X(vkCmdCopyImage)                \
     X(vkCmdResolveImage)             \
+    X(vkCmdCopyBuffer)               \
+    X(vkCmdDispatch)                 \
     X(vkCreatePipelineLayout)        \
     X(vkDestroyPipelineLayout)       \
     X(vkCreateGraphicsPipelines)     \

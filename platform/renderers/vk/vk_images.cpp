@@ -1,5 +1,7 @@
 #include "vk_images.h"
 
+#include <algorithm>
+
 #include "tdc/log.h"
 
 namespace tdc {
@@ -25,7 +27,8 @@ VkImageResource& VkImageResource::operator=(VkImageResource&& other) noexcept {
 
 bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
                              VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube,
-                             VkSampleCountFlagBits samples) {
+                             VkSampleCountFlagBits samples, u32 array_layers) {
+    const u32 layers = cube ? 6 : std::max(array_layers, 1u);
     reset();
     device_ = std::move(device);
     const VkDeviceFunctions& fn = device_->fn();
@@ -35,7 +38,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     info.format = format;
     info.extent = {width, height, 1};
     info.mipLevels = 1;
-    info.arrayLayers = cube ? 6 : 1;
+    info.arrayLayers = layers;
     if (cube) info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
     info.samples = samples;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
@@ -67,9 +70,9 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     }
     VkImageViewCreateInfo view{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
     view.image = image_;
-    view.viewType = cube ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_2D;
+    view.viewType = cube ? VK_IMAGE_VIEW_TYPE_CUBE : layers > 1 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
     view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, cube ? 6u : 1u};
+    view.subresourceRange = {aspect, 0, 1, 0, layers};
     r = fn.vkCreateImageView(d, &view, nullptr, &view_);
     if (r != VK_SUCCESS) {
         view_ = VK_NULL_HANDLE;
@@ -81,7 +84,7 @@ bool VkImageResource::create(std::shared_ptr<VkSharedDevice> device, u32 width, 
     aspect_ = aspect;
     width_ = width;
     height_ = height;
-    layers_ = cube ? 6 : 1;
+    layers_ = layers;
     samples_ = samples;
     return true;
 }
@@ -186,6 +189,18 @@ void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands)
     dependency.memoryBarrierCount = 1;
     dependency.pMemoryBarriers = &barrier;
     fn.vkCmdPipelineBarrier2(commands, &dependency);
+}
+
+bool vk_clear_new_image(const VkImageResource& image, VkImageLayout layout, const VkClearColorValue& colour,
+                        const char* what) {
+    const std::shared_ptr<VkSharedDevice>& device = image.device();
+    return device->run_once(what, [&](VkCommandBuffer commands) {
+        image.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, image.layers()};
+        device->fn().vkCmdClearColorImage(commands, image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1,
+                                          &range);
+        image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layout);
+    });
 }
 
 void vk_copy_image_to_buffer(const VkDeviceFunctions& fn, VkCommandBuffer commands,

@@ -19,11 +19,11 @@ public:
     VkImageResource& operator=(const VkImageResource&) = delete;
 
     // A 2D image of optimal tiling in device memory, with a view of `aspect`; false with a trace
-    // naming `what`. With `cube`, six square layers viewed as a cube map; `samples` above 1 make
-    // a multisampled image.
+    // naming `what`. With `cube`, six square layers viewed as a cube map; else `array_layers`
+    // layers viewed as an array when more than one. `samples` above 1 make a multisampled image.
     bool create(std::shared_ptr<VkSharedDevice> device, u32 width, u32 height, VkFormat format,
                 VkImageUsageFlags usage, VkImageAspectFlags aspect, const char* what, bool cube = false,
-                VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT);
+                VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT, u32 array_layers = 1);
     void reset();
 
     VkImage image() const { return image_; }
@@ -94,6 +94,10 @@ struct VkPassImages {
     u32 height = 0;
     VkAttachmentShape shape() const;
 };
+// Clears a new image to `colour` and leaves it in `layout`, before any recorded command uses it;
+// false with a trace naming `what`.
+bool vk_clear_new_image(const VkImageResource& image, VkImageLayout layout, const VkClearColorValue& colour,
+                        const char* what);
 
 // Makes what the commands before wrote readable by the host once their fence has signalled.
 void vk_host_read_barrier(const VkDeviceFunctions& fn, VkCommandBuffer commands);

@@ -1,6 +1,6 @@
 // GPU-program operations of the Vulkan renderer beyond building and binding. Modules handed over
 // with a program's data go through the validated module path; what needs pipelines and descriptor
-// sets (compute dispatches, attribute locations) or has no meaning on Vulkan (Direct3D texts, link
+// sets (attribute locations) or has no meaning on Vulkan (Direct3D texts, link
 // logs, compiler threads) is refused with a trace.
 
 #include <cstring>
@@ -49,18 +49,6 @@ bool VkRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, c
 }
 
 i32 VkRenderer::gpu_program_get_vertex_attrib_location(GpuProgramData*, const char*) { return -1; }
-
-bool VkRenderer::gpu_program_run_compute(GpuProgramData* data, u32 x, u32 y, u32 z) {
-    tracef_warning(
-        "Vulkan renderer: gpu_program_run_compute (program %u, %u x %u x %u): no compute dispatch yet",
-        data ? data->get_id() : 0, x, y, z);
-    return false;
-}
-
-bool VkRenderer::gpu_program_run_compute_group_size(GpuProgramData* data, u32 x, u32 y, u32 z, u32, u32,
-                                                    u32) {
-    return gpu_program_run_compute(data, x, y, z);
-}
 
 bool VkRenderer::gpu_program_add_spirv_module(GpuProgramData* data, u32 stage) {
     const GpuProgramData::Module* module = data ? data->get_module(stage) : nullptr;

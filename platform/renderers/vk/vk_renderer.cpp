@@ -21,6 +21,7 @@ VkRenderer::~VkRenderer() {
     buffers_.shut_down();
     targets_.release();
     textures_.release();
+    storage_.release();
     programs_.release();
     explicit_.release();
     retire_.clear();
@@ -277,6 +278,7 @@ void VkRenderer::release_resources(u32) {
     targets_.release();
     programs_.release();
     textures_.release();
+    storage_.release();
 }
 
 bool VkRenderer::compile_shader_stage(u32 type, const char* source, char* error, u32 error_size) {

@@ -63,6 +63,7 @@
 #include "vk_programs.h"
 #include "vk_queries.h"
 #include "vk_retire.h"
+#include "vk_storage_images.h"
 #include "vk_targets.h"
 #include "vk_textures.h"
 #include "vk_window.h"
@@ -300,6 +301,41 @@ public:
     TextureSampler* texture_sampler_get_by_id(u32 id) override;
     bool texture_sampler_kill(TextureSampler* sampler) override;
     bool texture_sampler_bind(TextureSampler* sampler) override;
+    // Storage images (vk_storage_images.cpp): R8G8B8A8 and the float formats the device stores,
+    // in the general layout. Only free-standing storage images enter descriptor sets as storage
+    // images; copies are recorded on the current command list, outside a render pass, and scale
+    // the source over the destination. A texture copied into becomes RGBA8 of the storage image's
+    // size. Render targets have one colour buffer (index 0), resting as an attachment: a layout
+    // change is recorded and undone at once, as every later use expects the resting layout.
+    // Ray-tracing storage images are not offered (no ray tracing on the devices here).
+    u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
+                                                 RenderTarget* target, u64 index, u64 binding,
+                                                 i32 stages) override;
+    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
+                                                     RenderTarget* target, u64 index, u64 binding,
+                                                     i32 stages) override;
+    // Texture arrays (vk_descriptor_kinds.cpp) of up to kMaxTextureArray elements; unfilled ones
+    // show a 1 x 1 opaque black texture through the default sampler.
+    static constexpr u32 kMaxTextureArray = 1024;
+    u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
+                                                     TextureSampler* sampler) override;
+    // Meshes' arrays (vk_descriptor_kinds.cpp): storage buffers of their GPU copies, made or
+    // refreshed at each write of the set; the first vertex buffer of the copy (the whole vertex
+    // when interleaved) and its 32-bit indices (a mesh of 16-bit indices is refused at the write).
+    // Geometry cores are pushed before the set is built and before their arrays are added; a set
+    // whose mesh is destroyed is not written or bound again.
+    void descriptorset_push_geometry_core(u32 ds, MeshData* mesh) override;
+    u64 descriptorset_add_all_geometry_cores_vertices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_all_geometry_cores_indices(u32 ds, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_vertex_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_index_buffer(u32 ds, MeshData* mesh, u64 binding, i32 stages) override;
+    i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
+    void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
+    bool vk_gpu_render_target_copy_from_storage_image(RenderTarget* target, u64 index, i32 id) override;
+    bool vk_texture_copy_from_storage_image(RendererGpu* unused, TextureData* texture, i32 id) override;
+    bool render_target_copy_color(RenderTarget* from, RenderTarget* to, u64 index) override;
+    bool render_target_update_color_layout(RenderTarget* target, u64 index, i32 layout) override;
 
     bool set_point_sprite(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
@@ -497,6 +533,13 @@ public:
     // The swapchain buffer chosen for the frame's command buffer; VkTargets::kUnset for none.
     u32 render_target_swapchain_buffer(RenderTarget* target, u32 command_buffer);
 
+    // Texture copies of every kind (vk_texture_data.cpp): 1D, 2D, arrays and cube maps of 8-bit
+    // or float channels as RGBA8 or RGBA32F images of one level; compressed formats are refused.
+    bool upload_to_gpu_memory(RendererGpu* gpu, TextureData* data, u64 value) override;
+    bool copy_sub_texture(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width,
+                          i32 height) override;
+    bool gpu_mem_to_cpu_mem_pf12(TextureData* data) override;
+    bool gpu_mem_to_cpu_mem_pf34(TextureData* data) override;
     // A texture's image read back as RGBA8 rows; false when it has none.
     bool texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
     // A SPIR-V module from outside for a stage of a program: validated before the driver sees it.
@@ -571,9 +614,6 @@ private:
     VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
                                      const VkAttachmentShape& shape, const VkRenderWindow::SceneState& state,
                                      const char* operation);
-    // The window's frame command buffer for transfers on render targets, outside render passes;
-    // null with a trace.
-    VkCommandBuffer transfer_commands(const char* operation);
     bool resolve_targets(u32 source, u32 destination, const u64* source_index, const u64* destination_index,
                          bool depth, bool linear);
     // What a window's clears and scene draws draw into: its bound target's images, or its ring
@@ -618,6 +658,20 @@ private:
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);
     // Changes the scene-draw state of the window current on this thread; false without one.
     bool scene_state(const char* operation, const std::function<void(VkRenderWindow&)>& change);
+    // The command buffer a copy, clear or resolve records into (the current command list's, else
+    // the window's frame one), outside a render pass (a scene draws' pass ends); null with a trace.
+    VkCommandBuffer transfer_commands(const char* operation);
+    // Replaces the texture's CPU image with its GPU copy, in bytes or floats; false with a trace.
+    bool texture_read_back_data(TextureData* data, bool floats, const char* operation);
+    // The storage buffer of a mesh's vertices or 32-bit indices (its GPU copy made when missing).
+    bool mesh_buffer(MeshData* mesh, bool indices, const char* operation, VkBuffer* out);
+    u64 add_mesh_entry(u32 ds, std::vector<MeshData*> meshes, bool indices, u64 binding, i32 stages,
+                       const char* operation);
+    u64 geometry_cores_entry(u32 ds, bool indices, u64 binding, i32 stages, const char* operation);
+    // Under the sets' lock: the 1 x 1 texture of unfilled array elements; null with a trace.
+    std::shared_ptr<VkImageResource> default_texture_image(const char* operation);
+    // Hands an image let go to the retire list.
+    void retire_image(std::shared_ptr<VkImageResource> image);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
     // Starts or stops a query of that type in the recording command buffer; false with a trace.
@@ -636,6 +690,7 @@ private:
     VkRetireList retire_;  // outlives every object that retires into it
     VkPrograms programs_;
     VkTextures textures_;
+    VkStorageImages storage_;
     VkTargets targets_{retire_};
     VkExplicitState explicit_;
     VkBuffers buffers_{this, retire_};

@@ -80,18 +80,6 @@ bool VkRenderer::render_target_unbind(RenderTarget*) { return render_target_bind
 bool VkRenderer::render_target_bind_v2(RenderTarget* target, u32) { return render_target_bind(target); }
 bool VkRenderer::render_target_unbind_v2(RenderTarget*, u32) { return render_target_bind(nullptr); }
 
-VkCommandBuffer VkRenderer::transfer_commands(const char* operation) {
-    VkRenderWindow* w = current_window(operation);
-    if (!w || !begin_recording(*w)) return VK_NULL_HANDLE;
-    end_scene_pass(*w);
-    const VkCommandBuffer cb = w->frames_[w->frame_index_].commands;
-    if (explicit_.recordings[cb].in_pass) {
-        tracef_error("Vulkan renderer: %s: refused inside a render pass", operation);
-        return VK_NULL_HANDLE;
-    }
-    return cb;
-}
-
 void VkRenderer::render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b,
                                                   f32 a) {
     const char* op = "render_target_clear_color_buffer";

@@ -124,6 +124,7 @@ bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* w
         if (it == images_.end()) return false;
         image = it->second;
     }
+    if (image->format() != VK_FORMAT_R8G8B8A8_UNORM) return false;  // float images: gpu_mem_to_cpu_mem_pf34
     const std::shared_ptr<VkSharedDevice>& device = image->device();
     VkHostBuffer staging;
     const size_t bytes = static_cast<size_t>(image->width()) * image->height() * 4;
@@ -142,6 +143,13 @@ bool VkTextures::read_back(const Texture* texture, std::vector<u8>* rgba, u32* w
     if (width) *width = image->width();
     if (height) *height = image->height();
     return true;
+}
+
+std::shared_ptr<VkImageResource> VkTextures::replace(u32 id, std::shared_ptr<VkImageResource> image) {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<VkImageResource> old = std::move(images_[id]);
+    images_[id] = std::move(image);
+    return old;
 }
 
 void VkTextures::release() {

@@ -25,6 +25,8 @@ public:
     bool read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height);
     // The texture's image, held by whoever samples it; null when it has none.
     std::shared_ptr<VkImageResource> image(const Texture* texture) const;
+    // Puts the image under the texture's id; the one it replaces, for its owner to retire.
+    std::shared_ptr<VkImageResource> replace(u32 id, std::shared_ptr<VkImageResource> image);
     // Frees every image (the GPU must be done with them).
     void release();
 

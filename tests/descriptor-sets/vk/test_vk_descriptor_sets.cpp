@@ -4,136 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
-#include <string>
 
-#include "api/gpu/gpu_program_build.h"
-#include "engine/scene_registry.h"
+#include "engine/node_factories.h"
 #include "fakes/captured_traces.h"
-#include "gpu-programs/gpu_test_support.h"
-#include "tdn/command_lists.h"
-#include "tdn/create_window3d_params.h"
+#include "tdc/math.h"
+#include "tdc/mesh.h"
+#include "tdc/node.h"
+#include "tdc/texture.h"
 #include "tdn/descriptor_sets.h"
-#include "tdn/draw_calls.h"
 #include "tdn/gpu_buffer.h"
 #include "tdn/node.h"
-#include "tdn/pipeline_state.h"
 #include "tdn/samplers_d3d12.h"
-#include "tdc/texture.h"
-#include "vk_renderer.h"
-#include "vk_test_support.h"
+#include "vk_descriptor_set_fixture.h"
 
 namespace {
 
-using namespace vk_test;
-using tdc::u32;
-using u64 = unsigned long long;
-
-constexpr u32 kSize = 32;
-constexpr int kPixelStage = 1 << 1;
-
-constexpr const char* kTriangle =
-    "#version 450\n"
-    "const vec2 p[3] = vec2[](vec2(-0.8, -0.8), vec2(0.8, -0.8), vec2(0.0, 0.8));\n"
-    "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n";
-constexpr const char* kUniformColour =
-    "#version 450\n"
-    "layout(set = 0, binding = 3) uniform U { vec4 colour; } u;\n"
-    "layout(location = 0) out vec4 c;\n"
-    "void main() { c = u.colour; }\n";
-constexpr const char* kPushedColour =
-    "#version 450\n"
-    "layout(push_constant) uniform P { vec4 colour; } p;\n"
-    "layout(location = 0) out vec4 c;\n"
-    "void main() { c = p.colour; }\n";
-
-// A triangle over the whole window, sampling the texture at binding 0 by window position.
-constexpr const char* kCovering =
-    "#version 450\n"
-    "const vec2 p[3] = vec2[](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));\n"
-    "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n";
-constexpr const char* kSampled =
-    "#version 450\n"
-    "layout(set = 0, binding = 0) uniform sampler2D t;\n"
-    "layout(location = 0) out vec4 c;\n"
-    "void main() { c = texture(t, gl_FragCoord.xy / 32.0); }\n";
-
-class VkDescriptorSets : public gpu_test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, kSize, kSize,
-                                                        32, 24, nullptr, false, 0, 0, false, false, false,
-                                                        false, false, false, false, false, 0, &params);
-        w_ = tdn::kernel_get_window3d(&kernel(), id);
-        ASSERT_NE(w_, nullptr);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        watch_.check();
-    }
-    void refresh() { tdn::scene_registry_refresh(tdn::kernel_scene_registry(&kernel()), w_->registry.get()); }
-    int pipeline(const char* pixel, int ds, const char* vertex = kTriangle) {
-        tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
-        p->set_name("tri");
-        p->set_shader_source(vertex, std::strlen(vertex), 0);
-        p->set_shader_source(pixel, std::strlen(pixel), 1);
-        EXPECT_TRUE(tdn::gpu_program_build(&kernel(), p, w_));
-        refresh();
-        int id = 0;
-        EXPECT_TRUE(tdn_renderer_pipeline_state_create(0, &id, "p", static_cast<int>(p->id), nullptr));
-        EXPECT_TRUE(tdn_renderer_pipeline_state_build(0, id, ds));
-        return id;
-    }
-    int colour_buffer(float r, float g, float b) {
-        int id = 0;
-        EXPECT_TRUE(tdn_gpu_buffer_create(0, &id, "UNIFORM", nullptr, 16, nullptr));
-        refresh();
-        float rgba[4] = {r, g, b, 1.0f};
-        EXPECT_TRUE(tdn_gpu_buffer_sub_data_write_4f(0, id, 0, rgba));
-        return id;
-    }
-    // The triangle of the pipeline over a blue clear, after `inside` ran with the pipeline bound;
-    // the colour at the centre.
-    template <class Inside>
-    Rgba centre(int pso, Inside inside) {
-        return frame(pso, inside).at(kSize / 2 * kSize + kSize / 2);
-    }
-    template <class Inside>
-    std::vector<Rgba> frame(int pso, Inside inside) {
-        tdc::Renderer* r = w_->renderer;
-        r->frame_begin(w_->gpu, w_->render_window);
-        float values[5] = {0, 0, 1, 1, 1};
-        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
-        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
-        inside();
-        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
-        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
-        EXPECT_TRUE(r->present(w_->gpu, w_->render_window));
-        tdc::PresentedImage img;
-        EXPECT_TRUE(r->read_presented_image(w_->render_window, &img));
-        std::vector<Rgba> out(kSize * kSize);
-        if (img.width != kSize || img.height != kSize) return out;
-        for (u32 y = 0; y < kSize; ++y)
-            for (u32 x = 0; x < kSize; ++x) out[y * kSize + x] = pixel(img, x, y);
-        return out;
-    }
-
-    tdn::Window3d* w_ = nullptr;
-    ValidationWatch watch_;
-};
+using namespace vk_sets_test;
+using vk_sets_test::u64;
 
 TEST_F(VkDescriptorSets, AUniformBufferColoursTheTriangleAndAnUpdateReplacesIt) {
     const int red = colour_buffer(1, 0, 0);
     const int green = colour_buffer(0, 1, 0);
-    int ds = 0;
     u64 handle = 0;
-    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
-    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_gpu_buffer(0, ds, red, 3, kPixelStage, &handle));
-    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int ds = colour_set(red, &handle);
     const int pso = pipeline(kUniformColour, ds);
     EXPECT_EQ(centre(pso, [&] { EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds)); }), kRed);
 
@@ -231,6 +127,187 @@ TEST_F(VkDescriptorSets, ASampledTextureShowsSharpQuartersThroughNoneAndABlendTh
     }
     EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 4, 1, 0.0f, 0), nullptr);
     EXPECT_EQ(w_->renderer->texture_sampler_create(w_->gpu, 1, 0, 0.0f, 0), nullptr);
+}
+
+// Three regions of the window, each sampling its own element of a three-texture array.
+constexpr const char* kArraySampled =
+    "#version 450\n"
+    "layout(set = 0, binding = 2) uniform sampler2D t[3];\n"
+    "layout(location = 0) out vec4 c;\n"
+    "void main() {\n"
+    "    vec2 uv = vec2(0.5);\n"
+    "    c = gl_FragCoord.x < 10.0 ? texture(t[0], uv) : gl_FragCoord.x < 21.0 ? texture(t[1], uv) : texture(t[2], uv);\n"
+    "}\n";
+
+TEST_F(VkDescriptorSets, TextureArrayElementsAreChosenByIndexAndUnfilledOnesShowTheDefault) {
+    tdc::Renderer* r = w_->renderer;
+    auto solid = [&](tdc::u8 red, tdc::u8 green) {
+        auto t = std::make_unique<tdc::Texture>();
+        t->set_rgba8_image(1, 1, {red, green, 0, 255});
+        EXPECT_TRUE(r->texture_upload(t.get()));
+        return t;
+    };
+    std::unique_ptr<tdc::Texture> red = solid(255, 0), green = solid(0, 255);
+    const u32 ds = r->descriptorset_create(w_->gpu);
+    const u64 handle = r->descriptorset_add_resource_empty_texture_array(ds, 3, 2, kPixelStage);
+    ASSERT_EQ(handle, 0u);
+    EXPECT_EQ(r->descriptorset_add_resource_empty_texture_array(ds, 0, 4, kPixelStage),
+              tdc::Renderer::kNoDescriptorHandle);
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 0, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 2, green->get_data_ptr(), nullptr));
+    EXPECT_FALSE(r->descriptorset_update_resource_texture_array(ds, handle, 3, green->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_build(ds));
+    const int pso = pipeline(kArraySampled, static_cast<int>(ds), kCovering);
+    auto row = [&] {
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(r->descriptorset_bind(ds)); });
+        return std::vector<Rgba>{img[16 * kSize + 4], img[16 * kSize + 16], img[16 * kSize + 28]};
+    };
+    EXPECT_EQ(row(), (std::vector<Rgba>{kRed, kBlack, kGreen}));
+
+    // An element whose texture goes leaves the set unusable until it is filled again.
+    {
+        test_fakes::CapturedTraces traces;
+        green.reset();
+        EXPECT_FALSE(r->descriptorset_update(ds));
+        EXPECT_TRUE(traces.contains("was destroyed"));
+    }
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 2, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update_resource_texture_array(ds, handle, 1, red->get_data_ptr(), nullptr));
+    ASSERT_TRUE(r->descriptorset_update(ds));
+    EXPECT_EQ(row(), (std::vector<Rgba>{kRed, kRed, kRed}));
+    r->descriptorset_kill(ds);
+}
+
+// A small triangle about the origin, moved by the pushed matrix.
+constexpr const char* kPushedMatrix =
+    "#version 450\n"
+    "layout(push_constant) uniform P { mat4 m; } p;\n"
+    "const vec2 v[3] = vec2[](vec2(-0.3, -0.3), vec2(0.3, -0.3), vec2(0.0, 0.3));\n"
+    "void main() { gl_Position = p.m * vec4(v[gl_VertexIndex], 0.5, 1.0); }\n";
+constexpr const char* kGreenPixels =
+    "#version 450\n"
+    "layout(location = 0) out vec4 c;\n"
+    "void main() { c = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+
+TEST_F(VkDescriptorSets, MatrixPushesMoveTheTriangle) {
+    constexpr int kVertexStage = 1;
+    int ds = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_push_constant_range(0, ds, 0, 64, kVertexStage));
+    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int pso = pipeline(kGreenPixels, ds, kPushedMatrix);
+    tdc::mat4 moved;
+    moved.init_translate(0.5f, 0.0f, 0.0f);
+    tdn::RegistryRecord* mesh = tdn::create_mesh_record(&kernel());
+    refresh();
+    static_cast<tdc::Object*>(mesh->core_node())->set_transform(moved);
+    struct Case {
+        const char* what;
+        std::function<bool()> push;
+    };
+    const Case cases[] = {
+        {"sixteen values", [&] { return tdn_renderer_descriptorset_push_constant_4x4f(0, ds, moved.m, 0, kVertexStage); }},
+        {"an object's transform",
+         [&] {
+             return tdn_renderer_descriptorset_push_constant_object_matrix(0, ds, static_cast<int>(mesh->id), 0,
+                                                                           kVertexStage);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(c.push()); });
+        EXPECT_EQ(img[16 * kSize + 24], kGreen) << "right of the centre, where the triangle moved";
+        EXPECT_EQ(img[16 * kSize + 16], kBlue) << "the centre, where it was";
+    }
+}
+
+// Vertices read from a mesh's arrays through its indices: interleaved, five vec4 per vertex with
+// the position first.
+constexpr const char* kOneMesh =
+    "#version 450\n"
+    "layout(set = 0, binding = 0) readonly buffer V { vec4 v[]; } vb;\n"
+    "layout(set = 0, binding = 1) readonly buffer I { uint i[]; } ib;\n"
+    "void main() { gl_Position = vec4(vb.v[ib.i[gl_VertexIndex] * 5].xy, 0.5, 1.0); }\n";
+constexpr const char* kSecondCore =
+    "#version 450\n"
+    "layout(set = 0, binding = 0) readonly buffer V { vec4 v[]; } vb[2];\n"
+    "layout(set = 0, binding = 1) readonly buffer I { uint i[]; } ib[2];\n"
+    "void main() { gl_Position = vec4(vb[1].v[ib[1].i[gl_VertexIndex] * 5].xy, 0.5, 1.0); }\n";
+
+TEST_F(VkDescriptorSets, MeshesAreDrawnFromTheirArraysAsStorageBuffers) {
+    constexpr int kVertexStage = 1;
+    // A triangle on the right (or, for `left`, the left) half of the window, its faces reversed.
+    auto mesh = [&](bool left) {
+        tdn::RegistryRecord* r = tdn::create_mesh_record(&kernel());
+        refresh();
+        tdc::MeshData* m = static_cast<tdc::Mesh*>(r->core_node())->get_mesh_data();
+        EXPECT_TRUE(m->alloc_vertices(3));
+        const float s = left ? -1.0f : 1.0f;
+        const float p[3][4] = {{0.9f * s, 0.8f, 0, 1}, {0.2f * s, -0.8f, 0, 1}, {0.9f * s, -0.8f, 0, 1}};
+        for (tdc::u64 i = 0; i < 3; ++i) EXPECT_TRUE(m->set_vertex(i, tdc::MESH_ATTRIB_POSITION, p[i]));
+        EXPECT_TRUE(m->alloc_faces(1, false));
+        const tdc::u32 face[3] = {2, 1, 0};
+        EXPECT_TRUE(m->set_face(0, face));
+        return static_cast<int>(r->id);
+    };
+    const int left = mesh(true), right = mesh(false);
+    struct Case {
+        const char* what;
+        const char* shader;
+        std::function<void(int ds)> add;
+    };
+    const Case cases[] = {
+        {"one mesh's vertex and index buffers", kOneMesh,
+         [&](int ds) {
+             u64 vertices = 0, indices = 0;
+             EXPECT_EQ(tdn_renderer_descriptorset_add_resource_vertex_buffer(0, ds, right, 0, kVertexStage, &vertices), 1u);
+             EXPECT_EQ(tdn_renderer_descriptorset_add_resource_index_buffer(0, ds, right, 1, kVertexStage, &indices), 1u);
+             EXPECT_EQ(std::vector<u64>({vertices, indices}), std::vector<u64>({0, 1}));
+         }},
+        {"the second of two geometry cores", kSecondCore,
+         [&](int ds) {
+             EXPECT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, left));
+             EXPECT_TRUE(tdn_renderer_descriptorset_push_geometry_core(0, ds, right));
+             EXPECT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_vertices(0, ds, 0, kVertexStage, nullptr));
+             EXPECT_TRUE(tdn_renderer_descriptorset_add_all_geometry_cores_indices(0, ds, 1, kVertexStage, nullptr));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ds = 0;
+        ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+        c.add(ds);
+        ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+        const int pso = pipeline(kGreenPixels, ds, c.shader);
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds)); });
+        EXPECT_EQ(img[16 * kSize + 26], kGreen) << "the right mesh";
+        EXPECT_EQ(img[16 * kSize + 5], kBlue) << "not the left one";
+        EXPECT_TRUE(tdn_renderer_descriptorset_kill(0, ds));
+    }
+}
+
+// A buffer let go while a recorded command buffer binds its set is kept until that has run.
+TEST_F(VkDescriptorSets, ABufferOfABoundSetOutlivesTheCommandsThatReadIt) {
+    auto* r = static_cast<tdc::VkRenderer*>(w_->renderer);
+    const int red = colour_buffer(1, 0, 0);
+    u64 handle = 0;
+    const int ds = colour_set(red, &handle);
+    const int pso = pipeline(kUniformColour, ds);
+    const size_t before = r->objects_retired();
+    const std::vector<Rgba> img = present([&] {
+        float values[5] = {0, 0, 1, 1, 1};
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+        ASSERT_TRUE(tdn_node_kill(0, red));
+        refresh();
+        EXPECT_GT(r->objects_retired(), before) << "the buffer waits for the frame";
+    });
+    EXPECT_EQ(img[16 * kSize + 16], kRed);
+    for (int frame = 0; frame < 3; ++frame) present([] {});  // each frame in flight waited for again
+    EXPECT_LE(r->objects_retired(), before);
 }
 
 }  // namespace
