@@ -182,16 +182,18 @@ TEST_F(TextureUnitsGl, AComputeProgramWritesAnImageBoundWriteOnly) {
     lua("td_gpu_program.run_compute(" + std::to_string(cs) + ", 4, 4, 1)");
     lua("td_texture.image_unbind(" + ids + ", 2, '')");
 
+    // Read back and read texel by texel through the script library; texels come as 0 to 1.
     tdc::Texture* t = texture(tex);
     std::memset(t->get_layer_pixels(0), 0, t->get_layer_size());
-    ASSERT_TRUE(w->renderer->gpu_mem_to_cpu_mem_pf12(t->get_data_ptr()));
+    lua("td_texture.gpu_mem_to_cpu_mem(" + ids + ")");
     for (u32 y = 0; y < 4; ++y)
-        for (u32 x = 0; x < 4; ++x) {
-            const tdc::u8* p = t->get_layer_pixels(0) + (y * 4 + x) * 4;
-            EXPECT_EQ((Rgba{p[0], p[1], p[2], p[3]}),
-                      (Rgba{static_cast<tdc::u8>(10 + 40 * x), static_cast<tdc::u8>(20 + 50 * y), 200, 255}))
+        for (u32 x = 0; x < 4; ++x)
+            EXPECT_EQ(script.eval("local r, g, b, a = td_texture.get_texel_2d(" + ids + ", " + std::to_string(x) +
+                                  ", " + std::to_string(y) +
+                                  ") local f = function(v) return math.floor(v * 255 + 0.5) end "
+                                  "return string.format('%d %d %d %d', f(r), f(g), f(b), f(a))"),
+                      std::to_string(10 + 40 * x) + " " + std::to_string(20 + 50 * y) + " 200 255")
                 << x << "," << y;
-        }
 }
 
 TEST_F(TextureUnitsGl, AComputeProgramCopiesAnImageBoundForReadingIntoOneBoundWriteOnly) {
