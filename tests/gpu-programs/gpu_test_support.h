@@ -29,6 +29,7 @@
 #include "tdc/log.h"
 #include "tdc/plugin.h"
 #include "tdn/app_engine.h"
+#include "tdn/create_window3d_params.h"
 
 namespace gpu_test {
 
@@ -113,6 +114,36 @@ protected:
         tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
         EXPECT_TRUE(w && w->make_current(true));
         return w;
+    }
+
+#ifdef TDN_VK_PLUGIN
+    // A window on the Vulkan renderer's plugin file, with the validation layer on; made current on
+    // this thread when `current`.
+    tdn::Window3d* add_vk_window(int width, int height, bool current = false) {
+        create_window3d_params params;
+        params.set_renderer_options("validation");
+        const tdc::u32 id = engine.core3d_create_window3d_v5(
+            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false,
+            false, false, false, false, false, false, false, 0, &params);
+        EXPECT_NE(id, 0u);
+        tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
+        EXPECT_TRUE(w && (!current || w->make_current(true)));
+        return w;
+    }
+#endif
+
+    // A Lua script of the scene registry, named on its record and in its script.
+    tdn::ScriptRecord* add_lua_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
+        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
+        EXPECT_NE(r, nullptr);
+        if (!r) return nullptr;
+        r->set_name(name);
+        tdn::Script* s = r->get_script();
+        s->set_name(name);
+        s->set_run_mode(mode);
+        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
+        if (source) s->set_source_code(source);
+        return r;
     }
 
     // One frame that draws the program over the whole window, then the presented image.

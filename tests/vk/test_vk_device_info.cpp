@@ -61,15 +61,6 @@ protected:
     }
     std::string lua(const std::string& code) { return eval(lua_.get(), code); }
 
-    tdn::Window3d* add_vk_window() {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(
-            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, 4, 4, 32, 24, nullptr, false, 0, 0, false, false,
-            false, false, false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        return tdn::kernel_get_window3d(&kernel(), id);
-    }
 
     std::unique_ptr<lua_State, tdn::test::StateCloser> lua_;
     ValidationWatch watch_;
@@ -289,7 +280,7 @@ TEST_F(VkDeviceInfoTest, TheDevicesOwnAnswers) {
     EXPECT_EQ(lua("return td_vk.shader_core_properties_amd_get_value(0, 'wavefrontSize')"), "0");
 
     // Window-bound, on a Vulkan window; the window keeps rendering after the window-less renderer goes.
-    tdn::Window3d* w = add_vk_window();
+    tdn::Window3d* w = add_vk_window(4, 4);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(tdn_renderer_vk_gpu_get_limit_ui32(0, 0, "maxImageDimension2D"), l.maxImageDimension2D);
     EXPECT_EQ(tdn_renderer_vk_get_feature_state(0, 0, "dynamicRendering"), direct.f13.dynamicRendering);

@@ -32,25 +32,6 @@ protected:
         watch_.check();
     }
 
-    // A window on the Vulkan renderer's plugin file, with the validation layer on.
-    tdn::Window3d* add_vk_window(int width, int height) {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(
-            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false,
-            false, false, false, false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        return tdn::kernel_get_window3d(&kernel(), id);
-    }
-    void add_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
-        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
-        r->set_name(name);
-        tdn::Script* s = r->get_script();
-        s->set_name(name);
-        s->set_run_mode(mode);
-        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
-        s->set_source_code(source);
-    }
     tdn::GpuProgramRecord* program(const char* name, const char* vertex, const char* pixel) {
         tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
         p->set_name(name);
@@ -89,8 +70,8 @@ TEST_F(VkEngineTest, AnInitAndAFrameScriptRunSixtyFramesOnThePluginFile) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(vk(w), nullptr);
     EXPECT_EQ(w->renderer->get_api_type(), tdc::RENDERER_API_VULKAN);
-    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "frames = 0");
-    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME, "frames = frames + 1");
+    add_lua_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT, "frames = 0");
+    add_lua_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME, "frames = frames + 1");
     ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w->id)));
     ASSERT_NE(w->lua_master_state, nullptr);
 
@@ -179,11 +160,11 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
     tdn::GpuProgramRecord* quad_prog = program("quad_prog", vertex, colour);
     program("gl_prog", "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n",
             "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
-    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
+    add_lua_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
                "quad = td_mesh.create_quad(2, 2)\n"
                "for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 0, 1, 0, 1) end\n"
                "prog = td_node.getid('quad_prog')\ngl_prog = td_node.getid('gl_prog')\n");
-    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
+    add_lua_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
                "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
                "td_gpu_program.bind(gl_prog)\ntd_object.render(quad)\n"
                "td_gpu_program.bind(prog)\ntd_object.render(quad)\n"

@@ -60,15 +60,7 @@ protected:
         watch_.check();
     }
 
-    tdn::Window3d* add_window(int width, int height) {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width,
-                                                        height, 32, 24, nullptr, false, 0, 0, false, false,
-                                                        false, false, false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        return tdn::kernel_get_window3d(&kernel(), id);
-    }
+    tdn::Window3d* add_window(int width, int height) { return add_vk_window(width, height); }
     tdn::GpuProgramRecord* program(const char* name, const std::string& vertex, const std::string& pixel) {
         tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
         p->set_name(name);

@@ -19,17 +19,7 @@ protected:
         watch_.check();
     }
 
-    tdn::Window3d* open(int width, int height) {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(
-            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false,
-            false, false, false, false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        w_ = tdn::kernel_get_window3d(&kernel(), id);
-        EXPECT_TRUE(w_ && w_->make_current(true));
-        return w_;
-    }
+    tdn::Window3d* open(int width, int height) { return w_ = add_vk_window(width, height, true); }
     tdc::PresentedImage presented() {
         tdc::PresentedImage img;
         EXPECT_TRUE(w_->renderer->present(w_->gpu, w_->render_window));

@@ -29,26 +29,6 @@ protected:
         EngineTest::TearDown();
         watch_.check();
     }
-    tdn::Window3d* open(int size = 16, bool current = true) {
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const tdc::u32 id = engine.core3d_create_window3d_v5(
-            TDN_VK_PLUGIN, nullptr, nullptr, false, -1, size, size, 32, 24, nullptr, false, 0, 0, false, false,
-            false, false, false, false, false, false, 0, &params);
-        EXPECT_NE(id, 0u);
-        tdn::Window3d* w = tdn::kernel_get_window3d(&kernel(), id);
-        EXPECT_TRUE(w && (!current || w->make_current(true)));
-        return w;
-    }
-    void add_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
-        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
-        r->set_name(name);
-        tdn::Script* s = r->get_script();
-        s->set_name(name);
-        s->set_run_mode(mode);
-        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
-        s->set_source_code(source);
-    }
     void program(const char* name, const char* vertex, const char* pixel) {
         tdn::GpuProgramRecord* p = tdn::create_gpu_program_record(&kernel());
         p->set_name(name);
@@ -65,7 +45,7 @@ protected:
 };
 
 TEST_F(RendererInfoVk, TheDevicesIdentityAndNoOpenGLState) {
-    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(add_vk_window(16, 16, true), nullptr);
     char model[128] = {}, vendor[128] = {}, version[128] = {};
     EXPECT_TRUE(tdn_renderer_get_renderer_model(0, model));
     EXPECT_NE(std::string(model).find("llvmpipe"), std::string::npos) << model;
@@ -104,16 +84,16 @@ TEST_F(RendererInfoVk, TheDevicesIdentityAndNoOpenGLState) {
 // frame, and twenty under a timer in the first: after the frames both are available, the query
 // counting the quad's 16 x 16 samples and the timer above 0.
 TEST_F(RendererInfoVk, AQueryAndATimerAroundDrawsInTheFrame) {
-    tdn::Window3d* w = open(32, false);
+    tdn::Window3d* w = add_vk_window(32, 32, false);
     ASSERT_NE(w, nullptr);
     program("quad_prog",
             "#version 450\nlayout(location = 0) in vec4 tdn_Vertex;\n"
             "void main() { gl_Position = vec4(tdn_Vertex.xy * 0.5, 0.5, 1.0); }\n",
             "#version 450\nlayout(location = 0) out vec4 o;\nvoid main() { o = vec4(1.0); }\n");
-    add_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
+    add_lua_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
                "quad = td_mesh.create_quad(2, 2)\nprog = td_node.getid('quad_prog')\n"
                "q = td_renderer.query_create()\nframes = 0\n");
-    add_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
+    add_lua_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
                "frames = frames + 1\n"
                "td_gpu_program.bind(prog)\n"
                "td_renderer.query_start(q, 'GL_SAMPLES_PASSED')\n"
@@ -151,7 +131,7 @@ TEST_F(RendererInfoVk, AQueryAndATimerAroundDrawsInTheFrame) {
 }
 
 TEST_F(RendererInfoVk, NoRayTracingAndNoOnScreenDisplay) {
-    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(add_vk_window(16, 16, true), nullptr);
     unsigned int value = 7;
     unsigned long long wide = 7;
     EXPECT_FALSE(tdn_renderer_vk_raytracing_get_property_value_nv(0, 0, "maxRecursionDepth", &value));
@@ -168,7 +148,7 @@ TEST_F(RendererInfoVk, NoRayTracingAndNoOnScreenDisplay) {
 // The sweep over every script entry, wrong kinds and extreme values, with a window on this
 // renderer: no crash, no Lua error, no validation message.
 TEST_F(RendererInfoVk, NoEntryCrashesOrRaisesWithAWindow) {
-    ASSERT_NE(open(64), nullptr);
+    ASSERT_NE(add_vk_window(64, 64, true), nullptr);
     EXPECT_EQ(tdn::test::sweep(), "");
 }
 
