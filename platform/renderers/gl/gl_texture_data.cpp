@@ -59,15 +59,6 @@ GLenum gl_target(TEXTURE_KIND kind) {
     }
 }
 
-GLenum binding_of(GLenum target) {
-    switch (target) {
-        case GL_TEXTURE_1D: return GL_TEXTURE_BINDING_1D;
-        case GL_TEXTURE_2D_ARRAY: return GL_TEXTURE_BINDING_2D_ARRAY;
-        case GL_TEXTURE_CUBE_MAP: return GL_TEXTURE_BINDING_CUBE_MAP;
-        default: return GL_TEXTURE_BINDING_2D;
-    }
-}
-
 // The GPU copy keeps what the CPU image holds: a load's four channels stay four whatever format
 // was asked for, so that its alpha survives.
 GLenum internal_of(u32 channels, bool floats) {
@@ -106,7 +97,7 @@ std::vector<u8> rgba8_layer(const u8* src, size_t texels, u32 channels) {
 class ScopedTextureBinding {
 public:
     ScopedTextureBinding(const GlFunctions& gl, GLenum target, GLuint name) : gl_(gl), target_(target) {
-        gl_.glGetIntegerv(binding_of(target), &before_);
+        gl_.glGetIntegerv(gl_binding_query(target), &before_);
         gl_.glBindTexture(target, name);
         gl_.glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack_);
         gl_.glGetIntegerv(GL_PACK_ALIGNMENT, &pack_);
