@@ -16,16 +16,17 @@ const VkImageResource* VkRenderer::target_colour(RenderTarget* target, u64 index
         return nullptr;
     }
     if (t->samples != VK_SAMPLE_COUNT_1_BIT) {
-        tracef_error("Vulkan renderer: %s: render target %u is multisampled: resolve it into a single-sampled "
-                     "target to sample its colour",
-                     op, t->id);
+        tracef_error(
+            "Vulkan renderer: %s: render target %u is multisampled: resolve it into a single-sampled "
+            "target to sample its colour",
+            op, t->id);
         return nullptr;
     }
     return &t->colours[index];
 }
 
-bool VkRenderer::target_entry(RenderTarget* target, u64 index, TextureSampler* sampler, u64 binding, i32 stages,
-                              const char* op, VkDescriptorEntry* e) {
+bool VkRenderer::target_entry(RenderTarget* target, u64 index, TextureSampler* sampler, u64 binding,
+                              i32 stages, const char* op, VkDescriptorEntry* e) {
     if (!vk_descriptor_place(binding, stages, op, e) || !target_colour(target, index, op)) return false;
     e->type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     e->target = target;
