@@ -344,7 +344,7 @@ void VkRenderer::begin_rendering(VkCommandBuffer cb, VkRecording& rec, const VkP
     dependency.pMemoryBarriers = &barrier;
     fn.vkCmdPipelineBarrier2(cb, &dependency);
     VkRenderingAttachmentInfo colour_attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    colour_attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colour_attachment.imageLayout = images.colour_layout;
     colour_attachment.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     colour_attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     colour_attachment.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};

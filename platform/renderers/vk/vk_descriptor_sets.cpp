@@ -287,6 +287,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
     std::vector<std::vector<VkDescriptorImageInfo>> image_infos(s.entries.size());
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
+    std::vector<u64> image_keys;  // render-target images: their target owns them
     std::vector<VkWriteDescriptorSet> writes;
     for (size_t i = 0; i < s.entries.size(); ++i) {
         const VkDescriptorEntry& e = s.entries[i];
@@ -324,6 +325,14 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                 if (!mesh_buffer(m, e.mesh_part == 2, operation, &buffer)) return false;
                 infos[i].push_back({buffer, 0, VK_WHOLE_SIZE});
             }
+            continue;
+        }
+        if (e.target) {
+            const VkImageResource* image = target_colour(e.target, e.target_index, operation);
+            if (!image) return false;
+            image_infos[i].push_back({e.sampler->sampler, image->view(), VkTargets::kColourLayout});
+            image_keys.push_back(vk_object_key(image->image()));
+            samplers.push_back(e.sampler);
             continue;
         }
         if (e.texture) {
@@ -385,7 +394,7 @@ bool VkRenderer::write_descriptor_set(VkDescriptorSetObject& s, const char* oper
                         used = std::move(s.samplers)] { destroy_objects(*device, old, {}); });
     s.images = std::move(images);
     s.samplers = std::move(samplers);
-    s.buffer_keys.clear();
+    s.buffer_keys = std::move(image_keys);
     for (const std::vector<VkDescriptorBufferInfo>& list : infos)
         for (const VkDescriptorBufferInfo& b : list) s.buffer_keys.push_back(vk_object_key(b.buffer));
     s.pool = pool;

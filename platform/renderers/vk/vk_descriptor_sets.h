@@ -17,6 +17,7 @@
 namespace tdc {
 
 class GpuBufferData;
+class GpuRenderTarget;
 class MeshData;
 class TextureData;
 class VkImageResource;
@@ -30,6 +31,8 @@ struct VkDescriptorEntry {
     TextureData* texture = nullptr;                  // combined image samplers
     std::shared_ptr<VkSamplerObject> sampler;        // null: the default sampler
     i32 storage_image = 0;                           // a free-standing storage image's id
+    GpuRenderTarget* target = nullptr;               // a render target's colour `target_index`
+    u32 target_index = 0;
     u32 count = 1;                                   // descriptors at the binding
     // Texture arrays: an element each (null: the default texture), with its sampler object, and
     // which elements lost their texture to its destruction.
@@ -56,8 +59,8 @@ struct VkDescriptorSetObject {
     // What the written set samples, kept until the pool that holds it goes.
     std::vector<std::shared_ptr<VkImageResource>> images;
     std::vector<std::shared_ptr<VkSamplerObject>> samplers;
-    // The buffers the written set names: each command buffer that binds the set uses them, so
-    // that a buffer let go waits for it (vk_retire.h).
+    // The buffers and render-target images the written set names: each command buffer that binds
+    // the set uses them, so that one let go waits for it (vk_retire.h).
     std::vector<u64> buffer_keys;
 };
 

@@ -186,7 +186,7 @@ bool VkRenderer::clear_current(const f32* rgba, const f32* depth, const i32* ste
     for (const VkImageResource* image : pass.colours) {
         VkRenderingAttachmentInfo c{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
         c.imageView = image->view();
-        c.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        c.imageLayout = pass.colour_layout;
         c.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
         c.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         colours.push_back(c);

@@ -90,6 +90,7 @@ struct VkAttachmentShape {
 struct VkPassImages {
     std::vector<const VkImageResource*> colours;
     const VkImageResource* depth = nullptr;
+    VkImageLayout colour_layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;  // where the colours rest
     u32 width = 0;
     u32 height = 0;
     VkAttachmentShape shape() const;

@@ -305,8 +305,8 @@ public:
     // in the general layout. Only free-standing storage images enter descriptor sets as storage
     // images; copies are recorded on the current command list, outside a render pass, and scale
     // the source over the destination. A texture copied into becomes RGBA8 of the storage image's
-    // size. Render targets have one colour buffer (index 0), resting as an attachment: a layout
-    // change is recorded and undone at once, as every later use expects the resting layout.
+    // size. Render targets' colours rest in the general layout: a layout change is recorded and
+    // undone at once, as every later use expects the resting layout.
     // Ray-tracing storage images are not offered (no ray tracing on the devices here).
     u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
                                                  RenderTarget* target, u64 index, u64 binding,
@@ -314,6 +314,13 @@ public:
     bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
                                                      RenderTarget* target, u64 index, u64 binding,
                                                      i32 stages) override;
+    // Render-target colours (vk_descriptor_targets.cpp), sampled in the general layout the colours
+    // rest in; multisampled targets are refused. A set written before its target was resized
+    // binds again after an update; a destroyed target leaves its sets until it is replaced.
+    u64 descriptorset_add_resource_rt_color(u32 ds, RenderTarget* target, u64 index, TextureSampler* sampler,
+                                            u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, RenderTarget* target, u64 index,
+                                                TextureSampler* sampler, u64 binding, i32 stages) override;
     // Texture arrays (vk_descriptor_kinds.cpp) of up to kMaxTextureArray elements; unfilled ones
     // show a 1 x 1 opaque black texture through the default sampler.
     static constexpr u32 kMaxTextureArray = 1024;
@@ -653,6 +660,14 @@ private:
     // The entry of a texture with its sampler object (the default one for none); false with a trace.
     bool texture_entry(TextureData* texture, TextureSampler* sampler, u64 binding, i32 stages,
                        const char* operation, VkDescriptorEntry* e);
+    // A single-sampled target's colour `index`, or null with a trace naming the operation.
+    const VkImageResource* target_colour(RenderTarget* target, u64 index, const char* operation);
+    // The entry of a render target's colour; false with a trace.
+    bool target_entry(RenderTarget* target, u64 index, TextureSampler* sampler, u64 binding, i32 stages,
+                      const char* operation, VkDescriptorEntry* e);
+    // The sets holding the target's colours: dropped ones when it is destroyed, else rewritten at
+    // their next update for its new images.
+    void sets_lose_target(const RenderTarget* target, bool destroyed);
     // Checks and adds or replaces an entry of a set.
     u64 add_entry(u32 ds, VkDescriptorEntry e, const char* operation);
     bool replace_entry(u32 ds, u64 handle, VkDescriptorEntry e, const char* operation);

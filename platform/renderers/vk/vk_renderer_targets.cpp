@@ -31,6 +31,7 @@ bool VkRenderer::render_target_destroy(RenderTarget* target) {
     if (!t) return false;
     // The window's scene pass may still draw into it: that pass ends first.
     if (VkRenderWindow* w = VkBinding::current(); w && w->target_id_ == t->id) end_scene_pass(*w);
+    sets_lose_target(t, true);
     return targets_.destroy(t);
 }
 bool VkRenderer::render_target_kill(RendererGpu*, RenderTarget* target) {
@@ -110,8 +111,9 @@ void VkRenderer::render_target_resize(RenderTarget* target, u32 width, u32 heigh
     if (!t) return;
     VkRenderWindow* w = VkBinding::current();
     if (w && w->target_id_ == t->id) end_scene_pass(*w);
-    if (targets_.resize(t, width, height, depth_format()) && w && w->target_id_ == t->id)
-        w->viewport_ = {{0, 0}, {t->width, t->height}};
+    if (!targets_.resize(t, width, height, depth_format())) return;
+    sets_lose_target(t, false);
+    if (w && w->target_id_ == t->id) w->viewport_ = {{0, 0}, {t->width, t->height}};
 }
 
 bool VkRenderer::resolve_targets(u32 source, u32 destination, const u64* source_index,

@@ -197,7 +197,7 @@ bool VkRenderer::vk_gpu_render_target_copy_from_storage_image(RenderTarget* targ
     if (!colour) return false;
     const VkCommandBuffer cb = transfer_commands(op);
     if (!cb) return false;
-    record_blit(cb, *image, VK_IMAGE_LAYOUT_GENERAL, *colour, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    record_blit(cb, *image, VK_IMAGE_LAYOUT_GENERAL, *colour, VkTargets::kColourLayout);
     retire_.use(cb, vk_object_key(image->image()));
     targets_.use(cb, *t);
     return true;
@@ -247,8 +247,7 @@ bool VkRenderer::render_target_copy_color(RenderTarget* from, RenderTarget* to, 
     if (!dest) return false;
     const VkCommandBuffer cb = transfer_commands(op);
     if (!cb) return false;
-    record_blit(cb, *source, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, *dest,
-                VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    record_blit(cb, *source, VkTargets::kColourLayout, *dest, VkTargets::kColourLayout);
     targets_.use(cb, *a);
     targets_.use(cb, *b);
     return true;
@@ -266,10 +265,10 @@ bool VkRenderer::render_target_update_color_layout(RenderTarget* target, u64 ind
     }
     const VkCommandBuffer cb = transfer_commands(op);
     if (!cb) return false;
-    // The colour rests as an attachment between commands, where each later use expects it.
-    if (wanted != VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL) {
-        t->colours[index].transition(cb, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, wanted);
-        t->colours[index].transition(cb, wanted, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    // The colour rests in one layout between commands, where each later use expects it.
+    if (wanted != VkTargets::kColourLayout) {
+        t->colours[index].transition(cb, VkTargets::kColourLayout, wanted);
+        t->colours[index].transition(cb, wanted, VkTargets::kColourLayout);
         targets_.use(cb, *t);
     }
     return true;

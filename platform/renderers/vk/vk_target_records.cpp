@@ -12,7 +12,8 @@ namespace tdc {
 
 namespace {
 
-constexpr VkImageLayout kColourLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+constexpr VkImageLayout kColourLayout = VkTargets::kColourLayout;
+constexpr VkImageLayout kWindowLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
 constexpr VkImageLayout kDepthLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
 
 VkImageBlit whole_blit(const VkImageResource& from, const VkImageResource& to, VkImageAspectFlags aspect) {
@@ -65,12 +66,12 @@ void VkTargets::source_end(VkCommandBuffer commands, const Target& t, u32 index)
 void VkTargets::record_blit(VkCommandBuffer commands, const Target& target,
                             const VkImageResource& window_image) const {
     const VkImageResource& source = source_begin(commands, target, 0);
-    window_image.transition(commands, kColourLayout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    window_image.transition(commands, kWindowLayout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     const VkImageBlit region = whole_blit(source, window_image, VK_IMAGE_ASPECT_COLOR_BIT);
     target.device->fn().vkCmdBlitImage(commands, source.image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                                        window_image.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region,
                                        VK_FILTER_LINEAR);
-    window_image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kColourLayout);
+    window_image.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kWindowLayout);
     source_end(commands, target, 0);
     use(commands, target);
 }

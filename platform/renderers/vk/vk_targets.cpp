@@ -12,6 +12,7 @@ VkPassImages VkTargets::Target::pass() const {
     VkPassImages p;
     for (const VkImageResource& c : colours) p.colours.push_back(&c);
     p.depth = depth ? &depth : nullptr;
+    p.colour_layout = kColourLayout;
     p.width = width;
     p.height = height;
     return p;
@@ -87,8 +88,7 @@ bool VkTargets::make_images(const std::shared_ptr<VkSharedDevice>& device, const
                 c.transition(commands, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
                 device->fn().vkCmdClearColorImage(commands, c.image(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                                                   &black, 1, &colour_range);
-                c.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+                c.transition(commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kColourLayout);
             }
         if (out->depth) {
             const VkClearDepthStencilValue far{1.0f, 0};

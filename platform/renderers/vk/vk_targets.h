@@ -1,7 +1,8 @@
 #pragma once
 // Render targets of the Vulkan renderer, found by id: 0 to 8 RGBA8 colour images and a
 // depth-stencil image as the creator asks, single-sampled or multisampled, on the renderer's
-// device, in their attachment layouts between commands. A multisampled target keeps a
+// device. Between commands the colours rest in the general layout, which drawing and sampling both
+// accept, so that a descriptor set may sample one in a pass; depth rests as an attachment. A multisampled target keeps a
 // single-sample image per colour that blits and reads resolve it into. Binding one makes it what
 // a window's clears and scene draws draw into; a blit scales its first colour over the window's
 // ring image. Images a command buffer recorded are let go through the retire list.
@@ -25,6 +26,7 @@ public:
     static constexpr u32 kUnset = ~0u;
     static constexpr u64 kMaxColours = 8;
     static constexpr VkFormat kColourFormat = VK_FORMAT_R8G8B8A8_UNORM;
+    static constexpr VkImageLayout kColourLayout = VK_IMAGE_LAYOUT_GENERAL;
 
     // What a creator asks for: 8-bit formats only; samples 0 or 1 mean none.
     struct Shape {
@@ -71,7 +73,7 @@ public:
     // The recording command buffer names every image of the target.
     void use(VkCommandBuffer commands, const Target& target) const;
 
-    // Recorders, outside render passes; each leaves the images in their attachment layouts.
+    // Recorders, outside render passes; each leaves the images in their resting layouts.
     // The target's first colour (resolved first when multisampled) scaled over the ring image.
     void record_blit(VkCommandBuffer commands, const Target& target,
                      const VkImageResource& window_image) const;

@@ -1,5 +1,6 @@
 // Descriptor sets and push constants on the Vulkan renderer: a triangle coloured from a uniform GPU
-// buffer, from a replaced one, and by push constants; destroyed resources and pushes past the ranges.
+// buffer, from a replaced one, and by push constants; textures, texture arrays and render targets'
+// colours sampled; destroyed resources and pushes past the ranges.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "tdn/descriptor_sets.h"
 #include "tdn/gpu_buffer.h"
 #include "tdn/node.h"
+#include "tdn/render_target.h"
 #include "tdn/samplers_d3d12.h"
 #include "vk_descriptor_set_fixture.h"
 
@@ -308,6 +310,119 @@ TEST_F(VkDescriptorSets, ABufferOfABoundSetOutlivesTheCommandsThatReadIt) {
     EXPECT_EQ(img[16 * kSize + 16], kRed);
     for (int frame = 0; frame < 3; ++frame) present([] {});  // each frame in flight waited for again
     EXPECT_LE(r->objects_retired(), before);
+}
+
+// A render target's colour sampled over the window: cleared by a pass, drawn over by a triangle of
+// the window's pass, after a resize and after its target is killed while a frame still binds it.
+TEST_F(VkDescriptorSets, ARenderTargetsColourIsSampledUntilItsTargetGoes) {
+    auto* r = static_cast<tdc::VkRenderer*>(w_->renderer);
+    tdc::RenderTarget* green = r->render_target_create(kSize, kSize);
+    tdc::RenderTarget* red = r->render_target_create(kSize, kSize);
+    ASSERT_TRUE(green && red);
+    const int green_id = static_cast<int>(green->id), red_id = static_cast<int>(red->id);
+    auto clear = [&](int target, float g) {
+        float values[5] = {1 - g, g, 0, 1, 1};
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, static_cast<unsigned>(target), 1));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+    };
+    present([&] {
+        clear(green_id, 1);
+        clear(red_id, 0);
+    });
+    int ds = 0;
+    u64 handle = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_rt_color(0, ds, green_id, 0, 0, 0, kPixelStage, &handle));
+    ASSERT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    const int pso = pipeline(kSampled, ds, kCovering);
+    auto corners_and_centre = [&] {
+        const std::vector<Rgba> img = frame(pso, [&] { EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds)); });
+        return std::vector<Rgba>{img[0], img[kSize * kSize - 1], img[kSize / 2 * kSize + kSize / 2]};
+    };
+    EXPECT_EQ(corners_and_centre(), (std::vector<Rgba>{kGreen, kGreen, kGreen}));
+    // Cleared again in the frame that samples it, before the window's pass.
+    const std::vector<Rgba> again = present([&] {
+        clear(green_id, 0);
+        float values[5] = {0, 0, 1, 1, 1};
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+    });
+    EXPECT_EQ(again[kSize / 2 * kSize + kSize / 2], kRed);
+
+    // New images after a resize: the set binds again once updated, and shows them (fresh, black).
+    {
+        test_fakes::CapturedTraces traces;
+        r->render_target_resize(green, kSize / 2, kSize / 2);
+        EXPECT_FALSE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(traces.contains("update it first"));
+    }
+    ASSERT_TRUE(tdn_renderer_descriptorset_update(0, ds));
+    EXPECT_EQ(corners_and_centre(), (std::vector<Rgba>{kBlack, kBlack, kBlack}));
+
+    // Killed while the frame that binds the set is still recorded: the frame is drawn, and the set
+    // is refused until another target replaces it.
+    {
+        test_fakes::CapturedTraces traces;
+        const std::vector<Rgba> img = present([&] {
+            float values[5] = {0, 0, 1, 1, 1};
+            EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, 0, values, 0, 1));
+            EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+            EXPECT_TRUE(tdn_renderer_descriptorset_bind(0, ds));
+            EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+            EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, 0));
+            EXPECT_TRUE(tdn_gpu_render_target_kill(0, green_id));
+        });
+        EXPECT_EQ(img[kSize / 2 * kSize + kSize / 2], kBlack);
+        EXPECT_FALSE(tdn_renderer_descriptorset_update(0, ds));
+        EXPECT_FALSE(tdn_renderer_descriptorset_bind(0, ds));
+        EXPECT_TRUE(traces.contains("was destroyed"));
+    }
+    ASSERT_TRUE(tdn_renderer_descriptorset_update_resource_rt_color(0, ds, handle, red_id, 0, 0, 0, kPixelStage));
+    ASSERT_TRUE(tdn_renderer_descriptorset_update(0, ds));
+    EXPECT_EQ(corners_and_centre(), (std::vector<Rgba>{kRed, kRed, kRed}));
+    EXPECT_TRUE(tdn_renderer_descriptorset_kill(0, ds));
+}
+
+// Colours that cannot be sampled add nothing: a multisampled target's, a colour past the target's,
+// an unknown target.
+TEST_F(VkDescriptorSets, UnsampleableRenderTargetColoursAreRefused) {
+    tdc::Renderer* r = w_->renderer;
+    tdc::RenderTarget* multisampled =
+        r->render_target_create(w_->gpu, kSize, kSize, tdc::PF_R8G8B8A8, 1, true, false, false, 4, false);
+    tdc::RenderTarget* two = r->render_target_create(w_->gpu, kSize, kSize, tdc::PF_R8G8B8A8, 2, true, false, false,
+                                                     0, false);
+    ASSERT_TRUE(multisampled && two);
+    int ds = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_create(0, &ds));
+    // The renderer's refusals hand out no handle; an unknown target reaches no renderer.
+    struct Case {
+        int target;
+        u64 index;
+        bool answer;
+        u64 handle;
+        const char* trace;
+    };
+    for (const Case& c : {Case{static_cast<int>(multisampled->id), 0, true, 4294967295ull, "is multisampled"},
+                          Case{static_cast<int>(two->id), 2, true, 4294967295ull, "has no colour buffer 2"},
+                          Case{999, 0, false, 7, "999"}}) {
+        SCOPED_TRACE(c.trace);
+        test_fakes::CapturedTraces traces;
+        u64 handle = 7;
+        EXPECT_EQ(tdn_renderer_descriptorset_add_resource_rt_color(0, ds, c.target, c.index, 0, 0, kPixelStage,
+                                                                   &handle),
+                  c.answer);
+        EXPECT_EQ(handle, c.handle);
+        EXPECT_TRUE(traces.contains(c.trace));
+    }
+    u64 handle = 0;
+    ASSERT_TRUE(tdn_renderer_descriptorset_add_resource_rt_color(0, ds, static_cast<int>(two->id), 1, 0, 0,
+                                                                 kPixelStage, &handle));
+    EXPECT_EQ(handle, 0u) << "nothing was added before";
+    EXPECT_TRUE(tdn_renderer_descriptorset_build(0, ds));
+    EXPECT_TRUE(tdn_renderer_descriptorset_kill(0, ds));
 }
 
 }  // namespace
