@@ -67,12 +67,7 @@ class VkDescriptorSets : public gpu_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        create_window3d_params params;
-        params.set_renderer_options("validation");
-        const u32 id = engine.core3d_create_window3d_v5(TDN_VK_PLUGIN, nullptr, nullptr, false, -1, kSize, kSize,
-                                                        32, 24, nullptr, false, 0, 0, false, false, false,
-                                                        false, false, false, false, false, 0, &params);
-        w_ = tdn::kernel_get_window3d(&kernel(), id);
+        w_ = add_vk_window(kSize, kSize);
         ASSERT_NE(w_, nullptr);
     }
     void TearDown() override {
