@@ -13,6 +13,7 @@
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
 #include "engine/script_plugins.h"
+#include "fakes/lua_script_record.h"
 #include "fakes/stub_kmod_script.h"
 #include "tdc/journal.h"
 #include "tdc/vr.h"
@@ -63,16 +64,7 @@ protected:
 
     // A Lua script of the scene registry, named on its record and in its script.
     tdn::ScriptRecord* add_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source = nullptr) {
-        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
-        EXPECT_NE(r, nullptr);
-        if (!r) return nullptr;
-        r->set_name(name);
-        tdn::Script* s = r->get_script();
-        s->set_name(name);
-        s->set_run_mode(mode);
-        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
-        if (source) s->set_source_code(source);
-        return r;
+        return tdn::test::add_lua_script(kernel(), name, mode, source);
     }
 
     // A fresh engine, as each row of a table needs.

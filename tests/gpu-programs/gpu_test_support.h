@@ -21,6 +21,7 @@
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
 #include "fakes/captured_traces.h"
+#include "fakes/lua_script_record.h"
 #include "tdc/journal.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
@@ -132,18 +133,8 @@ protected:
     }
 #endif
 
-    // A Lua script of the scene registry, named on its record and in its script.
     tdn::ScriptRecord* add_lua_script(const char* name, tdn::SCRIPT_RUN_MODE mode, const char* source) {
-        tdn::ScriptRecord* r = tdn::create_script_record(&kernel());
-        EXPECT_NE(r, nullptr);
-        if (!r) return nullptr;
-        r->set_name(name);
-        tdn::Script* s = r->get_script();
-        s->set_name(name);
-        s->set_run_mode(mode);
-        s->set_language(tdn::SCRIPT_LANGUAGE_LUA);
-        if (source) s->set_source_code(source);
-        return r;
+        return tdn::test::add_lua_script(kernel(), name, mode, source);
     }
 
     // One frame that draws the program over the whole window, then the presented image.
