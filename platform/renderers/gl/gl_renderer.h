@@ -149,8 +149,6 @@ public:
     i32 get_opengl_error(i32 a, i32 b) override;
     const char* get_opengl_error_code_str(i32 code) override;
     const char* get_renderer_vendor() override;
-    i32 get_api_version_major() override;
-    i32 get_api_version_minor() override;
     const char* get_opengl_extension(RenderWindow* window, u64 index) override;
     bool check_opengl_extension(RenderWindow* window, const char* name) override;
     u64 get_num_capabilities() override;

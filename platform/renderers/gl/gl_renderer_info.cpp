@@ -135,18 +135,6 @@ const char* GlRenderer::get_renderer_vendor() {
     return probed_ ? text(device_identity_.vendor) : nullptr;
 }
 
-i32 GlRenderer::get_api_version_major() {
-    i32 major = 0;
-    get_context_version(&major, nullptr);
-    return major;
-}
-
-i32 GlRenderer::get_api_version_minor() {
-    i32 minor = 0;
-    get_context_version(nullptr, &minor);
-    return minor;
-}
-
 const char* GlRenderer::get_opengl_extension(RenderWindow* window, u64 index) {
     GlRenderWindow* w = as_window(window, "get_opengl_extension");
     if (!w || index >= w->extension_count_) return nullptr;

@@ -7,22 +7,22 @@
 #include <algorithm>
 
 #include "gl_binding.h"
+#include "gl_textures.h"
 #include "gl_window.h"
 #include "tdc/log.h"
+#include "tdc/texture.h"
 
 namespace tdc {
 
-namespace {
-
-bool gl_filters(i32 filter, GLint* min, GLint* mag) {
-    switch (filter) {
-        case 1:
+bool gl_sampler_filters(i32 filtering, i32* min, i32* mag) {
+    switch (filtering) {
+        case SAMPLER_FILTERING_NONE:
             *min = *mag = GL_NEAREST;
             return true;
-        case 2:
+        case SAMPLER_FILTERING_BILINEAR:
             *min = *mag = GL_LINEAR;
             return true;
-        case 3:
+        case SAMPLER_FILTERING_TRILINEAR:
             *min = GL_LINEAR_MIPMAP_LINEAR;
             *mag = GL_LINEAR;
             return true;
@@ -31,15 +31,15 @@ bool gl_filters(i32 filter, GLint* min, GLint* mag) {
     }
 }
 
-bool gl_wrap(i32 address, GLint* wrap) {
-    switch (address) {
-        case 1:
+bool gl_sampler_wrap(i32 addressing, i32* wrap) {
+    switch (addressing) {
+        case SAMPLER_ADDRESSING_REPEAT:
             *wrap = GL_REPEAT;
             return true;
-        case 2:
+        case SAMPLER_ADDRESSING_CLAMP:
             *wrap = GL_CLAMP_TO_EDGE;
             return true;
-        case 3:
+        case SAMPLER_ADDRESSING_MIRROR:
             *wrap = GL_MIRRORED_REPEAT;
             return true;
         default:
@@ -47,13 +47,11 @@ bool gl_wrap(i32 address, GLint* wrap) {
     }
 }
 
-}  // namespace
-
 TextureSampler* GlSamplers::create(i32 filter, i32 address, f32 anisotropy) {
     const GlRenderWindow* w = GlBinding::current_for("texture_sampler_create");
     if (!w) return nullptr;
     GLint min = 0, mag = 0, wrap = 0;
-    if (!gl_filters(filter, &min, &mag) || !gl_wrap(address, &wrap)) {
+    if (!gl_sampler_filters(filter, &min, &mag) || !gl_sampler_wrap(address, &wrap)) {
         LogMgr::get().tracef_error("GL renderer: texture_sampler_create: no filter %d or address %d", filter,
                                    address);
         return nullptr;

@@ -152,13 +152,11 @@ bool GlTextures::set_parameter(TextureData* data, u32 pname, f32 value, const ch
 bool GlTextures::set_filtering(TextureData* data, i32 filtering) {
     return with_upload(data, "texture_set_filtering", [&](const GlFunctions& gl, u32 target) {
         GLint min = GL_NEAREST, mag = GL_NEAREST;
-        if (filtering == SAMPLER_FILTERING_BILINEAR) min = mag = GL_LINEAR;
+        gl_sampler_filters(filtering, &min, &mag);
         if (filtering == SAMPLER_FILTERING_TRILINEAR) {
             const u32 level_target = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
             GLint second_level = 0;
             gl.glGetTexLevelParameteriv(level_target, 1, GL_TEXTURE_WIDTH, &second_level);
-            min = GL_LINEAR_MIPMAP_LINEAR;
-            mag = GL_LINEAR;
             gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, second_level > 0 ? kAllLevels : 0);
         }
         gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
@@ -264,8 +262,7 @@ bool GlRenderer::texture_set_filtering(TextureData* texture, i32 filtering) {
 
 bool GlRenderer::texture_set_addressing(TextureData* texture, i32 addressing) {
     i32 wrap = GL_REPEAT;
-    if (addressing == SAMPLER_ADDRESSING_CLAMP) wrap = GL_CLAMP_TO_EDGE;
-    if (addressing == SAMPLER_ADDRESSING_MIRROR) wrap = GL_MIRRORED_REPEAT;
+    gl_sampler_wrap(addressing, &wrap);
     for (u32 pname : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         if (!textures_.set_parameter(texture, pname, wrap, "texture_set_addressing")) return false;
     return true;

@@ -20,6 +20,10 @@ class GpuRenderTarget;
 // Every owner drops its hold instead of deleting; the last one to drop deletes the name.
 // The glGet name of what is bound on the active unit's `target` (a texture kind or GL_RENDERBUFFER).
 u32 gl_binding_query(u32 target);
+// The OpenGL filters and wrap mode of the sampler codes (SAMPLER_FILTERING_MODE and
+// SAMPLER_ADDRESSING_MODE); false for a code outside the tables, with nothing written.
+bool gl_sampler_filters(i32 filtering, i32* min, i32* mag);
+bool gl_sampler_wrap(i32 addressing, i32* wrap);
 
 namespace gl_texture_holds {
 void add(u32 share_group, u32 name);

@@ -101,6 +101,15 @@ VkDescriptorSetObject* VkRenderer::descriptor_set(u32 ds, const char* operation)
     return it->second.get();
 }
 
+VkDescriptorSetObject* VkRenderer::built_descriptor_set(u32 ds, const char* operation) {
+    VkDescriptorSetObject* s = descriptor_set(ds, operation);
+    if (s && !s->layout) {
+        tracef_error("Vulkan renderer: %s: descriptor set %u is not built", operation, ds);
+        return nullptr;
+    }
+    return s;
+}
+
 u32 VkRenderer::descriptorset_create(RendererGpu*) {
     std::lock_guard lock(sets_.mutex);
     auto s = std::make_unique<VkDescriptorSetObject>();
@@ -441,12 +450,8 @@ bool VkRenderer::descriptorset_build(u32 ds) {
 bool VkRenderer::descriptorset_update(u32 ds) {
     const char* op = "descriptorset_update";
     std::lock_guard lock(sets_.mutex);
-    VkDescriptorSetObject* s = descriptor_set(ds, op);
+    VkDescriptorSetObject* s = built_descriptor_set(ds, op);
     if (!s) return false;
-    if (!s->layout) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u is not built", op, ds);
-        return false;
-    }
     if (has_dropped(*s, op)) return false;
     return !s->replaced || write_descriptor_set(*s, op);
 }
@@ -454,12 +459,8 @@ bool VkRenderer::descriptorset_update(u32 ds) {
 bool VkRenderer::descriptor_set_layout(u32 ds, VkDescriptorSetLayout* layout,
                                        std::vector<VkPushConstantRange>* ranges, const char* operation) {
     std::lock_guard lock(sets_.mutex);
-    VkDescriptorSetObject* s = descriptor_set(ds, operation);
+    VkDescriptorSetObject* s = built_descriptor_set(ds, operation);
     if (!s) return false;
-    if (!s->layout) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u is not built", operation, ds);
-        return false;
-    }
     *layout = s->layout;
     *ranges = s->ranges;
     return true;
@@ -484,12 +485,8 @@ VkPipelineObject* VkRenderer::set_pipeline(VkRecording* rec, u32 ds, const char*
 bool VkRenderer::descriptorset_bind(u32 ds) {
     const char* op = "descriptorset_bind";
     std::lock_guard lock(sets_.mutex);
-    VkDescriptorSetObject* s = descriptor_set(ds, op);
+    VkDescriptorSetObject* s = built_descriptor_set(ds, op);
     if (!s) return false;
-    if (!s->layout) {
-        tracef_error("Vulkan renderer: %s: descriptor set %u is not built", op, ds);
-        return false;
-    }
     if (has_dropped(*s, op)) return false;
     if (s->replaced) {
         tracef_error("Vulkan renderer: %s: descriptor set %u has replaced resources: update it first", op,

@@ -238,18 +238,6 @@ const char* VkRenderer::get_renderer_vendor() {
     }
 }
 
-i32 VkRenderer::get_api_version_major() {
-    i32 major = 0;
-    get_context_version(&major, nullptr);
-    return major;
-}
-
-i32 VkRenderer::get_api_version_minor() {
-    i32 minor = 0;
-    get_context_version(nullptr, &minor);
-    return minor;
-}
-
 // ---- No fixed function on Vulkan ----
 
 void VkRenderer::load_fixed_function_matrices(const f32*, const f32*, i32, i32) {
@@ -311,6 +299,5 @@ bool VkRenderer::texture_cubemap_bind(u32 id) { return id == 0 || textures_.has_
 bool VkRenderer::texture_read_back(const Texture* texture, std::vector<u8>* rgba, u32* width, u32* height) {
     return textures_.read_back(texture, rgba, width, height);
 }
-
 
 }  // namespace tdc

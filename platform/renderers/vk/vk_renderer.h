@@ -352,8 +352,6 @@ public:
     const char* get_shading_language_version() override;
     // The device's vendor by its id (null for an id it does not know) and its Vulkan version.
     const char* get_renderer_vendor() override;
-    i32 get_api_version_major() override;
-    i32 get_api_version_minor() override;
     // The capability table: the current GPU's limit table by name, integer limits only.
     u64 get_num_capabilities() override;
     const char* get_capability_name(u64 index) override;
@@ -648,6 +646,8 @@ private:
     bool release_bundle_players(const VkCommandListObject& bundle, const char* operation);
     // Under the sets' lock: the set of that id, or null with a trace.
     VkDescriptorSetObject* descriptor_set(u32 ds, const char* operation);
+    // The same, and built (with a layout); null with a trace.
+    VkDescriptorSetObject* built_descriptor_set(u32 ds, const char* operation);
     // A fresh pool and set holding the set's resources; the old pool is retired.
     bool write_descriptor_set(VkDescriptorSetObject& s, const char* operation);
     // The layout and push ranges of a built set, for a pipeline layout; false with a trace.

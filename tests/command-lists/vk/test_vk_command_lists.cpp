@@ -54,15 +54,7 @@ TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
     unsigned int index = 9;
     ASSERT_TRUE(tdn_renderer_swapchain_get_current_buffer_index(0, &index));
     ASSERT_TRUE(tdn_renderer_command_list_set_swapchain_buffer_index(0, bundle, index));
-    float clear[5] = {0, 1, 0, 1, 1};
-    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
-    EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
-    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
-    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
-    EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_NO_FATAL_FAILURE(record_bundle(bundle, pso, {0, 1, 0, 1, 1}));
     ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
     // The bundle closed before the primary opened is not among "all"; played by id it is.
     EXPECT_TRUE(tdn_renderer_command_list_execute_all_secondary_cmds(0, primary));
@@ -87,15 +79,7 @@ TEST_F(VkCommandLists, ABundleChangesOnlyOnceNothingThatPlaysItCanStillRun) {
     int primary = 0, bundle = 0;
     ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
     ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
-    float clear[5] = {0, 1, 0, 1, 1};
-    ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
-    EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, clear, 0, 1));
-    EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
-    EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
-    EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    ASSERT_NO_FATAL_FAILURE(record_bundle(bundle, pso, {0, 1, 0, 1, 1}));
     ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
     EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
     // While the primary that plays it records, the bundle stays as it is.

@@ -78,6 +78,21 @@ protected:
     tdc::Renderer* r() { return w_->renderer; }
     tdc::VkRenderer* vk() { return dynamic_cast<tdc::VkRenderer*>(w_->renderer); }
 
+    // Records the bundle: a cleared render pass (colour, depth) around the bound pipeline state's
+    // three vertices; the bundle is current while it records.
+    void record_bundle(int bundle, int pso, const float (&clear)[5]) {
+        float values[5];
+        std::memcpy(values, clear, sizeof(values));
+        ASSERT_TRUE(tdn_renderer_command_list_bundle_begin(0, bundle));
+        ASSERT_TRUE(tdn_renderer_command_list_set_current(0, bundle));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_begin_v3(0, bundle, values, 0, 1));
+        EXPECT_TRUE(tdn_renderer_pipeline_state_bind(0, pso));
+        EXPECT_TRUE(tdn_renderer_draw_triangles(0, 0, 3));
+        EXPECT_TRUE(tdn_renderer_command_list_render_pass_end(0, bundle));
+        ASSERT_TRUE(tdn_renderer_command_list_bundle_end(0, bundle));
+        ASSERT_TRUE(tdn_renderer_command_list_set_current(0, 0));
+    }
+
     // One frame of the frame command buffer: a cleared render pass (colour, depth), then `draw`.
     template <class Draw>
     tdc::PresentedImage frame(const float (&clear)[5], Draw draw) {

@@ -518,8 +518,17 @@ public:
     // The code's name ("GL_NO_ERROR", "GL_INVALID_ENUM", ...).
     virtual const char* get_opengl_error_code_str(i32 code) { return nullptr; }
     virtual const char* get_renderer_vendor() { return nullptr; }
-    virtual i32 get_api_version_major() { return 0; }
-    virtual i32 get_api_version_minor() { return 0; }
+    // The context's version, unless a renderer answers otherwise.
+    virtual i32 get_api_version_major() {
+        i32 major = 0;
+        get_context_version(&major, nullptr);
+        return major;
+    }
+    virtual i32 get_api_version_minor() {
+        i32 minor = 0;
+        get_context_version(nullptr, &minor);
+        return minor;
+    }
     virtual bool is_opengl_es() { return false; }
     virtual const char* get_opengl_extension(RenderWindow* window, u64 index) { return nullptr; }
     virtual bool check_opengl_extension(RenderWindow* window, const char* name) { return false; }
