@@ -14,6 +14,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang
 endif()
 
 set(TDN_SANITIZE "" CACHE STRING "Sanitizer of the build: address (with undefined), thread, or empty")
+# Sanitized programs run with ASAN_OPTIONS intercept_tls_get_addr=0 (CMakePresets.json's test
+# presets, fuzz/run.sh; child processes inherit it). The __tls_get_addr interceptor of the sanitizer
+# runtime in GCC up to 13 and LLVM up to 16 reads two words before a dynamic TLS block that starts at
+# a certain offset in its page; Mesa's drivers, loaded with dlopen, use dynamic TLS, so the leak
+# check at exit crashed at random ("Tracer caught signal 11") after the tests had passed. Leak
+# checking stays on. Drop the option once the toolchain's runtime is newer.
 if(TDN_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

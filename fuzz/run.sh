@@ -25,7 +25,9 @@ corpus="$build/corpus/$harness"
 mkdir -p "$corpus"
 options=()
 if [[ -f "$root/fuzz/$harness.dict" ]]; then options+=("-dict=$root/fuzz/$harness.dict"); fi
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# intercept_tls_get_addr=0: the sanitizer runtime's TLS interceptor can crash the leak check at exit
+# when dlopen'ed libraries use dynamic TLS (see cmake/TdnBuild.cmake).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 exec "$build/fuzz/${harness}_fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
