@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/scene/model_lookup.h"
+#include "fakes/captured_traces.h"
 #include "engine/registry_records.h"
 #include "models/current_window.h"
 #include "models/model_files.h"
@@ -151,6 +152,16 @@ TEST_F(ModelImport, BadFilesGiveNoModel) {
             tdn_model_create_from_file(0, &id, temp_path(c.name).c_str(), nullptr, nullptr, c.loader))
             << c.name;
         EXPECT_EQ(id, -5) << c.name;
+    }
+    // A broken glTF is named by its own reader's message, not by the search for a reader.
+    {
+        write_file(temp_path("broken.gltf"), "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [{]}");
+        test_fakes::CapturedTraces traces;
+        int id = 0;
+        EXPECT_FALSE(tdn_model_create_from_file(0, &id, temp_path("broken.gltf").c_str(), nullptr, nullptr, 6));
+        const std::string line = traces.line("broken.gltf: ");
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line.find("No suitable reader"), std::string::npos) << line;
     }
     // A binary STL that holds what it states loads.
     write_file(temp_path("whole.stl"), models_test::binary_stl(2, 2));

@@ -1,5 +1,6 @@
 #include "model_import.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -322,6 +323,19 @@ bool build(const MeshDataVertexAttribsAllocParams& params, const std::string& na
     return true;
 }
 
+// Readers that check a file's content before they claim it (glTF parses its JSON) leave a broken
+// file to "No suitable reader found"; the reader of the file's extension says what is wrong.
+static std::string format_error(Assimp::Importer& importer, const std::string& name) {
+    std::string error = importer.GetErrorString();
+    const size_t dot = name.rfind('.');
+    if (error.rfind("No suitable reader found", 0) != 0 || dot == std::string::npos) return error;
+    Assimp::BaseImporter* reader = importer.GetImporter(name.c_str() + dot);
+    if (!reader) return error;
+    aiScene* scene = reader->ReadFile(&importer, name, importer.GetIOHandler());
+    delete scene;
+    return reader->GetErrorText().empty() ? error : reader->GetErrorText();
+}
+
 bool import(const MeshDataVertexAttribsAllocParams& params, const std::string& name, const std::string& bytes,
             const Resolver& resolve, bool want_cameras, Imported* out) {
     if (!check_stl(name, bytes)) return false;
@@ -333,7 +347,7 @@ bool import(const MeshDataVertexAttribsAllocParams& params, const std::string& n
             name, aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType |
                       aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
         if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE && scene->mNumCameras == 0)) {
-            LogMgr::get().tracef_error("tdc::model: %s: %s", name.c_str(), importer.GetErrorString());
+            LogMgr::get().tracef_error("tdc::model: %s: %s", name.c_str(), format_error(importer, name).c_str());
             return false;
         }
         return build(params, name, *scene, want_cameras, out);
