@@ -56,6 +56,8 @@ TDN_API bool tdn_object_set_orientation_v2(int id, float x1, float y1, float z1,
 // False for an order the core library does not know (tdc::TRANSFORM_ORDER).
 TDN_API bool tdn_object_set_transform_order(int id, int order);
 
+// Euler angles in radians (as the getters above answer them), not degrees: a quarter turn is
+// 1.5708. Cameras take degrees (tdn/camera.h).
 TDN_API bool TDN_C_Object_Set_Orientation_Euler(int id, float x, float y, float z);
 TDN_API bool TDN_C_Object_Set_Orientation_Euler_ptr(void* object, float x, float y, float z);
 TDN_API bool TDN_C_Object_Set_Scale(int id, float x, float y, float z);

@@ -6,29 +6,40 @@
 
 #include "tdn/export.h"
 
-// Creators: the id into out_id (when given) if the renderer made an object; false otherwise.
+// Creators: the id into out_id (when given) if the renderer made an object; false otherwise. The
+// pixel-format codes are those of tdc::ConvertInt2Pf (3: 8-bit RGBA); `samples` 0 or 1 is none;
+// mipmaps are made again each time the target is unbound. A colour count of 0 with a depth buffer
+// makes a depth-only target.
 TDN_API bool tdn_gpu_render_target_create(int window, int* out_id, int width, int height, int pixel_format,
-                                          unsigned long long color_count, bool flag_b, bool flag_c, int int_d,
-                                          bool flag_a_off, bool flag_e);
+                                          unsigned long long color_count, bool rectangle_textures,
+                                          bool linear_filtering, int samples, bool no_depth_buffer,
+                                          bool mipmaps);
+// Renderbuffers with a depth buffer.
 TDN_API bool tdn_gpu_render_target_create_rb_depth_color(int window, int* out_id, int width, int height,
-                                                         int pixel_format, int int_d,
+                                                         int pixel_format, int samples,
                                                          unsigned long long color_count);
+// Rectangle textures with a depth buffer (OpenGL has no multisampled rectangle textures).
 TDN_API bool tdn_gpu_render_target_create_rect(int window, int* out_id, int width, int height,
-                                               int pixel_format, bool flag_b, int int_d);
-TDN_API bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format, int int_a,
-                                               int int_b, bool flag_c, bool flag_d);
-TDN_API bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned long long count_n,
-                                                   bool flag_a, int int_b, int int_c, int pixel_format,
-                                                   int int_d, bool flag_e, bool flag_f);
+                                               int pixel_format, bool linear_filtering, int samples);
+// `depth_buffer` is true when not 0.
+TDN_API bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format,
+                                               int depth_buffer, int samples, bool linear_filtering,
+                                               bool mipmaps);
+// `layers` layers of width x height pixels.
+TDN_API bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned long long layers,
+                                                   bool depth_buffer, int width, int height, int pixel_format,
+                                                   int samples, bool linear_filtering, bool mipmaps);
+// A depth texture; `depth_compare` makes it sampled with a depth comparison (shadow lookups).
 TDN_API bool tdn_gpu_render_target_create_depth_only(int window, int* out_id, int width, int height,
-                                                     bool flag);
+                                                     bool depth_compare);
 TDN_API bool tdn_gpu_render_target_create_depth_only_rect(int window, int* out_id, int width, int height,
-                                                          bool flag);
+                                                          bool depth_compare);
 // An empty target that init_2d gives its shape (the pixel-format code goes to the renderer as is).
 TDN_API bool tdn_gpu_render_target_alloc(int window, int* out_id);
 TDN_API bool tdn_gpu_render_target_init_2d(int window, int render_target_id, int width, int height,
-                                           int pixel_format, unsigned long long color_count, bool flag_a,
-                                           bool flag_b, bool flag_c, int int_d, bool flag_e);
+                                           int pixel_format, unsigned long long color_count, bool depth_buffer,
+                                           bool rectangle_textures, bool linear_filtering, int samples,
+                                           bool mipmaps);
 // False for an id that names no render target.
 TDN_API bool tdn_gpu_render_target_2d_array_set_draw_layer(int window, int render_target_id,
                                                            unsigned long long layer);
@@ -56,9 +67,9 @@ TDN_API bool tdn_gpu_render_target_clear_depth_buffer(int window, int render_tar
 // Thread: false when either id names no render target.
 TDN_API bool tdn_gpu_render_target_resolve_multisampling(int window, int source_id, int destination_id);
 TDN_API bool tdn_gpu_render_target_resolve_multisampling_v2(int window, int source_id, int destination_id,
-                                                            unsigned long long value_a,
-                                                            unsigned long long value_b, bool flag_a,
-                                                            bool flag_b);
+                                                            unsigned long long source_color,
+                                                            unsigned long long destination_color,
+                                                            bool depth_too, bool linear_filtering);
 // Thread: the renderer's answer (false where it has no CMAA).
 TDN_API bool tdn_gpu_render_target_apply_cmaa_intel(int window);
 // Options that only the Direct3D 12 renderer reads; false for an id that names no render target
