@@ -14,8 +14,11 @@ TDN_API bool tdn_mesh_share_mesh_data(int window, int mesh, int other);
 TDN_API bool tdn_mesh_share_mesh_data_ptr(void* renderer, void* mesh, void* other);
 
 TDN_API bool tdn_mesh_set_num_instances_to_render(int window, int mesh, u64 count);
-// A count of 0 answers false before anything else; a mesh with interleaved storage is refused
-// with an error and a hint on how to make one that instancing can use.
+// A count of 0 answers false before anything else. Instancing needs a mesh with separate vertex
+// arrays: call tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays (window, 1) (in scripts
+// td_mesh.set_vertex_alloc_params_separate_vertex_arrays(1)) before creating the mesh. A mesh with
+// interleaved storage is refused with an error and that hint (an info line: the log files, and the
+// terminal with --verbose).
 TDN_API bool TDN_C_Mesh_InitInstancing(int window, int mesh, u64 count);
 TDN_API bool TDN_C_Mesh_InitInstancing_ptr(void* mesh, u64 count);
 // The instance array at the attribute location, its size in bytes to `size` when given.
