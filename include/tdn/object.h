@@ -71,6 +71,10 @@ TDN_API bool tdn_c_object_get_distance(int a, int b, float* d);
 // Drawing. The object is looked up in the named window's copy (0: the current window) and drawn
 // with that window's renderer; false without such a window, renderer or object, and when the core
 // object's step fails. The `_ptr` forms take the renderer and the object; false when either is null.
+// Drawing sends no uniforms: a program that reads the built-in matrices (tdn_ModelViewMatrix and
+// the others of tdc/gpu_program.h) gets them from tdn_object_update_automatic_uniforms, called by
+// the caller for each object after binding the program and the camera and before drawing it
+// (demos/lit_cube.xml). Without that call they keep their last values, zero in a new program.
 TDN_API bool tdn_object_render(int window, int id);
 TDN_API bool tdn_object_render_geometry(int window, int id);
 TDN_API bool tdn_object_render_geometry_prepare(int window, int id);
@@ -80,7 +84,9 @@ TDN_API bool tdn_object_render_ptr(void* renderer, void* object);
 TDN_API bool tdn_object_render_geometry_ptr(void* renderer, void* object);
 TDN_API bool tdn_object_render_geometry_prepare_ptr(void* renderer, void* object);
 // Feeds the object's built-in uniforms (tdc/gpu_program.h) to the renderer's current program,
-// none when there is no current program.
+// none when there is no current program: the object's matrices with the renderer's current camera
+// (none while the object uses the fixed matrices), the camera's own while they are switched on
+// (tdn_object_set_automatic_uniform_state).
 TDN_API bool tdn_object_update_automatic_uniforms(int window, int id);
 // Sets the tripod's size, then draws the tripod: x red, y green, z blue from the object's position.
 TDN_API bool tdn_object_display_tripod(int window, int id, float x, float y, float z);

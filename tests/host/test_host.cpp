@@ -199,8 +199,21 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          256,
          256,
          {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
+        // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
+        // each in their own shade of the light, the clear colour around.
+        {demo("lit_cube.xml"),
+         256,
+         256,
+         {{0.5, 0.35, {199, 111, 44, 255}},
+          {0.6, 0.55, {131, 73, 29, 255}},
+          {0.36, 0.5, {72, 40, 16, 255}},
+          {0.05, 0.05, {26, 26, 38, 255}}}},
     };
     for (const Case& c : cases) {
+        // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.
+        if (c.demo.ends_with(".xml")) {
+            EXPECT_EQ(std::system(("xmllint --noout " + quoted(c.demo)).c_str()), 0) << c.demo;
+        }
         const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});
         EXPECT_EQ(r.status, 0) << c.demo << "\n" << r.err;
         long frames = 0;

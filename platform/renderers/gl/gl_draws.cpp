@@ -1,5 +1,6 @@
 #include "gl_draws.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -46,24 +47,32 @@ const void* gl_offset(u64 offset) {
         static_cast<uintptr_t>(offset));  // NOLINT(performance-no-int-to-ptr)
 }
 
-// The compatibility context's built-in arrays that an attribute also feeds; only per-vertex
-// attributes in a form the array takes do.
+// The compatibility context's built-in arrays that an attribute also feeds, and with how many of
+// its components; only per-vertex attributes in a form the array takes do. Meshes store four
+// components per attribute by default: a normal's fourth is stepped over, and texture coordinates
+// give at most three, since the fourth a mesh keeps is 0 and the fixed pipeline divides by it.
 enum BuiltIn : u32 { BUILT_IN_NONE, BUILT_IN_VERTEX, BUILT_IN_NORMAL, BUILT_IN_COLOR, BUILT_IN_TEXCOORD0 };
+struct BuiltInFeed {
+    BuiltIn array = BUILT_IN_NONE;
+    GLint components = 0;
+};
 
-BuiltIn built_in_of(const VertexAttribute& a) {
-    if (a.divisor != 0) return BUILT_IN_NONE;
+BuiltInFeed built_in_of(const VertexAttribute& a) {
+    if (a.divisor != 0) return {};
     const bool f32 = a.type == VERTEX_COMPONENT_F32;
+    const auto components = static_cast<GLint>(a.components);
     switch (a.location) {
         case VERTEX_ATTRIB_POSITION:
-            return f32 && a.components >= 2 ? BUILT_IN_VERTEX : BUILT_IN_NONE;
+            return f32 && components >= 2 ? BuiltInFeed{BUILT_IN_VERTEX, components} : BuiltInFeed{};
         case VERTEX_ATTRIB_NORMAL:
-            return f32 && a.components == 3 ? BUILT_IN_NORMAL : BUILT_IN_NONE;
+            return f32 && components >= 3 ? BuiltInFeed{BUILT_IN_NORMAL, 3} : BuiltInFeed{};
         case VERTEX_ATTRIB_COLOR:
-            return a.components >= 3 && (f32 || a.normalized) ? BUILT_IN_COLOR : BUILT_IN_NONE;
+            return components >= 3 && (f32 || a.normalized) ? BuiltInFeed{BUILT_IN_COLOR, components}
+                                                            : BuiltInFeed{};
         case VERTEX_ATTRIB_TEXCOORD0:
-            return f32 ? BUILT_IN_TEXCOORD0 : BUILT_IN_NONE;
+            return f32 ? BuiltInFeed{BUILT_IN_TEXCOORD0, std::min(components, 3)} : BuiltInFeed{};
         default:
-            return BUILT_IN_NONE;
+            return {};
     }
 }
 
@@ -106,30 +115,32 @@ private:
                                   a.normalized ? GL_TRUE : GL_FALSE, stride, at);
         gl_.glVertexAttribDivisor(a.location, a.divisor);
         generic_ |= 1u << a.location;
-        const BuiltIn built_in = built_in_of(a);
-        const auto components = static_cast<GLint>(a.components);
-        switch (built_in) {
+        const BuiltInFeed feed = built_in_of(a);
+        // The built-in arrays read fewer components than some attributes hold: the stride is
+        // always given, never left for them to derive.
+        const auto step = static_cast<GLsizei>(vertex_attribute_stride(a));
+        switch (feed.array) {
             case BUILT_IN_VERTEX:
                 gl_.glEnableClientState(GL_VERTEX_ARRAY);
-                gl_.glVertexPointer(components, type, stride, at);
+                gl_.glVertexPointer(feed.components, type, step, at);
                 break;
             case BUILT_IN_NORMAL:
                 gl_.glEnableClientState(GL_NORMAL_ARRAY);
-                gl_.glNormalPointer(type, stride, at);
+                gl_.glNormalPointer(type, step, at);
                 break;
             case BUILT_IN_COLOR:
                 gl_.glEnableClientState(GL_COLOR_ARRAY);
-                gl_.glColorPointer(components, type, stride, at);
+                gl_.glColorPointer(feed.components, type, step, at);
                 break;
             case BUILT_IN_TEXCOORD0:
                 gl_.glClientActiveTexture(GL_TEXTURE0);
                 gl_.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                gl_.glTexCoordPointer(components, type, stride, at);
+                gl_.glTexCoordPointer(feed.components, type, step, at);
                 break;
             case BUILT_IN_NONE:
                 return;
         }
-        built_in_ |= 1u << built_in;
+        built_in_ |= 1u << feed.array;
     }
 
     const GlFunctions& gl_;

@@ -103,6 +103,140 @@ TEST_F(MeshGlTest, ASphereCoversTheMiddleAndLeavesTheCorners) {
     EXPECT_FALSE(traced("ERROR"));
 }
 
+// The vertex layouts meshes are stored in: interleaved or one array per attribute, with four
+// components per attribute (the default) or three for normals and two for texture coordinates.
+struct Layout {
+    const char* name;
+    int separate;
+    int normal_dim;
+    int uv_dim;
+};
+constexpr Layout kLayouts[] = {
+    {"interleaved", 0, 4, 4},
+    {"separate", 1, 4, 4},
+    {"interleaved 3/2", 0, 3, 2},
+    {"separate 3/2", 1, 3, 2},
+};
+
+std::string alloc_params(const Layout& l) {
+    return "td_mesh.set_vertex_alloc_params_separate_vertex_arrays(" + std::to_string(l.separate) +
+           ")\ntd_mesh.alloc_params_set_vertex_attrib_dim(1, " + std::to_string(l.normal_dim) +
+           ")\ntd_mesh.alloc_params_set_vertex_attrib_dim(3, " + std::to_string(l.uv_dim) + ")\n";
+}
+
+// A sphere coloured by its normals (n * 0.5 + 0.5) read through GLSL 1.20's gl_Normal in the first
+// frame and through tdn_Normal in the second: both show the same shading, not the current normal's
+// flat (128, 128, 255).
+TEST_F(MeshGlTest, GlNormalReadsTheMeshsNormalsInEveryLayout) {
+    constexpr const char* kPrograms = R"(
+local ps = [[
+#version 120
+varying vec3 n;
+void main() { gl_FragColor = vec4(n * 0.5 + 0.5, 1.0); }
+]]
+built_in = td_gpu_program.create_v2("built_in", [[
+#version 120
+varying vec3 n;
+void main() { gl_Position = gl_Vertex; n = gl_Normal; }
+]], ps, "", "", "", "")
+named = td_gpu_program.create_v2("named", [[
+#version 120
+attribute vec4 tdn_Vertex;
+attribute vec3 tdn_Normal;
+varying vec3 n;
+void main() { gl_Position = tdn_Vertex; n = tdn_Normal; }
+]], ps, "", "", "", "")
+assert(built_in ~= 0 and named ~= 0)
+s = td_mesh.create_sphere(0.8, 32, 16)
+)";
+    constexpr const char* kFrame = R"(
+f = (f or 0) + 1
+local p = f == 1 and built_in or named
+gl.Enable('CULL_FACE')
+td_gpu_program.bind(p)
+td_object.render(s)
+td_gpu_program.unbind(p)
+gl.Disable('CULL_FACE')
+)";
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(l.name);
+        restart();
+        start(alloc_params(l) + kPrograms, kFrame);
+        const tdc::PresentedImage built_in = frame();
+        const tdc::PresentedImage named = frame();
+        // Left and right of the middle the normal's x differs in sign, below and above its y.
+        const Rgba left = pixel(built_in, 6, kSize / 2), right = pixel(built_in, kSize - 7, kSize / 2);
+        const Rgba low = pixel(built_in, kSize / 2, 6), high = pixel(built_in, kSize / 2, kSize - 7);
+        EXPECT_GT(int(right[0]) - int(left[0]), 100) << text(left) << " / " << text(right);
+        EXPECT_GT(int(high[1]) - int(low[1]), 100) << text(low) << " / " << text(high);
+        std::string differ;
+        for (int y = 0; y < kSize; y += 3)
+            for (int x = 0; x < kSize; x += 3)
+                if (!near(pixel(built_in, x, y), pixel(named, x, y)) && differ.empty())
+                    differ = std::to_string(x) + ", " + std::to_string(y) + ": " +
+                             text(pixel(built_in, x, y)) + " vs " + text(pixel(named, x, y));
+        EXPECT_EQ(differ, "");
+        EXPECT_FALSE(traced("ERROR"));
+    }
+}
+
+// The 2 x 2 fixture texture (red, green / blue, half-transparent white from the bottom) over a
+// quad that fills the window, drawn with no program: each quarter shows its texel, not the texture's average
+// colour.
+TEST_F(MeshGlTest, AQuadWithoutAProgramShowsItsTexturesQuartersInEveryLayout) {
+    const std::string init = "t = td_texture.create_from_file('" TDN_TEST_FIXTURES
+                             "/rgba_2x2.png', 2, 1)\nassert(t ~= 0)\nq = td_mesh.create_quad(2, 2)\n";
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(l.name);
+        restart();
+        start(alloc_params(l) + init, "td_texture.bind(t, 0)\ntd_object.render(q)\ntd_texture.bind(0, 0)\n");
+        const tdc::PresentedImage img = frame();
+        const std::pair<std::pair<int, int>, Rgba> quarters[] = {
+            {{kSize / 4, kSize / 4}, {255, 0, 0, 255}},
+            {{3 * kSize / 4, kSize / 4}, {0, 255, 0, 255}},
+            {{kSize / 4, 3 * kSize / 4}, {0, 0, 255, 255}},
+            {{3 * kSize / 4, 3 * kSize / 4}, {255, 255, 255, 128}},
+        };
+        for (const auto& [at, colour] : quarters)
+            EXPECT_TRUE(near(pixel(img, at.first, at.second), colour))
+                << at.first << ", " << at.second << ": " << text(pixel(img, at.first, at.second));
+        EXPECT_FALSE(traced("ERROR"));
+    }
+}
+
+// A sphere lit by a light in front of it through the fixed pipeline: brightest in the middle,
+// where it faces the light, and darker towards the rim; not one colour all over.
+TEST_F(MeshGlTest, ASphereLitWithoutAProgramIsShadedByItsNormalsInEveryLayout) {
+    constexpr const char* kInit = R"(
+s = td_mesh.create_sphere(0.9, 32, 16)
+light = td_light.create(0)
+td_object.set_position(light, 0, 0, 5)
+m = td_material.create()
+td_material.set_ambient(m, 0, 0, 0, 1)
+td_material.set_diffuse(m, 1, 0, 0, 1)
+td_material.set_specular(m, 0, 0, 0, 1)
+td_object.add_material(s, m)
+)";
+    constexpr const char* kFrame = R"(
+gl.Enable('CULL_FACE')
+td_light.bind(light)
+td_object.render(s)
+gl.Disable('LIGHTING')
+gl.Disable('CULL_FACE')
+)";
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(l.name);
+        restart();
+        start(alloc_params(l) + kInit, kFrame);
+        const tdc::PresentedImage img = frame();
+        const Rgba centre = pixel(img, kSize / 2, kSize / 2), rim = pixel(img, 2, kSize / 2);
+        EXPECT_GT(centre[0], 200) << text(centre);
+        EXPECT_LT(int(rim[0]), int(centre[0]) - 80) << text(rim) << " / " << text(centre);
+        EXPECT_GT(rim[0], rim[2]) << text(rim);  // still the sphere, not the clear colour
+        EXPECT_FALSE(traced("ERROR"));
+    }
+}
+
 class MeshTwoRenderers : public seam::GlSeamTest {};
 
 TEST_F(MeshTwoRenderers, EachRendererDrawsTheMeshFromACopyOfItsOwn) {

@@ -161,4 +161,64 @@ TEST_F(ModelsGlTest, AModelShowsEachMaterialsColourWhereItsPartIs) {
     EXPECT_FALSE(traced("ERROR"));
 }
 
+// An OBJ quad whose normals turn from facing the viewer on the right to 53 degrees away on the
+// left, lit by the fixed pipeline's default light from the viewer's side and drawn with no program:
+// its red follows the normals (about 0.6 of full on the left), not one flat colour.
+TEST_F(ModelsGlTest, AModelDrawnWithoutAProgramIsShadedByItsNormals) {
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "models_gl_turned.obj") << "mtllib models_gl_turned.mtl\n"
+                                                   "v -0.9 -0.5 0\nv 0.9 -0.5 0\nv 0.9 0.5 0\nv -0.9 0.5 0\n"
+                                                   "vn -0.8 0 0.6\nvn 0 0 1\n"
+                                                   "usemtl red\nf 1//1 2//2 3//2 4//1\n";
+    std::ofstream(dir + "models_gl_turned.mtl") << "newmtl red\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\n";
+    start("m = td_model.create_from_file_loader_obj('" + dir + "models_gl_turned.obj')\nassert(m ~= 0)\n",
+          "gl.Enable('LIGHTING')\ngl.Enable('LIGHT0')\n"
+          "td_model.render_opaque_meshes(m)\n"
+          "gl.Disable('LIGHTING')\n");
+    const tdc::PresentedImage img = frame();
+    const Rgba left = pixel(img, 4, kSize / 2), right = pixel(img, kSize - 5, kSize / 2);
+    EXPECT_TRUE(near(right, {255, 0, 0, 255}, 40)) << text(right);
+    EXPECT_TRUE(near(left, {160, 0, 0, 255}, 40)) << text(left);
+    EXPECT_FALSE(traced("ERROR"));
+}
+
+// A sphere lit through the fixed pipeline, drawn alone in the first frame and from a mega geometry
+// (four components per attribute) in the second: the same shading, brightest where it faces the
+// light.
+TEST_F(ModelsGlTest, AMeshLitFromAMegaGeometryIsShadedLikeItDrawnAlone) {
+    start(R"(
+s = td_mesh.create_sphere(0.9, 32, 16)
+g = td_mesh.mega_geometry_create(1 << 20, 1 << 20)
+assert(g ~= 0 and td_mesh.mega_geometry_add_mesh(g, s) == 1)
+)",
+          R"(
+n = (n or 0) + 1
+gl.Enable('CULL_FACE')
+gl.Enable('LIGHTING')
+gl.Enable('LIGHT0')
+if n == 1 then
+  td_object.render(s)
+else
+  td_mesh.mega_geometry_bind(g)
+  td_mesh.mega_geometry_draw_mesh(g, s, 0)
+  td_mesh.mega_geometry_unbind(g)
+end
+gl.Disable('LIGHTING')
+gl.Disable('CULL_FACE')
+)");
+    const tdc::PresentedImage alone = frame();
+    const tdc::PresentedImage slab = frame();
+    for (const tdc::PresentedImage* img : {&alone, &slab}) {
+        const Rgba centre = pixel(*img, kSize / 2, kSize / 2), rim = pixel(*img, 3, kSize / 2);
+        EXPECT_GT(centre[0], 150) << text(centre);
+        EXPECT_LT(int(rim[0]), int(centre[0]) - 60) << text(rim) << " / " << text(centre);
+        EXPECT_GT(rim[0], 0) << text(rim);
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < alone.rgba.size() && i < slab.rgba.size(); ++i)
+        differ += alone.rgba[i] != slab.rgba[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_FALSE(traced("ERROR"));
+}
+
 }  // namespace

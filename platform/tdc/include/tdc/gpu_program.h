@@ -23,10 +23,12 @@
 // Vertex attributes and built-in uniforms. Renderers bind the attribute names of this table to
 // their locations before they link a program, so a program that declares them by name reads the
 // drawables' vertices there; drawables lay their vertices out at these locations
-// (tdc/vertex_layout.h). Positions, normals, colours and the first texture coordinates also
-// reach the compatibility context's built-in arrays, which GLSL reads as gl_Vertex, gl_Normal,
-// gl_Color and gl_MultiTexCoord0; the locations are those the built-in arrays alias on drivers
-// that alias them, so both ways read the same data everywhere.
+// (tdc/vertex_layout.h). Per-vertex positions, normals, colours and first texture coordinates,
+// interleaved or apart, also reach the compatibility context's built-in arrays, which GLSL reads
+// as gl_Vertex, gl_Normal, gl_Color and gl_MultiTexCoord0 and the fixed pipeline draws with: a
+// normal gives its first three components there, a texture coordinate at most three (its q is 1).
+// The locations are those the built-in arrays alias on drivers that alias them, so both ways read
+// the same data everywhere.
 //
 //     attribute       location  also
 //     tdn_Vertex      0         gl_Vertex
