@@ -1,6 +1,7 @@
 #include "engine/failure_trace.h"
 
 #include <cstdarg>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr tdc::u64 kQuietMilliseconds = 1000;
 constexpr size_t kTextMax = 1023;
+// Subjects come from scripts, so their sites are not a fixed set: past this many sites, those
+// quiet for a second are forgotten (their next failure traces at once, as it would anyway).
+constexpr size_t kSitesKept = 4096;
+constexpr size_t kSubjectMax = 256;
 
 // A site and the name it fails under: entries that share one reader (each passing its own name)
 // collapse their repeats apart.
@@ -52,15 +57,27 @@ std::string_view function_of(const CallSite& site) {
     return name;
 }
 
-// The site's trace, unless it traced less than a second ago.
-void trace_failure(const CallSite& site, std::string_view name, const char* format, va_list args) {
+void forget_quiet_sites(Sites& s, tdc::u64 now) {
+    for (auto it = s.states.begin(); it != s.states.end();)
+        it = now - it->second.last_trace >= kQuietMilliseconds ? s.states.erase(it) : std::next(it);
+}
+
+// The site's trace, unless it traced less than a second ago for the same subject.
+void trace_failure(const CallSite& site, std::string_view name, std::string_view subject, const char* format,
+                   va_list args) {
     const tdc::u64 now = tdc::steady_milliseconds();
     unsigned long long repeats = 0;
     {
         Sites& s = sites();
         std::lock_guard guard(s.lock);
+        std::string key(name);
+        if (!subject.empty()) {
+            key += '\n';  // no function name holds one
+            key += subject.substr(0, kSubjectMax);
+        }
+        if (s.states.size() >= kSitesKept) forget_quiet_sites(s, now);
         auto [it, first] = s.states.try_emplace(
-            SiteKey{site.file_name(), site.line(), site.function_name(), std::string(name)});
+            SiteKey{site.file_name(), site.line(), site.function_name(), std::move(key)});
         SiteState& state = it->second;
         if (!first && now - state.last_trace < kQuietMilliseconds) {
             ++state.repeats;
@@ -83,7 +100,15 @@ void trace_failure(const CallSite& site, std::string_view name, const char* form
 bool fail_at(const CallSite& site, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    trace_failure(site, function_of(site), format, args);
+    trace_failure(site, function_of(site), {}, format, args);
+    va_end(args);
+    return false;
+}
+
+bool fail_about(const CallSite& site, const char* subject, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    trace_failure(site, function_of(site), subject ? subject : "", format, args);
     va_end(args);
     return false;
 }
@@ -91,7 +116,7 @@ bool fail_at(const CallSite& site, const char* format, ...) {
 bool fail_as(const CallSite& site, const char* name, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    trace_failure(site, name ? name : "", format, args);
+    trace_failure(site, name ? name : "", {}, format, args);
     va_end(args);
     return false;
 }

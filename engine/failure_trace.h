@@ -33,6 +33,10 @@ bool fail_at(const CallSite& site, const char* format, ...) TDC_PRINTF(2, 3);
 // The same under another name than the function's, such as a script entry's "td_window.update_size".
 bool fail_as(const CallSite& site, const char* name, const char* format, ...) TDC_PRINTF(3, 4);
 
+// The same, the repeats of each `subject` collapsed apart (a program's uniform by name): one subject
+// failing every frame does not hide the first trace of another at the same site.
+bool fail_about(const CallSite& site, const char* subject, const char* format, ...) TDC_PRINTF(3, 4);
+
 // Forgets every site's last trace and repeats (the library's teardown, and tests).
 void failure_traces_reset();
 

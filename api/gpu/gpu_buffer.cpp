@@ -64,6 +64,9 @@ bool create_with(tdn::Window3d* w, int* id, const char* state, Alloc&& alloc, co
 bool tdn_gpu_buffer_create(int window, int* id, const char* type, const char* usage, unsigned int size,
                            const char* state) {
     if (!id || !type || size == 0) return TDN_FAIL(!id ? "no id pointer" : !type ? "no type" : "a size of 0");
+    if (size > tdc::kGpuBufferMaxSize)
+        return TDN_FAIL("a size of %u bytes is past the %u bytes a GPU buffer may hold", size,
+                        tdc::kGpuBufferMaxSize);
     const auto site = tdn::CallSite::current();
     tdn::Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window), site);
     if (!w) return false;

@@ -4,6 +4,7 @@
 // every lookup comes before any matrix is computed, so a false answer sets nothing.
 
 #include <cstring>
+#include <initializer_list>
 
 #include "api/gpu/gpu_program_lookup.h"
 #include "engine/scene_registry.h"
@@ -53,6 +54,17 @@ void set4_named(tdc::GpuProgram* p, tdc::Renderer* r, const char* name, const td
 
 tdc::Renderer* sender(const FoundGpuProgram& f, bool now) { return now ? f.renderer() : nullptr; }
 
+// The names given that the program lacks are warned about (check_uniform_name).
+void check_names(tdc::Renderer* r, tdc::GpuProgram* p, u32 program, const tdn::CallSite& site,
+                 std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (named(name)) tdn::check_uniform_name(r, p, program, name, site);
+}
+void check_names(const FoundGpuProgram& f, int program, const tdn::CallSite& site,
+                 std::initializer_list<const char*> names) {
+    check_names(f.renderer(), f.program, static_cast<u32>(program), site, names);
+}
+
 // The raw forms: true also for a missing program or a null name.
 bool set_raw(int window, int program, const char* name, const float* m, bool now, bool mat3,
              const tdn::CallSite& site) {
@@ -60,6 +72,7 @@ bool set_raw(int window, int program, const char* name, const float* m, bool now
     if (!m) return tdn::fail_at(site, "no matrix for uniform %s", name ? name : "(null)");
     FoundGpuProgram f;
     if (!name || !tdn::find_gpu_program(window, program, &f, site)) return true;
+    check_names(f, program, site, {name});
     if (mat3)
         f.program->set_uniform_3x3fv(sender(f, now), name, m, 1);
     else
@@ -92,6 +105,7 @@ bool set_transform(int window, int program, const char* name, const float* posit
         return tdn::fail_at(site, "no %s", !position ? "position" : !rotation ? "rotation" : "scale");
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
+    check_names(f, program, site, {name});
     tdc::mat4 r;
     if (quaternion)
         r.from_quat(tdc::quat(rotation[0], rotation[1], rotation[2], rotation[3]));
@@ -130,6 +144,7 @@ bool tdn_gpu_program_set_uniform_camera_matrices(int window, int program, int ca
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
     tdc::Camera* c = camera_node(f.window, camera, site);
     if (!c) return false;
+    check_names(f, program, site, {view, projection, view_projection});
     const CameraMatrices m = matrices_of(c);
     tdc::Renderer* r = sender(f, now);
     set4_named(f.program, r, view, m.view);
@@ -146,6 +161,7 @@ bool tdn_gpu_program_set_uniform_camera_matrices_v2(int window, int program, int
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
     tdc::Camera* c = camera_node(f.window, camera, site);
     if (!c) return false;
+    check_names(f, program, site, {view, inv_view, projection, inv_projection});
     const CameraMatrices m = matrices_of(c);
     tdc::Renderer* r = sender(f, now);
     set4_named(f.program, r, view, m.view);
@@ -191,6 +207,7 @@ bool tdn_gpu_program_set_uniform_matrix(int window, int program, int node, const
     } else {
         return true;
     }
+    check_names(f, program, site, {name});
     set4(f.program, sender(f, now), name, m);
     return true;
 }
@@ -202,6 +219,7 @@ bool tdn_gpu_program_set_uniform_object_matrix(int window, int program, int obje
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
     tdc::Object* o = object_node(f.window, object, site);
     if (!o) return false;
+    check_names(f, program, site, {name});
     if (named(name)) set4(f.program, sender(f, now), name, o->get_absolute_transform());
     return true;
 }
@@ -215,6 +233,7 @@ bool tdn_gpu_program_set_uniform_modelviewproj_matrices(int window, int program,
     if (!c) return false;
     tdc::Object* o = object_node(f.window, object, site);
     if (!o) return false;
+    check_names(f, program, site, {mvp, mv});
     const CameraMatrices cm = matrices_of(c);
     const tdc::mat4 model_view = cm.view * o->get_absolute_transform();
     tdc::Renderer* r = sender(f, now);
@@ -246,6 +265,7 @@ bool TDN_C_GpuProgram_Update_MVP_Matrix(int window, int program, const char* nam
     if (!c) return false;
     tdc::Object* o = object_node(f.window, object, site);
     if (!o) return false;
+    check_names(f, program, site, {name});
     const CameraMatrices cm = matrices_of(c);
     set4(f.program, f.renderer(), name, cm.projection * (cm.view * o->get_absolute_transform()));
     return true;
@@ -259,6 +279,8 @@ bool TDN_C_GpuProgram_Update_MVP_Matrix_ptr(void* renderer, void* program, const
                                  : !camera  ? "camera"
                                             : "uniform name");
     auto* c = static_cast<tdc::Camera*>(camera);
+    auto* p = static_cast<tdc::GpuProgram*>(program);
+    check_names(static_cast<tdc::Renderer*>(renderer), p, p->getid(), tdn::CallSite::current(), {name});
     const CameraMatrices cm = matrices_of(c);
     const tdc::mat4 m =
         object ? cm.projection * (cm.view * static_cast<tdc::Object*>(object)->get_absolute_transform())
@@ -273,6 +295,7 @@ bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, i
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
     if (!f.renderer()) return TDN_FAIL("window %d has no renderer", window);
+    check_names(f, program, site, {view, projection, model});
     // A missing camera or object only leaves its matrices out.
     set_model_view_proj(f.program, f.renderer(),
                         static_cast<tdc::Camera*>(optional_node(f.window, camera, tdc::NODE_TYPE_CAMERA)), view,
@@ -285,6 +308,9 @@ bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices_ptr(void* renderer, void* 
                                                           const char* view, const char* projection,
                                                           void* object, const char* model) {
     if (!renderer || !program) return TDN_FAIL("no %s", !renderer ? "renderer" : "program");
+    auto* p = static_cast<tdc::GpuProgram*>(program);
+    check_names(static_cast<tdc::Renderer*>(renderer), p, p->getid(), tdn::CallSite::current(),
+                {view, projection, model});
     set_model_view_proj(static_cast<tdc::GpuProgram*>(program), static_cast<tdc::Renderer*>(renderer),
                         static_cast<tdc::Camera*>(camera), view, projection,
                         static_cast<tdc::Object*>(object), model);

@@ -13,20 +13,23 @@ using tdn::u32;
 tdc::Renderer* sender(const FoundGpuProgram& f, bool now) { return now ? f.renderer() : nullptr; }
 
 // The program of the id, then the core call with the renderer chosen by the flag; true once the
-// program is found, whatever the core does with the value.
+// program is found, whatever the core does with the value. A name the program lacks is warned
+// about.
 template <class Set>
-bool set_by_flag(int window, int program, bool now, Set&& set,
+bool set_by_flag(int window, int program, const char* name, bool now, Set&& set,
                  const tdn::CallSite& site = tdn::CallSite::current()) {
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
+    tdn::check_uniform_name(f.renderer(), f.program, static_cast<u32>(program), name, site);
     set(f.program, sender(f, now));
     return true;
 }
 
 // The recording forms: renderer null.
 template <class Set>
-bool record(int window, int program, Set&& set, const tdn::CallSite& site = tdn::CallSite::current()) {
-    return set_by_flag(window, program, false, set, site);
+bool record(int window, int program, const char* name, Set&& set,
+            const tdn::CallSite& site = tdn::CallSite::current()) {
+    return set_by_flag(window, program, name, false, set, site);
 }
 
 // The recording forms that test their name first.
@@ -34,7 +37,7 @@ template <class Set>
 bool record_named(int window, int program, const char* name, Set&& set,
                   const tdn::CallSite& site = tdn::CallSite::current()) {
     if (!name) return tdn::fail_at(site, "no uniform name");
-    return record(window, program, set, site);
+    return record(window, program, name, set, site);
 }
 
 // The array forms: name and values tested first.
@@ -51,7 +54,10 @@ bool send_ptr(void* renderer, void* program, const char* name, Set&& set,
               const tdn::CallSite& site = tdn::CallSite::current()) {
     if (!renderer || !program || !name)
         return tdn::fail_at(site, "no %s", !renderer ? "renderer" : !program ? "program" : "uniform name");
-    set(static_cast<tdc::GpuProgram*>(program), static_cast<tdc::Renderer*>(renderer));
+    auto* p = static_cast<tdc::GpuProgram*>(program);
+    auto* r = static_cast<tdc::Renderer*>(renderer);
+    tdn::check_uniform_name(r, p, p->getid(), name, site);
+    set(p, r);
     return true;
 }
 
@@ -63,32 +69,34 @@ using R = tdc::Renderer;
 // ---- Setters with the flag ----
 
 bool TDN_C_GpuProgram_Set_Uniform_1i(int window, int program, const char* name, int x, bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_1i(r, name, x); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_1i(r, name, x); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_2i(int window, int program, const char* name, int x, int y, bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_2i(r, name, x, y); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_2i(r, name, x, y); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_3i(int window, int program, const char* name, int x, int y, int z,
                                      bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_3i(r, name, x, y, z); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_3i(r, name, x, y, z); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_4i(int window, int program, const char* name, int x, int y, int z, int w,
                                      bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_4i(r, name, x, y, z, w); });
+    return set_by_flag(window, program, name, now,
+                       [&](P* p, R* r) { p->set_uniform_4i(r, name, x, y, z, w); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_1f(int window, int program, const char* name, float x, bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_1f(r, name, x); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_1f(r, name, x); });
 }
 bool tdn_gpu_program_set_uniform2f(int window, int program, const char* name, float x, float y, bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_2f(r, name, x, y); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_2f(r, name, x, y); });
 }
 bool tdn_gpu_program_set_uniform3f(int window, int program, const char* name, float x, float y, float z,
                                    bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_3f(r, name, x, y, z); });
+    return set_by_flag(window, program, name, now, [&](P* p, R* r) { p->set_uniform_3f(r, name, x, y, z); });
 }
 bool TDN_C_GpuProgram_Set_Uniform_4f(int window, int program, const char* name, float x, float y, float z,
                                      float w, bool now) {
-    return set_by_flag(window, program, now, [&](P* p, R* r) { p->set_uniform_4f(r, name, x, y, z, w); });
+    return set_by_flag(window, program, name, now,
+                       [&](P* p, R* r) { p->set_uniform_4f(r, name, x, y, z, w); });
 }
 
 // ---- Setters on pointers ----
@@ -170,17 +178,17 @@ bool tdn_gpu_program_set_uniform_4ui(int window, int program, const char* name, 
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_4ui(r, name, x, y, z, w); });
 }
 bool tdn_gpu_program_set_uniform_1d(int window, int program, const char* name, double x) {
-    return record(window, program, [&](P* p, R* r) { p->set_uniform_1d(r, name, x); });
+    return record(window, program, name, [&](P* p, R* r) { p->set_uniform_1d(r, name, x); });
 }
 bool tdn_gpu_program_set_uniform_2d(int window, int program, const char* name, double x, double y) {
-    return record(window, program, [&](P* p, R* r) { p->set_uniform_2d(r, name, x, y); });
+    return record(window, program, name, [&](P* p, R* r) { p->set_uniform_2d(r, name, x, y); });
 }
 bool tdn_gpu_program_set_uniform_3d(int window, int program, const char* name, double x, double y, double z) {
-    return record(window, program, [&](P* p, R* r) { p->set_uniform_3d(r, name, x, y, z); });
+    return record(window, program, name, [&](P* p, R* r) { p->set_uniform_3d(r, name, x, y, z); });
 }
 bool tdn_gpu_program_set_uniform_4d(int window, int program, const char* name, double x, double y, double z,
                                     double w) {
-    return record(window, program, [&](P* p, R* r) { p->set_uniform_4d(r, name, x, y, z, w); });
+    return record(window, program, name, [&](P* p, R* r) { p->set_uniform_4d(r, name, x, y, z, w); });
 }
 bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name, unsigned long long x) {
     return record_named(window, program, name, [&](P* p, R* r) { p->set_uniform_1ui64(r, name, x); });
@@ -189,10 +197,13 @@ bool tdn_gpu_program_set_uniform_1ui64(int window, int program, const char* name
 bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program, const char* name,
                                                         int texture) {
     if (!name) return TDN_FAIL("no uniform name");
+    const auto site = tdn::CallSite::current();
     FoundGpuProgram f;
-    if (!tdn::find_gpu_program(window, program, &f)) return false;
-    auto* t = static_cast<tdc::Texture*>(f.window->node(static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE));
+    if (!tdn::find_gpu_program(window, program, &f, site)) return false;
+    auto* t =
+        static_cast<tdc::Texture*>(f.window->node(static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE, site));
     if (!t) return false;
+    tdn::check_uniform_name(f.renderer(), f.program, static_cast<u32>(program), name, site);
     f.program->set_uniform_1ui64(nullptr, name, t->get_data_ptr()->get_bindless_handle());
     return true;
 }
@@ -200,7 +211,8 @@ bool tdn_gpu_program_set_uniform_1ui64_bindless_texture(int window, int program,
 bool tdn_gpu_program_set_uniform_subroutine(int window, int program, int stage, const char* uniform,
                                             const char* subroutine) {
     if (!uniform || !subroutine) return TDN_FAIL("no %s name", !uniform ? "uniform" : "subroutine");
-    return record(window, program, [&](P* p, R* r) {
+    // Subroutine uniforms have no location of their own to look up.
+    return record(window, program, nullptr, [&](P* p, R* r) {
         p->set_uniform_subroutine(r, static_cast<u32>(stage), uniform, subroutine);
     });
 }

@@ -22,6 +22,13 @@ using in_one = in_arg<arg_one>;
 using out_id = out<int>;
 constexpr int kDefaultFormat = 3;
 
+// Sides and counts are read whole: one that does not fit the exported function's type is refused
+// under the entry's name, never wrapped.
+template <Literal Entry>
+using side = in_size<int, Entry>;
+template <Literal Entry>
+using count = in_size<unsigned long long, Entry>;
+
 int l_alloc(lua_State* L) {
     int id = 0;
     tdn_gpu_render_target_alloc(0, &id);
@@ -37,42 +44,56 @@ constexpr auto bind_v2_entry =
 
 // The 2D creators: format, count, flag B, flag C, integer D, flag A off, flag E.
 constexpr auto create =
-    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, fixed<kDefaultFormat>,
-          fixed<1ull>, fixed<false>, fixed<true>, fixed<0>, fixed<false>, fixed<false>>;
+    entry<tdn_gpu_render_target_create, current_window, out_id, side<"td_render_target.create">,
+          side<"td_render_target.create">, fixed<kDefaultFormat>, fixed<1ull>, fixed<false>, fixed<true>,
+          fixed<0>, fixed<false>, fixed<false>>;
 constexpr auto create_v2 =
-    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, fixed<kDefaultFormat>,
-          in_count, fixed<false>, fixed<true>, fixed<0>, fixed<false>, fixed<false>>;
-constexpr auto create_ex = entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, in_i32,
-                                 fixed<1ull>, in_flag, fixed<true>, in_i32, fixed<false>, fixed<false>>;
+    entry<tdn_gpu_render_target_create, current_window, out_id, side<"td_render_target.create_v2">,
+          side<"td_render_target.create_v2">, fixed<kDefaultFormat>, count<"td_render_target.create_v2">,
+          fixed<false>, fixed<true>, fixed<0>, fixed<false>, fixed<false>>;
+constexpr auto create_ex =
+    entry<tdn_gpu_render_target_create, current_window, out_id, side<"td_render_target.create_ex">,
+          side<"td_render_target.create_ex">, in_i32, fixed<1ull>, in_flag, fixed<true>, in_i32, fixed<false>,
+          fixed<false>>;
 constexpr auto create_ex_v2 =
-    entry<tdn_gpu_render_target_create, current_window, out_id, in_i32, in_i32, in_i32, fixed<1ull>, in_flag,
-          in_flag, in_i32, fixed<false>, fixed<false>>;
+    entry<tdn_gpu_render_target_create, current_window, out_id, side<"td_render_target.create_ex_v2">,
+          side<"td_render_target.create_ex_v2">, in_i32, fixed<1ull>, in_flag, in_flag, in_i32, fixed<false>,
+          fixed<false>>;
 
 // The forms that take the count before the format.
-int create_counted(lua_State* L, bool with_a_off, bool with_e) {
-    int id = 0;
-    tdn_gpu_render_target_create(0, &id, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 4), arg_count(L, 3),
-                                 arg_flag(L, 5), arg_flag(L, 6), arg_i32(L, 7), with_a_off && arg_flag(L, 8),
-                                 with_e && arg_flag(L, 9));
+int create_counted(lua_State* L, const char* name, bool with_a_off, bool with_e) {
+    int id = 0, width = 0, height = 0;
+    unsigned long long colors = 0;
+    if (arg_size_of(L, 1, name, &width) && arg_size_of(L, 2, name, &height) &&
+        arg_size_of(L, 3, name, &colors))
+        tdn_gpu_render_target_create(0, &id, width, height, arg_i32(L, 4), colors, arg_flag(L, 5),
+                                     arg_flag(L, 6), arg_i32(L, 7), with_a_off && arg_flag(L, 8),
+                                     with_e && arg_flag(L, 9));
     lua_pushinteger(L, id);
     return 1;
 }
-int l_create_ex_v3(lua_State* L) { return create_counted(L, false, false); }
-int l_create_ex_v4(lua_State* L) { return create_counted(L, true, false); }
-int l_create_ex_v5(lua_State* L) { return create_counted(L, true, true); }
+int l_create_ex_v3(lua_State* L) { return create_counted(L, "td_render_target.create_ex_v3", false, false); }
+int l_create_ex_v4(lua_State* L) { return create_counted(L, "td_render_target.create_ex_v4", true, false); }
+int l_create_ex_v5(lua_State* L) { return create_counted(L, "td_render_target.create_ex_v5", true, true); }
 
 int l_create_rb_v2(lua_State* L) {
-    int id = 0;
-    tdn_gpu_render_target_create_rb_depth_color(0, &id, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3),
-                                                arg_i32(L, 4),
-                                                static_cast<unsigned long long>(arg_int(L, 5)));
+    constexpr const char* name = "td_render_target.create_rb_v2";
+    int id = 0, width = 0, height = 0;
+    unsigned long long colors = 0;
+    if (arg_size_of(L, 1, name, &width) && arg_size_of(L, 2, name, &height) &&
+        arg_size_of(L, 5, name, &colors))
+        tdn_gpu_render_target_create_rb_depth_color(0, &id, width, height, arg_i32(L, 3), arg_i32(L, 4),
+                                                    colors);
     lua_pushinteger(L, id);
     return 1;
 }
 
 int l_init_2d_v1(lua_State* L) {
-    tdn_gpu_render_target_init_2d(0, arg_i32(L, 1), arg_i32(L, 2), arg_i32(L, 3), kDefaultFormat, 1, true,
-                                  true, true, 0, false);
+    constexpr const char* name = "td_render_target.init_2d_v1";
+    int width = 0, height = 0;
+    if (arg_size_of(L, 2, name, &width) && arg_size_of(L, 3, name, &height))
+        tdn_gpu_render_target_init_2d(0, arg_i32(L, 1), width, height, kDefaultFormat, 1, true, true, true, 0,
+                                      false);
     return 0;
 }
 
@@ -85,28 +106,35 @@ int l_d3d12_set_texture_update_options(lua_State* L) {
 const LibEntry entries[] = {
     {"create", create},
     {"create_v2", create_v2},
-    {"create_rb", entry<tdn_gpu_render_target_create_rb_depth_color, current_window, out_id, in_i32, in_i32,
-                        in_i32, in_i32, fixed<1ull>>},
+    {"create_rb", entry<tdn_gpu_render_target_create_rb_depth_color, current_window, out_id,
+                        side<"td_render_target.create_rb">, side<"td_render_target.create_rb">, in_i32,
+                        in_i32, fixed<1ull>>},
     {"create_rb_v2", l_create_rb_v2},
     {"create_ex", create_ex},
     {"create_ex_v2", create_ex_v2},
     {"create_ex_v3", l_create_ex_v3},
     {"create_ex_v4", l_create_ex_v4},
     {"create_ex_v5", l_create_ex_v5},
-    {"create_rect", entry<tdn_gpu_render_target_create_rect, current_window, out_id, in_i32, in_i32,
-                          fixed<kDefaultFormat>, fixed<true>, fixed<0>>},
-    {"create_cubemap", entry<tdn_gpu_render_target_create_cube, current_window, out_id, in_i32, in_i32,
-                             in_i32, in_i32, in_flag, in_flag>},
+    {"create_rect",
+     entry<tdn_gpu_render_target_create_rect, current_window, out_id, side<"td_render_target.create_rect">,
+           side<"td_render_target.create_rect">, fixed<kDefaultFormat>, fixed<true>, fixed<0>>},
+    {"create_cubemap",
+     entry<tdn_gpu_render_target_create_cube, current_window, out_id, side<"td_render_target.create_cubemap">,
+           in_i32, in_i32, in_i32, in_flag, in_flag>},
     {"cubemap_set_draw_face",
      entry<tdn_gpu_render_target_cubemap_set_draw_face, current_window, in_i32, in_i32>},
-    {"create_array2d", entry<tdn_gpu_render_target_create_2d_array, current_window, out_id, in_count, in_flag,
-                             in_i32, in_i32, in_i32, in_i32, in_flag, in_flag>},
+    {"create_array2d",
+     entry<tdn_gpu_render_target_create_2d_array, current_window, out_id,
+           count<"td_render_target.create_array2d">, in_flag, side<"td_render_target.create_array2d">,
+           side<"td_render_target.create_array2d">, in_i32, in_i32, in_flag, in_flag>},
     {"array2d_set_draw_layer",
      entry<tdn_gpu_render_target_2d_array_set_draw_layer, current_window, in_i32, in_count>},
     {"create_depth",
-     entry<tdn_gpu_render_target_create_depth_only, current_window, out_id, in_i32, in_i32, in_flag>},
+     entry<tdn_gpu_render_target_create_depth_only, current_window, out_id,
+           side<"td_render_target.create_depth">, side<"td_render_target.create_depth">, in_flag>},
     {"create_depth_rect",
-     entry<tdn_gpu_render_target_create_depth_only_rect, current_window, out_id, in_i32, in_i32, in_flag>},
+     entry<tdn_gpu_render_target_create_depth_only_rect, current_window, out_id,
+           side<"td_render_target.create_depth_rect">, side<"td_render_target.create_depth_rect">, in_flag>},
     {"kill", entry<tdn_gpu_render_target_kill, current_window, in_i32>},
     {"get_current", entry<tdn_gpu_render_target_get_current, current_window, out_id>},
     {"bind", bind_entry<true>},
@@ -122,7 +150,8 @@ const LibEntry entries[] = {
      entry<tdn_gpu_render_target_submit_v2, current_window, in_i32, in_u32>},  // same as
                                                                                // execute_cmd_buffer_v2
     {"use_with_syphon", entry<tdn_gpu_render_target_use_with_syphon, current_window, in_i32>},
-    {"resize", entry<tdn_gpu_render_target_resize, current_window, in_i32, in_i32, in_i32>},
+    {"resize", entry<tdn_gpu_render_target_resize, current_window, in_i32, side<"td_render_target.resize">,
+                     side<"td_render_target.resize">>},
     {"clear_color_buffer", entry<tdn_gpu_render_target_clear_color_buffer, current_window, in_i32, in_i32,
                                  in_f32, in_f32, in_f32, in_f32>},
     {"clear_depth_buffer", entry<tdn_gpu_render_target_clear_depth_buffer, current_window, in_i32, in_f32>},

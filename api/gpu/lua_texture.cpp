@@ -59,12 +59,18 @@ int l_set_current_image_codec(lua_State* L) {
     return 0;
 }
 
+// Sides, layers and byte counts are read whole: one that does not fit is refused under the entry's
+// name, never wrapped.
+template <Literal Entry>
+using size_arg = in_size<unsigned long long, Entry>;
+
 // Pointer, size, then the creator's own arguments. A full userdata's block bounds the size.
 int l_create_from_buffer(lua_State* L) {
+    constexpr const char* name = "td_texture.create_from_buffer";
     int id = 0;
     auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
-    const unsigned long long size = static_cast<unsigned long long>(arg_int(L, 2));
-    if (pointer_holds(L, 1, size, "td_texture.create_from_buffer"))
+    unsigned long long size = 0;
+    if (arg_size_of(L, 2, name, &size) && pointer_holds(L, 1, size, name))
         tdn_texture_create_from_buffer(0, &id, bytes, size, arg_flag(L, 3), arg_i32(L, 4),
                                        static_cast<unsigned long long>(arg_int(L, 5)), false, arg_flag(L, 6), arg_string(L, 7),
                                        true, nullptr, 0);
@@ -73,10 +79,11 @@ int l_create_from_buffer(lua_State* L) {
 }
 
 int l_create_from_memory(lua_State* L) {
+    constexpr const char* name = "td_texture.create_from_memory";
     int id = 0;
     auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 1));
-    const unsigned long long size = arg_count(L, 2);
-    if (pointer_holds(L, 1, size, "td_texture.create_from_memory"))
+    unsigned long long size = 0;
+    if (arg_size_of(L, 2, name, &size) && pointer_holds(L, 1, size, name))
         tdn_texture_create_from_memory(0, &id, bytes, size, arg_i32(L, 3), false, false, false, false);
     push_int(L, id);
     return 1;
@@ -101,9 +108,11 @@ int l_rt_depth_unbind(lua_State* L) {
     return 0;
 }
 
-constexpr auto create_2d = entry<tdn_texture_create_2d, current_window, out_i32, in_count, in_count, in_i32, fixed<false>>;
+constexpr auto create_2d = entry<tdn_texture_create_2d, current_window, out_i32, size_arg<"td_texture.create_2d">,
+                                 size_arg<"td_texture.create_2d">, in_i32, fixed<false>>;
 constexpr auto create_2d_array =
-    entry<tdn_texture_create_2d_array, current_window, out_i32, in_count, in_count, in_count, in_i32>;
+    entry<tdn_texture_create_2d_array, current_window, out_i32, size_arg<"td_texture.create_2d_array">,
+          size_arg<"td_texture.create_2d_array">, size_arg<"td_texture.create_2d_array">, in_i32>;
 
 // The new id is pushed also when the copy failed: the texture stays.
 int l_create_from_sub_texture(lua_State* L) {
@@ -123,9 +132,10 @@ int l_write_to_file_v5(lua_State* L) {
 
 // Texture data. A full userdata's block bounds the buffer's size.
 int l_update_gpu_memory_from_buffer(lua_State* L) {
+    constexpr const char* name = "td_texture.update_gpu_memory_from_buffer";
     void* data = arg_pointer(L, 2);
-    const unsigned long long size = arg_count(L, 3);
-    if (pointer_holds(L, 2, size, "td_texture.update_gpu_memory_from_buffer"))
+    unsigned long long size = 0;
+    if (arg_size_of(L, 3, name, &size) && pointer_holds(L, 2, size, name))
         tdn_texture_update_gpu_memory_from_buffer(0, arg_i32(L, 1), data, size);
     return 0;
 }
@@ -152,12 +162,12 @@ const tdn::lua::LibEntry entries[] = {
     {"bind", bind},
     {"bindless_make_resident", entry<tdn_texture_bindless_make_resident, current_window, in_i32, in_i32>},
     {"copy_sub_texture", entry<tdn_texture_copy_sub_texture, current_window, in_i32, in_i32, in_i32, in_i32, in_i32, in_i32>},
-    {"create_1d", entry<tdn_texture_create_1d, current_window, out_i32, in_count, in_i32>},
+    {"create_1d", entry<tdn_texture_create_1d, current_window, out_i32, size_arg<"td_texture.create_1d">, in_i32>},
     {"create_2d", create_2d},
     {"create_2d_array", create_2d_array},
     {"create_2d_from_rt", entry<tdn_texture_create_2d_from_rt, current_window, out_i32, in_i32, in_count>},
-    {"create_2d_v2", entry<tdn_texture_create_2d, current_window, out_i32, in_count, in_count, in_i32, in_flag>},
-    {"create_cubemap", entry<tdn_texture_create_cubemap, current_window, out_i32, in_count, in_i32, fixed<false>>},
+    {"create_2d_v2", entry<tdn_texture_create_2d, current_window, out_i32, size_arg<"td_texture.create_2d_v2">, size_arg<"td_texture.create_2d_v2">, in_i32, in_flag>},
+    {"create_cubemap", entry<tdn_texture_create_cubemap, current_window, out_i32, size_arg<"td_texture.create_cubemap">, in_i32, fixed<false>>},
     {"create_cube_from_file", l_create_cube_from_file},
     {"create_cube_from_zip_file", l_create_cube_from_zip_file},
     {"create_from_file", entry<tdn_texture_create_from_file, current_window, out_i32, in_string, in_i32, in_flag, fixed<true>, fixed<false>, fixed<false>, fixed<false>>},

@@ -53,6 +53,19 @@ bool created(GpuRenderTarget* rt, int* out_id, const tdn::CallSite& site = tdn::
     if (out_id) *out_id = static_cast<int>(rt->id);
     return true;
 }
+// The same, the sides asked for quoted when the renderer refused them (past its limits).
+bool created(GpuRenderTarget* rt, int* out_id, int width, int height,
+             const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (!rt) return tdn::fail_at(site, "the renderer made no render target of %dx%d", width, height);
+    return created(rt, out_id, site);
+}
+
+// Sides as the caller gave them: one below 1 is refused as asked, before the renderer takes them
+// unsigned.
+bool sides_ok(int width, int height, const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (width > 0 && height > 0) return true;
+    return tdn::fail_at(site, "no render target of %dx%d: each side must be 1 or more", width, height);
+}
 
 u32 side(int value) { return static_cast<u32>(value); }
 
@@ -62,68 +75,68 @@ bool tdn_gpu_render_target_create(int window, int* out_id, int width, int height
                                   unsigned long long color_count, bool flag_b, bool flag_c, int int_d,
                                   bool flag_a_off, bool flag_e) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return created(
         w->renderer->render_target_create(w->gpu, side(width), side(height), tdc::ConvertInt2Pf(pixel_format),
                                           color_count, !flag_a_off, flag_b, flag_c, int_d, flag_e),
-        out_id);
+        out_id, width, height);
 }
 
 bool tdn_gpu_render_target_create_rb_depth_color(int window, int* out_id, int width, int height,
                                                  int pixel_format, int int_d,
                                                  unsigned long long color_count) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return created(
         w->renderer->render_target_create_rb_depth_color(
             w->gpu, side(width), side(height), tdc::ConvertInt2Pf(pixel_format), 1, color_count, 1, int_d),
-        out_id);
+        out_id, width, height);
 }
 
 bool tdn_gpu_render_target_create_rect(int window, int* out_id, int width, int height, int pixel_format,
                                        bool flag_b, int int_d) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return created(
         w->renderer->render_target_create_rect(w->gpu, side(width), side(height),
                                                tdc::ConvertInt2Pf(pixel_format), 1, 1, flag_b, 1, int_d),
-        out_id);
+        out_id, width, height);
 }
 
 bool tdn_gpu_render_target_create_cube(int window, int* out_id, int size, int pixel_format, int int_a,
                                        int int_b, bool flag_c, bool flag_d) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(size, size)) return false;
     return created(
         w->renderer->render_target_create_cube(w->gpu, side(size), tdc::ConvertInt2Pf(pixel_format),
                                                int_a != 0, int_b, flag_c, flag_d),
-        out_id);
+        out_id, size, size);
 }
 
 bool tdn_gpu_render_target_create_2d_array(int window, int* out_id, unsigned long long count_n, bool flag_a,
                                            int int_b, int int_c, int pixel_format, int int_d, bool flag_e,
                                            bool flag_f) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(int_b, int_c)) return false;
     return created(
         w->renderer->render_target_create_2d_array(w->gpu, count_n, flag_a, int_b, int_c,
                                                    tdc::ConvertInt2Pf(pixel_format), int_d, flag_e, flag_f),
-        out_id);
+        out_id, int_b, int_c);
 }
 
 bool tdn_gpu_render_target_create_depth_only(int window, int* out_id, int width, int height, bool flag) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return created(w->renderer->render_target_create_depth_only(w->gpu, side(width), side(height), flag, 1),
-                   out_id);
+                   out_id, width, height);
 }
 
 bool tdn_gpu_render_target_create_depth_only_rect(int window, int* out_id, int width, int height, bool flag) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return created(
-        w->renderer->render_target_create_depth_only_rect(w->gpu, side(width), side(height), flag, 1),
-        out_id);
+        w->renderer->render_target_create_depth_only_rect(w->gpu, side(width), side(height), flag, 1), out_id,
+        width, height);
 }
 
 bool tdn_gpu_render_target_alloc(int window, int* out_id) {
@@ -136,7 +149,7 @@ bool tdn_gpu_render_target_init_2d(int window, int render_target_id, int width, 
                                    unsigned long long color_count, bool flag_a, bool flag_b, bool flag_c,
                                    int int_d, bool flag_e) {
     tdn::Window3d* w = window_by_id(window);
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     return w->renderer->render_target_init_2d(w->gpu, target(w, render_target_id), side(width), side(height),
                                               pixel_format, color_count, flag_a, flag_b, flag_c, int_d,
                                               flag_e);
@@ -221,7 +234,7 @@ bool tdn_gpu_render_target_use_with_syphon(int, int render_target_id) {
 
 bool tdn_gpu_render_target_resize(int, int render_target_id, int width, int height) {
     tdn::Window3d* w = window_of_thread();
-    if (!w) return false;
+    if (!w || !sides_ok(width, height)) return false;
     w->renderer->render_target_resize(target(w, render_target_id), side(width), side(height));
     return true;
 }

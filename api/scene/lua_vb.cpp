@@ -16,7 +16,9 @@ int map(lua_State* L) {
 }
 
 const tdn::lua::LibEntry entries[] = {
-    {"create", entry<tdn_vertex_buffer_create, current_window, out_i32, in_count, in_count>},
+    // The vertex count and size are read whole: one that does not fit is refused, never wrapped.
+    {"create", entry<tdn_vertex_buffer_create, current_window, out_i32, in_size<u64, "td_vb.create">,
+                     in_size<u64, "td_vb.create">>},
     {"kill", entry<tdn_vertex_buffer_kill, current_window, in_i32>},
     {"bind", entry<tdn_vertex_buffer_bind, current_window, in_i32>},
     {"unbind", entry<tdn_vertex_buffer_unbind, current_window, in_i32>},

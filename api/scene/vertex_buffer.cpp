@@ -48,11 +48,18 @@ private:
 
 bool tdn_vertex_buffer_create(int window, int* id, u64 a, u64 b) {
     Kernel* k = tdn::engine_kernel();
-    if (!k || !id) return false;
+    if (!k || !id) return k ? TDN_FAIL("no id pointer") : false;
+    constexpr u64 max = tdc::VertexBuffer::kMaxBytes;
+    if (a == 0 || b == 0 || a > max / b)
+        return TDN_FAIL("%llu vertices of %llu bytes: the size must be 1 to %llu bytes",
+                        static_cast<unsigned long long>(a), static_cast<unsigned long long>(b),
+                        static_cast<unsigned long long>(max));
     tdn::Window3d* w = tdn::scene_argument_window(k, static_cast<u32>(window));
     if (!w) return false;
     auto buffer = std::make_unique<tdn::OwnedNode<tdc::VertexBuffer>>();
-    if (!buffer->alloc(w->renderer, a, b)) return false;
+    if (!buffer->alloc(w->renderer, a, b))
+        return TDN_FAIL("the renderer made no vertex buffer of %llu bytes",
+                        static_cast<unsigned long long>(a * b));
     tdc::ThreadLockGuard guard(k->script_lists_lock);
     *id = static_cast<int>(buffer->getid());
     k->vertex_buffers.add(std::move(buffer));

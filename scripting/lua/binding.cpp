@@ -1,6 +1,7 @@
 #include "scripting/lua/binding.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/engine_state.h"
@@ -30,6 +31,36 @@ u64 arg_count(lua_State* L, int index) {
     f64 magnitude = std::trunc(std::fabs(v));
     u64 m = magnitude >= two_64 ? ~u64{0} : static_cast<u64>(magnitude);
     return v < 0 ? u64{0} - m : m;
+}
+
+bool arg_size(lua_State* L, int index, u64 max, const char* entry, u64* size) {
+    *size = 0;
+    char asked[64];
+    int is_integer = 0;
+    const lua_Integer whole = lua_tointegerx(L, index, &is_integer);
+    if (is_integer) {
+        if (whole >= 0 && static_cast<u64>(whole) <= max) {
+            *size = static_cast<u64>(whole);
+            return true;
+        }
+        std::snprintf(asked, sizeof(asked), "%lld", static_cast<long long>(whole));
+    } else {
+        const f64 v = arg_number(L, index);
+        const f64 t = std::trunc(v);  // -0.5 gives -0.0, which is 0
+        constexpr f64 two_64 = 18446744073709551616.0;
+        if (t >= 0 && t < two_64 && static_cast<u64>(t) <= max) {
+            *size = static_cast<u64>(t);
+            return true;
+        }
+        // As Lua prints the number; a NaN's sign bit would only confuse.
+        if (std::isnan(v))
+            std::snprintf(asked, sizeof(asked), "nan");
+        else
+            std::snprintf(asked, sizeof(asked), "%.14g", v);
+    }
+    fail_as(CallSite::current(), entry, "argument %d is %s, not a size from 0 to %llu", index, asked,
+            static_cast<unsigned long long>(max));
+    return false;
 }
 
 const char* arg_string(lua_State* L, int index) {

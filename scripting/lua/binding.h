@@ -24,7 +24,8 @@
 // `entry` calls the exported function with one value per kind, in its parameter order: an in_ kind
 // reads the next script argument leniently, `fixed<V>` passes V, an out kind passes the address of
 // a zeroed local and pushes it after the call; the function's own answer is dropped. `answer` pushes
-// that answer first (booleans as 0 and 1, a null text as ""). Names that share one function (a
+// that answer first (booleans as 0 and 1, a null text as ""). A size that does not fit (in_size)
+// calls nothing: the entry pushes its zeroed results, and a zero answer. Names that share one function (a
 // name and its older spelling) share one table value: the same adapter, or the same neutral entry
 // with a trailing "// same as <name>".
 //
@@ -37,6 +38,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -67,6 +69,21 @@ inline u32 arg_id(lua_State* L, int index) { return arg_u32(L, index); }
 // A count or size: a number truncated toward zero into 64 bits; negative values wrap around, so
 // as an index they are always out of range.
 u64 arg_count(lua_State* L, int index);
+// A size or count that an entry hands on whole: the number truncated toward zero, which must lie
+// in 0..max (the largest value of the type the exported function takes). A missing or unconvertible
+// argument reads 0, as everywhere. Any other number outside that range (negative, NaN, infinite or
+// too large) never wraps: it is refused, false with *size 0 and a warning under the entry's name
+// that quotes the number as the script gave it.
+bool arg_size(lua_State* L, int index, u64 max, const char* entry, u64* size);
+// The same into T, the type the exported function takes: max is T's largest value.
+template <class T>
+bool arg_size_of(lua_State* L, int index, const char* entry, T* size) {
+    static_assert(std::is_integral_v<T>);
+    u64 v = 0;
+    const bool fits = arg_size(L, index, static_cast<u64>(std::numeric_limits<T>::max()), entry, &v);
+    *size = static_cast<T>(v);
+    return fits;
+}
 // An unsigned value read as a number: truncated toward zero, its low 32 bits (-1 is 0xFFFFFFFF).
 inline u32 arg_unsigned(lua_State* L, int index) { return static_cast<u32>(arg_count(L, index)); }
 // A signed value read as a number: truncated toward zero, as 32 bits.
@@ -241,6 +258,19 @@ struct in_listed_renderer : kind {
     void* arg() const { return value; }
 };
 
+// A size read by arg_size into T, the type the exported function takes, as in
+// in_size<unsigned int, "td_gpu_buffer.create">. When the script's number does not fit, the entry
+// calls nothing and pushes its zeroed results.
+template <class T, Literal Entry>
+struct in_size : kind {
+    static constexpr int reads = 1;
+    T value = 0;
+    bool fits = false;
+    in_size(lua_State* L, int index) : fits(arg_size_of(L, index, Entry.text, &value)) {}
+    T arg() const { return value; }
+    bool accepted() const { return fits; }
+};
+
 template <auto V>
 struct fixed : kind {
     static constexpr auto arg() { return V; }
@@ -322,13 +352,28 @@ K make_kind(lua_State* L, int index) {
         return K{};
 }
 
+// Whether a kind took its argument; only in_size can refuse one.
+template <class K>
+bool accepted(const K& k) {
+    if constexpr (requires { k.accepted(); })
+        return k.accepted();
+    else
+        return true;
+}
+
 template <bool PushAnswer, auto Fn, class... K, size_t... I>
 int call(lua_State* L, std::index_sequence<I...>) {
     [[maybe_unused]] constexpr auto at = argument_indices<K...>();
     // Braces: the arguments are read in order.
     [[maybe_unused]] std::tuple<K...> kinds{make_kind<K>(L, at[I])...};
     int pushed = 0;
-    if constexpr (PushAnswer) {
+    if (!(accepted(std::get<I>(kinds)) && ...)) {
+        // A refused argument: nothing is called, the answer is its type's zero.
+        if constexpr (PushAnswer) {
+            push_value(L, decltype(Fn(std::get<I>(kinds).arg()...)){});
+            pushed = 1;
+        }
+    } else if constexpr (PushAnswer) {
         push_value(L, Fn(std::get<I>(kinds).arg()...));
         pushed = 1;
     } else {

@@ -109,9 +109,10 @@ TEST_F(GpuBufferApi, CreationsThatAllocateNothingAnswerFalseAndLeaveNoRecord) {
     EXPECT_FALSE(tdn_gpu_buffer_create(0, &id, nullptr, nullptr, 16, nullptr));
     EXPECT_FALSE(tdn_gpu_buffer_create_uniform(0, &id, nullptr, object, 0, nullptr));  // no program
     EXPECT_FALSE(tdn_gpu_buffer_create(0, &id, "UNIFORM", nullptr, tdc::kGpuBufferMaxSize + 1, nullptr));
-    EXPECT_TRUE(traces.contains("could not be allocated"));
+    EXPECT_TRUE(traces.contains("a size of 134217729 bytes is past the 134217728 bytes"));
     renderer()->fail("buffer_create");
     EXPECT_FALSE(tdn_gpu_buffer_create(0, &id, "UNIFORM", nullptr, 16, nullptr));
+    EXPECT_TRUE(traces.contains("could not be allocated"));
     for (const char* script : {"create('UNIFORM', nil, 16)", "create('UNIFORM', nil, -1)"})
         EXPECT_EQ(eval(std::string("return td_gpu_buffer.") + script), "0") << script;
     renderer()->fail("buffer_create", false);

@@ -230,4 +230,38 @@ TEST(FailureTraces, AScriptEntryFailingEveryFrameIsTracedOnce) {
                                     }));
 }
 
+// One site failing for several subjects (a program's uniforms by name): each subject is traced at
+// once and counts its own repeats.
+bool fail_for(const char* subject) {
+    return tdn::fail_about(tdn::CallSite::current(), subject, "%s", subject);
+}
+
+TEST(FailureTraces, EachSubjectOfOneSiteCollapsesItsOwnRepeats) {
+    input_test::SteadyClock clock;
+    tdn::test::TraceCapture capture;
+    clock.now = 10000;
+    for (int frame = 0; frame < 50; ++frame)
+        for (const char* subject : {"a", "b"}) EXPECT_FALSE(fail_for(subject));
+    clock.now = 11000;
+    EXPECT_FALSE(fail_for("b"));
+    EXPECT_EQ(warnings_of(capture), (std::vector<std::string>{
+                                        "fail_for: a",
+                                        "fail_for: b",
+                                        "fail_for: b (49 more since the last trace)",
+                                    }));
+}
+
+TEST(FailureTraces, SubjectsQuietForASecondAreForgottenOnceManyAreKept) {
+    input_test::SteadyClock clock;
+    clock.now = 10000;
+    EXPECT_FALSE(fail_for("old"));
+    EXPECT_FALSE(fail_for("old"));  // counted, not traced
+    clock.now = 12000;
+    for (int n = 0; n < 5000; ++n) EXPECT_FALSE(fail_for(("new " + std::to_string(n)).c_str()));
+    // "old" was forgotten with its count: its next failure traces as a first one.
+    tdn::test::TraceCapture capture;
+    EXPECT_FALSE(fail_for("old"));
+    EXPECT_EQ(warnings_of(capture), std::vector<std::string>{"fail_for: old"});
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// The state opener: standard and extension libraries, print, and the lenient argument reader.
+// The state opener: standard and extension libraries, print, the lenient argument reader and the
+// whole-size reader.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/failure_trace.h"
 #include "lua_test_state.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_libs.h"
@@ -275,6 +277,72 @@ TEST_F(LuaState, AdaptersReadInOrderAndPushTheOutValuesAfterTheCall) {
     EXPECT_EQ(eval(L, "return select('#', probe())"), "3");  // missing arguments read 0 and no text
     EXPECT_EQ(probed.text, "<null>");
     EXPECT_EQ(eval(L, "return '[' .. no_text() .. ']' .. yes()"), "[]1");
+}
+
+// A size the kit hands over whole: one that fits reaches the function, any other is refused with
+// the number the script gave, and the function is not called.
+int sized_calls = 0;
+bool sized(u32 size, u32* out) {
+    ++sized_calls;
+    *out = size;
+    return true;
+}
+
+TEST_F(LuaState, SizesAreReadWholeAndOneThatDoesNotFitCallsNothing) {
+    using namespace tdn::lua;
+    lua_register(L, "sized", (answer<sized, in_size<u32, "test.sized">, out_u32>));
+    struct Case {
+        const char* arg;
+        const char* pushed;  // the answer and the out value
+        const char* trace;   // of a refusal; null for none
+    };
+    const Case cases[] = {
+        {"16", "1 16", nullptr},
+        {"16.9", "1 16", nullptr},  // truncated toward zero, as counts are
+        {"-0.5", "1 0", nullptr},
+        {"'32'", "1 32", nullptr},
+        {"4294967295", "1 4294967295", nullptr},
+        // The lenient rule: missing or unconvertible reads 0.
+        {"nil", "1 0", nullptr},
+        {"'many'", "1 0", nullptr},
+        {"{}", "1 0", nullptr},
+        {"4294967296", "0 0", "test.sized: argument 1 is 4294967296, not a size from 0 to 4294967295"},
+        {"4294967312", "0 0", "test.sized: argument 1 is 4294967312,"},
+        {"1e18", "0 0", "test.sized: argument 1 is 1000000000000000000,"},
+        {"2^63", "0 0", "test.sized: argument 1 is 9.2233720368548e+18,"},
+        {"-1", "0 0", "test.sized: argument 1 is -1,"},
+        {"-1.5", "0 0", "test.sized: argument 1 is -1.5,"},
+        {"math.mininteger", "0 0", "test.sized: argument 1 is -9223372036854775808,"},
+        {"0/0", "0 0", "test.sized: argument 1 is nan,"},
+        {"-(0/0)", "0 0", "test.sized: argument 1 is nan,"},
+        {"math.huge", "0 0", "test.sized: argument 1 is inf,"},
+        {"-math.huge", "0 0", "test.sized: argument 1 is -inf,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        tdn::failure_traces_reset();
+        TraceCapture traces;
+        const int calls = sized_calls;
+        EXPECT_EQ(eval(L, std::string("return table.concat({sized(") + c.arg + ")}, ' ')"), c.pushed);
+        EXPECT_EQ(sized_calls, calls + (c.trace ? 0 : 1));
+        ASSERT_EQ(traces.lines.size(), c.trace ? 1u : 0u);
+        if (c.trace) {
+            EXPECT_EQ(traces.lines[0].find(c.trace), 0u) << traces.lines[0];
+            EXPECT_EQ(traces.levels[0], tdc::LogLevel::warning);
+        }
+    }
+    // The checking reader alone, for entries written as functions: a size past its own limit.
+    u64 size = 7;
+    lua_pushinteger(L, 300);
+    tdn::failure_traces_reset();
+    TraceCapture traces;
+    EXPECT_FALSE(arg_size(L, -1, 255, "test.byte", &size));
+    EXPECT_EQ(size, 0u);
+    ASSERT_EQ(traces.lines.size(), 1u);
+    EXPECT_EQ(traces.lines[0], "test.byte: argument -1 is 300, not a size from 0 to 255");
+    EXPECT_TRUE(arg_size(L, -1, 300, "test.byte", &size));
+    EXPECT_EQ(size, 300u);
+    lua_pop(L, 1);
 }
 
 }  // namespace

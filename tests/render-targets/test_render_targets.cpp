@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/failure_trace.h"
 #include "fakes/captured_traces.h"
 #include "objects/objects_fixture.h"
 #include "scripting/lua_libs.h"
@@ -111,24 +112,29 @@ TEST_F(RenderTargets, CreatorsWriteTheIdOnlyWhenTheRendererMadeAnObject) {
     EXPECT_EQ(eval("return td_render_target.create(8, 4)"), "0");
     renderer()->fail("render_target_create", false);
 
-    // Past the renderer's limits: nothing made, with a trace.
-    const char* refused[] = {
-        "create(0, 4)",
-        "create(16385, 4)",
-        "create_v2(8, 4, 9)",
-        "create_v2(8, 4, -1)",
-        "create_ex(8, 4, 3, 0, 8)",
-        "create_ex(8, 4, 3, 0, -1)",
-        "create_array2d(-1, 0, 8, 8, 3, 0, 0, 0)",
-        "create_cubemap(-1, 3, 0, 0, 0, 0)",
-        "create_depth(8, 0, 1)",
-        "create_rb_v2(8, 4, 3, 0, 9)",
+    // Past the renderer's limits, or no size at all: nothing made, with a trace.
+    struct Refused {
+        const char* script;
+        const char* trace;
     };
-    for (const char* script : refused) {
-        SCOPED_TRACE(script);
+    const Refused refused[] = {
+        {"create(0, 4)", "no render target of 0x4"},
+        {"create(16385, 4)", "no render target of 16385x4"},
+        {"create_v2(8, 4, 9)", "no render target of 8x4, 9 colour buffers"},
+        {"create_v2(8, 4, -1)", "argument 3 is -1, not a size"},
+        {"create_ex(8, 4, 3, 0, 8)", "no render target of 8x4"},
+        {"create_ex(8, 4, 3, 0, -1)", "no render target of 8x4"},
+        {"create_array2d(-1, 0, 8, 8, 3, 0, 0, 0)", "argument 1 is -1, not a size"},
+        {"create_cubemap(-1, 3, 0, 0, 0, 0)", "argument 1 is -1, not a size"},
+        {"create_depth(8, 0, 1)", "no render target of 8x0"},
+        {"create_rb_v2(8, 4, 3, 0, 9)", "no render target of 8x4, 9 colour buffers"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.script);
+        tdn::failure_traces_reset();
         test_fakes::CapturedTraces refusal;
-        EXPECT_EQ(eval(std::string("return td_render_target.") + script), "0");
-        EXPECT_TRUE(refusal.contains("no render target of"));
+        EXPECT_EQ(eval(std::string("return td_render_target.") + r.script), "0");
+        EXPECT_TRUE(refusal.contains(r.trace)) << refusal.all();
     }
     EXPECT_EQ(renderer()->render_target_get_by_id(2), nullptr);
 

@@ -220,6 +220,96 @@ TEST_F(Uniforms, RefusalsGiveFalseWithTheFailureTrace) {
     EXPECT_EQ(handle, 0x1122334455667788ull);
 }
 
+// The recording renderer's program has the uniforms its stage texts name; a setter of any other
+// name warns once, naming the program and the uniform, and its repeats within the second only
+// count, so a FRAME script setting it every frame is told once.
+TEST_F(Uniforms, NamesTheProgramLacksAreWarnedAboutOnceWhileRepeated) {
+    int d = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &d, "declares", "uniform mat4 m; uniform vec4 v[2];",
+                                        "uniform float f; uniform int i; uniform uint u; uniform double x;",
+                                        nullptr, nullptr, nullptr, nullptr));
+    const std::string q = std::to_string(d);
+    auto* declaring =
+        dynamic_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(d), tdc::NODE_TYPE_GPU_PROGRAM));
+    ASSERT_NE(declaring, nullptr);
+    const std::string sent_gone =
+        "renderer.gpu_program_set_uniform " + std::to_string(declaring->get_data()->get_id()) + " gone ";
+    const auto kept_gone = [&] {
+        for (const auto& u : declaring->get_data()->recorded_uniforms())
+            if (u.name == "gone") return true;
+        return false;
+    };
+    // Each entry called with a name the program has, then with one it lacks.
+    const char* calls[] = {
+        "uniform1f(P, N, 1)",
+        "uniform2f(P, N, 1, 2)",
+        "uniform3f(P, N, 1, 2, 3)",
+        "uniform4f(P, N, 1, 2, 3, 4)",
+        "uniform1i(P, N, 1)",
+        "uniform2i(P, N, 1, 2)",
+        "uniform3i(P, N, 1, 2, 3)",
+        "uniform4i(P, N, 1, 2, 3, 4)",
+        "uniform1ui(P, N, 1)",
+        "uniform4ui(P, N, 1, 2, 3, 4)",
+        "uniform1d(P, N, 1)",
+        "uniform4d(P, N, 1, 2, 3, 4)",
+        "uniform1ui64(P, N, 1)",
+        "uniform1iv(P, N, 1, {1})",
+        "uniform4fv(P, N, 1, {{x = 1}})",
+        "uniform1ui64v(P, N, 1, {1})",
+        "gpu_uniform1f(P, N, 1)",
+        "gpu_uniform2f(P, N, 1, 2)",
+        "gpu_uniform3f(P, N, 1, 2, 3)",
+        "gpu_uniform4f(P, N, 1, 2, 3, 4)",
+        "gpu_uniform1i(P, N, 1)",
+        "gpu_uniform4i(P, N, 1, 2, 3, 4)",
+        "uniform_3x3f(P, N)",
+        "uniform_4x4f(P, N)",
+        "gpu_uniform_3x3f(P, N)",
+        "gpu_uniform_4x4f(P, N)",
+        "uniform_transform_matrix_v1(P, N, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0)",
+        "gpu_uniform_transform_matrix_v2(P, N, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0)",
+    };
+    ASSERT_EQ(run("P = " + q), "");
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        tdn::failure_traces_reset();
+        gpu_test::Traces t;
+        // Names as GL takes them: an element of an array, an array whole.
+        for (const char* name : {"'f'", "'v'", "'v[1]'", "'m'"})
+            ASSERT_EQ(run(std::string("N = ") + name + " for n = 1, 3 do td_gpu_program." + call + " end"),
+                      "");
+        EXPECT_EQ(t.count("has no uniform"), 0) << t.all();
+        // A name it lacks, set as a FRAME script would, frame after frame.
+        ASSERT_EQ(run(std::string("N = 'gone' for n = 1, 100 do td_gpu_program.") + call + " end"), "");
+        EXPECT_EQ(t.count("has no uniform"), 1) << t.all();
+        EXPECT_EQ(t.count("program " + q + " has no uniform gone that it reads"), 1) << t.all();
+        // The value is kept all the same, for a build that has the name.
+        EXPECT_TRUE(kept_gone() || !lines(sent_gone).empty()) << "nothing kept or sent";
+    }
+    // Two names lacking at one call site: each has its own warning, and neither floods.
+    tdn::failure_traces_reset();
+    gpu_test::Traces t;
+    ASSERT_EQ(run("for n = 1, 100 do td_gpu_program.uniform1f(P, 'first', n) td_gpu_program.uniform1f(P, "
+                  "'second', n) end"),
+              "");
+    EXPECT_EQ(t.count("uniform first"), 1) << t.all();
+    EXPECT_EQ(t.count("uniform second"), 1) << t.all();
+    EXPECT_EQ(t.count("TDN_C_GpuProgram_Set_Uniform_1f: program " + q), 2) << t.all();
+    // The pointer forms name the program by its id too.
+    lua_pushlightuserdata(lua(), w->renderer);
+    lua_setglobal(lua(), "R");
+    lua_pushlightuserdata(lua(), w->node(static_cast<u32>(d), tdc::NODE_TYPE_GPU_PROGRAM));
+    lua_setglobal(lua(), "PTR");
+    ASSERT_EQ(run("for n = 1, 10 do td_gpu_program.uniform4f_ptr(R, PTR, 'absent', 1, 2, 3, 4) end"), "");
+    EXPECT_EQ(t.count("program " + q + " has no uniform absent"), 1) << t.all();
+    // A program without stage texts: the renderer cannot tell, so nothing is said.
+    int bare = 0;
+    ASSERT_TRUE(tdn_gpu_program_create_empty(0, &bare, "bare"));
+    EXPECT_TRUE(TDN_C_GpuProgram_Set_Uniform_1f(0, bare, "anything", 1, true));
+    EXPECT_FALSE(t.contains("uniform anything"));
+}
+
 // ---- Blocks and the program's GPU buffer ----
 
 TEST_F(Uniforms, BlockQueriesWriteOnlyAfterTheLookups) {

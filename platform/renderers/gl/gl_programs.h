@@ -26,6 +26,7 @@ public:
     // The uniform operations of gl_uniforms.cpp, as the renderer interface describes them.
     bool set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
                      const void* values);
+    UniformLookup find_uniform(GpuProgramData* data, const char* name);
     bool set_subroutines(GpuProgramData* data, u32 stage, const UniformSubroutines& selection);
     u64 block_size(GpuProgramData* data, const char* block, u32 index);
     u32 block_binding(GpuProgramData* data, u32 index);

@@ -219,6 +219,9 @@ bool GlRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* name,
                                          u32 count, const void* values) {
     return programs_.set_uniform(data, name, type, components, count, values);
 }
+UniformLookup GlRenderer::gpu_program_find_uniform(GpuProgramData* data, const char* name) {
+    return programs_.find_uniform(data, name);
+}
 bool GlRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
                                                      const UniformSubroutines& selection) {
     return programs_.set_subroutines(data, stage, selection);

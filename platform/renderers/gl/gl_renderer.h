@@ -98,6 +98,7 @@ public:
     bool gpu_program_add_d3d_shader(GpuProgramData* data, u32 stage) override;
     bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
                                  const void* values) override;
+    UniformLookup gpu_program_find_uniform(GpuProgramData* data, const char* name) override;
     bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
                                              const UniformSubroutines& selection) override;
     u64 gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) override;

@@ -136,6 +136,22 @@ bool GlPrograms::set_uniform(GpuProgramData* data, const char* name, u32 type, u
     return true;
 }
 
+UniformLookup GlPrograms::find_uniform(GpuProgramData* data, const char* name) {
+    const GlRenderWindow* w = GlBinding::current();
+    if (!w || !data || !name) return UniformLookup::UNKNOWN;
+    u32 program = 0;
+    {
+        std::lock_guard lock(mutex_);
+        program = programs_.name_for(data->get_id(), w);
+    }
+    if (!program) return UniformLookup::UNKNOWN;
+    const GlFunctions& gl = w->gl_;
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) return UniformLookup::UNKNOWN;
+    return gl.glGetUniformLocation(program, name) >= 0 ? UniformLookup::FOUND : UniformLookup::MISSING;
+}
+
 bool GlPrograms::set_subroutines(GpuProgramData* data, u32 stage, const UniformSubroutines& selection) {
     const GlRenderWindow* w = GlBinding::current_for("gpu_program_set_uniform_subroutines");
     if (!w || !data) return false;

@@ -169,6 +169,9 @@ public:
     // gave (a 64-byte block 0 at binding 0 at first); a name the program lacks is not told apart.
     bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
                                  const void* values) override;
+    // Not journalled. A program has the uniforms that its stage texts name: the name up to a '[' or
+    // '.' as a whole word of a text; UNKNOWN for a program without texts.
+    UniformLookup gpu_program_find_uniform(GpuProgramData* data, const char* name) override;
     bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
                                              const UniformSubroutines& selection) override;
     u64 gpu_program_get_uniform_block_size(GpuProgramData* data, const char* block, u32 index) override;

@@ -1,9 +1,11 @@
 // Uniforms and uniform blocks of the recording renderer: journalled with their values, answered
 // from the block answers a test set.
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "null_renderer.h"
 #include "tdc/gpu_program.h"
@@ -57,6 +59,26 @@ bool NullRenderer::gpu_program_set_uniform(GpuProgramData* data, const char* nam
                        std::to_string(components) + "x" + std::to_string(count);
     if (shape && data && name) append_values(args, type, static_cast<u64>(components) * count, values);
     return journal_call("gpu_program_set_uniform", args) && shape && data && name;
+}
+
+UniformLookup NullRenderer::gpu_program_find_uniform(GpuProgramData* data, const char* name) {
+    if (!data || !name) return UniformLookup::UNKNOWN;
+    const std::string_view base = std::string_view(name).substr(0, std::strcspn(name, "[."));
+    const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool texts = false;
+    for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage) {
+        const char* source = data->get_shader_source(stage);
+        if (!source) continue;
+        texts = true;
+        const std::string_view text(source);
+        for (size_t at = base.empty() ? text.npos : text.find(base); at != text.npos;
+             at = text.find(base, at + 1)) {
+            const size_t end = at + base.size();
+            if ((at == 0 || !word_char(text[at - 1])) && (end == text.size() || !word_char(text[end])))
+                return UniformLookup::FOUND;
+        }
+    }
+    return texts ? UniformLookup::MISSING : UniformLookup::UNKNOWN;
 }
 
 bool NullRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,

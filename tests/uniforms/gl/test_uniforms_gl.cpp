@@ -120,6 +120,35 @@ TEST_F(UniformsGl, ValuesOfEachTypeReachThePixels) {
     }
 }
 
+// A FRAME script that sets, every frame, a uniform the program never declared and one the compiler
+// dropped is told once about each, naming the program; the uniform it reads says nothing.
+TEST_F(UniformsGl, UniformsTheProgramLacksAreWarnedOnceAcrossFrames) {
+    const int id = make(
+        "#version 330\nuniform vec4 v;\nuniform float dropped;\nout vec4 colour;\nvoid main() { colour = v; "
+        "}\n");
+    const std::string p = std::to_string(id);
+    add_lua_script("frame_uniforms", tdn::SCRIPT_RUN_MODE_FRAME,
+                   ("td_gpu_program.gpu_uniform4f(" + p +
+                    ", 'v', 0, 1, 0, 1)\n"
+                    "td_gpu_program.uniform1f(" +
+                    p +
+                    ", 'dropped', 2)\n"
+                    "td_gpu_program.gpu_uniform1f(" +
+                    p + ", 'never_declared', 3)\n")
+                       .c_str());
+    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(w->id)));
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f)) << traces.all();
+    EXPECT_EQ(traces.count("TDN_C_GpuProgram_Set_Uniform_1f: program " + p +
+                           " has no uniform dropped that it reads"),
+              1)
+        << traces.all();
+    EXPECT_EQ(traces.count("program " + p + " has no uniform never_declared"), 1) << traces.all();
+    EXPECT_EQ(traces.count("has no uniform"), 2) << traces.all();
+    // The uniform it reads was set: the program draws green.
+    EXPECT_EQ(centre_of(id), kGreen);
+}
+
 TEST_F(UniformsGl, RecordedValuesWaitForTheUpload) {
     const int id = make("#version 330\nuniform vec4 v;\nout vec4 colour;\nvoid main() { colour = v; }\n");
     EXPECT_TRUE(TDN_C_GpuProgram_Set_Uniform_4f(0, id, "v", 0, 1, 0, 1, false));

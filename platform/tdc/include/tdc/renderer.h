@@ -115,6 +115,9 @@ struct PresentedImage {
     std::vector<u8> rgba;
 };
 
+// What a renderer knows of a uniform name on a program's build.
+enum class UniformLookup : u8 { UNKNOWN, FOUND, MISSING };
+
 // The on-screen display and ray tracing are in tdc/renderer_raytracing.h.
 class Renderer : public Plugin, public ZelkOsdOps, public RaytracingOps {
 public:
@@ -277,6 +280,13 @@ public:
     // program without a build there, a bad shape or a type the driver lacks.
     virtual bool gpu_program_set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components,
                                          u32 count, const void* values) = 0;
+    // Whether the program's build in the current window's context group has the uniform: FOUND or
+    // MISSING (compilers drop a uniform that the program never reads, so it is missing too), UNKNOWN
+    // when the renderer cannot tell (no current window, no linked build there, no uniforms by name).
+    // Quiet: it traces nothing.
+    virtual UniformLookup gpu_program_find_uniform(GpuProgramData* data, const char* name) {
+        return UniformLookup::UNKNOWN;
+    }
     // The stage's whole subroutine selection (uniform name, subroutine name) for the bound program
     // `data`; uniforms it does not name take their first compatible subroutine.
     virtual bool gpu_program_set_uniform_subroutines(GpuProgramData* data, u32 stage,
