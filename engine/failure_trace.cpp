@@ -11,6 +11,7 @@
 #include "engine/library_teardown.h"
 #include "engine/text_format.h"
 #include "tdc/clock.h"
+#include "tdc/failure_report.h"
 #include "tdc/log.h"
 
 namespace tdn {
@@ -94,6 +95,13 @@ void trace_failure(const CallSite& site, std::string_view name, std::string_view
     else
         tdc::LogMgr::get().tracef_warning("%.*s: %s", length, name.data(), text.c_str());
 }
+
+// The core library's failures join the trace under their own sites.
+void trace_core_failure(const char* file, const char* function, unsigned line, const char* text) {
+    fail_at(CallSite{file, function, line}, "%s", text);
+}
+
+[[maybe_unused]] const bool core_route_set = (tdc::set_failure_route(&trace_core_failure), true);
 
 }  // namespace
 

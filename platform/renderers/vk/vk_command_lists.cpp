@@ -723,8 +723,21 @@ bool VkRenderer::set_line_width(f32 width) {
     }
     VkRecording* rec = nullptr;
     const VkCommandBuffer cb = recording_target(nullptr, "set_line_width", &rec);
-    if (!cb || !rec->pipeline || rec->pipeline->compute) {
-        if (cb) tracef_warning("Vulkan renderer: set_line_width without a bound graphics pipeline");
+    if (!cb) return false;
+    if (!rec->pipeline && !explicit_.current_list) {
+        // The width of the window's scene draws, set at each of them.
+        const std::shared_ptr<VkSharedDevice> d = device();
+        if (width != 1.0f && !(d && d->gpu().features10.wideLines)) {
+            tracef_debug("Vulkan renderer: set_line_width %g: the device draws no wide lines", width);
+            return false;
+        }
+        VkRenderWindow* w = current_window("set_line_width");
+        if (!w) return false;
+        w->scene_state_.line_width = width;
+        return true;
+    }
+    if (!rec->pipeline || rec->pipeline->compute) {
+        tracef_warning("Vulkan renderer: set_line_width without a bound graphics pipeline");
         return false;
     }
     rec->pipeline->device->fn().vkCmdSetLineWidth(cb, width);

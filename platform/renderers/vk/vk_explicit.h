@@ -58,7 +58,7 @@ struct VkRecording {
     bool in_pass = false;
     VkPipelineObject* pipeline = nullptr;
     bool bundle = false;
-    bool scene_pass = false;                    // the pass was opened by a scene draw
+    bool scene_pass = false;                     // the pass was opened by a scene draw
     VkPipelineObject* scene_pipeline = nullptr;  // what scene draws bound last in it
     VkAttachmentShape pass_shape;                // what the open pass draws into
 };
@@ -89,7 +89,6 @@ struct VkExplicitState {
     std::shared_ptr<VkSharedDevice> pool_device;
     u32 colour_mask = 0xF;
     i32 patch_vertices = 3;
-    f32 line_width = 1.0f;
     u32 stipple_factor = 1;
     u16 stipple_pattern = 0xFFFF;  // solid: stipple off
     int destroy_listener = 0;

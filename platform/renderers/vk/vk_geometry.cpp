@@ -33,9 +33,10 @@ void* VkRenderer::buffer_map(BufferObject* buffer, u64 offset, u64 length, u32 a
 bool VkRenderer::buffer_unmap(BufferObject* buffer) { return buffers_.unmap(get_context_group(), buffer); }
 
 bool VkRenderer::buffer_bind_base(BufferObject* buffer, u32 index) {
-    tracef_warning("Vulkan renderer: buffer_bind_base (buffer %u, binding %u): uniform buffers reach programs "
-                   "through descriptor sets",
-                   buffer ? buffer->get_name() : 0, index);
+    tracef_warning(
+        "Vulkan renderer: buffer_bind_base (buffer %u, binding %u): uniform buffers reach programs "
+        "through descriptor sets",
+        buffer ? buffer->get_name() : 0, index);
     return false;
 }
 
@@ -45,12 +46,12 @@ namespace {
 
 // The Vulkan format of an attribute; false for one Vulkan's vertex input cannot take here.
 bool vertex_format_of(const VertexAttribute& a, VkFormat* out) {
-    static constexpr VkFormat kFloat[] = {VK_FORMAT_R32_SFLOAT, VK_FORMAT_R32G32_SFLOAT, VK_FORMAT_R32G32B32_SFLOAT,
-                                          VK_FORMAT_R32G32B32A32_SFLOAT};
+    static constexpr VkFormat kFloat[] = {VK_FORMAT_R32_SFLOAT, VK_FORMAT_R32G32_SFLOAT,
+                                          VK_FORMAT_R32G32B32_SFLOAT, VK_FORMAT_R32G32B32A32_SFLOAT};
     static constexpr VkFormat kUnorm[] = {VK_FORMAT_R8_UNORM, VK_FORMAT_R8G8_UNORM, VK_FORMAT_R8G8B8_UNORM,
                                           VK_FORMAT_R8G8B8A8_UNORM};
-    static constexpr VkFormat kScaled[] = {VK_FORMAT_R8_USCALED, VK_FORMAT_R8G8_USCALED, VK_FORMAT_R8G8B8_USCALED,
-                                           VK_FORMAT_R8G8B8A8_USCALED};
+    static constexpr VkFormat kScaled[] = {VK_FORMAT_R8_USCALED, VK_FORMAT_R8G8_USCALED,
+                                           VK_FORMAT_R8G8B8_USCALED, VK_FORMAT_R8G8B8A8_USCALED};
     if (a.components < 1 || a.components > 4) return false;
     const u32 i = a.components - 1;
     if (a.type == VERTEX_COMPONENT_F32)
@@ -94,8 +95,9 @@ bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
 bool VkRenderer::vertex_input(const char* operation, VertexInput* out, const VertexLayout* layout) {
     const VkRenderWindow* w = VkBinding::current();
     if (!layout && (!w || !w->has_vertex_layout_)) {
-        tracef_error("Vulkan renderer: %s: a vertex binding needs the vertex layout of a current render window",
-                     operation);
+        tracef_error(
+            "Vulkan renderer: %s: a vertex binding needs the vertex layout of a current render window",
+            operation);
         return false;
     }
     out->shape = layout ? *layout : w->vertex_layout_;
@@ -104,8 +106,9 @@ bool VkRenderer::vertex_input(const char* operation, VertexInput* out, const Ver
         a.buffer = nullptr;
         VkVertexInputAttributeDescription attribute{};
         if (!vertex_format_of(a, &attribute.format) || a.divisor > 1) {
-            tracef_error("Vulkan renderer: %s: attribute %u (location %u) has a form Vulkan does not read here%s",
-                         operation, i, a.location, a.divisor > 1 ? " (a divisor above 1)" : "");
+            tracef_error(
+                "Vulkan renderer: %s: attribute %u (location %u) has a form Vulkan does not read here%s",
+                operation, i, a.location, a.divisor > 1 ? " (a divisor above 1)" : "");
             return false;
         }
         attribute.location = a.location;
@@ -151,7 +154,8 @@ bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject&
     }
     if (indexed) {
         const VkBuffer index = buffers_.handle(layout.index_buffer);
-        fn.vkCmdBindIndexBuffer(cb, index, 0, layout.index_bits == 16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+        fn.vkCmdBindIndexBuffer(cb, index, 0,
+                                layout.index_bits == 16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
         retire_.use(cb, vk_object_key(index));
     }
     return true;
@@ -167,8 +171,15 @@ bool VkRenderer::set_lighting(bool) {
     return false;
 }
 
-bool VkRenderer::set_point_size(f32) {
-    tracef_debug("Vulkan renderer: no fixed-function point size on Vulkan");
+// A point's size is what the program's vertex stage writes to gl_PointSize, 1 where it writes none
+// (vk_point_size.cpp): only that default can be asked for.
+bool VkRenderer::set_point_size(f32 size) {
+    if (!(size > 0.0f)) {
+        tracef_error("Vulkan renderer: set_point_size: %g is not a positive size", size);
+        return false;
+    }
+    if (size == 1.0f) return true;
+    tracef_debug("Vulkan renderer: set_point_size %g: point sizes on Vulkan come from the GPU program", size);
     return false;
 }
 

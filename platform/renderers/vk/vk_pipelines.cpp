@@ -218,11 +218,12 @@ bool VkRenderer::pipeline_state_kill(PipelineStateRecord* state) {
 void VkRenderer::retire_pipeline(VkPipelineObject& p) {
     if (!p.device) return;
     if (p.pipeline || p.layout)
-        retire_.retire(vk_object_key(p.pipeline), [device = p.device, pipeline = p.pipeline, layout = p.layout] {
-            const VkDeviceFunctions& fn = device->fn();
-            if (pipeline) fn.vkDestroyPipeline(device->handle(), pipeline, nullptr);
-            if (layout) fn.vkDestroyPipelineLayout(device->handle(), layout, nullptr);
-        });
+        retire_.retire(vk_object_key(p.pipeline),
+                       [device = p.device, pipeline = p.pipeline, layout = p.layout] {
+                           const VkDeviceFunctions& fn = device->fn();
+                           if (pipeline) fn.vkDestroyPipeline(device->handle(), pipeline, nullptr);
+                           if (layout) fn.vkDestroyPipelineLayout(device->handle(), layout, nullptr);
+                       });
     p.pipeline = VK_NULL_HANDLE;
     p.layout = VK_NULL_HANDLE;
 }
@@ -261,7 +262,8 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
     std::vector<VkPushConstantRange> ranges;
     if (r.build_value_1 != 0) {
-        if (!descriptor_set_layout(static_cast<u32>(r.build_value_1), &set_layout, &ranges, operation)) return false;
+        if (!descriptor_set_layout(static_cast<u32>(r.build_value_1), &set_layout, &ranges, operation))
+            return false;
         layout_info.setLayoutCount = 1;
         layout_info.pSetLayouts = &set_layout;
         layout_info.pushConstantRangeCount = static_cast<u32>(ranges.size());
@@ -300,8 +302,15 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
                          bad);
             return false;
         }
+        // Points drawn with no geometry or tessellation take their size from the vertex stage,
+        // which must write one.
+        const bool vertex_sizes_points = topology == VK_PRIMITIVE_TOPOLOGY_POINT_LIST &&
+                                         programs_.spirv(id, GPU_SHADER_TYPE_GEOMETRY).empty() &&
+                                         programs_.spirv(id, GPU_SHADER_TYPE_TESS_EVALUATION).empty();
         for (u32 stage = 0; stage < std::size(kGraphicsStages); ++stage) {
-            const std::vector<u32> spirv = programs_.spirv(id, stage);
+            std::vector<u32> spirv = programs_.spirv(id, stage);
+            if (stage == GPU_SHADER_TYPE_VERTEX && vertex_sizes_points)
+                spirv = vk_spirv_with_point_size(spirv);
             if (!spirv.empty() && !modules.add(kGraphicsStages[stage], spirv))
                 result = VK_ERROR_INITIALIZATION_FAILED;
         }
@@ -358,10 +367,10 @@ bool VkRenderer::build_pipeline(VkPipelineObject& p, const char* operation, cons
         VkPipelineRasterizationLineStateCreateInfoEXT line{
             VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_LINE_STATE_CREATE_INFO_EXT};
         if (d->raster_extras()) {
-            dynamic_states.insert(dynamic_states.end(),
-                                  {VK_DYNAMIC_STATE_LINE_STIPPLE_EXT, VK_DYNAMIC_STATE_LINE_STIPPLE_ENABLE_EXT,
-                                   VK_DYNAMIC_STATE_COLOR_WRITE_MASK_EXT,
-                                   VK_DYNAMIC_STATE_PATCH_CONTROL_POINTS_EXT});
+            dynamic_states.insert(
+                dynamic_states.end(),
+                {VK_DYNAMIC_STATE_LINE_STIPPLE_EXT, VK_DYNAMIC_STATE_LINE_STIPPLE_ENABLE_EXT,
+                 VK_DYNAMIC_STATE_COLOR_WRITE_MASK_EXT, VK_DYNAMIC_STATE_PATCH_CONTROL_POINTS_EXT});
             line.lineRasterizationMode = VK_LINE_RASTERIZATION_MODE_DEFAULT_EXT;
             line.lineStippleFactor = 1;
             line.lineStipplePattern = 0xFFFF;

@@ -21,6 +21,11 @@ namespace tdc {
 bool vk_compile_glsl(u32 stage, const char* source, std::vector<u32>* spirv, std::string* log);
 // The SPIR-V validator's verdict on a module for Vulkan 1.3; false with its message in `log`.
 bool vk_validate_spirv(const std::vector<u32>& spirv, std::string* log);
+// Whether the module's vertex entry point "main" writes PointSize.
+bool vk_spirv_writes_point_size(const std::vector<u32>& spirv);
+// The module with a PointSize of 1 written at the start of its vertex entry point "main", where it
+// writes none (a module that does, or that is not read here, comes back as it is).
+std::vector<u32> vk_spirv_with_point_size(const std::vector<u32>& spirv);
 // The SPIR-V version that compiled stages target, as the renderer's shading-language text.
 inline constexpr const char* kVkShadingLanguage = "SPIR-V 1.6";
 

@@ -72,7 +72,8 @@ void VkRenderer::end_scene_pass(VkCommandBuffer cb, VkRecording& rec) {
 void VkRenderer::end_scene_pass(VkRenderWindow& w) {
     if (!w.recording_) return;
     const VkCommandBuffer cb = w.frames_[w.frame_index_].commands;
-    if (auto it = explicit_.recordings.find(cb); it != explicit_.recordings.end()) end_scene_pass(cb, it->second);
+    if (auto it = explicit_.recordings.find(cb); it != explicit_.recordings.end())
+        end_scene_pass(cb, it->second);
 }
 
 VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
@@ -143,14 +144,16 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
     if (revision == 0) {
         // Each frame draws again: say it once per program.
         if (explicit_.unprogrammed_told.insert(data ? data->get_id() : 0).second)
-            tracef_warning("Vulkan renderer: %s: no GPU program built for Vulkan is bound (program %u): scene "
-                           "draws are not drawn",
-                           operation, data ? data->get_id() : 0);
+            tracef_warning(
+                "Vulkan renderer: %s: no GPU program built for Vulkan is bound (program %u): scene "
+                "draws are not drawn",
+                operation, data ? data->get_id() : 0);
         return false;
     }
     if (vk_topology_class(primitive) < 0) {
-        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: a primitive Vulkan does not offer",
-                     operation, primitive, count, first);
+        tracef_error(
+            "Vulkan renderer: %s (primitive %u, %u from %u) refused: a primitive Vulkan does not offer",
+            operation, primitive, count, first);
         return false;
     }
     VkRenderWindow* w = current_window(operation);
@@ -162,10 +165,12 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
                                vertex_stage_inputs(programs_.spirv(data->get_id(), GPU_SHADER_TYPE_VERTEX)));
     const VertexLayout* layout = w->has_vertex_layout_ ? &read : nullptr;
     const VkPassImages pass = draw_pass(*w);
-    VkPipelineObject* p = scene_pipeline(data, revision, primitive, layout, pass.shape(), w->scene_state_, operation);
+    VkPipelineObject* p =
+        scene_pipeline(data, revision, primitive, layout, pass.shape(), w->scene_state_, operation);
     if (!p) return false;
     if (p->compute) {
-        tracef_error("Vulkan renderer: %s refused: the bound GPU program %u computes", operation, data->get_id());
+        tracef_error("Vulkan renderer: %s refused: the bound GPU program %u computes", operation,
+                     data->get_id());
         return false;
     }
     const VkDeviceFunctions& fn = p->device->fn();
@@ -175,15 +180,15 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
         rec.scene_pipeline = nullptr;
     }
     std::string why;
-    if (count != 0 && instances != 0 && !bind_vertex_buffers(cb, *p, indexed, first, count, instances, &why, layout)) {
-        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive, count,
-                     first, why.c_str());
+    if (count != 0 && instances != 0 &&
+        !bind_vertex_buffers(cb, *p, indexed, first, count, instances, &why, layout)) {
+        tracef_error("Vulkan renderer: %s (primitive %u, %u from %u) refused: %s", operation, primitive,
+                     count, first, why.c_str());
         return false;
     }
     if (count == 0 || instances == 0) return true;
     if (rec.scene_pipeline != p) {
         fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, p->pipeline);
-        fn.vkCmdSetLineWidth(cb, explicit_.line_width);
         record_raster_state(cb, *p);
         retire_.use(cb, vk_object_key(p->pipeline));
         rec.scene_pipeline = p;
@@ -201,12 +206,14 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
         const i64 x0 = std::clamp<i64>(w->scissor_.offset.x, 0, pass.width);
         const i64 y0 = std::clamp<i64>(w->scissor_.offset.y, 0, pass.height);
         const i64 x1 = std::clamp<i64>(i64{w->scissor_.offset.x} + w->scissor_.extent.width, x0, pass.width);
-        const i64 y1 = std::clamp<i64>(i64{w->scissor_.offset.y} + w->scissor_.extent.height, y0, pass.height);
+        const i64 y1 =
+            std::clamp<i64>(i64{w->scissor_.offset.y} + w->scissor_.extent.height, y0, pass.height);
         scissor = {{static_cast<i32>(x0), static_cast<i32>(y0)},
                    {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
     }
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &scissor);
+    fn.vkCmdSetLineWidth(cb, w->scene_state_.line_width);
     vk_record_draw(fn, cb, indexed, primitive, first, count, instances);
     return true;
 }

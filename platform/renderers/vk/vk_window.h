@@ -80,11 +80,12 @@ private:
         bool depth_write = true;
         i32 depth_function = 1;  // less
         bool blending = false;
-        i32 blend_source = 1;  // one
+        i32 blend_source = 1;       // one
         i32 blend_destination = 0;  // zero
         bool cull = false;
         i32 cull_face = 1;  // back
         bool ccw = true;
+        f32 line_width = 1.0f;  // set at each draw
     };
     SceneState scene_state_;
     SceneState pending_raster_;  // its culling and winding

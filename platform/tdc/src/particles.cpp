@@ -4,6 +4,7 @@
 #include <new>
 
 #include "stream_draw.h"
+#include "tdc/failure_report.h"
 #include "tdc/node.h"
 #include "tdc/renderer.h"
 #include "tdc/vertex_layout.h"
@@ -116,12 +117,19 @@ bool ParticleSystem::render_geometry_draw(Renderer* renderer) {
         size += p.size;
     }
     if (points.empty()) return true;
-    // One size for the draw: the particles' mean, at least a pixel.
-    if (!renderer->set_point_size(std::max(1.0f, size / static_cast<f32>(points.size())))) return false;
+    // One size for the draw: the particles' mean, at least a pixel. A renderer that cannot set it
+    // (where the program's vertex stage gives the size) still draws them, at its own size.
+    const f32 mean = std::max(1.0f, size / static_cast<f32>(points.size()));
+    const bool sized = renderer->set_point_size(mean);
+    if (!sized)
+        TDC_FAIL(
+            "particle system %u: the renderer cannot set a point size of %g; its particles are drawn at "
+            "the size it gives points",
+            getid(), mean);
     if (sprites_ && !renderer->set_point_sprite(true)) return false;
     bool ok = draw_stream(renderer, PRIMITIVE_POINTS, points);
     if (sprites_) ok = renderer->set_point_sprite(false) && ok;
-    return renderer->set_point_size(1.0f) && ok;
+    return (!sized || renderer->set_point_size(1.0f)) && ok;
 }
 
 }  // namespace tdc

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "stream_draw.h"
+#include "tdc/failure_report.h"
 #include "tdc/renderer.h"
 #include "tdc/vertex_layout.h"
 
@@ -139,9 +140,15 @@ bool Polyline::render_geometry_draw(Renderer* renderer) {
     for (u64 i = first; i < first + count; ++i) add(i);
     if (mode_ == LINE_RENDER_MODE_LOOP && count > 2) add(first);
     if (!wide_) return draw_stream(renderer, line_render_mode_primitive(mode_), vertices);
-    if (!renderer->set_line_width(width_)) return false;
+    // A renderer that cannot set the width still draws the line, as wide as it draws lines.
+    const bool sized = renderer->set_line_width(width_);
+    if (!sized)
+        TDC_FAIL(
+            "wide line %u: the renderer cannot set a line width of %g; the line is drawn as wide as it "
+            "draws lines",
+            getid(), width_);
     const bool ok = draw_stream(renderer, PRIMITIVE_LINE_STRIP, vertices);
-    return renderer->set_line_width(1.0f) && ok;
+    return (!sized || renderer->set_line_width(1.0f)) && ok;
 }
 
 }  // namespace tdc

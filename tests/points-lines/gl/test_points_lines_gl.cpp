@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <lua.hpp>
 #include <string>
 
+#include "engine/scene_registry.h"
 #include "frame/frame_fixture.h"
+#include "points-lines/particle_pixels.h"
 #include "tdn/vertex_buffer.h"
 
 namespace {
@@ -140,6 +143,23 @@ TEST_F(PointsLinesGl, AParticleSystemShowsParticlesAfterAFewSteps) {
         for (int x = 0; x < 32; ++x) lit += pixel(img, x, y) != kBlack;
     EXPECT_GT(lit, 5);
     for (int x = 0; x < 32; ++x) EXPECT_EQ(pixel(img, x, 2), kBlack);  // nothing below the emitter
+}
+
+// The pixels lit are those the particles fall on; the Vulkan renderer's test draws the same scene.
+TEST_F(PointsLinesGl, AFountainOfParticlesLightsThePixelsItsParticlesFallOn) {
+    const tdc::u32 id = open(64, 64);
+    const tdc::PresentedImage img =
+        draw(id, points_test::kFountain, "td_ps.process_particles(ps, 0.1)\ntd_object.render(ps)\n", 4);
+    auto* L = static_cast<lua_State*>(window(id)->lua_master_state);
+    lua_getglobal(L, "ps");
+    const auto ps = static_cast<tdc::u32>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    const auto* s = dynamic_cast<const tdc::ParticleSystem*>(
+        tdn::scene_registry_get_core_node(tdn::kernel_scene_registry(&kernel()), ps));
+    ASSERT_NE(s, nullptr);
+    const points_test::ParticlePixels expected = points_test::particle_pixels(*s, 64, 64);
+    ASSERT_GT(expected.sure.size(), 40u);
+    EXPECT_TRUE(expected.drawn_as(points_test::lit_pixels(img)));
 }
 
 }  // namespace
