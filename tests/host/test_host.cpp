@@ -139,7 +139,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* option :
          {"--frames", "--seconds", "--size", "--renderer", "--screenshot ", "--screenshot-every", "--log-dir",
-          "--prefix", "--app-name", "--quiet", "--verbose", "--strict", "--help"})
+          "--prefix", "--app-name", "--quiet", "--verbose", "--lua-memory-limit", "--strict", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -160,6 +160,10 @@ TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"a.xml", "b.xml"}, "only one demo"},
         {{"--quiet", "--verbose"}, "exclude each other"},
+        {{"--lua-memory-limit"}, "--lua-memory-limit needs a number of MiB"},
+        {{"--lua-memory-limit", "0"}, "--lua-memory-limit: '0' is not a number of MiB from 1 to 1048576"},
+        {{"--lua-memory-limit", "1048577"}, "--lua-memory-limit: '1048577'"},
+        {{"--lua-memory-limit", "64k"}, "--lua-memory-limit: '64k'"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
@@ -431,6 +435,35 @@ if frames == 3 then )" << library << R"(.stop_demo() end
         EXPECT_EQ(frames, 3) << library;
         EXPECT_EQ(errors, 0) << r.out;
     }
+}
+
+// A FRAME script that doubles a string past the Lua memory limit fails with Lua's memory error,
+// traced as a runtime error and counted once; its later frames run, and so does the run. The
+// string would reach 128 MiB: past the limit given, below the default one.
+TEST_F(HostTest, AScriptPastTheLuaMemoryLimitFailsAndTheFramesRunOn) {
+    std::ofstream(dir_ / "grow.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="grow" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+frames = (frames or 0) + 1
+if frames == 1 then local s = 'x' for i = 1, 27 do s = s .. s end end
+local f = io.open("frame_" .. frames, "w") f:close()
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--frames", "3", "--renderer", "null", "--lua-memory-limit", "16", "--log-dir",
+                          "logs", (dir_ / "grow.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(errors, 1) << r.out << r.err;
+    const std::string error = "*** RUNTIME ERROR *** > SCRIPT:[\"grow\"] > not enough memory";
+    EXPECT_NE((r.out + r.err).find(error), std::string::npos) << r.out << r.err;
+    EXPECT_NE(read_text(dir_ / "logs" / "tordane.log").find(error), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "frame_1")) << "the first frame's run ended at the error";
+    EXPECT_TRUE(fs::exists(dir_ / "frame_2"));
+    EXPECT_TRUE(fs::exists(dir_ / "frame_3"));
 }
 
 // The scene compile reports the syntax error; the INIT pass does not report it again.
