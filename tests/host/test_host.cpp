@@ -466,6 +466,28 @@ local f = io.open("frame_" .. frames, "w") f:close()
     EXPECT_TRUE(fs::exists(dir_ / "frame_3"));
 }
 
+// A script's output: print and the dump of the script libraries reach the scripting log, io.write
+// the terminal.
+TEST_F(HostTest, ScriptOutputReachesTheScriptingLog) {
+    std::ofstream(dir_ / "out.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="say" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+print("printed line", 42)
+td_utils.dump_all_funcs(1)
+io.write("written to stdout\n")
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r =
+        run({"--frames", "1", "--renderer", "null", "--log-dir", "logs", (dir_ / "out.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("written to stdout\n"), std::string::npos) << r.out;
+    const std::string scripting = read_text(dir_ / "logs" / "tordane_scripting.log");
+    for (const char* line :
+         {"printed line\n", "42\n", "td_utils.clipboard_get_text()\n", "td_window.getsize()\n", "<br>\n"})
+        EXPECT_NE(scripting.find(line), std::string::npos) << line << "\n" << scripting;
+}
+
 // The scene compile reports the syntax error; the INIT pass does not report it again.
 TEST_F(HostTest, AnInitSyntaxErrorIsTracedAndCountedOnce) {
     std::ofstream(dir_ / "syntax.xml") << R"(<tordane>
