@@ -4,6 +4,7 @@
 #include "engine/script_passes.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "scripting/lua/lua_core_plugin.h"
 #include "scripting/script_compile.h"
 #include "scripting/script_interrupt.h"
 #include "tdn/app_engine.h"
@@ -109,6 +110,21 @@ bool AppEngine::python_set_path(const char* path, int major, int minor) {
     set_python_path(k, path, major, minor);
     return true;
 }
+
+void AppEngine::set_lua_memory_limit(u64 bytes) {
+    if (!bytes) return;
+    LuaCorePlugin::set_default_memory_limit(bytes);
+    Kernel* k = engine_kernel();
+    if (!k) return;
+    tdc::ThreadLockGuard guard(k->plugin_lock);
+    auto reach = [bytes](KmodScript* plugin) {
+        if (auto* lua = dynamic_cast<LuaCorePlugin*>(plugin)) lua->set_memory_limit(bytes);
+    };
+    reach(k->lua_plugin);
+    for (KmodScript* plugin : k->window_lua_plugins) reach(plugin);
+}
+
+u64 AppEngine::get_lua_memory_limit() { return LuaCorePlugin::get_default_memory_limit(); }
 
 bool AppEngine::lua_scripts_init_master_state(u32 window_id) {
     Kernel* k = engine_kernel();

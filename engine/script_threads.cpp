@@ -7,6 +7,7 @@
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "scripting/lua/lua_core_plugin.h"
+#include "scripting/lua/lua_support.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
 
@@ -23,10 +24,16 @@ int l_script_thread_stop_requested(lua_State* L) {
 // Only thread states get it: frame scripts do not keep shutdown waiting. Only the Lua core plugin's
 // states are known to be Lua states.
 void offer_stop_request(KmodScript* plugin, lua_State* state, Kernel* kernel) {
-    if (!dynamic_cast<LuaCorePlugin*>(plugin) || !lua_checkstack(state, 2)) return;
-    lua_pushlightuserdata(state, kernel);
-    lua_pushcclosure(state, l_script_thread_stop_requested, 1);
-    lua_setglobal(state, "script_thread_stop_requested");
+    if (!dynamic_cast<LuaCorePlugin*>(plugin)) return;
+    LuaStackGuard guard(state);
+    if (!guard.has_room()) return;
+    // Protected: a state made close to its memory limit may have no room left for the closure.
+    lua_protected(state, 0, 0, [kernel](lua_State* s) {
+        lua_pushlightuserdata(s, kernel);
+        lua_pushcclosure(s, l_script_thread_stop_requested, 1);
+        lua_setglobal(s, "script_thread_stop_requested");
+        return 0;
+    });
 }
 
 // The plugin of the language of a window that is still listed; null otherwise.

@@ -8,6 +8,8 @@ namespace host {
 
 namespace {
 
+constexpr unsigned long long kMaxLuaMemoryMib = 1ull << 20;  // 1 TiB
+
 bool to_count(const char* text, unsigned long long* out) {
     if (!text || !*text || *text == '-') return false;
     errno = 0;
@@ -62,6 +64,9 @@ const char* usage_text() {
            "  --app-name TEXT         the application name (default: the engine's)\n"
            "  --quiet                 only errors on the terminal, no status line and no summary\n"
            "  --verbose               every trace, debug traces included, on the terminal\n"
+           "  --lua-memory-limit MIB  the most memory each Lua state may hold, in MiB (1 to 1048576;\n"
+           "                          default 1024); past it an allocation fails as the script error\n"
+           "                          \"not enough memory\" and the run goes on\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
            "                          the run lasts until a window is closed unless --frames or --seconds\n"
@@ -128,6 +133,11 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
         } else if (arg == "--log-dir" || arg == "--prefix" || arg == "--app-name") {
             if (!need("a value")) return ParseResult::error;
             (arg == "--log-dir" ? o->log_dir : arg == "--prefix" ? o->prefix : o->app_name) = value;
+            ++i;
+        } else if (arg == "--lua-memory-limit") {
+            if (!need("a number of MiB")) return ParseResult::error;
+            if (!to_count(value, &o->lua_memory_mib) || o->lua_memory_mib > kMaxLuaMemoryMib)
+                return bad("a number of MiB from 1 to 1048576");
             ++i;
         } else if (arg == "--quiet") {
             o->quiet = true;

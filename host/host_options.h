@@ -23,7 +23,8 @@ struct Options {
     bool quiet = false;
     bool verbose = false;
     bool strict = false;
-    bool window = false;  // a native window per 3D window instead of a headless run
+    bool window = false;                    // a native window per 3D window instead of a headless run
+    unsigned long long lua_memory_mib = 0;  // what each Lua state may hold; 0: the engine's default
 };
 
 enum class ParseResult { run, help, error };

@@ -281,6 +281,7 @@ int run_engine(Run& run) {
     else if (o.demo.empty() && names_tdn_variant(o.app_name))
         e.set_scripting_module_lib_prefix(kTdnVariantPrefix);
     if (!o.app_name.empty()) e.set_app_name(o.app_name.c_str());
+    if (o.lua_memory_mib) e.set_lua_memory_limit(o.lua_memory_mib << 20);
     const std::string app_dir = host::executable_directory();
     if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());
     e.core3d_start();

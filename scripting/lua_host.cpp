@@ -102,6 +102,6 @@ void lua_host_list_libraries(const char* prefix, int format) {
     for (size_t i = 0; i < dumped_words.size(); ++i) {
         tdn::lua::LibCopy copy = tdn::lua::lib_copy(dumped_words[i]);
         tdn::lua::dump_lua_lib_funcs(copy.count, copy.entries.data(), prefix, dumped_words[i], format);
-        if (i + 1 < dumped_words.size()) tdn::Utils::trace_simple("<br>");
+        if (i + 1 < dumped_words.size()) tdn::lua::dump_line("<br>");
     }
 }

@@ -1,10 +1,13 @@
 #include "scripting/lua_libs.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "engine/text_format.h"
+#include "engine/traces.h"
 #include "tdn/utils.h"
 
 namespace tdn::lua {
@@ -71,6 +74,24 @@ LibCopy lib_copy(const char* word) {
     return it == copies().end() ? LibCopy{} : it->second;
 }
 
+void dump_line(const char* text) {
+    if (!text) return;
+    Utils::trace_simple(text);
+    traces_scripting_log_write(text);
+}
+
+namespace {
+
+TDN_PRINTF(1, 2) void dump_linef(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = text_vformat(kTraceLineMax, format, args);
+    va_end(args);
+    dump_line(line.c_str());
+}
+
+}  // namespace
+
 void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, const char* word,
                         int format) {
     if (!list) return;
@@ -82,16 +103,16 @@ void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, 
         if (std::strncmp(f, "_stop", 5) == 0) break;
         switch (format) {
             case 0:
-                Utils::trace_simplef("%s%s.%s", p, w, f);
+                dump_linef("%s%s.%s", p, w, f);
                 break;
             case 1:
-                Utils::trace_simplef("%s%s.%s()", p, w, f);
+                dump_linef("%s%s.%s()", p, w, f);
                 break;
             case 2:
-                Utils::trace_simplef("<li>%s%s.%s()</li>", p, w, f);
+                dump_linef("<li>%s%s.%s()</li>", p, w, f);
                 break;
             case 3:
-                Utils::trace_simplef("<li><a href=\"scripting_%s.php#%s\">%s%s.%s()</a></li>", w, f, p, w, f);
+                dump_linef("<li><a href=\"scripting_%s.php#%s\">%s%s.%s()</a></li>", w, f, p, w, f);
                 break;
             default:
                 break;

@@ -33,8 +33,11 @@ LibCopy lib_copy(const char* word);
 // Replaces the copy kept for `word` by the first `count` entries of `list` (none for a null list).
 void keep_lib_copy(const char* word, const LibEntry* list, size_t count);
 
-// Traces the names of `list` (up to `count` entries) before the marker, one line each, in one of
-// the four formats; other formats trace nothing.
+// One line of a library dump: the log manager's simple trace (no header) and, when it is open, the
+// scripting-trace log, where a script's output is looked for.
+void dump_line(const char* text);
+// Traces the names of `list` (up to `count` entries) before the marker, one line each (dump_line),
+// in one of the four formats; other formats trace nothing.
 void dump_lua_lib_funcs(size_t count, const LibEntry* list, const char* prefix, const char* word, int format);
 
 }  // namespace tdn::lua

@@ -149,6 +149,11 @@ public:
     bool python27_set_home_dir(const char* dir);
     bool python_set_home_dir(const char* dir, int major, int minor);
     bool python_set_path(const char* path, int major, int minor);
+    // The most memory, in bytes, that each Lua state made from now on may hold (1 GiB until set):
+    // an allocation past it fails as the script error "not enough memory". Reaches the Lua plugins
+    // loaded now and those made later; states already made keep theirs. 0 changes nothing.
+    void set_lua_memory_limit(u64 bytes);
+    u64 get_lua_memory_limit();
     // The window's master Lua state, made once with the window's Lua plugin.
     bool lua_scripts_init_master_state(u32 window_id);
     // Queues a copy of the text; a window's next frame runs it with its plugin of the language.

@@ -1,10 +1,13 @@
 #include "scripting/lua/lua_core_plugin.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
 #include "scripting/lua/lua_interrupt.h"
+#include "scripting/lua/lua_memory.h"
 #include "scripting/lua/lua_support.h"
 #include "scripting/lua_libs.h"
 #include "scripting/script_interrupt.h"
@@ -21,6 +24,10 @@ constexpr const char* kCommandChunk = "_exelua_";
 constexpr const char* kNoChunkName = "tdn_lua_noname";
 
 const char* text_or_empty(const char* text) { return text ? text : ""; }
+
+std::atomic<u64> g_default_memory_limit{kLuaDefaultMemoryLimit};
+
+size_t memory_limit_size(u64 bytes) { return bytes > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(bytes); }
 
 // A compiled script keeps its global's name as a Lua string in the registry of its state, under
 // the script's address, so that a run reads the global without making the string again.
@@ -59,10 +66,23 @@ bool push_script_global(lua_State* state, const Script* script, const char* name
 void LuaCorePlugin::StateCloser::operator()(lua_State* state) const {
     lua_interrupt_unwatch(state);
     lua_gc(state, LUA_GCCOLLECT);
-    lua_close(state);
+    lua_close_limited_state(state);
 }
 
-LuaCorePlugin::LuaCorePlugin(const char* prefix) : ScriptPluginBase("Lua", prefix) {}
+LuaCorePlugin::LuaCorePlugin(const char* prefix)
+    : ScriptPluginBase("Lua", prefix), memory_limit_(get_default_memory_limit()) {}
+
+void LuaCorePlugin::set_memory_limit(u64 bytes) {
+    if (bytes) memory_limit_.store(bytes, std::memory_order_relaxed);
+}
+
+void LuaCorePlugin::set_default_memory_limit(u64 bytes) {
+    if (bytes) g_default_memory_limit.store(bytes, std::memory_order_relaxed);
+}
+
+u64 LuaCorePlugin::get_default_memory_limit() {
+    return g_default_memory_limit.load(std::memory_order_relaxed);
+}
 
 // States left by a plugin that was never stopped are still its own.
 LuaCorePlugin::~LuaCorePlugin() {
@@ -104,9 +124,11 @@ void LuaCorePlugin::stop() {
 }
 
 lua_State* LuaCorePlugin::create_state(bool verbose) {
-    StatePtr state(luaL_newstate());
+    const u64 limit = get_memory_limit();
+    StatePtr state(lua_new_limited_state(memory_limit_size(limit)));
     if (!state) {
-        tracef_error("Lua state could not be created.");
+        tracef_error("Lua state could not be created (memory limit %llu bytes).",
+                     static_cast<unsigned long long>(limit));
         return nullptr;
     }
     lua_interrupt_watch(state.get());

@@ -7,7 +7,12 @@
 // data (its list of states, the master and secondary states) are guarded by its data lock, since
 // script threads create and close states while the frame thread runs; the last error and the
 // prefix are the base's. The optional plugin lock is the one callers ask for with the lock flag.
+//
+// Memory: every state allocates within the plugin's memory limit (scripting/lua/lua_memory.h),
+// taken when the state is made. A plugin starts with the process-wide default, which the host sets
+// through the facade.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +50,13 @@ public:
     int reserved() override { return 0; }
 
     bool get_share_state() const { return share_state_; }
+    // The limit, in bytes, of each state the plugin makes from now on; 0 keeps the current one.
+    void set_memory_limit(u64 bytes);
+    u64 get_memory_limit() const { return memory_limit_.load(std::memory_order_relaxed); }
+    // The limit that plugins made from now on start with (kLuaDefaultMemoryLimit until set); 0
+    // keeps the current one.
+    static void set_default_memory_limit(u64 bytes);
+    static u64 get_default_memory_limit();
     bool is_started() const;
     lua_State* get_master_state() const;
     lua_State* get_secondary_state() const;
@@ -74,6 +86,7 @@ private:
     bool started_ = false;
 
     bool share_state_ = true;
+    std::atomic<u64> memory_limit_;
 };
 
 }  // namespace tdn

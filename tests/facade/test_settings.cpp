@@ -8,6 +8,9 @@
 #include "engine/engine_state.h"
 #include "engine/facade_values.h"
 #include "engine/kernel.h"
+#include "engine/script_plugins.h"
+#include "scripting/lua/lua_core_plugin.h"
+#include "scripting/lua/lua_memory.h"
 #include "tdn/app_engine.h"
 
 namespace {
@@ -127,6 +130,42 @@ TEST(FacadeSettings, DirectoriesAndNames) {
     engine.core3d_start();
     EXPECT_TRUE(tdn::engine_kernel()->lua_share_state);
     engine.set_lua_scripts_share_state(false);
+    engine.cleanup();
+}
+
+// The Lua memory limit set before the plugins exist reaches those made later; set afterwards it
+// reaches the loaded ones (the kernel's and the windows'), for their states made from then on.
+TEST(FacadeSettings, LuaMemoryLimitReachesTheLuaPlugins) {
+    constexpr tdc::u64 kMiB = tdc::u64{1} << 20;
+    tdn::AppEngine engine;
+    const tdc::u64 kept = engine.get_lua_memory_limit();
+    EXPECT_EQ(kept, 1024 * kMiB);
+    auto limit_of = [](lua_State* state) {
+        const tdn::LuaMemoryBudget* budget = tdn::lua_memory_budget(state);
+        return budget ? tdc::u64{budget->limit} : 0;
+    };
+    engine.set_lua_memory_limit(32 * kMiB);
+    ASSERT_TRUE(engine.init());
+    ASSERT_TRUE(engine.core3d_start());
+    ASSERT_NE(engine.load_lua_core_plugin(), 0u);
+    tdn::Kernel* k = tdn::engine_kernel();
+    auto* kernel_lua = dynamic_cast<tdn::LuaCorePlugin*>(k->lua_plugin);
+    ASSERT_NE(kernel_lua, nullptr);
+    EXPECT_EQ(limit_of(kernel_lua->get_master_state()), 32 * kMiB);
+    auto* window_lua = dynamic_cast<tdn::LuaCorePlugin*>(tdn::create_lua_core_plugin(k, k->library_prefix));
+    ASSERT_NE(window_lua, nullptr);
+    k->window_lua_plugins.push_back(window_lua);
+
+    engine.set_lua_memory_limit(48 * kMiB);
+    engine.set_lua_memory_limit(0);
+    EXPECT_EQ(engine.get_lua_memory_limit(), 48 * kMiB);
+    for (tdn::LuaCorePlugin* lua : {kernel_lua, window_lua}) {
+        EXPECT_EQ(limit_of(lua->get_master_state()), 32 * kMiB) << "a state keeps its limit";
+        lua_State* later = lua->new_state(nullptr);
+        EXPECT_EQ(limit_of(later), 48 * kMiB);
+        EXPECT_TRUE(lua->close_state(later));
+    }
+    engine.set_lua_memory_limit(kept);
     engine.cleanup();
 }
 

@@ -139,7 +139,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* option :
          {"--frames", "--seconds", "--size", "--renderer", "--screenshot ", "--screenshot-every", "--log-dir",
-          "--prefix", "--app-name", "--quiet", "--verbose", "--strict", "--help"})
+          "--prefix", "--app-name", "--quiet", "--verbose", "--lua-memory-limit", "--strict", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -160,6 +160,10 @@ TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"a.xml", "b.xml"}, "only one demo"},
         {{"--quiet", "--verbose"}, "exclude each other"},
+        {{"--lua-memory-limit"}, "--lua-memory-limit needs a number of MiB"},
+        {{"--lua-memory-limit", "0"}, "--lua-memory-limit: '0' is not a number of MiB from 1 to 1048576"},
+        {{"--lua-memory-limit", "1048577"}, "--lua-memory-limit: '1048577'"},
+        {{"--lua-memory-limit", "64k"}, "--lua-memory-limit: '64k'"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
@@ -444,6 +448,57 @@ if frames == 3 then )" << library << R"(.stop_demo() end
         EXPECT_EQ(frames, 3) << library;
         EXPECT_EQ(errors, 0) << r.out;
     }
+}
+
+// A FRAME script that doubles a string past the Lua memory limit fails with Lua's memory error,
+// traced as a runtime error and counted once; its later frames run, and so does the run. The
+// string would reach 128 MiB: past the limit given, below the default one.
+TEST_F(HostTest, AScriptPastTheLuaMemoryLimitFailsAndTheFramesRunOn) {
+    std::ofstream(dir_ / "grow.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="grow" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
+frames = (frames or 0) + 1
+if frames == 1 then local s = 'x' for i = 1, 27 do s = s .. s end end
+local f = io.open("frame_" .. frames, "w") f:close()
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r = run({"--frames", "3", "--renderer", "null", "--lua-memory-limit", "16", "--log-dir",
+                          "logs", (dir_ / "grow.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(errors, 1) << r.out << r.err;
+    const std::string error = "*** RUNTIME ERROR *** > SCRIPT:[\"grow\"] > not enough memory";
+    EXPECT_NE((r.out + r.err).find(error), std::string::npos) << r.out << r.err;
+    EXPECT_NE(read_text(dir_ / "logs" / "tordane.log").find(error), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "frame_1")) << "the first frame's run ended at the error";
+    EXPECT_TRUE(fs::exists(dir_ / "frame_2"));
+    EXPECT_TRUE(fs::exists(dir_ / "frame_3"));
+}
+
+// A script's output: print and the dump of the script libraries reach the scripting log, io.write
+// the terminal.
+TEST_F(HostTest, ScriptOutputReachesTheScriptingLog) {
+    std::ofstream(dir_ / "out.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="say" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+print("printed line", 42)
+td_utils.dump_all_funcs(1)
+io.write("written to stdout\n")
+]]></raw_data></script>
+</tordane>
+)";
+    const Result r =
+        run({"--frames", "1", "--renderer", "null", "--log-dir", "logs", (dir_ / "out.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("written to stdout\n"), std::string::npos) << r.out;
+    const std::string scripting = read_text(dir_ / "logs" / "tordane_scripting.log");
+    for (const char* line :
+         {"printed line\n", "42\n", "td_utils.clipboard_get_text()\n", "td_window.getsize()\n", "<br>\n"})
+        EXPECT_NE(scripting.find(line), std::string::npos) << line << "\n" << scripting;
 }
 
 // The scene compile reports the syntax error; the INIT pass does not report it again.

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/traces.h"
 #include "lua_test_state.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
@@ -307,6 +311,32 @@ TEST(LuaDump, ListingFollowsTheFixedOrderAndLeavesFourOut) {
         size_t expected = left_out ? 0 : (row.marker < 0 ? row.entries : size_t(row.marker));
         EXPECT_EQ(n, expected) << row.word;
     }
+}
+
+// Each line of a dump also reaches the scripting-trace log while it is open, in order: a script's
+// dump is read where its other output is.
+TEST(LuaDump, LinesReachTheScriptingTraceLog) {
+    StatePtr s = opened_state("td_");
+    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/dump_scripting.log";
+    std::remove(file.c_str());
+    ASSERT_TRUE(tdn::traces_scripting_log_create(file.c_str(), false));
+    TraceCapture traces;
+    lua_host_list_libraries("td_", 2);
+    tdn::traces_scripting_log_kill();
+    lua_host_list_libraries("td_", 2);  // the log is gone: the trace only
+    std::ifstream in(file);
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(in, line);) logged.push_back(line);
+    ASSERT_EQ(traces.lines.size() % 2, 0u);
+    const size_t dumped = traces.lines.size() / 2;
+    ASSERT_GT(dumped, 100u);
+    ASSERT_EQ(logged.size(), dumped);
+    for (size_t i = 0; i < dumped; ++i) {
+        const std::string& line = traces.lines[i];
+        ASSERT_GE(logged[i].size(), line.size());
+        EXPECT_EQ(logged[i].substr(logged[i].size() - line.size()), line) << "after its header";
+    }
+    std::remove(file.c_str());
 }
 
 TEST(LuaDump, WindowListsItsEntriesBeforeTheMarker) {
