@@ -1,6 +1,8 @@
 #include "scripting/lua/binding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/engine_state.h"
@@ -30,6 +32,17 @@ u64 arg_count(lua_State* L, int index) {
     f64 magnitude = std::trunc(std::fabs(v));
     u64 m = magnitude >= two_64 ? ~u64{0} : static_cast<u64>(magnitude);
     return v < 0 ? u64{0} - m : m;
+}
+
+i32 arg_saturated_i32(lua_State* L, int index) {
+    constexpr i64 kLow = std::numeric_limits<i32>::min(), kHigh = std::numeric_limits<i32>::max();
+    int ok = 0;
+    const lua_Integer v = lua_tointegerx(L, index, &ok);
+    if (ok) return static_cast<i32>(std::clamp<i64>(v, kLow, kHigh));
+    // Numbers past 64 bits (all of them whole); a fraction or NaN reads 0 as with arg_int.
+    const f64 n = arg_number(L, index);
+    if (std::fabs(n) >= 9.2e18) return static_cast<i32>(n > 0 ? kHigh : kLow);
+    return 0;
 }
 
 const char* arg_string(lua_State* L, int index) {
