@@ -1,5 +1,7 @@
 #include "engine/scene3d.h"
 
+#include <iterator>
+
 #include "engine/kernel.h"
 #include "engine/window3d.h"
 #include "tdc/node.h"
@@ -36,6 +38,17 @@ bool scene3d_enter_record_less_node(Kernel* kernel, Window3d* window, tdc::Node*
            scene_registry_register_core_node(kernel, node);
 }
 
+// What a miss calls the record it looked for ("window 1 has no model 42").
+static const char* record_kind_name(u32 kind) {
+    static constexpr const char* kNames[] = {
+        "record",   "window", "3D object",  "camera", "GPU program",     "texture",
+        "material", "mesh",   "model",      "font",   "script",          "vertex pool",
+        "polyline", "spline", "skybox",     "record", "particle system", "light",
+        "record",   "grid",   "GPU buffer",
+    };
+    return kind < std::size(kNames) ? kNames[kind] : "record";
+}
+
 static SceneRegistry* window_copy(Kernel* kernel, u32 window_id) {
     Window3d* window = kernel_get_window3d(kernel, window_id);
     return window ? window->registry.get() : nullptr;
@@ -68,14 +81,17 @@ tdc::Node* window3d_get_node_of_type_by_id(Kernel* kernel, u32 window_id, u32 id
 RegistryRecord* window3d_get_record_of_kind_by_id(Kernel* kernel, u32 window_id, u32 id, u32 kind,
                                                   const CallSite& site) {
     Window3d* w = kernel_window3d_or_fail(kernel, window_id, site);
-    if (!w) return nullptr;
-    RegistryRecord* r = scene_registry_find_by_id(w->registry.get(), id);
+    return w ? window3d_record_of_kind(*w, id, kind, site) : nullptr;
+}
+
+RegistryRecord* window3d_record_of_kind(Window3d& w, u32 id, u32 kind, const CallSite& site) {
+    RegistryRecord* r = scene_registry_find_by_id(w.registry.get(), id);
     if (!r) {
-        fail_at(site, "window %u has no record %u", w->id, id);
+        fail_at(site, "window %u has no %s %u", w.id, record_kind_name(kind), id);
         return nullptr;
     }
     if (r->kind != kind) {
-        fail_at(site, "record %u of window %u is of kind %u, not %u", id, w->id, r->kind, kind);
+        fail_at(site, "record %u of window %u is of kind %u, not %u", id, w.id, r->kind, kind);
         return nullptr;
     }
     return r;

@@ -59,6 +59,9 @@ Record* window3d_get_record_of_kind_by_id(Kernel* kernel, u32 window_id, u32 id,
                                           const CallSite& site = CallSite::current()) {
     return record_cast<Record>(window3d_get_record_of_kind_by_id(kernel, window_id, id, Record::kKind, site));
 }
+// The same in a window already found.
+RegistryRecord* window3d_record_of_kind(Window3d& window, u32 id, u32 kind,
+                                        const CallSite& site = CallSite::current());
 
 // Releases every window's records through its copy (with the window's renderer and id), destroys
 // the scene's records and kills the core scene.

@@ -13,6 +13,7 @@
 #include "engine/script_passes.h"
 #include "tdc/artifact_scanner.h"
 #include "tdc/kernel.h"
+#include "tdc/mesh_shapes.h"
 #include "tdc/node.h"
 #include "tdc/plugin.h"
 #include "tdc/tripod.h"
@@ -233,10 +234,60 @@ bool Window3d::make_current(bool make) {
     return true;
 }
 
+// What a miss calls the node it looked for, so that the trace reads "window 1 has no mesh 42".
+static const char* node_type_name(u32 type) {
+    switch (type) {
+        case tdc::NODE_TYPE_GPU_PROGRAM:
+            return "GPU program";
+        case tdc::NODE_TYPE_TEXTURE:
+            return "texture";
+        case tdc::NODE_TYPE_MATERIAL:
+            return "material";
+        case tdc::NODE_TYPE_OBJECT:
+            return "3D object";
+        case tdc::NODE_TYPE_MESH:
+            return "mesh";
+        case tdc::NODE_TYPE_MESH_PLANE:
+            return "plane mesh";
+        case tdc::NODE_TYPE_MESH_QUAD:
+            return "quad mesh";
+        case tdc::NODE_TYPE_MESH_BOX:
+        case tdc::NODE_TYPE_MESH_BOX8:
+            return "box mesh";
+        case tdc::NODE_TYPE_MESH_RIBBON:
+            return "ribbon mesh";
+        case tdc::NODE_TYPE_MODEL:
+            return "model";
+        case tdc::NODE_TYPE_CAMERA:
+            return "camera";
+        case tdc::NODE_TYPE_FONT:
+            return "font";
+        case tdc::NODE_TYPE_VERTEX_POOL:
+            return "vertex pool";
+        case tdc::NODE_TYPE_POLYLINE:
+            return "polyline";
+        case tdc::NODE_TYPE_SKYBOX:
+            return "skybox";
+        case tdc::NODE_TYPE_PARTICLE_SYSTEM:
+            return "particle system";
+        case tdc::NODE_TYPE_PARTICLE_EMITTER:
+            return "particle emitter";
+        case tdc::NODE_TYPE_PARTICLE_ACTION:
+            return "particle action";
+        case tdc::NODE_TYPE_LIGHT:
+            return "light";
+        case tdc::NODE_TYPE_GPU_BUFFER:
+            return "GPU buffer";
+        default:
+            return "node";
+    }
+}
+
+// Only a miss formats its trace; a found node costs the map lookup and the type test.
 static tdc::Node* typed_node(Window3d& w, u32 node_id, u32 type, bool exact, const CallSite& site) {
     tdc::Node* n = scene_registry_get_core_node(w.registry.get(), node_id);
     if (!n) {
-        fail_at(site, "window %u has no node %u", w.id, node_id);
+        fail_at(site, "window %u has no %s %u", w.id, node_type_name(type), node_id);
         return nullptr;
     }
     if (exact ? n->get_type() != type : !n->is_type_of(type)) {

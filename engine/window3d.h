@@ -77,6 +77,10 @@ struct Window3d {
     tdc::Node* node(u32 node_id, u32 type, const CallSite& site = CallSite::current());
     // The same with the node's own type compared exactly: a plane mesh is no node of type 6 here.
     tdc::Node* node_of_type(u32 node_id, u32 type, const CallSite& site = CallSite::current());
+    // The same where id 0 names none (binding no texture, say): 0 answers null without a trace.
+    tdc::Node* node_or_none(u32 node_id, u32 type, const CallSite& site = CallSite::current()) {
+        return node_id ? node(node_id, type, site) : nullptr;
+    }
     tdc::Node* get_gpu_program_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_GPU_PROGRAM); }
     tdc::Node* get_object_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_OBJECT); }
     tdc::Node* get_texture_node(u32 node_id) { return node(node_id, tdc::NODE_TYPE_TEXTURE); }

@@ -15,10 +15,10 @@ namespace {
 
 using tdn::u32;
 
-// The window's texture of that id, or null without a trace: a missing texture clears a unit.
-tdc::Texture* texture_quietly(tdn::Window3d& w, int id) {
-    tdc::Node* n = w.registry ? tdn::scene_registry_get_core_node(w.registry.get(), static_cast<u32>(id)) : nullptr;
-    return n && n->is_type_of(tdc::NODE_TYPE_TEXTURE) ? static_cast<tdc::Texture*>(n) : nullptr;
+// The window's texture of that id, or null: a missing texture clears a unit, traced unless the id
+// is 0.
+tdc::Texture* texture_or_none(tdn::Window3d& w, int id, const tdn::CallSite& site) {
+    return static_cast<tdc::Texture*>(w.node_or_none(static_cast<u32>(id), tdc::NODE_TYPE_TEXTURE, site));
 }
 
 // Units of the id forms are ints handed on widened; a negative one names no unit of any context.
@@ -49,7 +49,7 @@ using UnitOp = bool (*)(tdc::Renderer&, tdc::Texture*, tdn::u64, int);
 
 bool by_id(int window, int texture, tdn::u64 unit, int access, UnitOp op, const tdn::CallSite& site) {
     tdn::Window3d* w = tdn::window_with_renderer_or_fail(window, site);
-    return w && op(*w->renderer, texture_quietly(*w, texture), unit, access);
+    return w && op(*w->renderer, texture_or_none(*w, texture, site), unit, access);
 }
 
 bool by_ptr(void* renderer, void* texture, tdn::u64 unit, int access, UnitOp op, const tdn::CallSite& site) {

@@ -7,6 +7,7 @@
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
+#include "engine/finite_values.h"
 #include "engine/node_factories.h"
 #include "engine/window3d.h"
 #include "tdc/camera.h"
@@ -15,6 +16,7 @@ namespace {
 
 using tdn::camera_at;
 using tdn::current_camera;
+using tdn::finite_or_fail;
 
 // A camera set up by `setup` before any window's thread can reach it, then registered.
 template <class Setup>
@@ -65,23 +67,29 @@ bool write_xyz(const tdc::vec4& v, float& x, float& y, float& z) {
 }  // namespace
 
 bool TDN_C_Camera_Create_Perspective(int* id, float fov, float aspect, float znear, float zfar) {
+    if (!finite_or_fail("projection", {fov, aspect, znear, zfar})) return false;
     return create(id, [&](tdc::Camera& c) { c.build_projection_persp(fov, aspect, znear, zfar, true); });
 }
 
 bool TDN_C_Camera_Create_Perspective_v2(int* id, float fov, bool flag, float p1, float p2, float p3) {
+    if (!finite_or_fail("projection", {fov, p1, p2, p3})) return false;
     return create(id, [&](tdc::Camera& c) { c.build_projection_persp_v2(fov, flag, p1, p2, p3, true); });
 }
 
 bool TDN_C_Camera_Create_Perspective_v3(int* id, float fov, float p1, float p2, float p3, float p4) {
+    if (!finite_or_fail("projection", {fov, p1, p2, p3, p4})) return false;
     return create(id, [&](tdc::Camera& c) { c.build_projection_persp_v3(fov, p1, p2, p3, p4, true); });
 }
 
 bool tdn_camera_create_perspective_projection_vk(int* id, float fov, float aspect, float znear, float zfar) {
+    if (!finite_or_fail("projection", {fov, aspect, znear, zfar})) return false;
     return create(id, [&](tdc::Camera& c) { c.build_projection_persp_vk(fov, aspect, znear, zfar); });
 }
 
 bool TDN_C_Camera_Create_Perspective_Default_Settings(int* id, float px, float py, float pz, float lx,
                                                       float ly, float lz) {
+    if (!finite_or_fail("position", {px, py, pz}) || !finite_or_fail("look-at point", {lx, ly, lz}))
+        return false;
     float w = 0.0f, h = 0.0f;
     current_window_size(&w, &h);
     return create(id, [&](tdc::Camera& c) {
@@ -95,6 +103,7 @@ bool TDN_C_Camera_Create_Perspective_Default_Settings(int* id, float px, float p
 
 bool TDN_C_Camera_Create_Ortho(int* id, float left, float right, float bottom, float top, float znear,
                                float zfar) {
+    if (!finite_or_fail("projection", {left, right, bottom, top, znear, zfar})) return false;
     return create(
         id, [&](tdc::Camera& c) { c.build_projection_ortho(left, right, bottom, top, znear, zfar, true); });
 }
@@ -110,36 +119,43 @@ bool TDN_C_Camera_Create_Ortho_Default_Settings(int* id) {
 }
 
 bool TDN_C_Camera_Update_Perspective(int id, float fov, float aspect, float znear, float zfar) {
+    if (!finite_or_fail("projection", {fov, aspect, znear, zfar})) return false;
     return change(id, [&](tdc::Camera& c) { c.build_projection_persp(fov, aspect, znear, zfar, true); });
 }
 
 bool TDN_C_Camera_Update_Perspective_v2(int id, float fov, bool flag, float p1, float p2, float p3) {
+    if (!finite_or_fail("projection", {fov, p1, p2, p3})) return false;
     return change(id, [&](tdc::Camera& c) { c.build_projection_persp_v2(fov, flag, p1, p2, p3, true); });
 }
 
 bool TDN_C_Camera_Update_Perspective_ptr(void* camera, float fov, float aspect, float znear, float zfar) {
+    if (!finite_or_fail("projection", {fov, aspect, znear, zfar})) return false;
     return change(camera_at(camera),
                   [&](tdc::Camera& c) { c.build_projection_persp(fov, aspect, znear, zfar, true); });
 }
 
 bool tdn_camera_update_perspective_projection_vk(int id, float fov, float aspect, float znear, float zfar) {
+    if (!finite_or_fail("projection", {fov, aspect, znear, zfar})) return false;
     return change(id, [&](tdc::Camera& c) { c.build_projection_persp_vk(fov, aspect, znear, zfar); });
 }
 
 bool TDN_C_Camera_Update_Ortho(int id, float left, float right, float bottom, float top, float znear,
                                float zfar) {
+    if (!finite_or_fail("projection", {left, right, bottom, top, znear, zfar})) return false;
     return change(
         id, [&](tdc::Camera& c) { c.build_projection_ortho(left, right, bottom, top, znear, zfar, true); });
 }
 
 bool TDN_C_Camera_Update_Ortho_ptr(void* camera, float left, float right, float bottom, float top,
                                    float znear, float zfar) {
+    if (!finite_or_fail("projection", {left, right, bottom, top, znear, zfar})) return false;
     return change(camera_at(camera), [&](tdc::Camera& c) {
         c.build_projection_ortho(left, right, bottom, top, znear, zfar, true);
     });
 }
 
 bool TDN_C_Camera_Set_FOV(int id, float fov) {
+    if (!finite_or_fail("fov", {fov})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_fov(fov); });
 }
 
@@ -150,11 +166,13 @@ bool TDN_C_Camera_Get_FOV(int id, float* fov) {
 
 bool tdn_camera_set_view_matrix(int id, const float* m) {
     if (!m) return TDN_FAIL("no matrix for camera %d", id);
+    if (!finite_or_fail("matrix", m, 16)) return false;
     return change(id, [&](tdc::Camera& c) { c.set_view_matrix(tdc::mat4(m)); });
 }
 
 bool tdn_camera_set_projection_matrix(int id, const float* m) {
     if (!m) return TDN_FAIL("no matrix for camera %d", id);
+    if (!finite_or_fail("matrix", m, 16)) return false;
     return change(id, [&](tdc::Camera& c) { c.set_projection_matrix(tdc::mat4(m)); });
 }
 
@@ -169,6 +187,8 @@ bool tdn_camera_get_projection_matrix(int id, float* m) {
 }
 
 bool tdn_camera_set_reflection_matrix_v1(int id, const float* point, const float* normal) {
+    if (point && normal && (!finite_or_fail("point", point, 3) || !finite_or_fail("normal", normal, 3)))
+        return false;
     return change(id, [&](tdc::Camera& c) {
         if (point && normal)
             c.set_reflection_matrix(tdc::vec4(point[0], point[1], point[2], 1.0f),
@@ -179,6 +199,7 @@ bool tdn_camera_set_reflection_matrix_v1(int id, const float* point, const float
 }
 
 bool tdn_camera_set_reflection_matrix_v2(int id, const float* plane) {
+    if (plane && !finite_or_fail("plane", plane, 4)) return false;
     return change(id, [&](tdc::Camera& c) {
         if (plane)
             c.set_reflection_matrix(tdc::vec4(plane[0], plane[1], plane[2], plane[3]));
@@ -189,6 +210,7 @@ bool tdn_camera_set_reflection_matrix_v2(int id, const float* plane) {
 
 bool tdn_camera_set_reflection_matrix_v3(int id, const float* m) {
     if (!m) return TDN_FAIL("no matrix for camera %d", id);
+    if (!finite_or_fail("matrix", m, 16)) return false;
     return change(id, [&](tdc::Camera& c) { c.set_reflection_matrix(tdc::mat4(m)); });
 }
 
@@ -207,22 +229,27 @@ bool tdn_camera_set_orientation_cubemap(int id, int face) {
 }
 
 bool tdn_camera_set_position(int id, float x, float y, float z) {
+    if (!finite_or_fail("position", {x, y, z})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_position(x, y, z, 1.0f); });
 }
 
 bool TDN_C_Camera_Set_Position_ptr(void* camera, float x, float y, float z) {
+    if (!finite_or_fail("position", {x, y, z})) return false;
     return change(camera_at(camera), [&](tdc::Camera& c) { c.set_position(x, y, z, 1.0f); });
 }
 
 bool tdn_camera_set_lookat(int id, float x, float y, float z, float w) {
+    if (!finite_or_fail("look-at point", {x, y, z, w})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_lookat(x, y, z, w); });
 }
 
 bool TDN_C_Camera_Set_Lookat_ptr(void* camera, float x, float y, float z) {
+    if (!finite_or_fail("look-at point", {x, y, z})) return false;
     return change(camera_at(camera), [&](tdc::Camera& c) { c.set_lookat(x, y, z, 1.0f); });
 }
 
 bool tdn_camera_set_up(int id, float x, float y, float z, float w) {
+    if (!finite_or_fail("up vector", {x, y, z, w})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_up(x, y, z, w); });
 }
 
@@ -242,14 +269,17 @@ bool tdn_camera_get_up(int id, float& x, float& y, float& z) {
 }
 
 bool tdn_camera_set_pitch(int id, float angle) {
+    if (!finite_or_fail("pitch", {angle})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_pitch(angle); });
 }
 
 bool tdn_camera_set_yaw(int id, float angle) {
+    if (!finite_or_fail("yaw", {angle})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_yaw(angle); });
 }
 
 bool tdn_camera_set_roll(int id, float angle) {
+    if (!finite_or_fail("roll", {angle})) return false;
     return change(id, [&](tdc::Camera& c) { c.set_roll(angle); });
 }
 

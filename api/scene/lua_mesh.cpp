@@ -46,26 +46,30 @@ int copy_data(lua_State* L) {
     return 0;
 }
 
+// The creators' counts: one too large to build stays too large rather than wrapping around.
+using in_shape_count = in_saturated_i32;
+
 // Creators and updates listed under two names.
-constexpr lua_CFunction create_plane = entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32,
-                                             in_i32, in_i32, fixed<0.0f>, fixed<0.0f>, fixed<0.0f>>;
+constexpr lua_CFunction create_plane =
+    entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_shape_count, in_shape_count,
+          fixed<0.0f>, fixed<0.0f>, fixed<0.0f>>;
 constexpr lua_CFunction create_torus =
-    entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
+    entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_shape_count>;
 constexpr lua_CFunction create_sphere =
-    entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_i32, in_i32>;
-constexpr lua_CFunction create_cylinder =
-    entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, fixed<2>, in_f32, in_f32, in_i32, in_i32>;
+    entry<TDN_C_Mesh_Create_Sphere, fixed<0>, out_i32, in_f32, in_shape_count, in_shape_count>;
+constexpr lua_CFunction create_cylinder = entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, fixed<2>,
+                                                in_f32, in_f32, in_shape_count, in_shape_count>;
 constexpr lua_CFunction create_disc =
-    entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_i32>;
-constexpr lua_CFunction create_box =
-    entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_i32, in_i32>;
+    entry<TDN_C_Mesh_Create_Disc, fixed<0>, out_i32, in_f32, in_f32, in_shape_count>;
+constexpr lua_CFunction create_box = entry<TDN_C_Mesh_Create_Box, fixed<0>, out_i32, in_f32, in_f32, in_f32,
+                                           in_shape_count, in_shape_count, in_shape_count>;
 constexpr lua_CFunction create_pqtorus =
     entry<TDN_C_Mesh_Create_PQTorus, fixed<0>, out_i32, in_i32, in_i32, in_f32, in_f32, in_f32, in_f32,
           in_f32, in_f32, in_f32, in_f32, in_f32>;
-constexpr lua_CFunction create_ellipse =
-    entry<TDN_C_Mesh_Create_Ellipse, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32, in_f32>;
+constexpr lua_CFunction create_ellipse = entry<TDN_C_Mesh_Create_Ellipse, fixed<0>, out_i32, in_f32, in_f32,
+                                               in_shape_count, in_shape_count, in_f32>;
 constexpr lua_CFunction create_terrain =
-    entry<tdn_mesh_create_terrain, fixed<0>, out_i32, in_i32, in_i32, in_f32, in_f32, in_f32>;
+    entry<tdn_mesh_create_terrain, fixed<0>, out_i32, in_i32, in_shape_count, in_f32, in_f32, in_f32>;
 // The mesh of a `_ptr` entry: a live mesh, or none.
 template <Literal Entry>
 using in_mesh = in_live_node<tdc::NODE_TYPE_MESH, Entry>;
@@ -112,8 +116,8 @@ const tdn::lua::LibEntry entries[] = {
     {"copy_vertex_data", copy_data<tdn_mesh_copy_vertex_data>},
     {"copy_face_data", copy_data<tdn_mesh_copy_face_data>},
     {"create_plane", create_plane},
-    {"create_plane_v3", entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_i32, in_i32,
-                              in_f32, in_f32, in_f32>},
+    {"create_plane_v3", entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_shape_count,
+                              in_shape_count, in_f32, in_f32, in_f32>},
     {"resize_plane", resize_plane},
     {"create_quad", entry<TDN_C_Mesh_Create_Quad, fixed<0>, out_i32, in_f32, in_f32>},
     {"resize_quad", resize_quad},
@@ -122,23 +126,27 @@ const tdn::lua::LibEntry entries[] = {
     {"create_pqtorus", create_pqtorus},
     {"create_platonic_solid", entry<tdn_mesh_create_platonic_solid, fixed<0>, out_i32, in_string>},
     {"create_platonic_solid_v2", entry<tdn_mesh_create_platonic_solid_v2, fixed<0>, out_i32, in_i32, in_f32>},
-    {"create_trefoil_knot", entry<tdn_mesh_create_trefoil_knot, fixed<0>, out_i32, in_i32, in_i32>},
-    {"create_klein_bottle", entry<tdn_mesh_create_klein_bottle, fixed<0>, out_i32, in_i32, in_i32>},
-    {"create_parametric_sphere", entry<tdn_mesh_create_parametric_sphere, fixed<0>, out_i32, in_i32, in_i32>},
-    {"create_rock", entry<tdn_mesh_create_rock, fixed<0>, out_i32, in_i32, in_i32>},
-    {"create_subdivided_sphere", entry<tdn_mesh_create_subdivided_sphere, fixed<0>, out_i32, in_i32>},
-    {"create_lsystem", entry<tdn_mesh_create_lsystem, fixed<0>, out_i32, in_i32, in_i32, in_string>},
-    {"create_icosphere", entry<tdn_mesh_create_icosphere, fixed<0>, out_i32, in_f32, in_i32>},
+    {"create_trefoil_knot",
+     entry<tdn_mesh_create_trefoil_knot, fixed<0>, out_i32, in_shape_count, in_shape_count>},
+    {"create_klein_bottle",
+     entry<tdn_mesh_create_klein_bottle, fixed<0>, out_i32, in_shape_count, in_shape_count>},
+    {"create_parametric_sphere",
+     entry<tdn_mesh_create_parametric_sphere, fixed<0>, out_i32, in_shape_count, in_shape_count>},
+    {"create_rock", entry<tdn_mesh_create_rock, fixed<0>, out_i32, in_i32, in_shape_count>},
+    {"create_subdivided_sphere", entry<tdn_mesh_create_subdivided_sphere, fixed<0>, out_i32, in_shape_count>},
+    {"create_lsystem", entry<tdn_mesh_create_lsystem, fixed<0>, out_i32, in_shape_count, in_i32, in_string>},
+    {"create_icosphere", entry<tdn_mesh_create_icosphere, fixed<0>, out_i32, in_f32, in_shape_count>},
     {"create_sphere", create_sphere},
     {"create_cylinder", create_cylinder},
-    {"create_cylinder_xyz",
-     entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, in_i32, in_f32, in_f32, in_i32, in_i32>},
+    {"create_cylinder_xyz", entry<TDN_C_Mesh_Create_Cylinder, fixed<0>, out_i32, in_i32, in_f32, in_f32,
+                                  in_shape_count, in_shape_count>},
     {"create_ellipse", create_ellipse},
     {"create_disc", create_disc},
     {"create_box", create_box},
     {"create_box_8v", entry<tdn_mesh_create_box_8v, fixed<0>, out_i32, in_f32, in_f32, in_f32>},
     {"resize_box", resize_box},
-    {"create_gear", entry<tdn_mesh_create_gear, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_i32, in_f32>},
+    {"create_gear",
+     entry<tdn_mesh_create_gear, fixed<0>, out_i32, in_f32, in_f32, in_f32, in_shape_count, in_f32>},
     {"create_terrain", create_terrain},
     {"ribbon_create", entry<tdn_mesh_create_ribbon, fixed<0>, out_i32, in_f32>},
     {"ribbon_add_point", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,

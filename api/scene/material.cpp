@@ -120,12 +120,9 @@ bool tdn_material_set_gpu_program(int material, int program) {
     if (!m) return false;
     tdn::Kernel* k = tdn::engine_kernel();
     tdn::Window3d* w = tdn::kernel_get_window3d(k, 0);
-    tdc::Node* n = w && w->registry
-                       ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(program))
-                       : nullptr;
-    // Anything but a GPU program clears it.
-    m->set_gpu_program(n && n->get_type() == tdc::NODE_TYPE_GPU_PROGRAM ? static_cast<tdc::GpuProgram*>(n)
-                                                                        : nullptr);
+    // Anything but a GPU program clears it; an id other than 0 that names none is traced.
+    tdc::Node* n = w ? w->node_or_none(static_cast<u32>(program), tdc::NODE_TYPE_GPU_PROGRAM) : nullptr;
+    m->set_gpu_program(static_cast<tdc::GpuProgram*>(n));
     return true;
 }
 

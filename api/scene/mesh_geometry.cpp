@@ -155,10 +155,14 @@ bool tdn_mesh_get_face_normal(int mesh, u64 face, float* x, float* y, float* z) 
 }
 
 bool tdn_mesh_get_vertex_uv(int mesh, u64 vertex, u64 channel, float* u, float* v, float* s, float* t) {
-    return channel == 0 && get(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_UV0, u, v, s, t);
+    if (channel != 0)
+        return TDN_FAIL("there is no UV channel %llu", static_cast<unsigned long long>(channel));
+    return get(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_UV0, u, v, s, t);
 }
 bool tdn_mesh_set_vertex_uv(int mesh, u64 vertex, u64 channel, float u, float v, float s, float t) {
-    return channel == 0 && set(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_UV0, u, v, s, t);
+    if (channel != 0)
+        return TDN_FAIL("there is no UV channel %llu", static_cast<unsigned long long>(channel));
+    return set(tdn::current_mesh(mesh), vertex, MESH_ATTRIB_UV0, u, v, s, t);
 }
 
 bool tdn_mesh_get_vertex_tangent(int mesh, u64 vertex, float* x, float* y, float* z, float* w) {

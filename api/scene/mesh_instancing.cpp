@@ -13,30 +13,38 @@ using tdc::vec4;
 tdc::Mesh* at(void* mesh) { return static_cast<tdc::Mesh*>(static_cast<tdc::Node*>(mesh)); }
 
 template <class Use>
-bool on_mesh(int window, int mesh, Use&& use) {
-    tdc::Mesh* m = tdn::window_mesh(window, mesh);
+bool on_mesh(int window, int mesh, Use&& use, const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdc::Mesh* m = tdn::window_mesh(window, mesh, nullptr, site);
     if (!m) return false;
     use(m);
     return true;
 }
 
-bool set_value(int window, int mesh, u32 location, u64 index, const vec4& v) {
-    return on_mesh(window, mesh, [&](tdc::Mesh* m) { m->set_instance_value(location, index, v); });
+bool set_value(int window, int mesh, u32 location, u64 index, const vec4& v,
+               const tdn::CallSite& site = tdn::CallSite::current()) {
+    return on_mesh(
+        window, mesh, [&](tdc::Mesh* m) { m->set_instance_value(location, index, v); }, site);
 }
 
-bool get_value(int window, int mesh, u32 location, u64 index, float* out) {
-    if (!out) return false;
-    return on_mesh(window, mesh, [&](tdc::Mesh* m) {
-        const vec4 v = m->get_instance_value(location, index);
-        out[0] = v.x;
-        out[1] = v.y;
-        out[2] = v.z;
-        out[3] = v.w;
-    });
+bool get_value(int window, int mesh, u32 location, u64 index, float* out,
+               const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (!out) return tdn::fail_at(site, "no place for the value");
+    return on_mesh(
+        window, mesh,
+        [&](tdc::Mesh* m) {
+            const vec4 v = m->get_instance_value(location, index);
+            out[0] = v.x;
+            out[1] = v.y;
+            out[2] = v.z;
+            out[3] = v.w;
+        },
+        site);
 }
 
-bool set_range(int window, int mesh, u32 location, u64 first, u64 count) {
-    return on_mesh(window, mesh, [&](tdc::Mesh* m) { m->set_instance_update_range(location, first, count); });
+bool set_range(int window, int mesh, u32 location, u64 first, u64 count,
+               const tdn::CallSite& site = tdn::CallSite::current()) {
+    return on_mesh(
+        window, mesh, [&](tdc::Mesh* m) { m->set_instance_update_range(location, first, count); }, site);
 }
 
 }  // namespace
@@ -52,8 +60,8 @@ bool tdn_mesh_clear_cpu_gpu_data(int window, int mesh, bool clear_cpu, bool clea
 bool tdn_mesh_share_mesh_data(int window, int mesh, int other) {
     tdn::Window3d* w = nullptr;
     tdc::Mesh* a = tdn::window_mesh(window, mesh, &w);
-    tdc::Mesh* b = tdn::window_mesh(window, other);
-    return a && b && a->share_mesh_data(w->renderer, b);
+    tdc::Mesh* b = a ? tdn::window_mesh(window, other) : nullptr;
+    return b && a->share_mesh_data(w->renderer, b);
 }
 
 bool tdn_mesh_share_mesh_data_ptr(void* renderer, void* mesh, void* other) {
@@ -66,7 +74,7 @@ bool tdn_mesh_set_num_instances_to_render(int window, int mesh, u64 count) {
 }
 
 bool TDN_C_Mesh_InitInstancing(int window, int mesh, u64 count) {
-    if (count == 0) return false;
+    if (count == 0) return TDN_FAIL("no instances to make");
     tdc::Mesh* m = tdn::window_mesh(window, mesh);
     if (!m) return false;
     if (m->get_mesh_data()->separate()) return m->instancing_init(count, tdc::InstancingInitParams{});

@@ -72,8 +72,9 @@ bool tdn_mesh_mega_geometry_upload(int, int id) {
 }
 
 bool tdn_mesh_mega_geometry_upload_mesh(int, int id, int mesh) {
-    return with_geometry(id, [mesh](tdc::MegaGeometry* g, tdc::Renderer*) {
-        tdc::Mesh* m = tdn::current_mesh(mesh);
+    const tdn::CallSite site = tdn::CallSite::current();
+    return with_geometry(id, [mesh, &site](tdc::MegaGeometry* g, tdc::Renderer*) {
+        tdc::Mesh* m = tdn::current_mesh(mesh, site);
         tdc::GeometrySlab* slab = m ? g->alloc_slab(m->get_mesh_data()) : nullptr;
         if (!slab) return false;
         m->mega_geometry_slab_id = slab->id;
@@ -83,8 +84,9 @@ bool tdn_mesh_mega_geometry_upload_mesh(int, int id, int mesh) {
 }
 
 bool tdn_mesh_mega_geometry_draw_mesh(int, int id, int mesh, bool bind_uniforms) {
+    const tdn::CallSite site = tdn::CallSite::current();
     return with_geometry(id, [&](tdc::MegaGeometry* g, tdc::Renderer* r) {
-        tdc::Mesh* m = tdn::current_mesh(mesh);
+        tdc::Mesh* m = tdn::current_mesh(mesh, site);
         tdc::GeometrySlab* slab =
             m && m->mega_geometry_slab_id ? g->get_slab(m->mega_geometry_slab_id) : nullptr;
         if (!slab) return false;

@@ -8,19 +8,20 @@ namespace {
 
 // The mesh and the GPU buffer of the window's copy, and the window's renderer.
 template <class Use>
-bool with_buffer(int window, int mesh, int buffer, Use&& use) {
+bool with_buffer(int window, int mesh, int buffer, Use&& use,
+                 const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = nullptr;
-    tdc::Mesh* m = tdn::window_mesh(window, mesh, &w);
+    tdc::Mesh* m = tdn::window_mesh(window, mesh, &w, site);
     tdc::Node* node =
-        m ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(buffer)) : nullptr;
-    if (!node || node->get_type() != tdc::NODE_TYPE_GPU_BUFFER) return false;
+        m ? w->node_of_type(static_cast<u32>(buffer), tdc::NODE_TYPE_GPU_BUFFER, site) : nullptr;
+    if (!node) return false;
     return use(m, w->renderer, static_cast<tdc::GpuBuffer*>(node));
 }
 
 template <class Use>
-bool with_mesh(int window, int mesh, Use&& use) {
+bool with_mesh(int window, int mesh, Use&& use, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = nullptr;
-    tdc::Mesh* m = tdn::window_mesh(window, mesh, &w);
+    tdc::Mesh* m = tdn::window_mesh(window, mesh, &w, site);
     return m && use(m, w->renderer);
 }
 

@@ -7,17 +7,17 @@ namespace {
 
 // A getter of the mesh: false, the out pointer untouched, without the mesh or the pointer.
 template <class Get>
-bool read(int mesh, u64* out, Get&& get) {
-    tdc::Mesh* m = tdn::current_mesh(mesh);
+bool read(int mesh, u64* out, Get&& get, const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdc::Mesh* m = tdn::current_mesh(mesh, site);
     if (!m || !out) return false;
     *out = get(m);
     return true;
 }
 
 template <bool (tdc::Mesh::*Render)(tdc::Renderer*, u64)>
-bool render(int mesh, u64 subset) {
+bool render(int mesh, u64 subset, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = nullptr;
-    tdc::Mesh* m = tdn::window_mesh(0, mesh, &w);
+    tdc::Mesh* m = tdn::window_mesh(0, mesh, &w, site);
     if (!m) return false;
     (m->*Render)(w->renderer, subset);
     return true;
@@ -34,10 +34,11 @@ bool tdn_mesh_render_subset_geometry_draw(int mesh, u64 subset) {
 }
 
 bool tdn_mesh_do_linear_tweening(int a, int b, int target, float t) {
+    // The first missing mesh is the one traced.
     tdc::Mesh* ma = tdn::current_mesh(a);
-    tdc::Mesh* mb = tdn::current_mesh(b);
-    tdc::Mesh* mt = tdn::current_mesh(target);
-    return ma && mb && mt && mt->do_linear_tweening(ma, mb, t);
+    tdc::Mesh* mb = ma ? tdn::current_mesh(b) : nullptr;
+    tdc::Mesh* mt = mb ? tdn::current_mesh(target) : nullptr;
+    return mt && mt->do_linear_tweening(ma, mb, t);
 }
 
 bool tdn_mesh_init_subsets(int mesh, u64* count) {

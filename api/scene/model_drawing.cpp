@@ -14,21 +14,25 @@ std::string texture_dir(tdn::Kernel* k, const char* directory) {
 
 // The model's call with the window's renderer; false when either is missing.
 template <class Call>
-bool with_model(int window, int model, Call call) {
+bool with_model(int window, int model, Call call, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = nullptr;
-    tdc::Model* m = tdn::window_model(window, model, &w);
+    tdc::Model* m = tdn::window_model(window, model, &w, site);
     if (!m) return false;
     call(m, w->renderer);
     return true;
 }
 
 template <class Call>
-bool textures_step(int window, int model, u64* result, Call call) {
-    return with_model(window, model, [&](tdc::Model* m, tdc::Renderer* r) {
-        const u64 value = call(m, r);
-        if (result) *result = value;
-        tdn::scene_register_manager_textures(tdn::engine_kernel());
-    });
+bool textures_step(int window, int model, u64* result, Call call,
+                   const tdn::CallSite& site = tdn::CallSite::current()) {
+    return with_model(
+        window, model,
+        [&](tdc::Model* m, tdc::Renderer* r) {
+            const u64 value = call(m, r);
+            if (result) *result = value;
+            tdn::scene_register_manager_textures(tdn::engine_kernel());
+        },
+        site);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
+#include "engine/finite_values.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
 #include "tdc/node.h"
@@ -20,20 +21,23 @@ void write_xyz(const tdc::vec4& v, float* x, float* y, float* z) {
     if (z) *z = v.z;
 }
 
-bool set_position(tdc::Object* o, float x, float y, float z) {
-    if (!o) return false;
+using tdn::CallSite;
+using tdn::finite_or_fail;
+
+bool set_position(tdc::Object* o, float x, float y, float z, const CallSite& site = CallSite::current()) {
+    if (!o || !finite_or_fail("position", {x, y, z}, site)) return false;
     o->set_position(x, y, z);
     return true;
 }
 
-bool set_euler(tdc::Object* o, float x, float y, float z) {
-    if (!o) return false;
+bool set_euler(tdc::Object* o, float x, float y, float z, const CallSite& site = CallSite::current()) {
+    if (!o || !finite_or_fail("orientation", {x, y, z}, site)) return false;
     o->set_orientation_euler_xyz(x, y, z);
     return true;
 }
 
-bool set_scale(tdc::Object* o, float x, float y, float z) {
-    if (!o) return false;
+bool set_scale(tdc::Object* o, float x, float y, float z, const CallSite& site = CallSite::current()) {
+    if (!o || !finite_or_fail("scale", {x, y, z}, site)) return false;
     o->set_scale(x, y, z);
     return true;
 }
@@ -106,7 +110,7 @@ bool tdn_object_set_absolute_transform_update_mode(int id, int mode) {
 bool tdn_object_set_transform(int id, const float* m) {
     if (!m) return TDN_FAIL("no matrix for object %d", id);
     tdc::Object* o = find_object(id);
-    if (!o) return false;
+    if (!o || !finite_or_fail("matrix", m, 16)) return false;
     o->set_transform(m);
     return true;
 }
@@ -122,14 +126,14 @@ bool tdn_object_get_transform(int id, float* m) {
 
 bool tdn_object_set_orientation(int id, float x, float y, float z, float w) {
     tdc::Object* o = find_object(id);
-    if (!o) return false;
+    if (!o || !finite_or_fail("orientation", {x, y, z, w})) return false;
     o->set_orientation(tdc::quat(x, y, z, w));
     return true;
 }
 
 bool tdn_object_rotate(int id, float x, float y, float z, float w, int mode) {
     tdc::Object* o = find_object(id);
-    if (!o) return false;
+    if (!o || !finite_or_fail("rotation", {x, y, z, w})) return false;
     return o->rotate(tdc::quat(x, y, z, w), mode) || TDN_FAIL("there is no rotation mode %d", mode);
 }
 
@@ -187,7 +191,8 @@ bool tdn_object_get_absolute_orientation_vectors(int id, float* vx, float* vy, f
 
 bool tdn_object_set_orientation_v2(int id, float x1, float y1, float z1, float x2, float y2, float z2) {
     tdc::Object* o = find_object(id);
-    if (!o) return false;
+    if (!o || !finite_or_fail("first vector", {x1, y1, z1}) || !finite_or_fail("second vector", {x2, y2, z2}))
+        return false;
     tdc::vec4 from(x1, y1, z1, 1.0f), to(x2, y2, z2, 1.0f);
     from.normalize();
     to.normalize();
@@ -219,7 +224,7 @@ bool TDN_C_Object_Set_Scale_ptr(void* object, float x, float y, float z) {
 
 bool tdn_object_transform_update_scale(int id, float sx, float sy, float sz) {
     tdc::Object* o = find_object(id);
-    if (!o) return false;
+    if (!o || !finite_or_fail("scale", {sx, sy, sz})) return false;
     // Each row by its factor: a rotated matrix stays a rotation followed by the scale.
     tdc::mat4& m = *o->get_transform_mat4_ptr();
     for (u32 column = 0; column < 4; ++column) {

@@ -33,7 +33,10 @@ inline VertexPoolRecord* find_nbody_record(int window, int id, const CallSite& s
     auto* r = k ? window3d_get_record_of_kind_by_id<VertexPoolRecord>(k, static_cast<u32>(window),
                                                                       static_cast<u32>(id), site)
                 : nullptr;
-    return r && r->has_nbody() && r->core_node() ? r : nullptr;
+    if (!r) return nullptr;
+    if (r->has_nbody() && r->core_node()) return r;
+    fail_at(site, "vertex pool %d was made without the n-body simulation", id);
+    return nullptr;
 }
 
 // The n-body arrays, for the setters that fill one of them.

@@ -1,6 +1,8 @@
 // The exported polyline family.
 #include "tdn/polyline.h"
 
+#include <cmath>
+
 #include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
@@ -9,6 +11,7 @@
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
 #include "tdc/polyline.h"
+#include "tdc/vertex_layout.h"
 
 namespace {
 
@@ -18,14 +21,15 @@ tdc::Polyline* polyline(int id, const CallSite& site = CallSite::current()) {
     return tdn::points_lookup::find_polyline(id, site);
 }
 
-// The record and its polyline, initialised by `init` before any window can reach it.
+// The record and its polyline, initialised by `init` before any window can reach it; the
+// callers check what `init` takes first, so that its failure is one of memory.
 template <class Init>
-bool create(tdn::Kernel* k, u32 window, int* id, Init&& init) {
+bool create(tdn::Kernel* k, u32 window, int* id, Init&& init, const CallSite& site = CallSite::current()) {
     tdn::RegistryRecord* record = tdn::create_polyline_record(k);
-    if (!record) return false;
+    if (!record) return tdn::fail_at(site, "there is no scene to make the polyline in");
     if (!init(*static_cast<tdc::Polyline*>(record->core_node()))) {
         tdn::scene_discard_record(k, record);
-        return false;
+        return tdn::fail_at(site, "no memory for the polyline's vertices");
     }
     const u32 made = record->id;
     tdn::scene_plain_register(k, window, record);
@@ -37,6 +41,15 @@ tdc::vec4 vec(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 
 using tdn::points_lookup::put4;
 
+// A count the polyline cannot hold.
+bool too_many(u64 count, const CallSite& site) {
+    constexpr u64 kMost = tdc::Polyline::kMaxVertices;
+    if (count <= kMost) return false;
+    tdn::fail_at(site, "a polyline of %llu vertices: it holds at most %llu",
+                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(kMost));
+    return true;
+}
+
 }  // namespace
 
 bool tdn_polyline_create(int window, int* id) {
@@ -45,16 +58,27 @@ bool tdn_polyline_create(int window, int* id) {
 }
 
 bool tdn_polyline_create_v2(int window, int* id, u64 count, int mode) {
+    const CallSite site = CallSite::current();
+    if (too_many(count, site)) return false;
+    if (!tdc::primitive_name(tdc::line_render_mode_primitive(mode)))
+        return tdn::fail_at(site, "there is no line mode %d", mode);
     tdn::Kernel* k = tdn::engine_kernel();
-    return k && create(k, static_cast<u32>(window), id,
-                       [&](tdc::Polyline& p) { return p.initialize(count, mode); });
+    return k && create(
+                    k, static_cast<u32>(window), id,
+                    [&](tdc::Polyline& p) { return p.initialize(count, mode); }, site);
 }
 
 bool tdn_polyline_wideline_create(int window, int* id, u64 count, float width) {
+    const CallSite site = CallSite::current();
+    if (too_many(count, site)) return false;
+    if (!(width > 0.0f) || !std::isfinite(width))
+        return tdn::fail_at(site, "a line width of %g: it must be finite and above 0",
+                            static_cast<double>(width));
     tdn::Kernel* k = tdn::engine_kernel();
     tdn::Window3d* w = k ? tdn::scene_shape_window(k, static_cast<u32>(window)) : nullptr;
-    return w && create(k, w->id, id,
-                       [&](tdc::Polyline& p) { return p.wideline_initialize(w->renderer, count, width); });
+    return w && create(
+                    k, w->id, id,
+                    [&](tdc::Polyline& p) { return p.wideline_initialize(w->renderer, count, width); }, site);
 }
 
 bool tdn_polyline_set_vertex_position(int id, u64 index, float x, float y, float z, float w) {

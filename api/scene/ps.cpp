@@ -4,6 +4,8 @@
 #include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
+#include "engine/finite_values.h"
 #include "engine/kernel.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
@@ -34,15 +36,24 @@ tdc::ParticleAction* action(int window, int id, const CallSite& site = CallSite:
     return part<tdc::ParticleAction>(window, id, tdc::NODE_TYPE_PARTICLE_ACTION, site);
 }
 
-bool create(int window, int* id, u64 count, float lifetime, int option) {
+// The pool's size and option are checked here, before a record is made, so that each refusal
+// says why.
+bool create(int window, int* id, u64 count, float lifetime, int option,
+            const CallSite& site = CallSite::current()) {
+    constexpr u64 kMost = tdc::ParticleSystem::kMaxParticles;
+    if (count == 0 || count > kMost)
+        return tdn::fail_at(site, "a system of %llu particles: it holds 1 to %llu",
+                            static_cast<unsigned long long>(count), static_cast<unsigned long long>(kMost));
+    if (option != 0 && option != 1) return tdn::fail_at(site, "there is no particle option %d", option);
+    if (!tdn::finite_or_fail("lifetime", {lifetime}, site)) return false;
     tdn::Kernel* k = tdn::engine_kernel();
-    if (!k) return false;
+    if (!k) return tdn::fail_at(site, "no engine");
     tdn::RegistryRecord* record = tdn::create_particle_system_record(k);
-    if (!record) return false;
+    if (!record) return tdn::fail_at(site, "there is no scene to make the system in");
     auto* ps = static_cast<tdc::ParticleSystem*>(record->core_node());
     if (!ps->initialize_v2(count, option)) {
         tdn::scene_discard_record(k, record);
-        return false;
+        return tdn::fail_at(site, "no memory for %llu particles", static_cast<unsigned long long>(count));
     }
     ps->set_particle_lifetime(lifetime);
     const u32 made = record->id;
@@ -63,8 +74,9 @@ bool create_part(int ps, int* id, Make&& make, const CallSite& site = CallSite::
     return tdn::scene3d_enter_record_less_node(k, tdn::kernel_get_window3d(k, 0), made);
 }
 
-bool step(int ps, void (tdc::ParticleSystem::*op)(float), float dt) {
-    tdc::ParticleSystem* s = system(ps);
+bool step(int ps, void (tdc::ParticleSystem::*op)(float), float dt,
+          const CallSite& site = CallSite::current()) {
+    tdc::ParticleSystem* s = system(ps, site);
     if (!s) return false;
     (s->*op)(dt);
     return true;

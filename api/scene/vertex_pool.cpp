@@ -7,10 +7,12 @@
 #include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/node_factories.h"
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
+#include "tdc/buffer_object.h"
 #include "tdc/gpu_buffer.h"
 #include "tdc/vertex_pool.h"
 #include "tdn/utils.h"
@@ -65,14 +67,20 @@ constexpr u32 kPosition = 0, kNormal = 8, kColor = 12;
 }  // namespace
 
 bool TDN_C_VertexPool_Init(u64 count, bool nbody, bool flag, int value, int* id) {
+    constexpr u64 kMost = VertexPool::kMaxVertices;
+    if (count == 0 || count > kMost)
+        return TDN_FAIL("a pool of %llu vertices: it holds 1 to %llu", static_cast<unsigned long long>(count),
+                        static_cast<unsigned long long>(kMost));
+    if (flag && (value < 0 || value > static_cast<int>(tdc::BUFFER_OBJECT_USAGE_STREAM_COPY)))
+        return TDN_FAIL("there is no buffer usage %d", value);
     tdn::Kernel* k = tdn::engine_kernel();
-    if (!k) return false;
+    if (!k) return TDN_FAIL("no engine");
     tdn::VertexPoolRecord* record = tdn::create_vertex_pool_record(k);
-    if (!record) return false;
+    if (!record) return TDN_FAIL("there is no scene to make the pool in");
     auto* p = static_cast<VertexPool*>(record->core_node());
     if (!p->init_pool(count, flag, value) || (nbody && !record->alloc_nbody(count))) {
         tdn::scene_discard_record(k, record);
-        return false;
+        return TDN_FAIL("no memory for %llu vertices", static_cast<unsigned long long>(count));
     }
     const u32 made = record->id;
     tdn::scene_plain_register(k, 0, record);

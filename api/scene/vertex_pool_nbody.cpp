@@ -15,17 +15,24 @@ tdn::VertexPoolRecord* nbody(int window, int id, const tdn::CallSite& site = tdn
 }
 
 template <class T>
-bool copy_all(int window, int id, const T* data, T* (*field)(tdn::VertexPoolRecord&)) {
-    tdn::VertexPoolRecord* r = data ? nbody(window, id) : nullptr;
+bool copy_all(int window, int id, const T* data, T* (*field)(tdn::VertexPoolRecord&),
+              const tdn::CallSite& site = tdn::CallSite::current()) {
+    if (!data) return tdn::fail_at(site, "no values for vertex pool %d", id);
+    tdn::VertexPoolRecord* r = nbody(window, id, site);
     if (!r) return false;
     std::copy(data, data + r->nbody_count, field(*r));
     return true;
 }
 
 template <class T>
-bool set_one(int window, int id, u64 index, const T& value, T* (*field)(tdn::VertexPoolRecord&)) {
-    tdn::VertexPoolRecord* r = nbody(window, id);
-    if (!r || index >= r->nbody_count) return false;
+bool set_one(int window, int id, u64 index, const T& value, T* (*field)(tdn::VertexPoolRecord&),
+             const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdn::VertexPoolRecord* r = nbody(window, id, site);
+    if (!r) return false;
+    if (index >= r->nbody_count)
+        return tdn::fail_at(site, "body %llu of vertex pool %d is past its %llu bodies",
+                            static_cast<unsigned long long>(index), id,
+                            static_cast<unsigned long long>(r->nbody_count));
     field(*r)[index] = value;
     return true;
 }

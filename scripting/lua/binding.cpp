@@ -1,7 +1,9 @@
 #include "scripting/lua/binding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/engine_state.h"
@@ -61,6 +63,17 @@ bool arg_size(lua_State* L, int index, u64 max, const char* entry, u64* size) {
     fail_as(CallSite::current(), entry, "argument %d is %s, not a size from 0 to %llu", index, asked,
             static_cast<unsigned long long>(max));
     return false;
+}
+
+i32 arg_saturated_i32(lua_State* L, int index) {
+    constexpr i64 kLow = std::numeric_limits<i32>::min(), kHigh = std::numeric_limits<i32>::max();
+    int ok = 0;
+    const lua_Integer v = lua_tointegerx(L, index, &ok);
+    if (ok) return static_cast<i32>(std::clamp<i64>(v, kLow, kHigh));
+    // Numbers past 64 bits (all of them whole); a fraction or NaN reads 0 as with arg_int.
+    const f64 n = arg_number(L, index);
+    if (std::fabs(n) >= 9.2e18) return static_cast<i32>(n > 0 ? kHigh : kLow);
+    return 0;
 }
 
 const char* arg_string(lua_State* L, int index) {

@@ -88,6 +88,10 @@ bool arg_size_of(lua_State* L, int index, const char* entry, T* size) {
 inline u32 arg_unsigned(lua_State* L, int index) { return static_cast<u32>(arg_count(L, index)); }
 // A signed value read as a number: truncated toward zero, as 32 bits.
 inline i32 arg_truncated_i32(lua_State* L, int index) { return static_cast<i32>(arg_count(L, index)); }
+// A count handed on as a 32-bit int: read as arg_int reads it, but a whole number past the 32-bit
+// range (1e18, an infinity) reads the nearest end of it, so that a count too large to build stays
+// too large instead of wrapping to some other count.
+i32 arg_saturated_i32(lua_State* L, int index);
 // A string, or a number converted to its Lua text; anything else is null.
 const char* arg_string(lua_State* L, int index);
 // Only a value of type string; numbers and anything else are null.
@@ -223,6 +227,7 @@ using in_string = in_arg<arg_string>;
 using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;
 using in_truncated = in_arg<arg_truncated_i32>;
+using in_saturated_i32 = in_arg<arg_saturated_i32>;
 
 // N positional values read by `Read` (a matrix's 16 elements), handed over as one array; missing
 // ones read 0. Functions that take the array through a non-const pointer get one.

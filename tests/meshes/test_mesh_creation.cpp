@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/failure_trace.h"
 #include "engine/scene_registry.h"
 #include "objects/objects_fixture.h"
 #include "tdc/mesh.h"
@@ -159,12 +162,26 @@ TEST_F(MeshCreation, StorageAllocationTracesItsFailures) {
         EXPECT_NE(errors(capture)[0].find(c.trace), std::string::npos) << errors(capture)[0];
         EXPECT_EQ(m->get_num_vertices(), c.kept_vertices);
     }
-    tdn::test::TraceCapture quiet;
+    // A node that is no mesh, and ids that name none: false, and the miss traced as the call's.
     const int camera = id_of(in_window(tdn::create_camera_record(kernel()), kernel()->main_window));
-    EXPECT_FALSE(tdn_mesh_alloc_mesh_data(camera, 3, 1));
-    EXPECT_FALSE(tdn_mesh_alloc_mesh_data(0x7FFFFFF0, 3, 1));
-    EXPECT_EQ(eval("return td_mesh.alloc_mesh_data(-1, -1, 1e308)"), "0");
-    EXPECT_TRUE(quiet.lines.empty());
+    const std::string window = std::to_string(kernel()->main_window->id);
+    const struct {
+        std::function<bool()> call;
+        std::string warning;
+    } misses[] = {
+        {[&] { return tdn_mesh_alloc_mesh_data(camera, 3, 1); },
+         "node " + std::to_string(camera) + " of window " + window + " is of type 26, not 6"},
+        {[] { return tdn_mesh_alloc_mesh_data(0x7FFFFFF0, 3, 1); },
+         "window " + window + " has no mesh 2147483632"},
+        {[&] { return eval("return td_mesh.alloc_mesh_data(-1, -1, 1e308)") != "0"; },
+         "window " + window + " has no mesh 4294967295"},
+    };
+    for (const auto& miss : misses) {
+        tdn::failure_traces_reset();
+        tdn::test::TraceCapture capture;
+        EXPECT_FALSE(miss.call());
+        EXPECT_EQ(capture.lines, std::vector<std::string>{"tdn_mesh_alloc_mesh_data: " + miss.warning});
+    }
 }
 
 }  // namespace

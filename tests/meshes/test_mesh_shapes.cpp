@@ -354,11 +354,11 @@ TEST_F(MeshShapeCreation, CreatorsNeedTheirWindowAndRegisterInBoth) {
 TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
     add_window();
     const std::function<bool(int*)> oversized[] = {
-        [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 1, 1 << 30, 1 << 30); },
+        [](int* id) { return TDN_C_Mesh_Create_Sphere(0, id, 1, 1 << 13, 1 << 13); },
         [](int* id) { return tdn_mesh_create_icosphere(0, id, 1, 14); },
         [](int* id) { return TDN_C_Mesh_Create_Box(0, id, 1, 1, 1, 1 << 20, 1 << 20, 1); },
         [](int* id) { return tdn_mesh_create_lsystem(0, id, 14, 25, "F;F=FF+F"); },
-        [](int* id) { return tdn_mesh_create_lsystem(0, id, 0x7FFFFFFF, 25, "F;F=F"); },
+        [](int* id) { return tdn_mesh_create_lsystem(0, id, 1000, 25, "F;F=F"); },
         [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 25, nullptr); },
         [](int* id) { return tdn_mesh_create_lsystem(0, id, 1, 25, "F;rule without its sign"); },
         [](int* id) { return tdn_mesh_create_platonic_solid(0, id, "nonesuch"); },
@@ -367,8 +367,8 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
         [](int* id) {
             return TDN_C_Mesh_Create_PQTorus(0, id, 2, 3, 1, 0.3f, 0.1f, 1e30f, 1e30f, 1, 0, 0, 0);
         },
-        [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.2f, 0x7FFFFFFF, 0.1f); },
-        [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0); },
+        [](int* id) { return tdn_mesh_create_gear(0, id, 0.2f, 1, 0.2f, 1 << 20, 0.1f); },
+        [](int* id) { return TDN_C_Mesh_Create_Ellipse(0, id, 1, 1, 1 << 13, 1 << 13, 0); },
     };
     for (const auto& create : oversized) {
         tdn::test::TraceCapture capture;
@@ -383,7 +383,7 @@ TEST_F(MeshShapeCreation, AFailedBuildIsTracedAndAnsweredFalse) {
                            "faces is too large)"),
             std::string::npos);
     }
-    // Counts below the minimum are raised to it; past the cap the build fails.
+    // Counts below the minimum are raised to it; a count past the cap is refused before the build.
     EXPECT_EQ(eval("return td_mesh.create_sphere(-1, -1, -1) ~= 0"), "true");
     EXPECT_EQ(eval("return td_mesh.create_sphere(1, 0x7FFFFFFF, 0x7FFFFFFF)"), "0");
     // A number names no shape, and no name is none.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "api/scene/mesh_lookup.h"
+#include "engine/failure_trace.h"
 #include "fakes/captured_traces.h"
 #include "models/current_window.h"
 #include "objects/objects_fixture.h"
@@ -82,13 +83,29 @@ TEST_F(MeshInstancing, InterleavedMeshIsRefusedWithTheErrorAndTheHintInEverySink
 }
 
 TEST_F(MeshInstancing, CountsAndMissingMeshes) {
-    test_fakes::CapturedTraces traces;
-    EXPECT_FALSE(TDN_C_Mesh_InitInstancing(0, separate, 0));
-    EXPECT_FALSE(TDN_C_Mesh_InitInstancing_ptr(core(separate), 0));
-    EXPECT_FALSE(TDN_C_Mesh_InitInstancing_ptr(nullptr, 4));
-    EXPECT_FALSE(TDN_C_Mesh_InitInstancing(0, 0x7FFFFFF0, 4));
-    EXPECT_FALSE(TDN_C_Mesh_InitInstancing(77, separate, 4));  // no such window
-    EXPECT_EQ(traces.all(), "");
+    {
+        test_fakes::CapturedTraces traces;
+        EXPECT_FALSE(TDN_C_Mesh_InitInstancing_ptr(core(separate), 0));
+        EXPECT_FALSE(TDN_C_Mesh_InitInstancing_ptr(nullptr, 4));
+        EXPECT_EQ(traces.all(), "");  // no id to name
+    }
+    // The id forms trace what was missing, each call afresh.
+    const std::string window = std::to_string(tdn::engine_kernel()->main_window->id);
+    const struct {
+        int window, mesh;
+        u64 count;
+        std::string warning;
+    } misses[] = {
+        {0, separate, 0, "no instances to make"},
+        {0, 0x7FFFFFF0, 4, "window " + window + " has no mesh 2147483632"},
+        {77, separate, 4, "no window 77"},
+    };
+    for (const auto& miss : misses) {
+        tdn::failure_traces_reset();
+        test_fakes::CapturedTraces traces;
+        EXPECT_FALSE(TDN_C_Mesh_InitInstancing(miss.window, miss.mesh, miss.count));
+        EXPECT_EQ(traces.all(), "TDN_C_Mesh_InitInstancing: " + miss.warning + "\n");
+    }
     EXPECT_EQ(eval("return td_mesh.init_instancing(" + s + ", -1)"), "0");
     EXPECT_EQ(core(separate)->get_instancing(), nullptr);
     EXPECT_EQ(eval("return td_mesh.init_instancing(" + s + ", 3)"), "1");

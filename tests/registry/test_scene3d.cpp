@@ -120,7 +120,7 @@ TEST_F(Scene3dTest, TheTypedNodeLookupTracesEachMissOnceAsItsCallersFailure) {
         {w->id, mesh.getid(), tdc::NODE_TYPE_OBJECT, &mesh, ""},  // a member of the family
         {w->id + 1000, mesh.getid(), tdc::NODE_TYPE_MESH, nullptr,
          "no window " + std::to_string(w->id + 1000)},
-        {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, "window " + wid + " has no node 2147483632"},
+        {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, "window " + wid + " has no mesh 2147483632"},
         {w->id, texture.getid(), tdc::NODE_TYPE_OBJECT, nullptr,
          "node " + std::to_string(texture.getid()) + " of window " + wid + " is of type 3, not 5"},
     };

@@ -96,7 +96,7 @@ bool MeshPlane::update_size(f32 width, f32 height) {
 }
 
 bool MeshPlane::generate(ShapeGeometry* g) const {
-    const u64 a = at_least(seg_x_, 1), b = at_least(seg_z_, 1);
+    const u64 a = at_least(seg_x_, kMinSegments), b = at_least(seg_z_, kMinSegments);
     if (!reserve_grid(g, a, b)) return false;
     // u along +x, v along -z: counter-clockwise seen from +y.
     grid(g, {-width_ / 2, 0, height_ / 2}, {width_, 0, 0}, {0, 0, -height_}, {0, 1, 0}, a, b, tile_u_,
@@ -153,7 +153,7 @@ void MeshTorus::set_build_params(f32 radius, f32 tube_radius, i32 segments) {
 }
 
 bool MeshTorus::generate(ShapeGeometry* g) const {
-    const u64 n = at_least(segments_, 3);
+    const u64 n = at_least(segments_, kMinSegments);
     if (!reserve_grid(g, n, n)) return false;
     for (u64 j = 0; j <= n; ++j) {
         const f32 v = static_cast<f32>(j) / static_cast<f32>(n), phi = v * 2 * kPi;
@@ -175,7 +175,7 @@ void MeshSphere::set_build_params(f32 radius, i32 slices, i32 stacks) {
 }
 
 bool MeshSphere::generate(ShapeGeometry* g) const {
-    return uv_sphere(g, radius_, at_least(slices_, 3), at_least(stacks_, 2));
+    return uv_sphere(g, radius_, at_least(slices_, kMinSlices), at_least(stacks_, kMinStacks));
 }
 
 void MeshIcoSphere::set_build_params(f32 radius, i32 subdivisions) {
@@ -187,7 +187,8 @@ bool MeshIcoSphere::generate(ShapeGeometry* g) const {
     std::vector<vec3> points;
     std::vector<u32> faces;
     icosahedron(&points, &faces);
-    return subdivided_sphere(g, std::move(points), std::move(faces), at_least(subdivisions_, 0), radius_);
+    return subdivided_sphere(g, std::move(points), std::move(faces),
+                             at_least(subdivisions_, kMinSubdivisions), radius_);
 }
 
 void MeshCylinder::set_build_params(i32 axis, f32 radius, f32 height, i32 slices, i32 stacks) {
@@ -200,7 +201,7 @@ void MeshCylinder::set_build_params(i32 axis, f32 radius, f32 height, i32 slices
 
 bool MeshCylinder::generate(ShapeGeometry* g) const {
     if (axis_ < 0 || axis_ > 2) return false;
-    const u64 s = at_least(slices_, 3), t = at_least(stacks_, 1);
+    const u64 s = at_least(slices_, kMinSlices), t = at_least(stacks_, kMinStacks);
     if (!g->reserve(times(s + 1, t + 1) + 2 * (s + 2), times(s, t) * 2 + 2 * s)) return false;
     // Built around y, then turned onto the chosen axis.
     auto place = [&](vec3 v) {
@@ -243,7 +244,7 @@ void MeshDisc::set_build_params(f32 inner_radius, f32 outer_radius, i32 slices) 
 }
 
 bool MeshDisc::generate(ShapeGeometry* g) const {
-    const u64 s = at_least(slices_, 3);
+    const u64 s = at_least(slices_, kMinSlices);
     if (!g->reserve(times(s + 1, 2), times(s, 2))) return false;
     const f32 ratio = outer_ != 0 ? inner_ / outer_ : 0;
     for (u64 i = 0; i <= s; ++i) {
@@ -287,7 +288,8 @@ bool MeshBox::update_vertices_uv_tiling(const i32 flags[6], const f32 uv[12]) {
 }
 
 bool MeshBox::generate(ShapeGeometry* g) const {
-    const u64 a = at_least(seg_[0], 1), b = at_least(seg_[1], 1), c = at_least(seg_[2], 1);
+    const u64 a = at_least(seg_[0], kMinSegments), b = at_least(seg_[1], kMinSegments),
+              c = at_least(seg_[2], kMinSegments);
     const u64 vertices = 2 * (times(b + 1, c + 1) + times(a + 1, c + 1) + times(a + 1, b + 1));
     if (!g->reserve(vertices, 4 * (times(b, c) + times(a, c) + times(a, b)))) return false;
     const f32 x = size_[0] / 2, y = size_[1] / 2, z = size_[2] / 2;

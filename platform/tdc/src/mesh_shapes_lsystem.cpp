@@ -107,7 +107,7 @@ void step_box(ShapeGeometry* g, const Turtle& t) {
 bool MeshParShape::lsystem(ShapeGeometry* g) const {
     Grammar grammar;
     if (!has_text_ || !parse(text_, &grammar)) return false;
-    const u64 iterations = at_least(lsystem_[0], 0);
+    const u64 iterations = at_least(lsystem_[0], kMinSubdivisions);
     std::array<u64, 256> counts;
     if (iterations > kMaxIterations || !count(grammar, iterations, &counts)) return false;
     const u64 steps = counts[static_cast<unsigned char>('F')];

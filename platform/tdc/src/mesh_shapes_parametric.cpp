@@ -107,14 +107,14 @@ bool MeshParShape::generate(ShapeGeometry* g) const {
     if (!has_type_) return false;
     const std::string_view type = type_;
     if (type == "trefoil_knot")
-        return tube(g, at_least(knot_[0], 3), at_least(knot_[1], 3), 0.15f, [](f32 t) {
+        return tube(g, at_least(knot_[0], kMinSides), at_least(knot_[1], kMinSides), 0.15f, [](f32 t) {
             const f32 a = t * 2 * kPi;
             return vec3{std::sin(a) + 2 * std::sin(2 * a), std::cos(a) - 2 * std::cos(2 * a),
                         -std::sin(3 * a)} *
                    (1.0f / 3.0f);
         });
     if (type == "klein_bottle")
-        return surface(g, at_least(klein_[0], 3), at_least(klein_[1], 3), [](f32 s, f32 t) {
+        return surface(g, at_least(klein_[0], kMinSides), at_least(klein_[1], kMinSides), [](f32 s, f32 t) {
             // The figure-eight immersion, which passes through itself: there is no outside.
             const f32 u = s * 2 * kPi, v = t * 2 * kPi;
             const f32 r = 2 + std::cos(u / 2) * std::sin(v) - std::sin(u / 2) * std::sin(2 * v);
@@ -122,14 +122,16 @@ bool MeshParShape::generate(ShapeGeometry* g) const {
                         -r * std::sin(u)} *
                    (1.0f / 3.0f);
         });
-    if (type == "sphere") return uv_sphere(g, 1, at_least(sphere_[0], 3), at_least(sphere_[1], 2));
+    if (type == "sphere")
+        return uv_sphere(g, 1, at_least(sphere_[0], kMinSides), at_least(sphere_[1], kMinStacks));
     if (type == "subdivided_sphere") {
         std::vector<vec3> points;
         std::vector<u32> faces;
         octahedron(&points, &faces);
-        return subdivided_sphere(g, std::move(points), std::move(faces), at_least(subdivisions_, 0), 1);
+        return subdivided_sphere(g, std::move(points), std::move(faces),
+                                 at_least(subdivisions_, kMinSubdivisions), 1);
     }
-    if (type == "rock") return rock(g, rock_[0], at_least(rock_[1], 0));
+    if (type == "rock") return rock(g, rock_[0], at_least(rock_[1], kMinSubdivisions));
     if (type == "lsystem") return lsystem(g);
     for (const auto& [name, solid] : kSolids)
         if (type == name) return platonic_solid(g, solid, 1);

@@ -16,7 +16,7 @@ void MeshEllipse::set_build_params(f32 radius_x, f32 radius_z, i32 slices, i32 r
 }
 
 bool MeshEllipse::generate(ShapeGeometry* g) const {
-    const u64 s = at_least(slices_, 3), r = at_least(rings_, 1);
+    const u64 s = at_least(slices_, kMinSlices), r = at_least(rings_, kMinRings);
     if (!g->reserve(times(s + 1, r + 1), times(times(s, r), 2))) return false;
     const f32 hole = hole_ > 0 ? std::min(hole_, 0.99f) : 0.0f;
     for (u64 j = 0; j <= r; ++j) {
@@ -54,7 +54,7 @@ void MeshTerrain::set_build_params(const Texture* texture, i32 segments, f32 wid
 
 bool MeshTerrain::generate(ShapeGeometry* g) const {
     if (heights_.empty()) return false;
-    const u64 n = at_least(segments_, 1);
+    const u64 n = at_least(segments_, kMinSegments);
     if (!g->reserve(times(n + 1, n + 1), times(times(n, n), 2))) return false;
     // The height at the grid point (i, j), bilinear between the pixel centres.
     auto at = [&](u64 i, u64 j) {
@@ -95,7 +95,7 @@ void MeshGear::set_build_params(f32 inner_radius, f32 outer_radius, f32 width, i
 }
 
 bool MeshGear::generate(ShapeGeometry* g) const {
-    const u64 teeth = at_least(teeth_, 3);
+    const u64 teeth = at_least(teeth_, kMinTeeth);
     // Per tooth: three faces on either side, four outer sides and two inner ones, four corners each.
     if (!g->reserve(times(teeth, 48), times(teeth, 24))) return false;
     const f32 r0 = inner_, r1 = outer_ - depth_ / 2, r2 = outer_ + depth_ / 2, z = width_ / 2;

@@ -64,6 +64,7 @@ protected:
 // a, b: the segments along x and z; c, d: the texture tiling along them (0 reads 1); e unused.
 class MeshPlane : public ShapeMesh {
 public:
+    static constexpr i32 kMinSegments = 1;
     explicit MeshPlane(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PLANE, vertex_format) {}
     void set_build_params_v2(f32 width, f32 height, i32 a, i32 b, f32 c, f32 d, f32 e);
     bool update_size(f32 width, f32 height);
@@ -103,6 +104,7 @@ protected:
 // Radius to the tube's centre, the tube's radius, and the segments around both (at least 3).
 class MeshTorus : public ShapeMesh {
 public:
+    static constexpr i32 kMinSegments = 3;
     explicit MeshTorus(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_TORUS, vertex_format) {}
     void set_build_params(f32 radius, f32 tube_radius, i32 segments);
 
@@ -118,6 +120,7 @@ private:
 // stacks at least 2.
 class MeshSphere : public ShapeMesh {
 public:
+    static constexpr i32 kMinSlices = 3, kMinStacks = 2;
     explicit MeshSphere(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_SPHERE, vertex_format) {}
     void set_build_params(f32 radius, i32 slices, i32 stacks);
 
@@ -132,6 +135,7 @@ private:
 // An icosahedron split `subdivisions` times: 10 * 4^n + 2 vertices and 20 * 4^n faces.
 class MeshIcoSphere : public ShapeMesh {
 public:
+    static constexpr i32 kMinSubdivisions = 0;
     explicit MeshIcoSphere(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_ICOSPHERE, vertex_format) {}
     void set_build_params(f32 radius, i32 subdivisions);
 
@@ -146,6 +150,7 @@ private:
 // The axis selector: 0 x, 1 y, 2 z; any other value fails the build. Side and two caps.
 class MeshCylinder : public ShapeMesh {
 public:
+    static constexpr i32 kMinSlices = 3, kMinStacks = 1;
     explicit MeshCylinder(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_CYLINDER, vertex_format) {}
     void set_build_params(i32 axis, f32 radius, f32 height, i32 slices, i32 stacks);
 
@@ -160,6 +165,7 @@ private:
 // A ring between the two radii (a full disc for inner radius 0), slices at least 3.
 class MeshDisc : public ShapeMesh {
 public:
+    static constexpr i32 kMinSlices = 3;
     explicit MeshDisc(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_DISC, vertex_format) {}
     void set_build_params(f32 inner_radius, f32 outer_radius, i32 slices);
 
@@ -174,6 +180,7 @@ private:
 // Faces in the order +x, -x, +y, -y, +z, -z, each a grid of the segments along its two axes.
 class MeshBox : public ShapeMesh {
 public:
+    static constexpr i32 kMinSegments = 1;
     explicit MeshBox(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_BOX, vertex_format) {}
     void set_build_params(f32 width, f32 height, f32 depth, i32 seg_x, i32 seg_y, i32 seg_z);
     bool update_size(f32 width, f32 height, f32 depth);
@@ -231,6 +238,10 @@ private:
 // (circumscribed radius 1). No name, or another name, fails the build.
 class MeshParShape : public ShapeMesh {
 public:
+    // The knot's segments and sides, the bottle's slices and stacks and the sphere's slices are at
+    // least kMinSides; the sphere's stacks at least kMinStacks; the subdivisions and iterations at
+    // least 0.
+    static constexpr i32 kMinSides = 3, kMinStacks = 2, kMinSubdivisions = 0;
     explicit MeshParShape(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_PAR_SHAPE, vertex_format) {}
     // Null sets no name.
     void set_shape_type(const char* name);
@@ -284,6 +295,7 @@ private:
 // (0 for none; clamped to 0..0.99).
 class MeshEllipse : public ShapeMesh {
 public:
+    static constexpr i32 kMinSlices = 3, kMinRings = 1;
     explicit MeshEllipse(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_ELLIPSE, vertex_format) {}
     void set_build_params(f32 radius_x, f32 radius_z, i32 slices, i32 rings, f32 hole);
 
@@ -301,6 +313,7 @@ private:
 // or one without pixels, fails the build.
 class MeshTerrain : public ShapeMesh {
 public:
+    static constexpr i32 kMinSegments = 1;
     explicit MeshTerrain(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_TERRAIN, vertex_format) {}
     void set_build_params(const Texture* texture, i32 segments, f32 width, f32 depth, f32 height);
 
@@ -318,6 +331,7 @@ private:
 // the thickness along z, the teeth (at least 3) and their depth; a closed solid with flat faces.
 class MeshGear : public ShapeMesh {
 public:
+    static constexpr i32 kMinTeeth = 3;
     explicit MeshGear(u32 vertex_format = 0) : ShapeMesh(NODE_TYPE_MESH_GEAR, vertex_format) {}
     void set_build_params(f32 inner_radius, f32 outer_radius, f32 width, i32 teeth, f32 tooth_depth);
 
