@@ -277,6 +277,10 @@ print(1)
         ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
         EXPECT_EQ(errors, 1) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+        // The window is named by its id and by the name the scene gives it.
+        EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(tordane: the scene of window \d+ \("main"\) did )"
+                                                        R"(not compile whole)")))
+            << r.err;
     }
 }
 
