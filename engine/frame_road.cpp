@@ -107,7 +107,7 @@ bool window3d_frame_end(Kernel* kernel, Window3d* window, bool frame_end, bool p
     if (!window) return false;
     tdc::Renderer* r = window->renderer;
     if (!r) {
-        Utils::tracef_warning("window3d_frame_end: window %u has no renderer.", window->id);
+        Utils::tracef_warning("window3d_frame_end: %s has no renderer.", window3d_label(*window).c_str());
         return !frame_end && !present;
     }
     if (kernel && kernel->black_screen) {

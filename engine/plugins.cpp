@@ -185,8 +185,8 @@ int kernel_unload_plugin(Kernel* kernel, u32 plugin_id) {
         return -1;
     }
     if (const Window3d* w = window_using_renderer(*kernel, plugin)) {
-        Utils::tracef_warning("unload_plugin: plugin %u (%s) is the renderer of window %u and stays loaded.",
-                              plugin_id, plugin->get_name(), w->id);
+        Utils::tracef_warning("unload_plugin: plugin %u (%s) is the renderer of %s and stays loaded.",
+                              plugin_id, plugin->get_name(), window3d_label(*w).c_str());
         return -1;
     }
 

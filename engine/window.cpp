@@ -57,8 +57,9 @@ bool TDN_C_Window_SetBgColor(u32 id, f32 r, f32 g, f32 b, f32 a) {
 bool tdn_window_set_alpha(u32 id, f32 alpha) {
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
-    if (!w->native_window) return TDN_FAIL("window %u has no native window", w->id);
-    if (std::isnan(alpha)) return TDN_FAIL("window %u: the opacity is not a number", w->id);
+    if (!w->native_window) return TDN_FAIL("%s has no native window", tdn::window3d_label(*w).c_str());
+    if (std::isnan(alpha))
+        return TDN_FAIL("%s: the opacity is not a number", tdn::window3d_label(*w).c_str());
     // Outside 0..1 the opacity byte would wrap around.
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     w->alpha = alpha;
@@ -176,7 +177,7 @@ bool tdn_window3d_post_signal(u32 id, u32 value) {
 }
 
 bool tdn_window3d_peek_signal(u32 id, u32* value) {
-    if (!value) return TDN_FAIL("no place for the signal (window %u)", id);
+    if (!value) return TDN_FAIL("no place for the signal (%s)", tdn::window3d_label(id).c_str());
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
     *value = w->signals.peek();
@@ -184,7 +185,7 @@ bool tdn_window3d_peek_signal(u32 id, u32* value) {
 }
 
 bool tdn_window3d_get_signal(u32 id, u32* value) {
-    if (!value) return TDN_FAIL("no place for the signal (window %u)", id);
+    if (!value) return TDN_FAIL("no place for the signal (%s)", tdn::window3d_label(id).c_str());
     Window3d* w = tdn::window3d_or_fail(id);
     if (!w) return false;
     *value = w->signals.take();

@@ -129,7 +129,7 @@ bool Window3d::create(const Window3dCreateArgs& a) {
 
     // Undoes what ran, in the reverse order, and lets the renderer go.
     auto fail = [&](const char* step) {
-        Utils::tracef_error("Window3d::create: window %u: %s failed.", id, step);
+        Utils::tracef_error("Window3d::create: %s: %s failed.", window3d_label(*this).c_str(), step);
         if (rw) dispose_render_window(r, rw);
         if (started) r->stop();
         if (initialised) r->terminate();
@@ -287,11 +287,12 @@ static const char* node_type_name(u32 type) {
 static tdc::Node* typed_node(Window3d& w, u32 node_id, u32 type, bool exact, const CallSite& site) {
     tdc::Node* n = scene_registry_get_core_node(w.registry.get(), node_id);
     if (!n) {
-        fail_at(site, "window %u has no %s %u", w.id, node_type_name(type), node_id);
+        fail_at(site, "%s has no %s %u", window3d_label(w).c_str(), node_type_name(type), node_id);
         return nullptr;
     }
     if (exact ? n->get_type() != type : !n->is_type_of(type)) {
-        fail_at(site, "node %u of window %u is of type %u, not %u", node_id, w.id, n->get_type(), type);
+        fail_at(site, "node %u of %s is of type %u, not %u", node_id, window3d_label(w).c_str(),
+                n->get_type(), type);
         return nullptr;
     }
     return n;
@@ -420,17 +421,15 @@ bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, 
         // Nobody but the thread that holds the context could answer, and only OpenGL frames answer.
         if (window->render_thread_id.load(std::memory_order_acquire) == tdc::current_thread_id()) {
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u renders on the calling thread, which cannot "
-                "wait "
+                "core3d_drop_window3d_render_contex: %s renders on the calling thread, which cannot wait "
                 "for itself.",
-                window->id);
+                window3d_label(*window).c_str());
             return false;
         }
         if (!window->renderer || window->renderer->get_api_type() != tdc::RENDERER_API_OPENGL) {
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u does not render with OpenGL; nothing would "
-                "answer.",
-                window->id);
+                "core3d_drop_window3d_render_contex: %s does not render with OpenGL; nothing would answer.",
+                window3d_label(*window).c_str());
             return false;
         }
     }
@@ -440,22 +439,21 @@ bool window3d_request_context_drop(Kernel* kernel, Window3d* window, bool drop, 
         return true;
     }
     window->context_drop_request.store(true, std::memory_order_release);
-    const u32 id = window->id;
+    // Named now: the window may be killed while this thread waits.
+    const std::string label = window3d_label(*window);
     bool listed = true;
     poll_until(
         20, warn_every_ms, [&] { return acknowledged(kernel, window, &listed) || !listed; },
         [&](u32 waited_ms) {
             Utils::tracef_warning(
-                "core3d_drop_window3d_render_contex: window %u has not released its render context after %u "
-                "ms; "
+                "core3d_drop_window3d_render_contex: %s has not released its render context after %u ms; "
                 "still waiting.",
-                id, waited_ms);
+                label.c_str(), waited_ms);
         });
     if (!listed) {
         Utils::tracef_warning(
-            "core3d_drop_window3d_render_contex: window %u was killed while its render context was asked "
-            "for.",
-            id);
+            "core3d_drop_window3d_render_contex: %s was killed while its render context was asked for.",
+            label.c_str());
         return false;
     }
     return true;

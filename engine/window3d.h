@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "engine/event_queues.h"
 #include "engine/failure_trace.h"
@@ -190,6 +191,11 @@ Window3d* kernel_find_window3d_created_by_calling_thread(Kernel* kernel);
 Window3d* kernel_get_window3d(Kernel* kernel, u32 id);
 // The same rule on the engine's kernel.
 Window3d* window3d_get_by_id(u32 id);
+// How messages name a window: its id and its name, as in: window 7 ("main") (the id alone while
+// the name is empty). The id form names the window the id names by the rule, the id alone when it
+// names none.
+std::string window3d_label(const Window3d& window);
+std::string window3d_label(u32 id);
 // The rule for a call that needs the window: a miss is traced as the caller's failure.
 Window3d* kernel_window3d_or_fail(Kernel* kernel, u32 id, const CallSite& site = CallSite::current());
 Window3d* window3d_or_fail(u32 id, const CallSite& site = CallSite::current());

@@ -1,5 +1,7 @@
 // The kernel's window list and the window-id rule.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
@@ -39,8 +41,8 @@ Window3d* listed_window(Kernel& kernel, u32 id) {
 Window3d* list_created_window(Kernel* kernel, std::unique_ptr<Window3d> window, bool may_become_main) {
     Window3d* listed = window.get();
     if (!kernel_add_window3d(kernel, listed)) {
-        Utils::tracef_error("3D window: the window list holds at most %u windows; window %u destroyed.",
-                            kMaxWindows, listed->id);
+        Utils::tracef_error("3D window: the window list holds at most %u windows; %s destroyed.", kMaxWindows,
+                            window3d_label(*listed).c_str());
         listed->destroy();
         return nullptr;
     }
@@ -97,6 +99,20 @@ Window3d* kernel_get_window3d(Kernel* kernel, u32 id) {
 }
 
 Window3d* window3d_get_by_id(u32 id) { return kernel_get_window3d(engine_kernel(), id); }
+
+std::string window3d_label(const Window3d& window) {
+    char label[kWindowNameMax + 32];
+    if (window.name[0])
+        std::snprintf(label, sizeof(label), "window %u (\"%s\")", window.id, window.name);
+    else
+        std::snprintf(label, sizeof(label), "window %u", window.id);
+    return label;
+}
+
+std::string window3d_label(u32 id) {
+    const Window3d* w = window3d_get_by_id(id);
+    return w ? window3d_label(*w) : "window " + std::to_string(id);
+}
 
 Window3d* kernel_window3d_or_fail(Kernel* kernel, u32 id, const CallSite& site) {
     Window3d* w = kernel_get_window3d(kernel, id);

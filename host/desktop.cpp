@@ -2,6 +2,7 @@
 // sizes handed to the render thread, and the two threads.
 
 #include "desktop.h"
+#include "window_labels.h"
 
 #include <cstdio>
 #include <thread>
@@ -46,7 +47,7 @@ bool Desktop::open_scene_window(tdn::AppEngine& engine, u32 index, int width, in
     }
     std::string error;
     if (open_window(spec, native, &error)) return true;
-    std::fprintf(stderr, "tordane: window %u: %s\n", index, error.c_str());
+    std::fprintf(stderr, "tordane: %s: %s\n", scene_window_label(engine, index).c_str(), error.c_str());
     return false;
 }
 

@@ -23,6 +23,7 @@
 #include "tdn/app.h"
 #include "tdn/app_engine.h"
 #include "tdn/utils.h"
+#include "window_labels.h"
 
 namespace {
 
@@ -150,7 +151,8 @@ bool create_windows(Run& run) {
         run.windows.push_back(id);
         if (run.desktop) run.desktop->attach(i, id);
         if (declared && !e.core3d_connect_window3d_with_scene3d(static_cast<int>(id), static_cast<int>(i))) {
-            std::fprintf(stderr, "tordane: window %u could not be connected to its scene\n", i);
+            std::fprintf(stderr, "tordane: %s could not be connected to its scene\n",
+                         host::window_label(e, i, id).c_str());
             return false;
         }
     }
@@ -303,9 +305,11 @@ int run_engine(Run& run) {
             status = 1;
             return;
         }
-        for (u32 id : run.windows) {
+        for (u32 i = 0; i < run.windows.size(); ++i) {
+            const u32 id = run.windows[i];
             if (!e.core3d_compile_scene_window(static_cast<int>(id)))
-                std::fprintf(stderr, "tordane: the scene of window %u did not compile whole\n", id);
+                std::fprintf(stderr, "tordane: the scene of %s did not compile whole\n",
+                             host::window_label(e, i, id).c_str());
             e.lua_scripts_init_master_state(id);
         }
         frames = run_frames(run, watchdog, &seconds, &screenshots_ok);

@@ -298,7 +298,8 @@ bool tdn_utils_get_scripting_last_error_message_v2(u32 language, char* buffer, s
 bool tdn_utils_script_plugin_set_param_1i(int window, u32 language, const char* name, int value) {
     Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
     KmodScript* plugin = tdn::window3d_get_utility_plugin(w, language);
-    if (!plugin) return w && TDN_FAIL("window %d has no plugin of language %u", window, language);
+    if (!plugin)
+        return w && TDN_FAIL("%s has no plugin of language %u", tdn::window3d_label(*w).c_str(), language);
     if (!name) return TDN_FAIL("no parameter name (value %d)", value);
     plugin->set_param_1i(name, value);
     return true;

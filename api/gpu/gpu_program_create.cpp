@@ -52,9 +52,32 @@ void gpu_program_trace_info_log(const GpuProgramCreation& c) {
         Utils::tracef_warning("GPU program %s info log: %s", c.record->name.c_str(), log.c_str());
 }
 
+namespace {
+
+// A failed build says why when it happens: each stage the driver refused, in the driver's words
+// (its line numbers included).
+void trace_refused_stages(const GpuProgramCreation& c) {
+    const tdc::GpuProgramData* data = c.program->get_data();
+    for (u32 stage = 0; stage < kGpuShaderStageCount; ++stage) {
+        const char* log = data->get_shader_info_log(stage);
+        if (!log) continue;
+        // Driver logs end in a line break of their own.
+        int length = static_cast<int>(std::strlen(log));
+        while (length > 0 && (log[length - 1] == '\n' || log[length - 1] == '\r')) --length;
+        if (length > 0)
+            Utils::tracef_error("GPU program %s - %s shader error: %.*s", c.record->name.c_str(),
+                                gpu_shader_stage_name(stage), length, log);
+    }
+}
+
+}  // namespace
+
 bool gpu_program_creation_end(const GpuProgramCreation& c, bool built, int* id, bool warn_info_log) {
     c.record->built = built;
-    if (!built) return false;
+    if (!built) {
+        trace_refused_stages(c);
+        return false;
+    }
     if (warn_info_log) gpu_program_trace_info_log(c);
     if (id) *id = static_cast<int>(c.record->id);
     return true;

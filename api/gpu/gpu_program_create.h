@@ -28,8 +28,8 @@ struct GpuProgramCreation {
 // the caller, when there is no window.
 bool gpu_program_creation_begin(int window, const char* name, GpuProgramCreation* out,
                                 const CallSite& site = CallSite::current());
-// The end of a build: on success the info-log warning (when asked and there is a log), the built
-// flag and the id. The build's answer.
+// The end of a build: the built flag; on success the info-log warning (when asked and there is a
+// log) and the id, on failure the error of every stage the driver refused. The build's answer.
 bool gpu_program_creation_end(const GpuProgramCreation& c, bool built, int* id, bool warn_info_log);
 // The warning "GPU program %s info log: %s" when the program has a log.
 void gpu_program_trace_info_log(const GpuProgramCreation& c);

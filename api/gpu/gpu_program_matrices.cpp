@@ -40,7 +40,8 @@ tdc::Object* object_node(tdn::Window3d* w, int id, const tdn::CallSite& site) {
 // An optional node: null without a trace when the id names none of that type (exactly the type
 // for a camera, the family for an object).
 tdc::Node* optional_node(tdn::Window3d* w, int id, u32 type) {
-    tdc::Node* n = w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)) : nullptr;
+    tdc::Node* n =
+        w->registry ? tdn::scene_registry_get_core_node(w->registry.get(), static_cast<u32>(id)) : nullptr;
     if (!n) return nullptr;
     return (type == tdc::NODE_TYPE_OBJECT ? n->is_type_of(type) : n->get_type() == type) ? n : nullptr;
 }
@@ -294,13 +295,13 @@ bool TDN_C_GpuProgram_Update_Model_View_Proj_Matrices(int window, int program, i
     const auto site = tdn::CallSite::current();
     FoundGpuProgram f;
     if (!tdn::find_gpu_program(window, program, &f, site)) return false;
-    if (!f.renderer()) return TDN_FAIL("window %d has no renderer", window);
+    if (!f.renderer()) return TDN_FAIL("%s has no renderer", tdn::window3d_label(window).c_str());
     check_names(f, program, site, {view, projection, model});
     // A missing camera or object only leaves its matrices out.
-    set_model_view_proj(f.program, f.renderer(),
-                        static_cast<tdc::Camera*>(optional_node(f.window, camera, tdc::NODE_TYPE_CAMERA)), view,
-                        projection, static_cast<tdc::Object*>(optional_node(f.window, object, tdc::NODE_TYPE_OBJECT)),
-                        model);
+    set_model_view_proj(
+        f.program, f.renderer(),
+        static_cast<tdc::Camera*>(optional_node(f.window, camera, tdc::NODE_TYPE_CAMERA)), view, projection,
+        static_cast<tdc::Object*>(optional_node(f.window, object, tdc::NODE_TYPE_OBJECT)), model);
     return true;
 }
 

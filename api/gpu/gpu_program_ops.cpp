@@ -34,7 +34,7 @@ tdn::GpuProgramRecord* find_record(int window, int program, tdn::Window3d** w_ou
     if (!w) return nullptr;
     auto* r = tdn::record_cast<tdn::GpuProgramRecord>(
         w->registry ? tdn::scene_registry_find_by_id(w->registry.get(), static_cast<u32>(program)) : nullptr);
-    if (!r) tdn::fail_at(site, "no GPU program %d in window %u", program, w->id);
+    if (!r) tdn::fail_at(site, "no GPU program %d in %s", program, tdn::window3d_label(*w).c_str());
     *w_out = w;
     return r;
 }

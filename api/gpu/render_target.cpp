@@ -17,7 +17,7 @@ using tdn::u64;
 tdn::Window3d* window_by_id(int window, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window), site);
     if (w && !w->renderer) {
-        tdn::fail_at(site, "window %d has no renderer", window);
+        tdn::fail_at(site, "%s has no renderer", tdn::window3d_label(window).c_str());
         return nullptr;
     }
     return w;

@@ -64,7 +64,7 @@ WindowTexture window_texture(int window, int texture_id, const CallSite& site) {
         window3d_node(static_cast<u32>(window), static_cast<u32>(texture_id), tdc::NODE_TYPE_TEXTURE, site));
     if (found.texture) found.window = window3d_or_fail(static_cast<u32>(window), site);
     if (found.window && !found.window->renderer) {
-        fail_at(site, "window %d has no renderer", window);
+        fail_at(site, "%s has no renderer", tdn::window3d_label(window).c_str());
         found.window = nullptr;
     }
     return found;

@@ -58,7 +58,9 @@ bool by_ptr(void* renderer, void* texture, tdn::u64 unit, int access, UnitOp op,
 }
 
 template <bool (*F)(tdc::Renderer&, tdc::Texture*, tdn::u64)>
-bool unit_only(tdc::Renderer& r, tdc::Texture* t, tdn::u64 unit, int) { return F(r, t, unit); }
+bool unit_only(tdc::Renderer& r, tdc::Texture* t, tdn::u64 unit, int) {
+    return F(r, t, unit);
+}
 
 // The render target of that id on the window's renderer: `bind` answers for it; without it the
 // unit is reset and the answer is false.
@@ -117,7 +119,7 @@ bool tdn_texture_bindless_make_resident(int window, int texture, int resident) {
 
 bool TDN_C_Texture_ResetTextureUnit(int window, unsigned long long unit) {
     tdc::Renderer* r = tdn::window3d_get_renderer_by_id(static_cast<u32>(window));
-    if (!r) return TDN_FAIL("window %d has no renderer", window);
+    if (!r) return TDN_FAIL("%s has no renderer", tdn::window3d_label(window).c_str());
     return r->reset_texture_unit(unit);
 }
 bool TDN_C_Texture_ResetTextureUnit_ptr(void* renderer, unsigned long long unit) {
@@ -126,33 +128,37 @@ bool TDN_C_Texture_ResetTextureUnit_ptr(void* renderer, unsigned long long unit)
 }
 
 bool tdn_texture_bind_rt_color_cubemap(int window, int render_target, int unit) {
-    return with_render_target(window, render_target, unit, [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
-        return r.bind_rt_color_cubemap(&t, u);
-    });
+    return with_render_target(
+        window, render_target, unit,
+        [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) { return r.bind_rt_color_cubemap(&t, u); });
 }
 bool tdn_texture_bind_rt_depth_cubemap(int window, int render_target, int unit) {
-    return with_render_target(window, render_target, unit, [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
-        return r.bind_rt_depth_cubemap(&t, u);
-    });
+    return with_render_target(
+        window, render_target, unit,
+        [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) { return r.bind_rt_depth_cubemap(&t, u); });
 }
-bool TDN_C_Texture_Activate_RT_Color(int window, int render_target, unsigned long long color_index, int unit) {
+bool TDN_C_Texture_Activate_RT_Color(int window, int render_target, unsigned long long color_index,
+                                     int unit) {
     const auto index = static_cast<u32>(color_index);
-    return with_render_target(window, render_target, unit, [index](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
-        return r.activate_rt_color(&t, index, u);
-    });
+    return with_render_target(window, render_target, unit,
+                              [index](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
+                                  return r.activate_rt_color(&t, index, u);
+                              });
 }
 bool TDN_C_Texture_Activate_Rect_RT_Color(int window, int render_target, int unit) {
-    return with_render_target(window, render_target, unit, [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
-        return r.activate_rect_rt_color(t.color_texture, u);
-    });
+    return with_render_target(window, render_target, unit,
+                              [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
+                                  return r.activate_rect_rt_color(t.color_texture, u);
+                              });
 }
 bool TDN_C_Texture_Activate_RT_Depth(int window, int render_target, int unit) {
-    return with_render_target(window, render_target, unit, [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) {
-        return r.activate_rt_depth(&t, u);
-    });
+    return with_render_target(
+        window, render_target, unit,
+        [](tdc::Renderer& r, tdc::GpuRenderTarget& t, u32 u) { return r.activate_rt_depth(&t, u); });
 }
 
-bool tdn_texture_set_sampler_params(int window, int texture, int filtering, int addressing, float anisotropy) {
+bool tdn_texture_set_sampler_params(int window, int texture, int filtering, int addressing,
+                                    float anisotropy) {
     auto* t = static_cast<tdc::Texture*>(
         tdn::window3d_node(static_cast<u32>(window), static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE));
     tdn::Window3d* w = t ? tdn::window_with_renderer_or_fail(window) : nullptr;
@@ -162,8 +168,8 @@ bool tdn_texture_set_sampler_params(int window, int texture, int filtering, int 
     const bool addressed = t->set_addressing_mode(w->renderer, addressing);
     const bool anisotropic = t->set_anisotropy(w->renderer, anisotropy);
     if (filtered && addressed && anisotropic) return true;
-    return TDN_FAIL("texture %d refused its sampler state (filtering %d, addressing %d, anisotropy %g)", texture,
-                    filtering, addressing, static_cast<double>(anisotropy));
+    return TDN_FAIL("texture %d refused its sampler state (filtering %d, addressing %d, anisotropy %g)",
+                    texture, filtering, addressing, static_cast<double>(anisotropy));
 }
 
 bool tdn_texture_d3d12_bind_root(int window) {

@@ -30,7 +30,9 @@ Target target(int window, int id, const CallSite& site = CallSite::current()) {
 
 bool create_on(tdn::Window3d* w, tdc::RendererGpu* gpu, int* out_id, int type) {
     CommandList* list = w->renderer->command_list_create(gpu, type);
-    if (!list) return TDN_FAIL("the renderer of window %u made no command list of type %d", w->id, type);
+    if (!list)
+        return TDN_FAIL("the renderer of %s made no command list of type %d", tdn::window3d_label(*w).c_str(),
+                        type);
     if (out_id) *out_id = static_cast<int>(list->id);
     return true;
 }
@@ -39,7 +41,7 @@ bool create_on(tdn::Window3d* w, tdc::RendererGpu* gpu, int* out_id, int type) {
 template <class T>
 tdn::Window3d* getter_window(int window, T* out, const CallSite& site = CallSite::current()) {
     if (!out) {
-        tdn::fail_at(site, "no place for the value (window %d)", window);
+        tdn::fail_at(site, "no place for the value (%s)", tdn::window3d_label(window).c_str());
         return nullptr;
     }
     return tdn::window_with_renderer_or_fail(window, site);

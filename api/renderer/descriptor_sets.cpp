@@ -45,7 +45,7 @@ tdc::TextureData* texture_data_or_none(tdn::Window3d& w, int id) {
 
 tdc::GpuRenderTarget* render_target(tdn::Window3d& w, int id) {
     tdc::GpuRenderTarget* target = w.renderer->render_target_get_by_id(id_of(id));
-    if (!target) TDN_FAIL("no render target %d on window %u", id, w.id);
+    if (!target) TDN_FAIL("no render target %d on %s", id, tdn::window3d_label(w).c_str());
     return target;
 }
 
@@ -92,7 +92,8 @@ bool tdn_renderer_descriptorset_create(int window, int* out_id) {
     tdn::Window3d* w = tdn::window_with_renderer_or_fail(window);
     if (!w) return false;
     const u32 id = w->renderer->descriptorset_create(w->gpu);
-    if (id == 0) return TDN_FAIL("the renderer of window %u made no descriptor set", w->id);
+    if (id == 0)
+        return TDN_FAIL("the renderer of %s made no descriptor set", tdn::window3d_label(*w).c_str());
     *out_id = static_cast<int>(id);
     return true;
 }

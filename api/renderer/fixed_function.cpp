@@ -26,7 +26,8 @@ using MaterialOperation = bool (tdc::Renderer::*)(const tdc::f32*, tdc::i32);
 
 bool set_light(int window, unsigned int light, const float* values, LightOperation operation,
                const tdn::CallSite& site = tdn::CallSite::current()) {
-    if (!values) return tdn::fail_at(site, "no values for light %u (window %d)", light, window);
+    if (!values)
+        return tdn::fail_at(site, "no values for light %u (%s)", light, tdn::window3d_label(window).c_str());
     const tdc::f32 copy[4] = {values[0], values[1], values[2], values[3]};
     return on_renderer(
         window, [&](tdc::Renderer& r) { (r.*operation)(light, copy); }, site);
@@ -34,7 +35,7 @@ bool set_light(int window, unsigned int light, const float* values, LightOperati
 
 bool set_material(int window, const float* rgba, int face, MaterialOperation operation,
                   const tdn::CallSite& site = tdn::CallSite::current()) {
-    if (!rgba) return tdn::fail_at(site, "no colour (window %d)", window);
+    if (!rgba) return tdn::fail_at(site, "no colour (%s)", tdn::window3d_label(window).c_str());
     const tdc::f32 copy[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     return on_renderer(
         window, [&](tdc::Renderer& r) { (r.*operation)(copy, face); }, site);
@@ -59,11 +60,11 @@ void load_matrices(tdc::Renderer& r, tdc::Camera* camera, bool projection, bool 
 
 bool tdn_renderer_update_fixed_mvp_matrices(int window, int camera, bool projection, bool view, int object) {
     tdn::Kernel* kernel = tdn::engine_kernel();
-    if (!kernel) return TDN_FAIL("no kernel (window %d)", window);
+    if (!kernel) return TDN_FAIL("no kernel (%s)", tdn::window3d_label(window).c_str());
     // The calling thread's window, whatever the id names.
     tdn::Window3d* w = tdn::kernel_find_window3d_created_by_calling_thread(kernel);
     if (!w) return TDN_FAIL("the calling thread created no window (window %d asked for)", window);
-    if (!w->renderer) return TDN_FAIL("window %u has no renderer", w->id);
+    if (!w->renderer) return TDN_FAIL("%s has no renderer", tdn::window3d_label(*w).c_str());
     tdn::SceneRegistry* scene = tdn::kernel_scene_registry(kernel);
     auto* c = static_cast<tdc::Camera*>(quiet_node(scene, camera, tdc::NODE_TYPE_CAMERA));
     tdc::Node* o = object > 0 && scene

@@ -41,7 +41,7 @@ bool tdn_renderer_pipeline_state_create(int window, int* out_id, const char* nam
         w->node(static_cast<tdc::u32>(gpu_program_id), tdc::NODE_TYPE_GPU_PROGRAM));
     if (!program) return false;
     PipelineStateRecord* p = w->renderer->pipeline_state_create(w->gpu);
-    if (!p) return TDN_FAIL("the renderer of window %u made no pipeline state", w->id);
+    if (!p) return TDN_FAIL("the renderer of %s made no pipeline state", tdn::window3d_label(*w).c_str());
     p->program_data = program->get_data();
     if (name && *name) {
         const size_t n = strnlen(name, kNameMax);

@@ -33,7 +33,7 @@ bool property(tdc::Renderer* r, ull gpu, const char* name, Caller* value, Getter
 template <class T, class Caller>
 bool window_property(int window, ull gpu, const char* name, Caller* value, Getter<T> getter,
                      const CallSite& site = CallSite::current()) {
-    if (!name) return tdn::fail_at(site, "no property name (window %d)", window);
+    if (!name) return tdn::fail_at(site, "no property name (%s)", tdn::window3d_label(window).c_str());
     return property(tdn::renderer_or_fail(window, site), gpu, name, value, getter);
 }
 
@@ -57,7 +57,7 @@ bool with_mesh(int window, int mesh_id, Op op, const CallSite& site = CallSite::
     tdn::Window3d* w = tdn::window_with_renderer_or_fail(window, site);
     if (!w) return false;
     tdc::Mesh* mesh = mesh_of(*w, mesh_id);
-    if (!mesh) return tdn::fail_at(site, "no mesh %d in window %u", mesh_id, w->id);
+    if (!mesh) return tdn::fail_at(site, "no mesh %d in %s", mesh_id, tdn::window3d_label(*w).c_str());
     op(*w->renderer, *mesh);
     return true;
 }
@@ -87,8 +87,8 @@ bool instance_transform(tdn::Window3d& w, const TransformArgs& a, tdc::mat4* m,
         return true;
     }
     if (!a.position || !a.scale)
-        return tdn::fail_at(site, "no %s for the instance transform (window %u)",
-                            a.position ? "scale" : "position", w.id);
+        return tdn::fail_at(site, "no %s for the instance transform (%s)", a.position ? "scale" : "position",
+                            tdn::window3d_label(w).c_str());
     tdc::mat4 t, r, s;
     t.init_translate(a.position[0], a.position[1], a.position[2]);
     if (a.euler_angles) r.init_euler_angles(a.euler_angles[0], a.euler_angles[1], a.euler_angles[2]);

@@ -63,7 +63,7 @@ bool TDN_C_Renderer_SetVsync(int window, bool enabled) {
 }
 
 bool tdn_renderer_get_vsync(int window, int* state) {
-    if (!state) return TDN_FAIL("no place for the state (window %d)", window);
+    if (!state) return TDN_FAIL("no place for the state (%s)", tdn::window3d_label(window).c_str());
     tdn::Window3d* w = window_with_render_window(window);
     return w && w->renderer->get_vsync(w->render_window, state);
 }
@@ -159,7 +159,8 @@ bool tdn_renderer_set_depth_bounds(int window, float min_depth, float max_depth)
 }
 bool tdn_renderer_set_clip_control(int window, const char* origin, const char* depth_mode) {
     if (!origin || !depth_mode)
-        return TDN_FAIL("no %s text (window %d)", origin ? "depth-mode" : "origin", window);
+        return TDN_FAIL("no %s text (%s)", origin ? "depth-mode" : "origin",
+                        tdn::window3d_label(window).c_str());
     const i32 origin_code = clip_code(origin, "ORIGIN_UPPER_LEFT");
     const i32 depth_code = clip_code(depth_mode, "DEPTH_MODE_ZERO_TO_ONE");
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_clip_control(origin_code, depth_code); });
@@ -262,12 +263,12 @@ bool tdn_renderer_set_blend_equation(int window, int equation) {
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_blend_equation(equation); });
 }
 bool tdn_renderer_set_blend_color(int window, float* rgba) {
-    if (!rgba) return TDN_FAIL("no colour (window %d)", window);
+    if (!rgba) return TDN_FAIL("no colour (%s)", tdn::window3d_label(window).c_str());
     const f32 copy[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     return on_renderer(window, [&](tdc::Renderer& r) { r.set_blend_color(copy); });
 }
 bool tdn_renderer_do_blending(int window, const char* preset) {
-    if (!preset) return TDN_FAIL("no preset name (window %d)", window);
+    if (!preset) return TDN_FAIL("no preset name (%s)", tdn::window3d_label(window).c_str());
     const BlendPreset* p = blend_preset(preset);
     return on_renderer(window, [&](tdc::Renderer& r) {
         r.set_blending_state(true);
@@ -281,15 +282,15 @@ bool tdn_renderer_blending_off(int window) {
 // ---- States, barriers, buffer usage, multisampling ----
 
 bool tdn_renderer_enable_state(int window, const char* name) {
-    if (!name) return TDN_FAIL("no state name (window %d)", window);
+    if (!name) return TDN_FAIL("no state name (%s)", tdn::window3d_label(window).c_str());
     return on_renderer(window, [&](tdc::Renderer& r) { r.enable_state(name); });
 }
 bool tdn_renderer_disable_state(int window, const char* name) {
-    if (!name) return TDN_FAIL("no state name (window %d)", window);
+    if (!name) return TDN_FAIL("no state name (%s)", tdn::window3d_label(window).c_str());
     return on_renderer(window, [&](tdc::Renderer& r) { r.disable_state(name); });
 }
 bool tdn_renderer_memory_barrier(int window, const char* name) {
-    if (!name) return TDN_FAIL("no barrier name (window %d)", window);
+    if (!name) return TDN_FAIL("no barrier name (%s)", tdn::window3d_label(window).c_str());
     return on_renderer(window,
                        [&](tdc::Renderer& r) { r.memory_barrier(r.memory_barrier_code_from_name(name)); });
 }

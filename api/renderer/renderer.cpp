@@ -41,7 +41,7 @@ namespace tdn {
 Window3d* window_with_renderer_or_fail(int window, const CallSite& site) {
     Window3d* w = window3d_or_fail(static_cast<u32>(window), site);
     if (w && !w->renderer) {
-        fail_at(site, "window %u has no renderer", w->id);
+        fail_at(site, "%s has no renderer", tdn::window3d_label(*w).c_str());
         return nullptr;
     }
     return w;
@@ -50,7 +50,7 @@ Window3d* window_with_renderer_or_fail(int window, const CallSite& site) {
 Window3d* window_with_render_window(int window, const CallSite& site) {
     Window3d* w = window_with_renderer_or_fail(window, site);
     if (w && !w->render_window) {
-        fail_at(site, "window %u has no render window", w->id);
+        fail_at(site, "%s has no render window", tdn::window3d_label(*w).c_str());
         return nullptr;
     }
     return w;
@@ -64,7 +64,7 @@ tdc::Renderer* renderer_or_fail(int window, const CallSite& site) {
 }  // namespace tdn
 
 bool tdn_renderer_get_type(int window, int* type) {
-    if (!type) return TDN_FAIL("no place for the type (window %d)", window);
+    if (!type) return TDN_FAIL("no place for the type (%s)", tdn::window3d_label(window).c_str());
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     *type = type_code(r->get_api_type());
@@ -72,11 +72,11 @@ bool tdn_renderer_get_type(int window, int* type) {
 }
 
 bool tdn_renderer_get_api_name(int window, char* name) {
-    if (!name) return TDN_FAIL("no place for the name (window %d)", window);
+    if (!name) return TDN_FAIL("no place for the name (%s)", tdn::window3d_label(window).c_str());
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     const char* text = r->get_api_name();
-    if (!text) return TDN_FAIL("the renderer of window %d has no API name", window);
+    if (!text) return TDN_FAIL("the renderer of %s has no API name", tdn::window3d_label(window).c_str());
     // The text, then zeros, up to byte 126; byte 127 is the caller's.
     tdn::copy_text_to_caller(name, kApiNameBytes, text, true);
     return true;
@@ -87,23 +87,24 @@ bool tdn_renderer_set_current_renderer_gpu(int window, unsigned long long gpu_in
     if (!r) return false;
     const bool fits = gpu_index <= 0xFFFFFFFFull;
     tdc::RendererGpu* gpu = fits ? r->get_gpu(static_cast<tdc::u32>(gpu_index)) : nullptr;
-    if (!gpu) return TDN_FAIL("the renderer of window %d has no GPU %llu", window, gpu_index);
+    if (!gpu)
+        return TDN_FAIL("the renderer of %s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu_index);
     r->set_current_renderer_gpu(gpu);
     return true;
 }
 
 bool tdn_renderer_get_current_renderer_gpu(int window, unsigned long long* gpu_index) {
-    if (!gpu_index) return TDN_FAIL("no place for the index (window %d)", window);
+    if (!gpu_index) return TDN_FAIL("no place for the index (%s)", tdn::window3d_label(window).c_str());
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     tdc::RendererGpu* gpu = r->get_current_renderer_gpu();
-    if (!gpu) return TDN_FAIL("the renderer of window %d has no current GPU", window);
+    if (!gpu) return TDN_FAIL("the renderer of %s has no current GPU", tdn::window3d_label(window).c_str());
     *gpu_index = gpu->index;
     return true;
 }
 
 bool tdn_renderer_enable_gpu_bugfixes(int window, const char* name, bool enabled) {
-    if (!name) return TDN_FAIL("no workaround name (window %d)", window);
+    if (!name) return TDN_FAIL("no workaround name (%s)", tdn::window3d_label(window).c_str());
     tdc::Renderer* r = renderer_of(window);
     if (!r) return false;
     r->enable_gpu_bugfixes(name, enabled);

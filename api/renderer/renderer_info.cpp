@@ -21,7 +21,7 @@ t::Renderer* renderer_of(int window, const CallSite& site = CallSite::current())
 
 // A refused null pointer, traced as the caller's failure.
 bool no_place(const char* what, int window, const CallSite& site = CallSite::current()) {
-    return tdn::fail_at(site, "no place for the %s (window %d)", what, window);
+    return tdn::fail_at(site, "no place for the %s (%s)", what, tdn::window3d_label(window).c_str());
 }
 
 // A renderer's text into the caller's buffer; a null text is a failure.
@@ -33,7 +33,8 @@ bool copy_text(const char* text, char* buffer, const char* what, const CallSite&
 
 // A text getter of the renderer: null buffer, then window, then the copy.
 template <class Op>
-bool text_getter(int window, char* buffer, const char* what, Op op, const CallSite& site = CallSite::current()) {
+bool text_getter(int window, char* buffer, const char* what, Op op,
+                 const CallSite& site = CallSite::current()) {
     if (!buffer) return no_place(what, window, site);
     t::Renderer* r = renderer_of(window, site);
     return r && copy_text(op(*r), buffer, what, site);
@@ -65,11 +66,14 @@ int nv_figure(int kb) { return kb > 0 ? kb : -1; }
 
 // A capability's first value, 0 when the renderer does not know it.
 bool first_capability(int window, const char* name, int* value, const CallSite& site = CallSite::current()) {
-    return value_getter(window, value, "value", [name](t::Renderer& r) {
-        t::i32 v = 0;
-        r.get_capability_4i(name, &v, nullptr, nullptr, nullptr);
-        return v;
-    }, site);
+    return value_getter(
+        window, value, "value",
+        [name](t::Renderer& r) {
+            t::i32 v = 0;
+            r.get_capability_4i(name, &v, nullptr, nullptr, nullptr);
+            return v;
+        },
+        site);
 }
 
 }  // namespace
@@ -113,11 +117,13 @@ bool tdn_renderer_get_shading_language_version(int window, char* buffer) {
 }
 
 bool tdn_renderer_get_api_version_major(int window, int* major) {
-    return value_getter(window, major, "major version", [](t::Renderer& r) { return r.get_api_version_major(); });
+    return value_getter(window, major, "major version",
+                        [](t::Renderer& r) { return r.get_api_version_major(); });
 }
 
 bool tdn_renderer_get_api_version_minor(int window, int* minor) {
-    return value_getter(window, minor, "minor version", [](t::Renderer& r) { return r.get_api_version_minor(); });
+    return value_getter(window, minor, "minor version",
+                        [](t::Renderer& r) { return r.get_api_version_minor(); });
 }
 
 bool tdn_renderer_is_opengl_es(int window) {
@@ -201,7 +207,8 @@ bool tdn_renderer_get_gpu_memory_current_available_kb_nv(int window, int* kb) {
 }
 
 bool tdn_renderer_get_gpu_memory_usage_kb_nv(int window, int* kb) {
-    return value_getter(window, kb, "figure", [](t::Renderer& r) { return nv_figure(r.get_gpu_memory_usage_kb_nv()); });
+    return value_getter(window, kb, "figure",
+                        [](t::Renderer& r) { return nv_figure(r.get_gpu_memory_usage_kb_nv()); });
 }
 
 bool tdn_renderer_get_gpu_free_texture_memory_kb_amd(int window, int* kb) {
@@ -240,7 +247,8 @@ bool tdn_renderer_get_gpu_memory_total_available_kb_amd(int window, ull gpu, ull
 // ---- Capabilities and raw integer state ----
 
 bool tdn_renderer_get_num_capabilities(int window, ull* count) {
-    return value_getter(window, count, "capability count", [](t::Renderer& r) { return r.get_num_capabilities(); });
+    return value_getter(window, count, "capability count",
+                        [](t::Renderer& r) { return r.get_num_capabilities(); });
 }
 
 bool tdn_renderer_get_capability_name(int window, ull index, char* buffer) {
@@ -311,7 +319,8 @@ bool tdn_renderer_query_stop(int window, unsigned int id, const char* type) {
 }
 
 bool tdn_renderer_query_is_available(int window, unsigned int id, bool* available) {
-    return value_getter(window, available, "answer", [id](t::Renderer& r) { return r.query_is_available(id); });
+    return value_getter(window, available, "answer",
+                        [id](t::Renderer& r) { return r.query_is_available(id); });
 }
 
 bool tdn_renderer_query_get(int window, unsigned int id, int* value) {

@@ -35,7 +35,7 @@ bool tdn_renderer_texture_sampler_create(int window, int* sampler_id, const char
     if (!w) return false;
     tdc::TextureSampler* s = w->renderer->texture_sampler_create(
         w->gpu, filter_code(filter), address_code(address), extra_float, extra_u64);
-    if (!s) return TDN_FAIL("the renderer of window %u made no texture sampler", w->id);
+    if (!s) return TDN_FAIL("the renderer of %s made no texture sampler", tdn::window3d_label(*w).c_str());
     if (sampler_id) *sampler_id = static_cast<int>(s->id);
     return true;
 }

@@ -55,7 +55,7 @@ struct WindowGpu {
 };
 bool window_gpu(int window, ull gpu, WindowGpu* out, const CallSite& site = CallSite::current()) {
     const tdn::Window3d* w = tdn::window3d_or_fail(static_cast<tdn::u32>(window), site);
-    if (w && !w->renderer) tdn::fail_at(site, "window %u has no renderer", w->id);
+    if (w && !w->renderer) tdn::fail_at(site, "%s has no renderer", tdn::window3d_label(*w).c_str());
     if (!w || !w->renderer) return false;
     out->renderer = w->renderer;
     out->gpu = gpu_by_index(w->renderer, gpu);
@@ -287,7 +287,8 @@ bool tdn_vk_gpu_get_physical_device_limit_3f32(int, ull gpu, ull index, float* x
 bool tdn_vk_gpu_get_physical_device_limit_3u64(int, ull gpu, ull index, ull* x, ull* y, ull* z) {
     tdc::Renderer* r = vk_windowless();
     Wide wx(x, true), wy(y, true), wz(z, true);
-    if (!r || !r->gpu_get_physical_device_limit_3u64(gpu_by_index(r, gpu), index, wx.arg(), wy.arg(), wz.arg()))
+    if (!r ||
+        !r->gpu_get_physical_device_limit_3u64(gpu_by_index(r, gpu), index, wx.arg(), wy.arg(), wz.arg()))
         return false;
     return wx.done(true) && wy.done(true) && wz.done(true);
 }
@@ -301,54 +302,54 @@ bool tdn_vk_gpu_is_extension_supported(int, ull gpu, const char* name) {
 // ---- Window-bound ----
 
 unsigned int tdn_renderer_vk_get_feature_state(int window, ull gpu, const char* name) {
-    if (!name) return TDN_FAIL("no feature name (window %d)", window);
+    if (!name) return TDN_FAIL("no feature name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     if (!window_gpu(window, gpu, &w)) return 0;
-    if (!w.gpu) return TDN_FAIL("window %d has no GPU %llu", window, gpu);
+    if (!w.gpu) return TDN_FAIL("%s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu);
     return w.renderer->vk_get_feature_state(w.gpu, name);
 }
 
 unsigned int tdn_renderer_vk_gpu_get_limit_ui32(int window, ull gpu, const char* name) {
-    if (!name) return TDN_FAIL("no limit name (window %d)", window);
+    if (!name) return TDN_FAIL("no limit name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     if (!window_gpu(window, gpu, &w)) return 0;
-    if (!w.gpu) return TDN_FAIL("window %d has no GPU %llu", window, gpu);
+    if (!w.gpu) return TDN_FAIL("%s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu);
     return w.renderer->vk_gpu_get_limit_ui32(w.gpu, name);
 }
 
 float tdn_renderer_vk_gpu_get_limit_f32(int window, ull gpu, const char* name) {
     if (!name) {
-        TDN_FAIL("no limit name (window %d)", window);
+        TDN_FAIL("no limit name (%s)", tdn::window3d_label(window).c_str());
         return 0.0f;
     }
     WindowGpu w;
     if (!window_gpu(window, gpu, &w)) return 0.0f;
     if (!w.gpu) {
-        TDN_FAIL("window %d has no GPU %llu", window, gpu);
+        TDN_FAIL("%s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu);
         return 0.0f;
     }
     return w.renderer->vk_gpu_get_limit_f32(w.gpu, name);
 }
 
 bool tdn_renderer_vk_gpu_get_limit_4ui32(int window, ull gpu, const char* name, unsigned int* values) {
-    if (!name) return TDN_FAIL("no limit name (window %d)", window);
+    if (!name) return TDN_FAIL("no limit name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     if (!window_gpu(window, gpu, &w)) return false;
-    if (!w.gpu) return TDN_FAIL("window %d has no GPU %llu", window, gpu);
+    if (!w.gpu) return TDN_FAIL("%s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu);
     return w.renderer->vk_gpu_get_limit_4ui32(w.gpu, name, values);
 }
 
 bool tdn_renderer_vk_gpu_get_limit_4f32(int window, ull gpu, const char* name, float* values) {
-    if (!name) return TDN_FAIL("no limit name (window %d)", window);
+    if (!name) return TDN_FAIL("no limit name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     if (!window_gpu(window, gpu, &w)) return false;
-    if (!w.gpu) return TDN_FAIL("window %d has no GPU %llu", window, gpu);
+    if (!w.gpu) return TDN_FAIL("%s has no GPU %llu", tdn::window3d_label(window).c_str(), gpu);
     return w.renderer->vk_gpu_get_limit_4f32(w.gpu, name, values);
 }
 
 bool tdn_renderer_vk_mesh_shader_get_property_value_nv(int window, ull gpu, const char* name, unsigned int* x,
                                                        unsigned int* y, unsigned int* z) {
-    if (!name) return TDN_FAIL("no property name (window %d)", window);
+    if (!name) return TDN_FAIL("no property name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     return window_gpu(window, gpu, &w) &&
            w.renderer->vk_mesh_shader_get_property_value_nv(w.gpu, name, x, y, z);
@@ -356,14 +357,14 @@ bool tdn_renderer_vk_mesh_shader_get_property_value_nv(int window, ull gpu, cons
 
 bool tdn_renderer_vk_shader_core_properties_amd_get_value(int window, ull gpu, const char* name,
                                                           unsigned int* value) {
-    if (!name) return TDN_FAIL("no property name (window %d)", window);
+    if (!name) return TDN_FAIL("no property name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     return window_gpu(window, gpu, &w) &&
            w.renderer->vk_shader_core_properties_amd_get_value(w.gpu, name, value);
 }
 
 bool tdn_renderer_vk_gpu_is_extension_supported(int window, ull gpu, const char* name) {
-    if (!name) return TDN_FAIL("no extension name (window %d)", window);
+    if (!name) return TDN_FAIL("no extension name (%s)", tdn::window3d_label(window).c_str());
     WindowGpu w;
     return window_gpu(window, gpu, &w) && w.renderer->vk_gpu_is_extension_supported(w.gpu, name);
 }

@@ -37,7 +37,7 @@ bool tdn_renderer_zelk_osd_text_reset(int window) {
 
 bool tdn_renderer_zelk_osd_text2d(int window, int a, int b, float c, float d, float e, float f,
                                   const char* text) {
-    if (!text) return TDN_FAIL("no text for the display (window %d)", window);
+    if (!text) return TDN_FAIL("no text for the display (%s)", tdn::window3d_label(window).c_str());
     return tdn::on_renderer(window, [&](tdc::Renderer& r) { r.zelk_osd_text2d(a, b, c, d, e, f, text); });
 }
 

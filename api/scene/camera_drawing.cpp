@@ -22,7 +22,8 @@ using tdn::current_camera;
 tdn::Window3d* drawing_window(int window, const tdn::CallSite& site = tdn::CallSite::current()) {
     tdn::Kernel* k = tdn::engine_kernel();
     tdn::Window3d* w = k ? tdn::scene_argument_window(k, static_cast<u32>(window), site) : nullptr;
-    if (w && !w->renderer) return tdn::fail_at(site, "window %u has no renderer", w->id), nullptr;
+    if (w && !w->renderer)
+        return tdn::fail_at(site, "%s has no renderer", tdn::window3d_label(*w).c_str()), nullptr;
     return w;
 }
 

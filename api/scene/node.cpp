@@ -32,9 +32,9 @@ tdc::Node* find_node(Window3d* w, int id, const CallSite& site = CallSite::curre
     tdc::Node* node = tdn::scene_registry_get_core_node(w->registry.get(), as_id(id));
     if (!node) {
         if (tdn::scene_registry_find_by_id(w->registry.get(), as_id(id)))
-            tdn::fail_at(site, "record %d of window %u has no core node", id, w->id);
+            tdn::fail_at(site, "record %d of %s has no core node", id, tdn::window3d_label(*w).c_str());
         else
-            tdn::fail_at(site, "window %u has no node %d", w->id, id);
+            tdn::fail_at(site, "%s has no node %d", tdn::window3d_label(*w).c_str(), id);
     }
     return node;
 }
@@ -91,7 +91,7 @@ bool tdn_node_getid(int* id, const char* name) {
     Window3d* w = current_window();
     if (!w) return false;
     RegistryRecord* r = tdn::scene_registry_find_by_name(w->registry.get(), name);
-    if (!r) return TDN_FAIL("window %u has no record named %s", w->id, name);
+    if (!r) return TDN_FAIL("%s has no record named %s", tdn::window3d_label(*w).c_str(), name);
     *id = static_cast<int>(r->id);
     return true;
 }
@@ -115,7 +115,7 @@ bool tdn_node_get_name(int id, char* name) {
             tdn::scene_registry_find_by_id(tdn::kernel_scene_registry(tdn::engine_kernel()), as_id(id));
         text = r ? r->name.c_str() : nullptr;
     }
-    if (!text) return TDN_FAIL("window %u and the scene have no node %d", w->id, id);
+    if (!text) return TDN_FAIL("%s and the scene have no node %d", tdn::window3d_label(*w).c_str(), id);
     return copy_name(name, text);
 }
 

@@ -8,7 +8,7 @@ namespace tdn {
 Window3d* scene_shape_window(Kernel* kernel, u32 window_id, const CallSite& site) {
     Window3d* w = kernel_window3d_or_fail(kernel, window_id, site);
     if (w && !w->renderer) {
-        fail_at(site, "window %u has no renderer", w->id);
+        fail_at(site, "%s has no renderer", tdn::window3d_label(*w).c_str());
         return nullptr;
     }
     return w;

@@ -8,7 +8,16 @@
 // copy, owned by that window; a failed build leaves it registered with its built flag 0. The id
 // pointer of a creation is written only on success and may be null. Stage groups vs, ps, gs, tcs,
 // tes, cs are stages 0 to 5; mesh-task forms take mesh (6), task (7), pixel (1); the ray-tracing
-// form takes its five pairs as stages 8 to 12. Every false for bad input leaves a trace.
+// form takes its five pairs as stages 8 to 12. Every false for bad input leaves a trace. A build
+// that fails says so at error level when it happens: each stage the driver refused, in the
+// driver's words (the zip forms instead name their archive, then warn with the program's log).
+// The failed program, found by index or by name, answers those words as its info log.
+//
+// From scripts (td_gpu_program): the uniform* entries only record a value in the program, and
+// nothing reaches the GPU until upload_uniforms (or bind_uniforms) sends what was recorded; the
+// gpu_uniform* entries send at once with the window's renderer. Two kinds decide otherwise:
+// uniform_matrix sends at once when its fifth argument is not 0, and the *_ptr entries send with
+// the renderer they are given.
 
 #include "tdn/export.h"
 #include "tdn/types.h"

@@ -14,9 +14,10 @@ namespace test_fakes {
 class CapturedTraces {
 public:
     CapturedTraces() {
-        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel, std::string_view text) {
+        handle_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
             std::lock_guard lock(mutex_);
             lines_.emplace_back(text);
+            levels_.push_back(level);
         });
     }
     ~CapturedTraces() { tdc::LogMgr::get().remove_listener(handle_); }
@@ -28,6 +29,14 @@ public:
         std::lock_guard lock(mutex_);
         int n = 0;
         for (const auto& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    // The same among the lines traced at `level`.
+    int count(tdc::LogLevel level, const std::string& part) const {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (size_t i = 0; i < lines_.size(); ++i)
+            n += levels_[i] == level && lines_[i].find(part) != std::string::npos ? 1 : 0;
         return n;
     }
     bool contains(const std::string& part) const { return count(part) > 0; }
@@ -49,6 +58,7 @@ private:
     int handle_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    std::vector<tdc::LogLevel> levels_;
 };
 
 }  // namespace test_fakes

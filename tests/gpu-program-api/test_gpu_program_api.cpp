@@ -393,6 +393,64 @@ TEST_F(GpuProgramApi, AFailedBuildStaysRegisteredWithoutItsId) {
     EXPECT_TRUE(record(listed)->compiled);  // passed over by scene compiles
 }
 
+// A build the renderer refuses says so when it happens, at error level and in the renderer's words,
+// for each stage it refused; the failed program keeps those words as its log, which a script reaches
+// through the program's name.
+TEST_F(GpuProgramApi, AFailedBuildTracesWhyAndKeepsItAsTheProgramLog) {
+    window();
+    renderer()->fail("gpu_program_create");
+    const std::string refused = "null renderer: stage refused";
+    const std::string log = "vertex: " + refused + "\npixel: " + refused + "\n";
+    struct Case {
+        const char* name;
+        std::function<bool(int*)> create;
+    };
+    const Case cases[] = {
+        {"texts",
+         [](int* id) {
+             return TDN_C_GpuProgram_Create(0, id, "texts", "v", "p", nullptr, nullptr, nullptr, nullptr);
+         }},
+        {"files",
+         [&](int* id) {
+             files.write("f.vs", "v");
+             files.write("f.ps", "p");
+             const std::string vs = files.dir() + "f.vs";
+             const std::string ps = files.dir() + "f.ps";
+             return tdn_gpu_program_create_from_shader_files(0, id, "files", vs.c_str(), ps.c_str(), nullptr,
+                                                             nullptr, nullptr, nullptr);
+         }},
+        {"program_file",
+         [&](int* id) {
+             files.write("p.txt", "[vertex]\nv\n[pixel]\np\n");
+             return TDN_C_GpuProgram_Create_From_File(0, id, "p.txt", false, "program_file");
+         }},
+    };
+    for (const Case& c : cases) {
+        int id = -5;
+        EXPECT_FALSE(c.create(&id)) << c.name;
+        EXPECT_EQ(id, -5) << c.name;
+        for (const char* stage : {"vertex", "pixel"})
+            EXPECT_EQ(traces.count(tdc::LogLevel::error, std::string("GPU program ") + c.name + " - " +
+                                                             stage + " shader error: " + refused),
+                      1)
+                << c.name << " " << stage << "\n"
+                << traces.all();
+        int listed = 0;
+        ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(count() - 1, &listed));
+        char buffer[256] = {};
+        ASSERT_TRUE(tdn_gpu_program_get_info_log(0, listed, buffer, sizeof(buffer) - 1));
+        EXPECT_EQ(std::string(buffer), log) << c.name;
+        // The combined log says each stage once.
+        EXPECT_EQ(core(listed)->get_shaders_info_log(), log) << c.name;
+    }
+
+    EXPECT_EQ(eval(R"(local id = td_gpu_program.create_v2("scripted", "v", "p")
+local found = td_node.getid("scripted")
+return id .. " " .. tostring(found ~= 0) .. " " .. td_gpu_program.get_info_log(found))"),
+              "0 true " + log);
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, "GPU program scripted - pixel shader error: " + refused), 1);
+}
+
 TEST_F(GpuProgramApi, BadArgumentsCreateNothingAndSaySo) {
     window();
     const u64 before = count();

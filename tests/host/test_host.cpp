@@ -294,6 +294,38 @@ print(1)
         ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
         EXPECT_EQ(errors, 1) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+        // The window is named by its id and by the name the scene gives it.
+        EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(tordane: the scene of window \d+ \("main"\) did )"
+                                                        R"(not compile whole)")))
+            << r.err;
+    }
+}
+
+// A script's GPU program that does not compile is traced with the driver's line number when the
+// script creates it, counted once by the summary, and fails the run under --strict; the frames
+// still run.
+TEST_F(HostTest, AScriptsProgramThatDoesNotCompileIsTracedAndCounted) {
+    std::ofstream(dir_ / "scene.xml") << R"(<tordane>
+  <window name="main" width="32" height="32" />
+  <script name="init" run_mode="INIT" language="LUA"><raw_data><![CDATA[
+local vs = "#version 330\nvoid main() {\n  gl_Position = vec4(0.0)\n}\n"
+local ps = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+made = td_gpu_program.create_v2("typo", vs, ps)
+]]></raw_data></script>
+</tordane>
+)";
+    for (const bool strict : {false, true}) {
+        std::vector<std::string> args = {"--frames", "2", (dir_ / "scene.xml").string()};
+        if (strict) args.insert(args.begin(), "--strict");
+        const Result r = run(args);
+        EXPECT_EQ(r.status, strict ? 1 : 0) << r.out << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
+        EXPECT_EQ(frames, 2);
+        EXPECT_EQ(errors, 1) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("GPU program typo - vertex shader error: 0:4("), std::string::npos)
+            << r.out << r.err;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -160,6 +161,9 @@ std::vector<std::string> warnings_of(const tdn::test::TraceCapture& capture) {
 TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
     int i = 0;
     tdc::u32 u = 0;
+    // A window is named by its id and its name; an id that names no window by the id alone.
+    std::snprintf(w->name, sizeof(w->name), "main");
+    const std::string named = "window " + std::to_string(id) + " (\"main\")";
     struct Case {
         std::function<bool()> call;
         std::string warning;
@@ -169,12 +173,14 @@ TEST_F(InputTest, BadInputIsTracedOnceNamingTheCallAndTheValue) {
         {[&] { return tdn_window3d_keyboard_set_key_state(id, 300, 1); },
          "tdn_window3d_keyboard_set_key_state: there is no key 300"},
         {[&] { return tdn_window3d_peek_signal(id, nullptr); },
-         "tdn_window3d_peek_signal: no place for the signal (window " + std::to_string(id) + ")"},
+         "tdn_window3d_peek_signal: no place for the signal (" + named + ")"},
+        {[&] { return tdn_window3d_get_signal(777, nullptr); },
+         "tdn_window3d_get_signal: no place for the signal (window 777)"},
         {[&] { return tdn_input_joystick_get_button_state(0, 9, &u); },
          "tdn_input_joystick_get_button_state: joystick 0 has no button 9"},
         {[&] { return tdn_renderer_get_type(777, &i); }, "tdn_renderer_get_type: no window 777"},
         {[&] { return tdn_renderer_set_current_renderer_gpu(0, 1ull << 40); },
-         "tdn_renderer_set_current_renderer_gpu: the renderer of window 0 has no GPU 1099511627776"},
+         "tdn_renderer_set_current_renderer_gpu: the renderer of " + named + " has no GPU 1099511627776"},
         {[&] { return tdn_app_get_data_int("no such item", &i); },
          "tdn_app_get_data_int: there is no item named no such item"},
         {[&] { return TDN_C_Script_GetId_ByIndex(99, &i); },

@@ -7,6 +7,7 @@
 #include "fakes/null_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,8 @@ TEST_F(Scene3dTest, TheTypedNodeLookupTracesEachMissOnceAsItsCallersFailure) {
     tdc::Texture texture;
     ASSERT_TRUE(tdn::window3d_registry_register_core_node(w, &mesh));
     ASSERT_TRUE(tdn::window3d_registry_register_core_node(w, &texture));
-    const std::string wid = std::to_string(w->id);
+    std::snprintf(w->name, sizeof(w->name), "main");
+    const std::string named = "window " + std::to_string(w->id) + " (\"main\")";
     struct Case {
         u32 window, id, type;
         tdc::Node* node;
@@ -120,9 +122,9 @@ TEST_F(Scene3dTest, TheTypedNodeLookupTracesEachMissOnceAsItsCallersFailure) {
         {w->id, mesh.getid(), tdc::NODE_TYPE_OBJECT, &mesh, ""},  // a member of the family
         {w->id + 1000, mesh.getid(), tdc::NODE_TYPE_MESH, nullptr,
          "no window " + std::to_string(w->id + 1000)},
-        {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, "window " + wid + " has no mesh 2147483632"},
+        {w->id, 0x7FFFFFF0u, tdc::NODE_TYPE_MESH, nullptr, named + " has no mesh 2147483632"},
         {w->id, texture.getid(), tdc::NODE_TYPE_OBJECT, nullptr,
-         "node " + std::to_string(texture.getid()) + " of window " + wid + " is of type 3, not 5"},
+         "node " + std::to_string(texture.getid()) + " of " + named + " is of type 3, not 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);

@@ -13,6 +13,7 @@
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "tdn/create_window3d_params.h"
+#include "tdn/gpu_program.h"
 #include "tdn/script.h"
 #include "vk_renderer.h"
 #include "vk_test_support.h"
@@ -144,6 +145,30 @@ TEST_F(VkEngineTest, LiveCodingValidatesAnEditThroughGlslang) {
     EXPECT_EQ(vk(w)->gpu_program_spirv(data, 1), edited);
 }
 
+// A program made at run time that glslang refuses: glslang's message, with its line, is traced at
+// error level when the creation fails and is what the failed program answers as its log.
+TEST_F(VkEngineTest, ACreatedProgramThatGlslangRefusesSaysWhyAndKeepsTheMessage) {
+    tdn::Window3d* w = add_vk_window(4, 4);
+    ASSERT_NE(w, nullptr);
+    int id = 0;
+    EXPECT_FALSE(TDN_C_GpuProgram_Create(static_cast<int>(w->id), &id, "refused", kVertex, kBrokenPixel,
+                                         nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(id, 0);
+    const std::string traced = traces.line("GPU program refused - pixel shader error: ");
+    EXPECT_NE(traced.find("0:3: 'not_a_colour'"), std::string::npos) << traces.all();
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, "GPU program refused - pixel shader error: "), 1);
+    EXPECT_EQ(traces.count("GPU program refused - vertex shader error"), 0);
+
+    unsigned long long n = 0;
+    int listed = 0;
+    ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
+    ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
+    char log[4096] = {};
+    ASSERT_TRUE(tdn_gpu_program_get_info_log(static_cast<int>(w->id), listed, log, sizeof(log) - 1));
+    EXPECT_EQ(std::string(log).rfind("pixel: ", 0), 0u) << log;
+    EXPECT_NE(std::string(log).find("0:3: 'not_a_colour'"), std::string::npos) << log;
+}
+
 // A scene's mesh drawn as on OpenGL (a bound scene program, then the object rendered) reaches the
 // frame's image through a pass and a pipeline the renderer makes for it; a clear between two
 // draws ends that pass, a program with no Vulkan build draws nothing with one warning, and a live
@@ -156,20 +181,21 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
         "layout(location = 0) out vec4 c;\n"
         "void main() { gl_Position = vec4(tdn_Vertex.xy * 0.5, 0.5, 1.0); c = tdn_Color; }\n";
     const char* colour =
-        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\nvoid main() { o = c; }\n";
+        "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\nvoid main() { o = "
+        "c; }\n";
     tdn::GpuProgramRecord* quad_prog = program("quad_prog", vertex, colour);
     program("gl_prog", "#version 120\nvoid main() { gl_Position = gl_Vertex; }\n",
             "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
     add_lua_script("init_scene", tdn::SCRIPT_RUN_MODE_INIT,
-               "quad = td_mesh.create_quad(2, 2)\n"
-               "for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 0, 1, 0, 1) end\n"
-               "prog = td_node.getid('quad_prog')\ngl_prog = td_node.getid('gl_prog')\n");
+                   "quad = td_mesh.create_quad(2, 2)\n"
+                   "for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 0, 1, 0, 1) end\n"
+                   "prog = td_node.getid('quad_prog')\ngl_prog = td_node.getid('gl_prog')\n");
     add_lua_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
-               "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
-               "td_gpu_program.bind(gl_prog)\ntd_object.render(quad)\n"
-               "td_gpu_program.bind(prog)\ntd_object.render(quad)\n"
-               "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
-               "td_object.render(quad)\n");
+                   "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
+                   "td_gpu_program.bind(gl_prog)\ntd_object.render(quad)\n"
+                   "td_gpu_program.bind(prog)\ntd_object.render(quad)\n"
+                   "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
+                   "td_object.render(quad)\n");
     engine.core3d_compile_scene_window(static_cast<int>(w->id));  // gl_prog does not build
     for (int frame = 0; frame < 3; ++frame)
         ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
@@ -183,7 +209,8 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
     const std::string red =
         "#version 450\nlayout(location = 0) in vec4 c;\nlayout(location = 0) out vec4 o;\n"
         "void main() { o = vec4(1.0, 0.0, 0.0, 1.0); }\n";
-    ASSERT_TRUE(w->renderer->update_gpu_program_shader(core(quad_prog)->get_data(), 1, red.c_str(), red.size()));
+    ASSERT_TRUE(
+        w->renderer->update_gpu_program_shader(core(quad_prog)->get_data(), 1, red.c_str(), red.size()));
     ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
     EXPECT_EQ(pixel(presented(w), 16, 16), kRed);
     EXPECT_EQ(traces.count("refused"), 0) << traces.all();

@@ -37,7 +37,10 @@ bool VkRenderer::gpu_program_set_max_compiler_threads(u32 count) {
     return false;
 }
 
-const char* VkRenderer::gpu_program_get_info_log(GpuProgramData*) { return nullptr; }
+const char* VkRenderer::gpu_program_get_info_log(GpuProgramData* data) {
+    const char* log = data ? data->get_info_log() : nullptr;
+    return log && *log ? log : nullptr;
+}
 
 bool VkRenderer::gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
                                                          i32 location) {

@@ -27,7 +27,6 @@ std::unordered_map<const GpuProgramData*, u32>& live_data() {
     return *m;
 }
 
-
 // An empty text is no text: a stage without source.
 std::optional<std::string> text_of(const char* text, u64 length) {
     const size_t size = text ? ::strnlen(text, length) : 0;
@@ -84,6 +83,10 @@ bool build_gpu_program(Renderer* renderer, GpuProgram* program, const char* name
     if (renderer->gpu_program_create(data)) return true;
     if (const char* log = data->get_info_log(); log && *log)
         LogMgr::get().tracef_error("tdc::GpuProgramMgr: GPU program %s did not link: %s", shown, log);
+    else
+        // Nothing was linked: the program's log is then what its stages' compiles said, so that a
+        // caller asking the program why it failed reads the driver's messages.
+        data->set_info_log(program->get_shaders_info_log().c_str());
     return false;
 }
 
@@ -102,9 +105,10 @@ GpuProgramData::~GpuProgramData() {
 }
 
 int gpu_program_data_add_destroy_listener(std::function<void(const GpuProgramData*)> listener) {
-    return resource_add_destroy_listener([listener = std::move(listener)](ResourceKind kind, const void* object) {
-        if (kind == ResourceKind::GPU_PROGRAM) listener(static_cast<const GpuProgramData*>(object));
-    });
+    return resource_add_destroy_listener(
+        [listener = std::move(listener)](ResourceKind kind, const void* object) {
+            if (kind == ResourceKind::GPU_PROGRAM) listener(static_cast<const GpuProgramData*>(object));
+        });
 }
 
 void gpu_program_data_remove_destroy_listener(int handle) { resource_remove_destroy_listener(handle); }

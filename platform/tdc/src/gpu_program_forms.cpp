@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gpu_program_internal.h"
@@ -152,9 +153,14 @@ bool GpuProgram::run_compute_group_size(Renderer* renderer, u32 x, u32 y, u32 z,
 std::string GpuProgram::get_shaders_info_log() const {
     std::string all;
     for (u32 s = 0; s < kGpuShaderStageCount; ++s)
-        if (const char* log = data_->get_shader_info_log(s); log && *log)
-            all += std::string(kStageNames[s]) + ": " + log + "\n";
-    if (const char* link = data_->get_info_log(); link && *link) all += link;
+        if (const char* log = data_->get_shader_info_log(s); log && *log) {
+            // One line break after each log, whether or not the driver ended it with one.
+            std::string_view text(log);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+            all += std::string(kStageNames[s]) + ": " + std::string(text) + "\n";
+        }
+    // After a failed compile the program's log is a copy of the stage logs.
+    if (const char* link = data_->get_info_log(); link && *link && all != link) all += link;
     return all;
 }
 

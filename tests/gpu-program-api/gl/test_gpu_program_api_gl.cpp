@@ -19,6 +19,7 @@
 #include "engine/registry_records.h"
 #include "engine/scene_registry.h"
 #include "gpu-programs/gpu_test_support.h"
+#include "lua-libs/script_state.h"
 #include "smolv/smolv.h"
 #include "tdc/gpu_program.h"
 #include "tdn/gpu_program.h"
@@ -278,6 +279,26 @@ TEST_F(GpuProgramApiGl, DriverAndValidatorMessagesReachTheStageLogs) {
     ASSERT_TRUE(TDN_C_GpuProgram_GetNumOf(&n));
     ASSERT_TRUE(TDN_C_GpuProgram_GetId_ByIndex(n - 1, &listed));
     EXPECT_EQ(stage_log(listed, "vertex").rfind("SPIR-V validator: ", 0), 0u) << stage_log(listed, "vertex");
+}
+
+// A script's program that does not compile: the driver's message, with its line number, is traced
+// at error level when the creation fails, and the program, found by its name, answers it as its log.
+TEST_F(GpuProgramApiGl, AScriptsProgramThatDoesNotCompileSaysWhereAndKeepsTheMessage) {
+    tdn::test::ScriptState script;
+    const std::string result = script.eval(R"(
+local vs = "#version 330\nvoid main() {\n  gl_Position = vec4(0.0) oops\n}\n"
+local id = td_gpu_program.create_v2("typo", vs, [==[)" +
+                                           pixel_stage("1, 1, 1, 1") + R"(]==])
+return id .. "|" .. td_gpu_program.get_info_log(td_node.getid("typo")))");
+    script.reset();
+    const std::string traced = traces.line("GPU program typo - vertex shader error: ");
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, "GPU program typo - vertex shader error: 0:3("), 1)
+        << traces.all();
+    EXPECT_EQ(traces.count("GPU program typo - pixel shader error"), 0);
+    ASSERT_EQ(result.rfind("0|vertex: 0:3(", 0), 0u) << result;
+    // The log holds what the trace said.
+    const std::string message = traced.substr(traced.find("0:3("));
+    EXPECT_NE(result.find(message), std::string::npos) << result << "\n" << traced;
 }
 
 TEST_F(GpuProgramApiGl, FormsOfOtherApisAreRefusedWithTheirReason) {

@@ -189,7 +189,8 @@ public:
     // Stores the log up to `length` bytes or its first zero byte; null clears it.
     void set_shader_info_log(u32 stage, const char* text, u64 length);
     void clear_shader_info_logs();
-    // The link log of the last build; empty when there is none.
+    // The link log of the last build, or, when the build failed before linking, its stage logs
+    // (as GpuProgram::get_shaders_info_log gives them); empty when there is none.
     const char* get_info_log() const;
     void set_info_log(const char* text);
 

@@ -615,8 +615,8 @@ public:
     bool run_compute(Renderer* renderer, u32 x, u32 y, u32 z);
     bool run_compute_group_size(Renderer* renderer, u32 x, u32 y, u32 z, u32 size_x, u32 size_y, u32 size_z);
 
-    // Every stage's log under its stage name ("vertex: ...", one stage a line), then the link log;
-    // empty when there is none.
+    // Every stage's log under its stage name ("vertex: ...", one stage a line), then the link log
+    // unless it only repeats them; empty when there is none.
     std::string get_shaders_info_log() const;
 
     // Attribute names by index and the generic-vertex-attributes switch, kept per program and
@@ -715,5 +715,5 @@ private:
 // Particle systems, vertex pools and polylines.
 #include "tdc/particles.h"    // IWYU pragma: export
 #include "tdc/polyline.h"     // IWYU pragma: export
+#include "tdc/skybox.h"       // IWYU pragma: export
 #include "tdc/vertex_pool.h"  // IWYU pragma: export
-#include "tdc/skybox.h"  // IWYU pragma: export

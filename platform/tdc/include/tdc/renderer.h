@@ -195,7 +195,9 @@ public:
                                                            bool /*f*/) {
         return nullptr;
     }
-    virtual GpuRenderTarget* render_target_create_depth_only(RendererGpu*, u32, u32, bool, u32) { return nullptr; }
+    virtual GpuRenderTarget* render_target_create_depth_only(RendererGpu*, u32, u32, bool, u32) {
+        return nullptr;
+    }
     virtual GpuRenderTarget* render_target_create_depth_only_rect(RendererGpu*, u32, u32, bool, u32) {
         return nullptr;
     }
@@ -258,7 +260,7 @@ public:
     // Makes a program current, or none, as the core program's activate does.
     virtual bool set_current_gpu_program(GpuProgramData* data) = 0;
     virtual bool gpu_program_set_max_compiler_threads(u32 count) = 0;
-    // The link log of the program; null when there is none.
+    // The program's log (GpuProgramData::get_info_log); null when there is none.
     virtual const char* gpu_program_get_info_log(GpuProgramData* data) = 0;
     // Binds the name to the location and links again at once; recorded uniform values stay.
     virtual bool gpu_program_bind_vertex_attrib_location(GpuProgramData* data, const char* name,
@@ -347,8 +349,8 @@ public:
     virtual bool texture_update2d(TextureData*, i32 /*x*/, i32 /*y*/, i32 /*width*/, i32 /*height*/, bool) {
         return false;
     }
-    virtual bool update_gpu_memory_from_buffer(TextureData*, i32 /*x*/, i32 /*y*/, i32 /*width*/, i32 /*height*/,
-                                               i32 /*pixel_format*/, const void* /*bytes*/) {
+    virtual bool update_gpu_memory_from_buffer(TextureData*, i32 /*x*/, i32 /*y*/, i32 /*width*/,
+                                               i32 /*height*/, i32 /*pixel_format*/, const void* /*bytes*/) {
         return false;
     }
     // Makes the texture's GPU copy colour buffer `index` of the target; the buffer stays while the
@@ -386,7 +388,9 @@ public:
     // Binds a uniform, storage or atomic-counter buffer to the indexed binding point `index` of
     // its target; the range form binds [offset, offset + size) of it.
     virtual bool buffer_bind_base(BufferObject* buffer, u32 index) = 0;
-    virtual bool buffer_bind_range(BufferObject*, u32 /*index*/, u64 /*offset*/, u64 /*size*/) { return false; }
+    virtual bool buffer_bind_range(BufferObject*, u32 /*index*/, u64 /*offset*/, u64 /*size*/) {
+        return false;
+    }
     // Binds the buffer to its target's general binding (false: puts no buffer there).
     virtual bool buffer_bind(BufferObject*, bool /*bind*/) { return false; }
     // The layout the next draws read their vertices with (tdc/vertex_layout.h), checked and kept
@@ -748,11 +752,12 @@ public:
     virtual TextureSampler* texture_sampler_get_by_id(u32 id) { return nullptr; }
     virtual u32 descriptorset_create(RendererGpu* gpu) { return 0; }
     virtual void descriptorset_kill(u32 ds) {}
-    virtual u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) {
+    virtual u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
+                                                      i32 stages) {
         return kNoDescriptorHandle;
     }
-    virtual bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
-                                                          i32 stages) {
+    virtual bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer,
+                                                          u64 binding, i32 stages) {
         return false;
     }
     virtual u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler,
@@ -767,8 +772,8 @@ public:
     virtual u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) {
         return kNoDescriptorHandle;
     }
-    virtual bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
-                                                             TextureSampler* sampler) {
+    virtual bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element,
+                                                             TextureData* texture, TextureSampler* sampler) {
         return false;
     }
     // A render target's colour buffer `index`, sampled as a texture.
@@ -776,8 +781,9 @@ public:
                                                     TextureSampler* sampler, u64 binding, i32 stages) {
         return kNoDescriptorHandle;
     }
-    virtual bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, GpuRenderTarget* target, u64 index,
-                                                        TextureSampler* sampler, u64 binding, i32 stages) {
+    virtual bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, GpuRenderTarget* target,
+                                                        u64 index, TextureSampler* sampler, u64 binding,
+                                                        i32 stages) {
         return false;
     }
     // A storage image: a free-standing one by id, or a texture, or a render target's colour buffer
@@ -796,8 +802,8 @@ public:
     virtual u64 descriptorset_add_raytracing_storage_image(u32 ds, u64 raytracing, u64 binding, i32 stages) {
         return kNoDescriptorHandle;
     }
-    virtual bool descriptorset_update_raytracing_storage_image(u32 ds, u64 handle, u64 raytracing, u64 binding,
-                                                               i32 stages) {
+    virtual bool descriptorset_update_raytracing_storage_image(u32 ds, u64 handle, u64 raytracing,
+                                                               u64 binding, i32 stages) {
         return false;
     }
     virtual u64 descriptorset_add_raytracing_tlas(u32 ds, u64 raytracing, u64 binding, i32 stages) {
@@ -824,16 +830,22 @@ public:
     virtual bool descriptorset_update(u32 ds) { return false; }
     // On the current command list, with the bound pipeline's layout.
     virtual bool descriptorset_bind(u32 ds) { return false; }
-    virtual bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) { return false; }
+    virtual bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) {
+        return false;
+    }
     // `size` bytes (4, 16 or 64) on the list, or on the current one for none.
-    virtual void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) {}
+    virtual void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset,
+                               i32 stages) {}
 
     // ---- Storage images and image copies ----
     // Free-standing storage images on a GPU, ids from 1 (0 for none made); the formats offered for
     // storage are R8G8B8A8 and the float formats. The texture copy's first argument is unused.
-    virtual i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) { return 0; }
+    virtual i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) {
+        return 0;
+    }
     virtual void vk_kill_storage_image(RendererGpu* gpu, i32 id) {}
-    virtual bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height, PIXEL_FORMAT format) {
+    virtual bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height,
+                                                    PIXEL_FORMAT format) {
         return false;
     }
     virtual bool vk_gpu_render_target_copy_from_raytracing_storage_image(GpuRenderTarget* target, u64 index,
@@ -847,10 +859,14 @@ public:
         return false;
     }
     // The first target's colour buffer `index` into the second's.
-    virtual bool render_target_copy_color(GpuRenderTarget* from, GpuRenderTarget* to, u64 index) { return false; }
+    virtual bool render_target_copy_color(GpuRenderTarget* from, GpuRenderTarget* to, u64 index) {
+        return false;
+    }
     // Layout codes: IMAGE_LAYOUT in tdc/explicit_api.h. The renderer still moves the image to the
     // layout each later use needs.
-    virtual bool render_target_update_color_layout(GpuRenderTarget* target, u64 index, i32 layout) { return false; }
+    virtual bool render_target_update_color_layout(GpuRenderTarget* target, u64 index, i32 layout) {
+        return false;
+    }
 
     // ---- Texture samplers and the Direct3D 12 extras ----
     // Filter codes: 1 nearest, 2 linear, 3 linear with linear mipmaps; address codes: 1 repeat,
@@ -868,10 +884,12 @@ public:
     virtual void d3d12_set_graphics_root_constant_u32(u32 index, u32 value) {}
     virtual bool d3d12_bind_framebuffer(CommandList* list) { return false; }
     // The text facility: fonts by id (0 for none made), texts queued per font with a counter each.
-    virtual i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b, u64 number) {
+    virtual i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b,
+                                  u64 number) {
         return 0;
     }
-    virtual void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6, const char* text) {}
+    virtual void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6,
+                                     const char* text) {}
     virtual void d3d12_font_reset_all_text_counters() {}
     virtual void d3d12_font_reset_text_counter(i32 font) {}
 
