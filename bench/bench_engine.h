@@ -8,7 +8,7 @@
 #include "tdn/app_engine.h"
 
 namespace tdn {
-struct Kernel;
+class Kernel;
 }
 
 namespace bench {

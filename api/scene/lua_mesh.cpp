@@ -52,7 +52,7 @@ using in_shape_count = in_saturated_i32;
 // Creators and updates listed under two names.
 constexpr lua_CFunction create_plane =
     entry<TDN_C_Mesh_Create_Plane, fixed<0>, out_i32, in_f32, in_f32, in_shape_count, in_shape_count,
-          fixed<0.0f>, fixed<0.0f>, fixed<0.0f>>;
+          fixed_f32<f32_bits(0.0f)>, fixed_f32<f32_bits(0.0f)>, fixed_f32<f32_bits(0.0f)>>;
 constexpr lua_CFunction create_torus =
     entry<TDN_C_Mesh_Create_Torus, fixed<0>, out_i32, in_f32, in_f32, in_shape_count>;
 constexpr lua_CFunction create_sphere =
@@ -150,7 +150,8 @@ const tdn::lua::LibEntry entries[] = {
     {"create_terrain", create_terrain},
     {"ribbon_create", entry<tdn_mesh_create_ribbon, fixed<0>, out_i32, in_f32>},
     {"ribbon_add_point", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,
-                               fixed<1.0f>, fixed<1.0f>, fixed<1.0f>, fixed<1.0f>, out<u64>>},
+                               fixed_f32<f32_bits(1.0f)>, fixed_f32<f32_bits(1.0f)>,
+                               fixed_f32<f32_bits(1.0f)>, fixed_f32<f32_bits(1.0f)>, out<u64>>},
     {"ribbon_add_point_v2", entry<tdn_mesh_ribbon_add_point, fixed<0>, in_i32, in_f32, in_f32, in_f32, in_f32,
                                   in_f32, in_f32, in_f32, in_f32, out<u64>>},
     {"ribbon_set_cross_vector",

@@ -36,6 +36,7 @@
 #include <lua.hpp>
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -278,7 +279,15 @@ struct in_size : kind {
 
 template <auto V>
 struct fixed : kind {
+    static_assert(!std::is_floating_point_v<decltype(V)>, "a float constant is written fixed_f32");
     static constexpr auto arg() { return V; }
+};
+// A float constant, given by its bits: not every compiler takes a float as a template argument.
+// fixed_f32<f32_bits(0.5f)> passes 0.5f.
+constexpr u32 f32_bits(f32 value) { return std::bit_cast<u32>(value); }
+template <u32 Bits>
+struct fixed_f32 : kind {
+    static constexpr f32 arg() { return std::bit_cast<f32>(Bits); }
 };
 // Entries without a window argument act on the calling thread's window.
 using current_window = fixed<0>;

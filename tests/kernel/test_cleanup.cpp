@@ -154,7 +154,6 @@ TEST_F(CleanupTest, ScriptThreadLocksAreDestroyedWithoutReleaseEvenWhenHeld) {
 }
 
 TEST_F(CleanupTest, ScriptThreadsMayAddToTheKernelListsWhileTheHostReadsThem) {
-    std::atomic<bool> stop{false};
     for (int t = 0; t < 4; ++t)
         ASSERT_TRUE(tdn::kernel_start_script_thread(
             &kernel(),

@@ -345,4 +345,25 @@ TEST_F(LuaState, SizesAreReadWholeAndOneThatDoesNotFitCallsNothing) {
     lua_pop(L, 1);
 }
 
+// Float constants are written by their bits; the function gets the float itself, sign and all.
+f32 fixed_floats[3];
+void float_probe(f32 a, f32 b, f32 c) {
+    fixed_floats[0] = a;
+    fixed_floats[1] = b;
+    fixed_floats[2] = c;
+}
+
+TEST_F(LuaState, FloatConstantsReachTheFunctionAsWritten) {
+    using namespace tdn::lua;
+    constexpr f32 tiny = std::numeric_limits<f32>::denorm_min();
+    lua_register(L, "floats",
+                 (entry<float_probe, fixed_f32<f32_bits(0.5f)>, fixed_f32<f32_bits(-0.0f)>,
+                        fixed_f32<f32_bits(tiny)>>));
+    EXPECT_EQ(eval(L, "return select('#', floats(9, 9, 9))"), "0");  // reads no argument, pushes nothing
+    EXPECT_EQ(fixed_floats[0], 0.5f);
+    EXPECT_EQ(fixed_floats[1], 0.0f);
+    EXPECT_TRUE(std::signbit(fixed_floats[1]));
+    EXPECT_EQ(fixed_floats[2], tiny);
+}
+
 }  // namespace

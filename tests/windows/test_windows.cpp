@@ -77,7 +77,8 @@ TEST(CreateWindow3dParams, CopiesOwnTheirTextsAndMovesHandThemOver) {
     move_assigned = std::move(moved);
     EXPECT_EQ(move_assigned.vk_instance_layers, texts);
     EXPECT_EQ(moved.vk_instance_layers, nullptr);
-    move_assigned = move_assigned;  // self-assignment keeps the texts
+    const create_window3d_params& same = move_assigned;  // through a reference: no warning
+    move_assigned = same;                                // self-assignment keeps the texts
     EXPECT_EQ(move_assigned.vk_instance_layers, texts);
 }
 

@@ -88,15 +88,13 @@ bool VkRenderer::gpu_program_set_uniform_subroutines(GpuProgramData* data, u32, 
         false);
 }
 u64 VkRenderer::gpu_program_get_uniform_block_size(GpuProgramData* data, const char*, u32) {
-    (tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_size (program %u): no uniforms by name",
-                  data ? data->get_id() : 0),
-     false);
+    tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_size (program %u): no uniforms by name",
+                 data ? data->get_id() : 0);
     return 0;
 }
 u32 VkRenderer::gpu_program_get_uniform_block_binding(GpuProgramData* data, u32) {
-    (tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_binding (program %u): no uniforms by name",
-                  data ? data->get_id() : 0),
-     false);
+    tracef_debug("Vulkan renderer: gpu_program_get_uniform_block_binding (program %u): no uniforms by name",
+                 data ? data->get_id() : 0);
     return 0xFFFFFFFFu;
 }
 bool VkRenderer::gpu_program_set_uniform_block_binding(GpuProgramData* data, u32, u32) {
@@ -125,9 +123,8 @@ bool VkRenderer::gpu_program_get_uniform_array_stride(GpuProgramData* data, cons
             false);
 }
 u32 VkRenderer::gpu_program_get_interface_block_index(GpuProgramData* data, const char*, const char*) {
-    (tracef_debug("Vulkan renderer: gpu_program_get_interface_block_index (program %u): no uniforms by name",
-                  data ? data->get_id() : 0),
-     false);
+    tracef_debug("Vulkan renderer: gpu_program_get_interface_block_index (program %u): no uniforms by name",
+                 data ? data->get_id() : 0);
     return 0xFFFFFFFFu;
 }
 

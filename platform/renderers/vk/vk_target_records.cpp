@@ -12,7 +12,6 @@ namespace tdc {
 
 namespace {
 
-constexpr VkImageLayout kColourLayout = VkTargets::kColourLayout;
 constexpr VkImageLayout kWindowLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
 constexpr VkImageLayout kDepthLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
 
