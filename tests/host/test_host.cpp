@@ -412,6 +412,63 @@ TEST_F(HostTest, EndlessScriptsAreInterruptedBySigint) {
     }
 }
 
+// Work that goes on for far longer than a run's grace in native code, where no script interrupt
+// reaches: a step of an n-body simulation of 150,000 bodies (some 2e10 pairs), and a Lua pattern
+// match that backtracks through some 1e15 steps in the string library.
+constexpr const char* kNbodyStep = "td_vertex_pool.nbody_run_gravitational_simulation_step(bodies, 0.01, 1)";
+constexpr const char* kBacktrackingMatch = "string.find(('a'):rep(3000), ('a*'):rep(6) .. 'b')";
+
+// A scene whose third frame (or whose stop) runs the work after making the file "started".
+std::string stuck_scene(const std::string& mode, const std::string& work) {
+    const std::string step = "local f = io.open('started', 'w') f:close()\n" + work + "\n";
+    return "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n"
+           "  <script name=\"setup\" run_mode=\"INIT\" language=\"LUA\"><raw_data><![CDATA[\n"
+           "bodies = td_vertex_pool.nbody_create(150000)\n"
+           "]]></raw_data></script>\n"
+           "  <script name=\"step\" run_mode=\"" +
+           mode + "\" language=\"LUA\"><raw_data><![CDATA[\n" +
+           (mode == "FRAME" ? "frames = (frames or 0) + 1\nif frames == 3 then\n" + step + "end\n" : step) +
+           "]]></raw_data></script>\n</tordane>\n";
+}
+
+// A frame or a stop held in native code past the run's time (or past the signal) ends the process
+// five seconds later: it says why, prints the summary of the frames that ended and exits with 3.
+TEST_F(HostTest, AFrameOrStopHeldInNativeCodeEndsTheProcessAfterItsGrace) {
+    struct Case {
+        const char* mode;
+        const char* work;
+        bool signal;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"FRAME", kNbodyStep, false, "tordane: frame 3 did not end 5 s after the run's time was up"},
+        {"FRAME", kNbodyStep, true, "tordane: frame 3 did not end 5 s after the stop signal"},
+        {"FRAME", kBacktrackingMatch, false, "tordane: frame 3 did not end 5 s after the run's time was up"},
+        {"TERMINATE", kBacktrackingMatch, false,
+         "tordane: the engine's stop did not end 5 s after the run's time was up"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.mode) + " " + c.work + (c.signal ? " with a signal" : "");
+        fs::remove(dir_ / "started");
+        std::ofstream(dir_ / "stuck.xml") << stuck_scene(c.mode, c.work);
+        const std::vector<std::string> args = {"--seconds", c.signal ? "600" : "1", "--renderer", "null",
+                                               (dir_ / "stuck.xml").string()};
+        const Result r = c.signal ? run_interrupted(args, "started") : run(args);
+        EXPECT_EQ(r.status, 3) << what << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << what << "\n" << r.err;
+        long frames = 0;
+        long errors = 0;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
+        EXPECT_EQ(errors, 0) << what << "\n" << r.out << r.err;
+        if (c.mode != std::string("FRAME")) continue;
+        // The frames that ended, and a time past the grace: the run was given up on, not finished.
+        EXPECT_EQ(frames, 2) << what;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(frames in ([0-9.]+) s)")));
+        EXPECT_GE(std::stod(m[1]), 5.0) << what << "\n" << r.out;
+    }
+}
+
 // A script that asks to stop the demo ends the run after that frame, long before its time.
 TEST_F(HostTest, StopDemoEndsTheRunAfterThatFrame) {
     for (const char* library : {"td_app", "td_utils"}) {
