@@ -75,10 +75,13 @@ const char* usage_text() {
            "SIGINT or SIGTERM ends the run after the frame under way and interrupts the scripts running\n"
            "then. A script that holds a frame or the engine's stop a second after the time is up (or\n"
            "after the signal) is interrupted, and the run ends as usual. A script that asks to stop the\n"
-           "demo ends the run after that frame.\n"
+           "demo ends the run after that frame. A frame, loading or stop still going on 5 seconds after\n"
+           "the time is up (or after the signal), in native code that no interrupt reaches, ends the\n"
+           "process with the summary so far and exit status 3.\n"
            "\n"
            "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed or (with\n"
-           "--strict) errors were reported, 2 for a wrong command line or --window without a display.\n";
+           "--strict) errors were reported, 2 for a wrong command line or --window without a display,\n"
+           "3 when a frame, loading or stop did not end in time.\n";
 }
 
 ParseResult parse_options(int argc, char** argv, Options* o, std::string* error) {

@@ -1,7 +1,10 @@
 #include "host_watchdog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "tdn/app_engine.h"
 
@@ -27,8 +30,12 @@ std::int64_t seconds_to_ns(double seconds) {
 
 }  // namespace
 
-Watchdog::Watchdog(tdn::AppEngine& engine, double seconds)
-    : engine_(engine), seconds_(seconds), deadline_ns_(kNever), step_ns_(now_ns()) {
+Watchdog::Watchdog(tdn::AppEngine& engine, double seconds, Report report)
+    : engine_(engine),
+      seconds_(seconds),
+      report_(std::move(report)),
+      deadline_ns_(kNever),
+      step_ns_(now_ns()) {
     g_engine.store(&engine);
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
@@ -60,16 +67,42 @@ void Watchdog::frames_begin() {
     const std::int64_t length = seconds_to_ns(seconds_);
     deadline_ns_.store(length == kNever ? kNever : now + length);
     step_ns_.store(now);
+    phase_.store(Phase::frames);
 }
 
-void Watchdog::frame_begins() { step_ns_.store(now_ns()); }
+void Watchdog::frame_begins() {
+    frames_begun_.fetch_add(1);
+    step_ns_.store(now_ns());
+}
 
-void Watchdog::stop_begins() { step_ns_.store(now_ns()); }
+void Watchdog::stop_begins() {
+    step_ns_.store(now_ns());
+    phase_.store(Phase::stop);
+}
 
 bool Watchdog::signalled() const { return g_signalled.load(); }
 
+void Watchdog::give_up(bool signalled) {
+    const Phase phase = phase_.load();
+    const char* why = signalled ? "the stop signal" : "the run's time was up";
+    if (phase == Phase::frames) {
+        std::fprintf(stderr,
+                     "tordane: frame %llu did not end %.0f s after %s (interrupting its scripts did not end "
+                     "it); ending the process\n",
+                     static_cast<unsigned long long>(frames_begun_.load()), kGiveUpSeconds, why);
+    } else {
+        std::fprintf(stderr, "tordane: %s did not end %.0f s after %s; ending the process\n",
+                     phase == Phase::stop ? "the engine's stop" : "loading the demo", kGiveUpSeconds, why);
+    }
+    if (report_) report_(phase);
+    std::fflush(nullptr);
+    // Neither destructors nor exit handlers: they would wait for the stuck thread or free what it uses.
+    std::_Exit(kStuckExitStatus);
+}
+
 void Watchdog::watch() {
     const auto grace = static_cast<std::int64_t>(kGraceSeconds * 1e9);
+    const auto give_up_after = static_cast<std::int64_t>(kGiveUpSeconds * 1e9);
     std::int64_t signalled_ns = kNever;
     std::int64_t raised_ns = 0;
     std::unique_lock lock(mutex_);
@@ -80,8 +113,10 @@ void Watchdog::watch() {
         if (g_signalled.load() && signalled_ns == kNever) signalled_ns = now;
         const std::int64_t up = std::min(deadline_ns_.load(), signalled_ns);
         if (now < up) continue;
-        // Held since the time was up, or since the step began or the last request if later.
-        if (now - std::max({up, step_ns_.load(), raised_ns}) < grace) continue;
+        // Held since the time was up, or since the step began if later.
+        const std::int64_t held = now - std::max(up, step_ns_.load());
+        if (held >= give_up_after) give_up(signalled_ns <= deadline_ns_.load());
+        if (held < grace || now - raised_ns < grace) continue;
         engine_.request_script_interrupt();
         raised_ns = now;
     }

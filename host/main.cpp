@@ -83,11 +83,53 @@ constexpr MessageList kMessageLists[] = {
      &tdn::AppEngine::log_messages_script_python_get, true},
 };
 
-u32 error_count(tdn::AppEngine& e) {
-    u32 errors = g_error_traces.load(std::memory_order_relaxed);
+// The entries of the lists whose errors were not traced as errors.
+u32 listed_error_count(tdn::AppEngine& e) {
+    u32 errors = 0;
     for (const MessageList& list : kMessageLists)
         if (!list.traced_as_error) errors += (e.*list.count)();
     return errors;
+}
+
+u32 error_count(tdn::AppEngine& e) {
+    return g_error_traces.load(std::memory_order_relaxed) + listed_error_count(e);
+}
+
+// What the summary reports, kept where the watchdog can read it while a frame is stuck: the lists
+// belong to the engine's thread, so their count is taken after each frame.
+struct Progress {
+    std::atomic<u64> frames{0};
+    std::atomic<i64> start_ns{0};
+    std::atomic<u32> listed_errors{0};
+    std::atomic<bool> summarised{false};
+};
+Progress g_progress;
+
+i64 steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void note_frame(tdn::AppEngine& e, u64 frames) {
+    g_progress.listed_errors.store(listed_error_count(e));
+    g_progress.frames.store(frames);
+}
+
+// "tordane: N frames in S s, R fps average, E errors", once: by the run, or by the watchdog when it
+// ends a stuck run.
+void print_summary(u64 frames, double seconds, u32 errors) {
+    if (g_progress.summarised.exchange(true)) return;
+    const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
+    std::printf("tordane: %llu frames in %.2f s, %.1f fps average, %u errors\n",
+                static_cast<unsigned long long>(frames), seconds, rate, errors);
+}
+
+// The watchdog's report of a run it ends: the frames that ended and the errors counted so far.
+void report_stuck_run(const host::Options& o, host::Watchdog::Phase phase) {
+    if (o.quiet || phase == host::Watchdog::Phase::stop) return;
+    const i64 start = g_progress.start_ns.load();
+    const double seconds = start ? static_cast<double>(steady_ns() - start) / 1e9 : 0.0;
+    print_summary(g_progress.frames.load(), seconds,
+                  g_error_traces.load(std::memory_order_relaxed) + g_progress.listed_errors.load());
 }
 
 u32 message_count(tdn::AppEngine& e) {
@@ -206,6 +248,7 @@ u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screen
     const bool status = !o.quiet && isatty(STDERR_FILENO);
     watchdog.frames_begin();
     const Clock::time_point start = Clock::now();
+    g_progress.start_ns.store(steady_ns());
     Clock::time_point last = start;
     Clock::time_point last_status = start;
     u64 frames = 0;
@@ -221,6 +264,7 @@ u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screen
         watchdog.frame_begins();
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
         ++frames;
+        note_frame(e, frames);
         if (o.every > 0 && frames % o.every == 0) {
             char name[32];
             std::snprintf(name, sizeof(name), "frame_%06llu.png", static_cast<unsigned long long>(frames));
@@ -273,7 +317,7 @@ int run_engine(Run& run) {
         return 1;
     }
     // Until the engine is cleaned up: a script that holds its stop is interrupted too.
-    host::Watchdog watchdog(e, o.seconds);
+    host::Watchdog watchdog(e, o.seconds, [&o](host::Watchdog::Phase phase) { report_stuck_run(o, phase); });
     if (!o.log_dir.empty()) {
         e.init_scripting_traces(in_dir(o.log_dir, kScriptingTraceFile).c_str(), false);
         e.log_messages_init(in_dir(o.log_dir, kMessagesFile).c_str(), false);
@@ -322,11 +366,7 @@ int run_engine(Run& run) {
     if (!screenshots_ok) status = 1;
 
     const u32 errors = error_count(e);
-    if (!o.quiet) {
-        const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
-        std::printf("tordane: %llu frames in %.2f s, %.1f fps average, %u errors\n",
-                    static_cast<unsigned long long>(frames), seconds, rate, errors);
-    }
+    if (!o.quiet) print_summary(frames, seconds, errors);
     const u32 messages = message_count(e);
     if (errors || messages) print_messages(e);
     if (o.strict && (errors || messages)) status = 1;

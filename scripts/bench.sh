@@ -117,6 +117,8 @@ for count in (40000, 100000):
     per_record(f"Wren fiber chain: {count:,} per fiber vs 10,000", "Wren/fiber_chain", 10000, count, 1.3)
 # Linear in the number of entries: the time per entry at 16,000 against that at 1,000.
 per_record("zip scene search per entry (16,000 / 1,000)", "ZipScene/find", 1000, 16000, 1.5)
+per_record("ribbon add_point per point (16,000 / 1,000)", "Ribbon/add_points", 1000, 16000, 1.5)
+per_record("particle step per particle (100,000 / 10,000)", "ParticleStep/fill_and_empty", 10000, 100000, 1.5)
 fps = {"tordane": [], "egl_frame": []}
 for text in open(sys.argv[1]):
     m = re.match(r"(tordane|egl_frame): .* ([0-9.]+) fps average", text)

@@ -1,6 +1,8 @@
 // The exported particle-system family.
 #include "tdn/ps.h"
 
+#include <cmath>
+
 #include "api/scene/points_lookup.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
@@ -154,6 +156,9 @@ bool tdn_ps_get_num_alive_particles(int, int ps, u64* count) {
 bool tdn_ps_emitter_set_particle_rate_and_speed(int window, int id, float rate, float speed) {
     tdc::ParticleEmitter* e = emitter(window, id);
     if (!e) return false;
+    // A finite rate, however large, spawns at most the pool's room a step.
+    if (!std::isfinite(rate))
+        return TDN_FAIL("the particle rate %g is not a finite number", static_cast<double>(rate));
     e->set_particle_rate(rate);
     e->set_particle_speed(speed);
     return true;

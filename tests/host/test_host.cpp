@@ -1,134 +1,21 @@
 // tordane run as a process on the demos and on scenes made here: exit status, summary, messages,
-// log files, screenshot pixels, and how runs end (time, frames, stop requests, signals).
+// log files and screenshot pixels (how runs end is in test_host_run_endings.cpp).
 
-#include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include "host/host_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Rgba = std::array<int, 4>;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    Rgba at(int x, int y) const {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-constexpr int kGuardSeconds = 180;
-
-class HostTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TDN_TEST_BINARY_DIR) / "runs" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    // Runs tordane with the arguments (each quoted) in the test's directory. A run that hangs is
-    // killed by the guard: its status is then 137.
-    Result run(const std::vector<std::string>& args) {
-        std::string command = "cd " + quoted(dir_.string()) + " && timeout -s KILL " +
-                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
-        for (const auto& a : args) command += " " + quoted(a);
-        command += " >out.txt 2>err.txt";
-        Result r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_text(dir_ / "out.txt");
-        r.err = read_text(dir_ / "err.txt");
-        return r;
-    }
-
-    // Runs tordane in the background until the file `marker` appears in the test's directory (a
-    // script made it), then sends it SIGINT and waits for it.
-    Result run_interrupted(const std::vector<std::string>& args, const char* marker) {
-        std::string command = "cd " + quoted(dir_.string()) + " && (timeout -s KILL " +
-                              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
-        for (const auto& a : args) command += " " + quoted(a);
-        command += " >out.txt 2>err.txt & pid=$!; for i in $(seq 1 3000); do [ -e " + quoted(marker) +
-                   " ] && break; sleep 0.05; done; kill -INT $pid; wait $pid)";
-        Result r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_text(dir_ / "out.txt");
-        r.err = read_text(dir_ / "err.txt");
-        return r;
-    }
-
-    Image load_png(const fs::path& path) {
-        Image img;
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
-        if (!data) return img;
-        img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-        stbi_image_free(data);
-        return img;
-    }
-
-    static std::string demo(const char* name) { return std::string(TDN_DEMOS_DIR) + "/" + name; }
-
-    // The zip demo, built from its sources.
-    std::string zip_demo() {
-        const fs::path zip = dir_ / "zip_demo.zip";
-        const std::string command =
-            "cd " + quoted(demo("zip")) + " && zip -q " + quoted(zip.string()) + " scene.xml frame.lua";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return zip.string();
-    }
-
-    fs::path dir_;
-};
-
-// "tordane: N frames in S s, R fps average, E errors"; the frame and error counts.
-bool summary(const std::string& out, long* frames, long* errors) {
-    static const std::regex line(R"(tordane: (\d+) frames in [0-9.]+ s, [0-9.]+ fps average, (\d+) errors)");
-    std::smatch m;
-    if (!std::regex_search(out, m, line)) return false;
-    *frames = std::stol(m[1]);
-    *errors = std::stol(m[2]);
-    return true;
-}
+using namespace host_test;
 
 void expect_near(const Rgba& got, const Rgba& want, const std::string& where) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 2) << where << " channel " << i;
@@ -377,109 +264,6 @@ TEST_F(HostTest, AZipSceneIsFoundWithTheArchiveOpenedOnce) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(load_png(dir_ / "shot.png").width, 24) << "the scene was found";
     EXPECT_EQ(opens, 1);
-}
-
-// A scene with one script of a run mode in a language, and a Lua FRAME script (first) that leaves
-// the file "started" in the directory at its first run.
-std::string looping_scene(const std::string& mode, const std::string& language, const std::string& body) {
-    const std::string mark_mode = mode == "INIT" ? "INIT" : "FRAME";
-    return "<tordane>\n  <window name=\"main\" width=\"32\" height=\"32\" />\n"
-           "  <script name=\"mark\" run_mode=\"" +
-           mark_mode +
-           "\" language=\"LUA\"><raw_data><![CDATA[\n"
-           "if not marked then local f = io.open(\"started\", \"w\") f:close() marked = true end\n"
-           "]]></raw_data></script>\n"
-           "  <script name=\"loop\" run_mode=\"" +
-           mode + "\" language=\"" + language + "\"><raw_data><![CDATA[\n" + body +
-           "\n]]></raw_data></script>\n</tordane>\n";
-}
-
-struct LoopCase {
-    const char* mode;
-    const char* language;
-    const char* body;
-};
-const LoopCase kLoops[] = {
-    {"INIT", "LUA", "while true do end"},
-    {"FRAME", "LUA", "while true do pcall(function() while true do end end) end"},
-    {"FRAME", "LUA", "td_utils.exe_string('while true do end')"},
-    {"TERMINATE", "LUA", "while true do end"},
-    {"INIT", "WREN", "while (true) {}"},
-    {"FRAME", "WREN", "while (true) {}"},
-    {"TERMINATE", "WREN", "while (true) {}"},
-};
-
-// An endless script of any run mode neither holds the run past its time nor keeps it from ending:
-// it is interrupted, and the run ends as usual with its summary.
-TEST_F(HostTest, EndlessScriptsAreInterruptedWhenTheTimeIsUp) {
-    for (const LoopCase& c : kLoops) {
-        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
-        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
-        const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "loop.xml").string()});
-        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
-        long frames = 0;
-        long errors = 0;
-        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
-        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
-    }
-}
-
-// The engine's stop waits for its script threads; one that never returns is interrupted there.
-TEST_F(HostTest, AScriptThreadThatNeverReturnsIsInterruptedAtTheStop) {
-    std::ofstream(dir_ / "thread.xml") << R"(<tordane>
-  <window name="main" width="32" height="32" />
-  <script name="start" run_mode="INIT" language="LUA"><raw_data><![CDATA[
-td_utils.exe_script_v2("spin", 1, 0)
-]]></raw_data></script>
-  <script name="spin" run_mode="ZOMBIE" language="LUA"><raw_data><![CDATA[
-while true do end
-]]></raw_data></script>
-</tordane>
-)";
-    const Result r = run({"--seconds", "1", "--renderer", "null", (dir_ / "thread.xml").string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    long frames = 0;
-    long errors = 0;
-    EXPECT_TRUE(summary(r.out, &frames, &errors)) << r.out;
-    EXPECT_NE((r.out + r.err).find("SCRIPT:[\"spin\"] > [string \"spin\"]:3: script interrupted"),
-              std::string::npos)
-        << r.out << r.err;
-}
-
-TEST_F(HostTest, EndlessScriptsAreInterruptedBySigint) {
-    for (const LoopCase& c : kLoops) {
-        const std::string what = std::string(c.language) + " " + c.mode + ": " + c.body;
-        fs::remove(dir_ / "started");
-        std::ofstream(dir_ / "loop.xml") << looping_scene(c.mode, c.language, c.body);
-        const Result r = run_interrupted(
-            {"--seconds", "600", "--renderer", "null", (dir_ / "loop.xml").string()}, "started");
-        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
-        long frames = 0;
-        long errors = 0;
-        EXPECT_TRUE(summary(r.out, &frames, &errors)) << what << "\n" << r.out;
-        EXPECT_NE((r.out + r.err).find("script interrupted"), std::string::npos) << what << "\n" << r.out;
-    }
-}
-
-// A script that asks to stop the demo ends the run after that frame, long before its time.
-TEST_F(HostTest, StopDemoEndsTheRunAfterThatFrame) {
-    for (const char* library : {"td_app", "td_utils"}) {
-        std::ofstream(dir_ / "stop.xml") << R"(<tordane>
-  <window name="main" width="32" height="32" />
-  <script name="count" run_mode="FRAME" language="LUA"><raw_data><![CDATA[
-frames = (frames or 0) + 1
-if frames == 3 then )" << library << R"(.stop_demo() end
-]]></raw_data></script>
-</tordane>
-)";
-        const Result r = run({"--seconds", "600", "--renderer", "null", (dir_ / "stop.xml").string()});
-        EXPECT_EQ(r.status, 0) << r.err;
-        long frames = 0;
-        long errors = -1;
-        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
-        EXPECT_EQ(frames, 3) << library;
-        EXPECT_EQ(errors, 0) << r.out;
-    }
 }
 
 // A FRAME script that doubles a string past the Lua memory limit fails with Lua's memory error,

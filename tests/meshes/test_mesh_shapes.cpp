@@ -460,6 +460,94 @@ TEST_F(MeshShapeCreation, DeprecatedEntriesWarnOnEveryCall) {
     EXPECT_TRUE(at(plain, tdc::LogLevel::warning).empty());
 }
 
+// Where two meshes' storage or bounding volumes first differ; empty when they hold the same.
+std::string difference(tdc::Mesh& a, tdc::Mesh& b) {
+    const tdc::MeshData* x = a.get_mesh_data();
+    const tdc::MeshData* y = b.get_mesh_data();
+    if (x->num_vertices() != y->num_vertices() || x->num_faces() != y->num_faces())
+        return "counts " + std::to_string(x->num_vertices()) + "/" + std::to_string(x->num_faces()) +
+               " and " + std::to_string(y->num_vertices()) + "/" + std::to_string(y->num_faces());
+    if (x->separate() != y->separate() || x->faces_32bit() != y->faces_32bit()) return "layouts";
+    for (u32 attrib = 0; attrib < tdc::MESH_ATTRIB_COUNT; ++attrib)
+        if (x->components(attrib) != y->components(attrib)) return "components of " + std::to_string(attrib);
+    for (u64 i = 0; i < x->num_vertices(); ++i)
+        for (u32 attrib = 0; attrib < tdc::MESH_ATTRIB_COUNT; ++attrib) {
+            f32 u[4], v[4];
+            x->get_vertex(i, attrib, u);
+            y->get_vertex(i, attrib, v);
+            for (int c = 0; c < 4; ++c)
+                if (u[c] != v[c])
+                    return "vertex " + std::to_string(i) + " attribute " + std::to_string(attrib) + ": " +
+                           std::to_string(u[c]) + " and " + std::to_string(v[c]);
+        }
+    for (u64 i = 0; i < x->num_faces(); ++i) {
+        u32 u[3], v[3];
+        x->get_face(i, u);
+        y->get_face(i, v);
+        if (u[0] != v[0] || u[1] != v[1] || u[2] != v[2]) return "face " + std::to_string(i);
+    }
+    const tdc::BoundingVolume* p = a.get_bounding_volume();
+    const tdc::BoundingVolume* q = b.get_bounding_volume();
+    if (!(p->get_aabb_min() == q->get_aabb_min()) || !(p->get_aabb_max() == q->get_aabb_max()) ||
+        p->get_sphere_radius() != q->get_sphere_radius())
+        return "bounding volumes";
+    return "";
+}
+
+// A ribbon grown point by point holds what one build from all its points makes: across changes of
+// its thickness, cross vector and layout, changes that other calls made to its storage and box,
+// and the widening of its faces once its vertices outgrow 16-bit indices.
+TEST(Ribbon, GrownPointByPointItHoldsWhatOneBuildOfItsPointsMakes) {
+    tdc::MeshRibbon grown, whole;
+    auto params = grown.get_vertex_alloc_params();
+    params.force_face_u32 = 0;
+    auto both = [&](auto&& change) {
+        change(grown);
+        change(whole);
+    };
+    both([&](tdc::MeshRibbon& r) {
+        r.set_vertex_alloc_params(params);
+        r.set_thickness(0.5f);
+    });
+    u64 added = 0;
+    auto add = [&](u64 count, const char* after) {
+        SCOPED_TRACE(after);
+        for (u64 i = 0; i < count; ++i, ++added) {
+            const f32 t = static_cast<f32>(added);
+            const tdc::vec4 position{std::sin(t * 0.01f) * t, t * 0.5f, -t, 1};
+            const tdc::vec4 colour{t / 40000, 1 - t / 40000, 0.5f, 1};
+            ASSERT_EQ(grown.add_point(position, colour), added);
+            whole.add_point(position, colour);
+        }
+        ASSERT_TRUE(whole.build(nullptr));
+        EXPECT_EQ(difference(grown, whole), "");
+        EXPECT_TRUE(grown.get_mesh_data()->faces_in_range());
+    };
+    add(1, "the first point");
+    add(1, "the second point");
+    add(98, "a hundred points");
+    both([](tdc::MeshRibbon& r) { r.set_cross_vector({0, 0.6f, 0.8f, 0}); });
+    add(1, "a new cross vector");
+    both([](tdc::MeshRibbon& r) { r.set_thickness(2); });
+    add(1, "a new thickness");
+    const f32 far[4] = {90, 90, 90, 1};
+    ASSERT_TRUE(grown.get_mesh_data()->set_vertex(3, tdc::MESH_ATTRIB_POSITION, far));
+    add(1, "a vertex that another call moved");
+    grown.bounding_volume_set_aabb_min({-1000, -1000, -1000, 1});
+    add(1, "a box that another call set");
+    grown.clear_cpu_gpu_data(nullptr, true, false);
+    add(1, "storage that another call freed");
+    params.separate_vertex_arrays = 1;
+    params.vertex_attrib_dim[tdc::MESH_ATTRIB_POSITION] = 3;
+    both([&](tdc::MeshRibbon& r) { r.set_vertex_alloc_params(params); });
+    add(1, "a new layout");
+    EXPECT_TRUE(grown.get_mesh_data()->separate());
+    EXPECT_FALSE(grown.get_mesh_data()->faces_32bit());
+    add(33000 - added, "more vertices than 16-bit indices reach");
+    EXPECT_TRUE(grown.get_mesh_data()->faces_32bit());
+    EXPECT_EQ(grown.get_num_vertices(), 66000u);
+}
+
 TEST_F(MeshShapeCreation, RibbonsGrowPointByPoint) {
     add_window();
     int sphere = 0;

@@ -1,5 +1,5 @@
-// The core mesh storage: layouts from the allocation record, index widths, checked accessors and
-// the caps that refuse oversized counts before anything is allocated.
+// The core mesh storage: layouts from the allocation record, index widths, checked accessors, the
+// caps that refuse oversized counts before anything is allocated, and storage grown in place.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,83 @@ TEST(MeshStorage, KeptFacesSurviveAGrowth) {
     ASSERT_TRUE(mesh.alloc_face_data(2, false));
     ASSERT_TRUE(mesh.get_mesh_data()->get_face(0, back));
     EXPECT_EQ(back[0], 0u);
+}
+
+// Grown storage keeps its vertices and faces in either layout, makes new vertices as a fresh
+// allocation does, drops the vertex particles with the old storage, and widens its faces once the
+// vertices outgrow 16-bit indices.
+TEST(MeshStorage, ExtendedStorageKeepsWhatItHeld) {
+    for (bool separate : {false, true}) {
+        SCOPED_TRACE(separate);
+        tdc::Mesh mesh;
+        auto p = record(separate, false);
+        p.vertex_attrib_dim[tdc::MESH_ATTRIB_POSITION] = 3;
+        mesh.set_vertex_alloc_params(p);
+        mesh.set_vertex_alloc_params_num_vertices(3);
+        ASSERT_TRUE(mesh.alloc_vertex_data());
+        ASSERT_TRUE(mesh.alloc_face_data(1, false));
+        tdc::MeshData* d = mesh.get_mesh_data();
+        const f32 pos[4] = {1, 2, 3, 1}, colour[4] = {0.5f, 0.25f, 0, 1};
+        ASSERT_TRUE(d->set_vertex(2, tdc::MESH_ATTRIB_POSITION, pos));
+        ASSERT_TRUE(d->set_vertex(2, tdc::MESH_ATTRIB_COLOR, colour));
+        const u32 face[3] = {2, 1, 0};
+        ASSERT_TRUE(d->set_face(0, face));
+        ASSERT_TRUE(d->set_vertex_particle(0, {7, 7, 7, 0}));
+        const u64 revision = d->revision();
+
+        ASSERT_TRUE(d->extend_vertices(70000));
+        ASSERT_TRUE(d->extend_faces(5));
+        EXPECT_GT(d->revision(), revision);
+        EXPECT_EQ(d->num_vertices(), 70000u);
+        EXPECT_EQ(d->num_faces(), 5u);
+        EXPECT_TRUE(d->faces_32bit());
+        f32 out[4];
+        ASSERT_TRUE(d->get_vertex(2, tdc::MESH_ATTRIB_POSITION, out));
+        EXPECT_EQ(out[2], 3.0f);
+        ASSERT_TRUE(d->get_vertex(2, tdc::MESH_ATTRIB_COLOR, out));
+        EXPECT_EQ(out[1], 0.25f);
+        ASSERT_TRUE(d->get_vertex(69999, tdc::MESH_ATTRIB_COLOR, out));
+        EXPECT_EQ(out[0], 1.0f);  // white, as allocated
+        ASSERT_TRUE(d->get_vertex(69999, tdc::MESH_ATTRIB_POSITION, out));
+        EXPECT_EQ(out[3], 1.0f);
+        u32 back[3];
+        ASSERT_TRUE(d->get_face(0, back));
+        EXPECT_EQ(back[0], 2u);
+        ASSERT_TRUE(d->get_face(4, back));
+        EXPECT_EQ(back[0] + back[1] + back[2], 0u);
+        const u32 high[3] = {69999, 65536, 0};
+        ASSERT_TRUE(d->set_face(4, high));
+        ASSERT_TRUE(d->get_face(4, back));
+        EXPECT_EQ(back[0], 69999u);
+        tdc::vec4 particle;
+        ASSERT_TRUE(d->get_vertex_particle(0, &particle));
+        EXPECT_EQ(particle.x, 0.0f);  // made again from the positions
+    }
+}
+
+TEST(MeshStorage, ExtensionsItCannotMakeLeaveTheStorageAsItWas) {
+    tdc::Mesh mesh;
+    mesh.set_vertex_alloc_params_num_vertices(4);
+    ASSERT_TRUE(mesh.alloc_vertex_data());
+    ASSERT_TRUE(mesh.alloc_face_data(2, false));
+    tdc::MeshData* d = mesh.get_mesh_data();
+    EXPECT_FALSE(d->extend_vertices(3));
+    EXPECT_FALSE(d->extend_vertices(tdc::MeshData::kMaxVertices + 1));
+    EXPECT_FALSE(d->extend_faces(1));
+    EXPECT_FALSE(d->extend_faces(tdc::MeshData::kMaxFaces + 1));
+    // The record now asks for other arrays: the storage must be made anew.
+    for (auto change : {+[](tdc::MeshDataVertexAttribsAllocParams& p) { p.separate_vertex_arrays = 1; },
+                        +[](tdc::MeshDataVertexAttribsAllocParams& p) { p.vertex_attrib_dim[1] = 3; }}) {
+        auto p = record(false, true);
+        change(p);
+        mesh.set_vertex_alloc_params(p);
+        EXPECT_FALSE(d->extend_vertices(8));
+    }
+    EXPECT_EQ(d->num_vertices(), 4u);
+    EXPECT_EQ(d->num_faces(), 2u);
+    mesh.set_vertex_alloc_params(record(false, true));
+    EXPECT_TRUE(d->extend_vertices(4));
+    EXPECT_TRUE(d->extend_faces(2));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
+#include "engine/failure_trace.h"
 #include "engine/scene3d.h"
 #include "points_fixture.h"
 #include "tdc/particles.h"
@@ -145,6 +148,99 @@ TEST_F(Particles, GravityAndSizeActionsChangeTheParticles) {
     EXPECT_FLOAT_EQ(s.get_particle(0)->velocity.y, -2.0f);
     EXPECT_FLOAT_EQ(s.get_particle(0)->position.y, -2.0f);
     EXPECT_FLOAT_EQ(s.get_particle(0)->size, 4.0f);
+}
+
+// The live particles stay packed at the front of the pool, oldest first, however the pool turns
+// over: four steps of a pool of 10 at 4 a step with a lifetime of 0.25 s.
+TEST_F(Particles, LiveParticlesComeFirstInTheOrderTheyWereSpawned) {
+    tdc::ParticleSystem s;
+    ASSERT_TRUE(s.initialize(10));
+    s.set_particle_lifetime(0.25f);
+    tdc::ParticleEmitter* e = s.create_emitter();
+    e->set_particle_rate(40);
+    for (u64 expected : {u64{4}, u64{8}, u64{6}, u64{6}, u64{8}}) {
+        s.update(0.1f);
+        ASSERT_EQ(s.get_num_alive_particles(), expected);
+        for (u64 i = 0; i < s.get_num_particles(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s.get_particle(i)->alive, i < expected);
+            if (i > 0 && i < expected) {
+                EXPECT_GE(s.get_particle(i - 1)->age, s.get_particle(i)->age);
+            }
+        }
+    }
+}
+
+// A step fills what room the pool has and no more, whatever the rate: the largest pool fills in
+// one step, a full pool spawns nothing until its particles die, and the fraction carried to the
+// next step stays below one particle.
+TEST_F(Particles, AnyRateFillsNoMoreThanThePoolsRoomInOneStep) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float rate;
+        u64 pool;
+    } cases[] = {{1e30f, tdc::ParticleSystem::kMaxParticles}, {infinity, 1000}};
+    for (const auto [rate, pool] : cases) {
+        SCOPED_TRACE(rate);
+        tdc::ParticleSystem s;
+        ASSERT_TRUE(s.initialize(pool));
+        s.set_particle_lifetime(2.0f);
+        s.create_emitter()->set_particle_rate(rate);
+        s.update(0.5f);
+        ASSERT_EQ(s.get_num_alive_particles(), pool);
+        EXPECT_TRUE(s.get_particle(pool - 1)->alive);
+        EXPECT_FLOAT_EQ(s.get_particle(pool - 1)->age, 0.5f);
+        s.update(1.0f);
+        EXPECT_EQ(s.get_num_alive_particles(), pool);
+        EXPECT_FLOAT_EQ(s.get_particle(0)->age, 1.5f);
+        s.update(1.0f);  // full while the emitter ran, then every particle lived out its time
+        EXPECT_EQ(s.get_num_alive_particles(), 0u);
+        EXPECT_FALSE(s.get_particle(0)->alive);
+        s.update(0.5f);
+        EXPECT_EQ(s.get_num_alive_particles(), pool);
+    }
+    // Rates that are not above zero spawn nothing.
+    for (float rate : {std::nanf(""), -infinity, 0.0f}) {
+        tdc::ParticleSystem s;
+        ASSERT_TRUE(s.initialize(100));
+        s.create_emitter()->set_particle_rate(rate);
+        s.update(1.0f);
+        EXPECT_EQ(s.get_num_alive_particles(), 0u) << rate;
+    }
+}
+
+// A rate that is no number, or an infinite one, is refused with a warning that says so, and the
+// emitter keeps its rate and speed; a large finite rate is taken (the pool bounds each step).
+TEST_F(Particles, ARateThatIsNotFiniteIsRefusedWithATrace) {
+    add_window();
+    int ps = 0, emitter = 0;
+    ASSERT_TRUE(tdn_ps_create(0, &ps, 10, 1.0f));
+    ASSERT_TRUE(tdn_ps_create_emitter_point(0, ps, &emitter));
+    ASSERT_TRUE(tdn_ps_emitter_set_particle_rate_and_speed(0, emitter, 5, 2));
+    auto* e = static_cast<tdc::ParticleEmitter*>(node_in(scene(), emitter));
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (float rate : {std::nanf(""), infinity, -infinity}) {
+        SCOPED_TRACE(rate);
+        tdn::failure_traces_reset();  // each refusal traced, none folded into the one before
+        tdn::test::TraceCapture capture;
+        EXPECT_FALSE(tdn_ps_emitter_set_particle_rate_and_speed(0, emitter, rate, 7));
+        EXPECT_EQ(e->get_particle_rate(), 5.0f);
+        EXPECT_EQ(e->get_particle_speed(), 2.0f);
+        ASSERT_EQ(capture.lines.size(), 1u);
+        EXPECT_EQ(capture.levels[0], tdc::LogLevel::warning);
+        EXPECT_NE(capture.lines[0].find("tdn_ps_emitter_set_particle_rate_and_speed: the particle rate"),
+                  std::string::npos)
+            << capture.lines[0];
+    }
+    EXPECT_EQ(eval("td_ps.emitter_set_particle_rate_and_speed(" + std::to_string(emitter) +
+                   ", 1e300, 3) return td_ps.get_num_alive_particles(" + std::to_string(ps) + ")"),
+              "0");
+    EXPECT_EQ(e->get_particle_rate(), 5.0f);
+    ASSERT_TRUE(tdn_ps_emitter_set_particle_rate_and_speed(0, emitter, 1e30f, 3));
+    ASSERT_TRUE(tdn_ps_process_particles(0, ps, 0.1f));
+    u64 alive = 0;
+    ASSERT_TRUE(tdn_ps_get_num_alive_particles(0, ps, &alive));
+    EXPECT_EQ(alive, 10u);
 }
 
 TEST_F(Particles, ACountTheCoreRefusesAnswersFalseAndLeavesNothing) {

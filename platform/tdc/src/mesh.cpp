@@ -34,12 +34,44 @@ bool MeshData::alloc_vertices(u64 count) {
         return false;
     }
     num_vertices_ = count;
+    set_new_vertices(0);
+    return true;
+}
+
+void MeshData::set_new_vertices(u64 first) {
     const f32 w1[4] = {0, 0, 0, 1};
     const f32 white[4] = {1, 1, 1, 1};
-    for (u64 i = 0; i < count; ++i) {
+    for (u64 i = first; i < num_vertices_; ++i) {
         set_vertex(i, MESH_ATTRIB_POSITION, w1);
         set_vertex(i, MESH_ATTRIB_COLOR, white);
     }
+}
+
+bool MeshData::layout_matches_params() const {
+    if ((params.separate_vertex_arrays != 0) != separate_) return false;
+    for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a)
+        if (std::clamp<u32>(params.vertex_attrib_dim[a], 1, 4) != dims_[a]) return false;
+    return true;
+}
+
+bool MeshData::extend_vertices(u64 count) {
+    if (count < num_vertices_ || count > kMaxVertices || !layout_matches_params()) return false;
+    const auto resize = [this](u64 n) {
+        if (!separate_) return arrays_[0].resize(n * stride_, 0.0f);
+        for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) arrays_[a].resize(n * dims_[a], 0.0f);
+    };
+    try {
+        resize(count);  // the capacity grows geometrically
+    } catch (const std::bad_alloc&) {
+        resize(num_vertices_);
+        return false;
+    }
+    const u64 first = num_vertices_;
+    num_vertices_ = count;
+    // The particles go with the storage, as when it is made anew.
+    std::vector<vec4>().swap(particles_);
+    ++revision_;
+    set_new_vertices(first);
     return true;
 }
 
@@ -68,6 +100,39 @@ bool MeshData::alloc_faces(u64 count, bool keep) {
     faces_32bit_ = wide;
     num_faces_ = count;
     for (u64 i = 0; i < kept.size() / 3; ++i) set_face(i, &kept[i * 3]);
+    return true;
+}
+
+bool MeshData::extend_faces(u64 count) {
+    if (count < num_faces_ || count > kMaxFaces) return false;
+    const bool wide = params.force_face_u32 != 0 || num_vertices_ > 65535;
+    try {
+        if (wide != faces_32bit_) {
+            // Once, when the vertices outgrow 16-bit indices.
+            if (wide) {
+                std::vector<u32> converted(faces16_.begin(), faces16_.end());
+                faces32_.swap(converted);
+                std::vector<u16>().swap(faces16_);
+            } else {
+                std::vector<u16> converted(faces32_.size());
+                std::transform(faces32_.begin(), faces32_.end(), converted.begin(),
+                               [](u32 v) { return static_cast<u16>(v); });
+                faces16_.swap(converted);
+                std::vector<u32>().swap(faces32_);
+            }
+            faces_32bit_ = wide;
+            ++revision_;
+        }
+        if (wide) {
+            faces32_.resize(count * 3, 0);
+        } else {
+            faces16_.resize(count * 3, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    num_faces_ = count;
+    ++revision_;
     return true;
 }
 

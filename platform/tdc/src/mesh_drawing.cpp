@@ -138,18 +138,22 @@ bool Mesh::get_vertex_absolute_normal(u64 vertex, vec4* out) {
 
 void Mesh::update_bounding_volume() {
     vec4 lo{0, 0, 0, 1}, hi{0, 0, 0, 1};
-    for (u64 i = 0; i < data_->num_vertices(); ++i) {
+    update_bounding_volume(0, &lo, &hi);
+}
+
+void Mesh::update_bounding_volume(u64 first, vec4* lo, vec4* hi) {
+    for (u64 i = first; i < data_->num_vertices(); ++i) {
         f32 p[4];
         data_->get_vertex(i, MESH_ATTRIB_POSITION, p);
         if (i == 0) {
-            lo = hi = {p[0], p[1], p[2], 1.0f};
+            *lo = *hi = {p[0], p[1], p[2], 1.0f};
             continue;
         }
-        lo = {std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2]), 1.0f};
-        hi = {std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2]), 1.0f};
+        *lo = {std::min(lo->x, p[0]), std::min(lo->y, p[1]), std::min(lo->z, p[2]), 1.0f};
+        *hi = {std::max(hi->x, p[0]), std::max(hi->y, p[1]), std::max(hi->z, p[2]), 1.0f};
     }
-    bounding_volume_set_aabb_min(lo);
-    bounding_volume_set_aabb_max(hi);
+    bounding_volume_set_aabb_min(*lo);
+    bounding_volume_set_aabb_max(*hi);
     bounding_volume_update(true);
 }
 

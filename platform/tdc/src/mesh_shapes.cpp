@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -331,8 +332,51 @@ bool MeshBox8v::generate(ShapeGeometry* g) const {
 u64 MeshRibbon::add_point(const vec4& position, const vec4& color) {
     points_.push_back(position);
     colors_.push_back(color);
-    build(nullptr);
+    if (!append_last_point()) build(nullptr);
     return points_.size() - 1;
+}
+
+void MeshRibbon::write_point(MeshData* d, u64 point) const {
+    const vec4& p = points_[point];
+    const vec4& c = colors_[point];
+    const f32 color[4] = {c.x, c.y, c.z, c.w};
+    const f32 h = thickness_ / 2;
+    for (u64 side = 0; side < 2; ++side) {
+        const f32 s = side ? h : -h;
+        const f32 pos[4] = {p.x + cross_.x * s, p.y + cross_.y * s, p.z + cross_.z * s, 1};
+        d->set_vertex(point * 2 + side, MESH_ATTRIB_POSITION, pos);
+        d->set_vertex(point * 2 + side, MESH_ATTRIB_COLOR, color);
+    }
+    if (point == 0) return;
+    const u32 i = static_cast<u32>(point - 1);
+    const u32 a[3] = {i * 2, i * 2 + 1, i * 2 + 3}, b[3] = {i * 2, i * 2 + 3, i * 2 + 2};
+    d->set_face(i * 2, a);
+    d->set_face(i * 2 + 1, b);
+}
+
+void MeshRibbon::built(u64 points) {
+    built_points_ = points;
+    built_revision_ = get_mesh_data()->revision();
+    built_thickness_ = thickness_;
+    built_cross_ = cross_;
+}
+
+// Bit for bit: a NaN in the cross vector is no change either.
+static bool same(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
+bool MeshRibbon::append_last_point() {
+    const u64 n = points_.size();
+    MeshData* d = get_mesh_data();
+    if (built_points_ == 0 || built_points_ + 1 != n || d->revision() != built_revision_ ||
+        !same(&thickness_, &built_thickness_, sizeof(f32)) || !same(&cross_, &built_cross_, sizeof(vec4)) ||
+        n * 2 > MeshData::kMaxVertices)
+        return false;
+    set_vertex_alloc_params_num_vertices(n * 2);
+    if (!d->extend_vertices(n * 2) || !d->extend_faces((n - 1) * 2)) return false;
+    write_point(d, n - 1);
+    update_bounding_volume((n - 1) * 2, &box_lo_, &box_hi_);
+    built(n);
+    return true;
 }
 
 bool MeshRibbon::build(Node*) {
@@ -341,24 +385,10 @@ bool MeshRibbon::build(Node*) {
     set_vertex_alloc_params_num_vertices(n * 2);
     if (!alloc_vertex_data() || !alloc_face_data(n > 1 ? (n - 1) * 2 : 0, false)) return false;
     MeshData* d = get_mesh_data();
-    const f32 h = thickness_ / 2;
-    for (u64 i = 0; i < n; ++i) {
-        const vec4& p = points_[i];
-        const vec4& c = colors_[i];
-        const f32 color[4] = {c.x, c.y, c.z, c.w};
-        for (u64 side = 0; side < 2; ++side) {
-            const f32 s = side ? h : -h;
-            const f32 pos[4] = {p.x + cross_.x * s, p.y + cross_.y * s, p.z + cross_.z * s, 1};
-            d->set_vertex(i * 2 + side, MESH_ATTRIB_POSITION, pos);
-            d->set_vertex(i * 2 + side, MESH_ATTRIB_COLOR, color);
-        }
-    }
-    for (u32 i = 0; i + 1 < n; ++i) {
-        const u32 a[3] = {i * 2, i * 2 + 1, i * 2 + 3}, b[3] = {i * 2, i * 2 + 3, i * 2 + 2};
-        d->set_face(i * 2, a);
-        d->set_face(i * 2 + 1, b);
-    }
-    update_bounding_volume();
+    for (u64 i = 0; i < n; ++i) write_point(d, i);
+    box_lo_ = box_hi_ = {0, 0, 0, 1};
+    update_bounding_volume(0, &box_lo_, &box_hi_);
+    built(n);
     return true;
 }
 

@@ -40,20 +40,17 @@ f32 ParticleSystem::next_random() {
     return static_cast<f32>(random_ >> 8) / static_cast<f32>(1u << 24);
 }
 
-void ParticleSystem::spawn(ParticleEmitter& e) {
-    auto slot =
-        std::find_if(particles_.begin(), particles_.end(), [](const Particle& p) { return !p.alive; });
-    if (slot == particles_.end()) return;
-    const vec4 origin = e.get_absolute_position();
+void ParticleSystem::spawn(const ParticleEmitter& e, const vec4& origin) {
+    Particle& p = particles_[alive_];
     const vec3 offset = lerp(e.positions_[0], e.positions_[1], next_random());
     vec3 direction = lerp(e.directions_[0], e.directions_[1], next_random());
     direction.normalize();
     const vec3 velocity = direction * e.speed_;
-    slot->position = {origin.x + offset.x, origin.y + offset.y, origin.z + offset.z, 1.0f};
-    slot->velocity = {velocity.x, velocity.y, velocity.z, 0.0f};
-    slot->age = 0.0f;
-    slot->size = 1.0f;
-    slot->alive = true;
+    p.position = {origin.x + offset.x, origin.y + offset.y, origin.z + offset.z, 1.0f};
+    p.velocity = {velocity.x, velocity.y, velocity.z, 0.0f};
+    p.age = 0.0f;
+    p.size = 1.0f;
+    p.alive = true;
     ++alive_;
 }
 
@@ -62,19 +59,23 @@ void ParticleSystem::process_particle_emitters(f32 dt) {
     for (ParticleEmitter* e : emitters_) {
         if (!(e->rate_ > 0.0f)) continue;
         e->pending_ += e->rate_ * dt;
-        // The pool bounds what one step can spawn, however large the rate.
-        const f32 room = static_cast<f32>(particles_.size() - alive_);
-        if (e->pending_ > room + 1.0f) e->pending_ = room + 1.0f;
-        while (e->pending_ >= 1.0f) {
-            e->pending_ -= 1.0f;
-            if (alive_ < particles_.size()) spawn(*e);
-        }
+        // The pool bounds what one step can spawn, however large the rate (an infinite one too).
+        const u64 room = particles_.size() - alive_;
+        const f32 most = static_cast<f32>(room) + 1.0f;
+        if (!(e->pending_ <= most)) e->pending_ = most;
+        // Exact in f32: the pool's cap is far below 2^24.
+        const u64 whole = static_cast<u64>(e->pending_);
+        e->pending_ -= static_cast<f32>(whole);
+        const u64 count = std::min(whole, room);
+        if (count == 0) continue;
+        const vec4 origin = e->get_absolute_position();
+        for (u64 i = 0; i < count; ++i) spawn(*e, origin);
     }
 }
 
 void ParticleSystem::process_particle_actions(f32 dt) {
-    for (Particle& p : particles_) {
-        if (!p.alive) continue;
+    for (u64 i = 0; i < alive_; ++i) {
+        Particle& p = particles_[i];
         for (const ParticleAction* a : actions_) {
             if (a->get_action_type() == PARTICLE_ACTION_TYPE_GRAVITY) {
                 const vec3& g = a->get_gravity();
@@ -89,14 +90,17 @@ void ParticleSystem::process_particle_actions(f32 dt) {
 }
 
 void ParticleSystem::update_particles_lifetime(f32 dt) {
-    for (Particle& p : particles_) {
-        if (!p.alive) continue;
+    // The survivors close up in the order they were spawned.
+    u64 kept = 0;
+    for (u64 i = 0; i < alive_; ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
-        if (p.age >= lifetime_) {
-            p.alive = false;
-            --alive_;
-        }
+        if (p.age >= lifetime_) continue;
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
+    for (u64 i = kept; i < alive_; ++i) particles_[i].alive = false;
+    alive_ = kept;
 }
 
 void ParticleSystem::_update(f32 dt) {
@@ -109,8 +113,9 @@ bool ParticleSystem::render_geometry_draw(Renderer* renderer) {
     if (!renderer) return false;
     std::vector<StreamVertex> points;
     f32 size = 0.0f;
-    for (const Particle& p : particles_) {
-        if (!p.alive) continue;
+    points.reserve(alive_);
+    for (u64 i = 0; i < alive_; ++i) {
+        const Particle& p = particles_[i];
         // Particles fade out over their lifetime.
         const f32 alpha = lifetime_ > 0.0f ? std::clamp(1.0f - p.age / lifetime_, 0.0f, 1.0f) : 1.0f;
         points.push_back({{p.position.x, p.position.y, p.position.z, 1.0f}, {1.0f, 1.0f, 1.0f, alpha}});

@@ -56,6 +56,13 @@ public:
     bool alloc_faces(u64 count, bool keep);
     void free_vertices();
     void free_faces();
+    // Grow the storage to `count` vertices or faces, keeping those there are; new vertices are
+    // made as alloc_vertices makes them, new faces name vertex 0. Growth is geometric, so storage
+    // built a few at a time costs what it adds. False, with the storage as it was, for a count
+    // below the present one or past the cap, for vertices when the record now asks for another
+    // layout than the storage's, or when memory runs out.
+    bool extend_vertices(u64 count);
+    bool extend_faces(u64 count);
 
     u64 num_vertices() const { return num_vertices_; }
     u64 num_faces() const { return num_faces_; }
@@ -129,6 +136,8 @@ public:
 
 private:
     bool ensure_particles();
+    bool layout_matches_params() const;
+    void set_new_vertices(u64 first);
     bool attach_border(i32 border, bool ends_only);
     f32* slot(u64 index, u32 attrib);
     const f32* slot(u64 index, u32 attrib) const { return const_cast<MeshData*>(this)->slot(index, attrib); }

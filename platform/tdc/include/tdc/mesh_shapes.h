@@ -351,14 +351,27 @@ public:
     explicit MeshRibbon(u32 vertex_format = 0) : Mesh(NODE_TYPE_MESH_RIBBON, vertex_format) {}
     void set_thickness(f32 thickness) { thickness_ = thickness; }
     void set_cross_vector(const vec4& v) { cross_ = v; }
-    // The new point's index, counted from 0; the storage is rebuilt around it.
+    // The new point's index, counted from 0. Every point's vertices follow the thickness and cross
+    // vector at the time: when those changed, or the storage was changed by other calls since the
+    // last point, the storage is built anew, else the point's vertices and faces are added to it.
     u64 add_point(const vec4& position, const vec4& color);
     bool build(Node* node) override;
 
 private:
+    bool append_last_point();
+    void write_point(MeshData* d, u64 point) const;
+    void built(u64 points);
+
     f32 thickness_ = 1;
     vec4 cross_{1, 0, 0, 0};
     std::vector<vec4> points_, colors_;
+    // What the storage holds since the last build or point: that many points, made with that
+    // thickness and cross vector, at that revision of the storage, and the box of their vertices.
+    u64 built_points_ = 0;
+    u64 built_revision_ = 0;
+    f32 built_thickness_ = 0;
+    vec4 built_cross_{};
+    vec4 box_lo_, box_hi_;
 };
 
 }  // namespace tdc

@@ -502,6 +502,9 @@ public:
     bool get_vertex_absolute_normal(u64 vertex, vec4* out);
     // The bounding box of the positions with the sphere through its corners; builds run it.
     void update_bounding_volume();
+    // The same for storage that grew: `lo` and `hi` hold the box of the vertices before `first`
+    // (as the last call left them) and take in those from `first` on.
+    void update_bounding_volume(u64 first, vec4* lo, vec4* hi);
 
     // Drawing: prepare makes the GPU copy for the renderer's current context group (when missing
     // or out of date), draw binds it and draws the faces as triangles, finish leaves no vertex

@@ -113,6 +113,8 @@ public:
     void update_particles_lifetime(f32 dt);
     u64 get_num_alive_particles() const { return alive_; }
     u64 get_num_particles() const { return particles_.size(); }
+    // The live particles come first, in the order they were spawned (which is also the order they
+    // are drawn in), the dead ones after them: a step costs what it spawns and what lives.
     const Particle* get_particle(u64 index) const {
         return index < particles_.size() ? &particles_[index] : nullptr;
     }
@@ -126,7 +128,8 @@ protected:
 private:
     // A number in [0, 1).
     f32 next_random();
-    void spawn(ParticleEmitter& e);
+    // Into the first dead slot, which the caller sees there is.
+    void spawn(const ParticleEmitter& e, const vec4& origin);
 
     std::vector<ParticleEmitter*> emitters_;
     std::vector<ParticleAction*> actions_;
