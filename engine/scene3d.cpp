@@ -87,11 +87,11 @@ RegistryRecord* window3d_get_record_of_kind_by_id(Kernel* kernel, u32 window_id,
 RegistryRecord* window3d_record_of_kind(Window3d& w, u32 id, u32 kind, const CallSite& site) {
     RegistryRecord* r = scene_registry_find_by_id(w.registry.get(), id);
     if (!r) {
-        fail_at(site, "%s has no %s %u", window3d_label(*w).c_str(), record_kind_name(kind), id);
+        fail_at(site, "%s has no %s %u", window3d_label(w).c_str(), record_kind_name(kind), id);
         return nullptr;
     }
     if (r->kind != kind) {
-        fail_at(site, "record %u of %s is of kind %u, not %u", id, window3d_label(*w).c_str(), r->kind, kind);
+        fail_at(site, "record %u of %s is of kind %u, not %u", id, window3d_label(w).c_str(), r->kind, kind);
         return nullptr;
     }
     return r;

@@ -10,6 +10,7 @@
 
 #include "engine/failure_trace.h"
 #include "engine/scene_registry.h"
+#include "engine/window3d.h"
 #include "objects/objects_fixture.h"
 #include "tdc/mesh.h"
 #include "tdn/mesh.h"
@@ -164,17 +165,17 @@ TEST_F(MeshCreation, StorageAllocationTracesItsFailures) {
     }
     // A node that is no mesh, and ids that name none: false, and the miss traced as the call's.
     const int camera = id_of(in_window(tdn::create_camera_record(kernel()), kernel()->main_window));
-    const std::string window = std::to_string(kernel()->main_window->id);
+    const std::string window = tdn::window3d_label(*kernel()->main_window);
     const struct {
         std::function<bool()> call;
         std::string warning;
     } misses[] = {
         {[&] { return tdn_mesh_alloc_mesh_data(camera, 3, 1); },
-         "node " + std::to_string(camera) + " of window " + window + " is of type 26, not 6"},
+         "node " + std::to_string(camera) + " of " + window + " is of type 26, not 6"},
         {[] { return tdn_mesh_alloc_mesh_data(0x7FFFFFF0, 3, 1); },
-         "window " + window + " has no mesh 2147483632"},
+         window + " has no mesh 2147483632"},
         {[&] { return eval("return td_mesh.alloc_mesh_data(-1, -1, 1e308)") != "0"; },
-         "window " + window + " has no mesh 4294967295"},
+         window + " has no mesh 4294967295"},
     };
     for (const auto& miss : misses) {
         tdn::failure_traces_reset();

@@ -11,6 +11,7 @@
 
 #include "api/scene/mesh_lookup.h"
 #include "engine/failure_trace.h"
+#include "engine/window3d.h"
 #include "fakes/captured_traces.h"
 #include "models/current_window.h"
 #include "objects/objects_fixture.h"
@@ -90,14 +91,14 @@ TEST_F(MeshInstancing, CountsAndMissingMeshes) {
         EXPECT_EQ(traces.all(), "");  // no id to name
     }
     // The id forms trace what was missing, each call afresh.
-    const std::string window = std::to_string(tdn::engine_kernel()->main_window->id);
+    const std::string window = tdn::window3d_label(*tdn::engine_kernel()->main_window);
     const struct {
         int window, mesh;
         u64 count;
         std::string warning;
     } misses[] = {
         {0, separate, 0, "no instances to make"},
-        {0, 0x7FFFFFF0, 4, "window " + window + " has no mesh 2147483632"},
+        {0, 0x7FFFFFF0, 4, window + " has no mesh 2147483632"},
         {77, separate, 4, "no window 77"},
     };
     for (const auto& miss : misses) {
