@@ -74,6 +74,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) std::fprintf(stderr, "traces:\n%s", traces.all().c_str());
+        tdc::Journal::get().enable(false);
         engine.cleanup();
     }
 
@@ -99,6 +100,17 @@ protected:
         w->render_window = r->render_window_obtain();
         w->layer = layer;
         return list_window(w);
+    }
+
+    // A recording window whose render window is made and current here (buffer objects need one),
+    // with the journal cleared and on; TearDown turns it off.
+    tdn::Window3d* add_journalled_null_window() {
+        tdn::Window3d* w = add_null_window();
+        EXPECT_TRUE(w->renderer->render_window_create(w->render_window, tdc::RenderWindowData{}, nullptr));
+        EXPECT_TRUE(w->renderer->make_current(w->render_window, true));
+        tdc::Journal::get().clear();
+        tdc::Journal::get().enable(true);
+        return w;
     }
 
     static tdc::NullRenderer* null_renderer(tdn::Window3d* w) {

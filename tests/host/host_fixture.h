@@ -70,6 +70,12 @@ protected:
                               std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE);
         for (const auto& a : args) command += " " + quoted(a);
         command += " >out.txt 2>err.txt";
+        return shell(command);
+    }
+
+    // Runs a shell command that writes out.txt and err.txt in the test's directory; its exit
+    // status (-1 when killed by a signal) and both outputs.
+    Result shell(const std::string& command) {
         Result r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -86,12 +92,7 @@ protected:
         for (const auto& a : args) command += " " + quoted(a);
         command += " >out.txt 2>err.txt & pid=$!; for i in $(seq 1 3000); do [ -e " + quoted(marker) +
                    " ] && break; sleep 0.05; done; kill -INT $pid; wait $pid)";
-        Result r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_text(dir_ / "out.txt");
-        r.err = read_text(dir_ / "err.txt");
-        return r;
+        return shell(command);
     }
 
     Image load_png(const fs::path& path) {

@@ -28,14 +28,9 @@ class ScriptSizes : public gpu_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        w = add_null_window();
-        ASSERT_TRUE(w->renderer->render_window_create(w->render_window, tdc::RenderWindowData{}, nullptr));
-        ASSERT_TRUE(w->renderer->make_current(w->render_window, true));
-        tdc::Journal::get().clear();
-        tdc::Journal::get().enable(true);
+        w = add_journalled_null_window();
     }
     void TearDown() override {
-        tdc::Journal::get().enable(false);
         script_.reset();
         EngineTest::TearDown();
     }

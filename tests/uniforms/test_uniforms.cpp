@@ -38,19 +38,13 @@ class Uniforms : public gpu_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        w = add_null_window();
-        // A created render window, current here, as buffer objects need.
-        ASSERT_TRUE(w->renderer->render_window_create(w->render_window, tdc::RenderWindowData{}, nullptr));
-        ASSERT_TRUE(w->renderer->make_current(w->render_window, true));
-        tdc::Journal::get().clear();
-        tdc::Journal::get().enable(true);
+        w = add_journalled_null_window();
         ASSERT_TRUE(TDN_C_GpuProgram_Create(0, &id, "p", "vs", "ps", nullptr, nullptr, nullptr, nullptr));
         program = dynamic_cast<tdc::GpuProgram*>(w->node(static_cast<u32>(id), tdc::NODE_TYPE_GPU_PROGRAM));
         ASSERT_NE(program, nullptr);
         tdc::Journal::get().clear();
     }
     void TearDown() override {
-        tdc::Journal::get().enable(false);
         script_.reset();
         EngineTest::TearDown();
     }
