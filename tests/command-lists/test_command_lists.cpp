@@ -137,10 +137,12 @@ TEST_F(CommandLists, AttributesWriteTheirFieldByExactName) {
             << c.name;
     }
     const int id = pipeline();
-    const PipelineStateRecord before = *record(id);
+    // The record's own bytes, padding included (a copy's padding would be indeterminate).
+    unsigned char before[sizeof(PipelineStateRecord)];
+    std::memcpy(before, record(id), sizeof(before));
     for (const char* bad : {"depth_test", "DEPTH_TEST ", "DEPTH", "", static_cast<const char*>(nullptr)})
         EXPECT_FALSE(tdn_renderer_pipeline_state_set_attrib_4i(0, id, bad, 1, 1, 1, 1));
-    EXPECT_EQ(std::memcmp(&before, record(id), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(before, record(id), sizeof(before)), 0);
     EXPECT_FALSE(tdn_renderer_pipeline_state_set_attrib_4i(0, 999, "DEPTH_TEST", 1, 0, 0, 0));
 }
 
