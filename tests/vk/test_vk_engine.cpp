@@ -90,7 +90,7 @@ TEST_F(VkEngineTest, AnInitAndAFrameScriptRunSixtyFramesOnThePluginFile) {
     tdc::VkRenderer::Swapchain swapchain;
     ASSERT_TRUE(vk(w)->swapchain_state(w->render_window, &swapchain));
     EXPECT_EQ(swapchain.current_image, 0u);  // 60 presents went round the ring of three
-    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, ""), 0) << traces.all();
 }
 
 TEST_F(VkEngineTest, SceneProgramsBuildThroughGlslang) {

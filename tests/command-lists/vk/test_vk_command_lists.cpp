@@ -41,7 +41,7 @@ TEST_F(VkCommandLists, AScriptFrameDrawsItsTriangleOverTheClearColour) {
     ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
     EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
     EXPECT_EQ(pixel(img, 0, 0), kGreen);
-    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, ""), 0) << traces.all();
 }
 
 TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
@@ -242,7 +242,7 @@ TEST_F(VkCommandLists, PipelineAttributesShowInThePixels) {
             EXPECT_TRUE(lines ? tdn_renderer_draw_lines(0, 0, 2) : tdn_renderer_draw_triangles(0, 0, 3));
         }));
     }
-    EXPECT_EQ(traces.count("ERROR"), 0) << traces.all();
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, ""), 0) << traces.all();
 }
 
 TEST_F(VkCommandLists, ALiveEditOfThePixelStageShowsAtTheNextFrame) {
