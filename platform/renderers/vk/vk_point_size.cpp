@@ -4,6 +4,7 @@
 // its own later in the stage still wins.
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -24,6 +25,11 @@ constexpr u32 kDecorationBuiltIn = 11, kBuiltInPointSize = 1, kStorageOutput = 3
 constexpr u32 kOne = 0x3F800000;  // 1.0f
 
 u32 instruction(u32 words, u32 op) { return words << 16 | op; }
+
+// Word by word: GCC's range insert of a short list trips its own overflow warning at -O3.
+void emit(std::vector<u32>& to, std::initializer_list<u32> words) {
+    for (u32 w : words) to.push_back(w);
+}
 
 // What the module says about its vertex entry point and its point size.
 struct Scan {
@@ -135,41 +141,37 @@ std::vector<u32> vk_spirv_with_point_size(const std::vector<u32>& spirv) {
     std::vector<u32> annotations, globals, body;
     if (!s.float_type) {
         s.float_type = bound++;
-        globals.insert(globals.end(), {instruction(3, kOpTypeFloat), s.float_type, 32});
+        emit(globals, {instruction(3, kOpTypeFloat), s.float_type, 32});
     }
     if (!s.output_float) {
         s.output_float = bound++;
-        globals.insert(globals.end(),
-                       {instruction(4, kOpTypePointer), s.output_float, kStorageOutput, s.float_type});
+        emit(globals, {instruction(4, kOpTypePointer), s.output_float, kStorageOutput, s.float_type});
     }
     if (!s.one) {
         s.one = bound++;
-        globals.insert(globals.end(), {instruction(4, kOpConstant), s.float_type, s.one, kOne});
+        emit(globals, {instruction(4, kOpConstant), s.float_type, s.one, kOne});
     }
     u32 target = 0;
     if (s.member) {
         // The member of the stage's output block.
         if (!s.int_type) {
             s.int_type = bound++;
-            globals.insert(globals.end(), {instruction(4, kOpTypeInt), s.int_type, 32, 1});
+            emit(globals, {instruction(4, kOpTypeInt), s.int_type, 32, 1});
         }
         if (!s.member_index) {
             s.member_index = bound++;
-            globals.insert(globals.end(),
-                           {instruction(4, kOpConstant), s.int_type, s.member_index, s.member->second});
+            emit(globals, {instruction(4, kOpConstant), s.int_type, s.member_index, s.member->second});
         }
         target = bound++;
-        body.insert(body.end(), {instruction(5, kOpAccessChain), s.output_float, target, s.member->first,
-                                 s.member_index});
+        emit(body, {instruction(5, kOpAccessChain), s.output_float, target, s.member->first, s.member_index});
     } else if (s.variable) {
         target = *s.variable;
     } else {
         target = bound++;
-        annotations.insert(annotations.end(),
-                           {instruction(4, kOpDecorate), target, kDecorationBuiltIn, kBuiltInPointSize});
-        globals.insert(globals.end(), {instruction(4, kOpVariable), s.output_float, target, kStorageOutput});
+        emit(annotations, {instruction(4, kOpDecorate), target, kDecorationBuiltIn, kBuiltInPointSize});
+        emit(globals, {instruction(4, kOpVariable), s.output_float, target, kStorageOutput});
     }
-    body.insert(body.end(), {instruction(3, kOpStore), target, s.one});
+    emit(body, {instruction(3, kOpStore), target, s.one});
     const u32 stored_in = s.member ? s.member->first : target;
     const bool listed = std::find(s.interface.begin(), s.interface.end(), stored_in) != s.interface.end();
 
