@@ -72,6 +72,10 @@ protected:
             if (w.find(part) != std::string::npos) return true;
         return false;
     }
+    std::vector<std::string> warnings() {
+        std::lock_guard lock(warnings_mutex_);
+        return warnings_;
+    }
     void forget_warnings() {
         std::lock_guard lock(warnings_mutex_);
         warnings_.clear();

@@ -57,8 +57,9 @@ void Box2dPlugin::actor_set_transform(int actor, float x, float y, float angle) 
     Lock lock(mutex_);
     Actor* a = find_actor(actor, op);
     if (!a) return;
-    if (!all_finite({x, y, angle}))
-        return (void)refuse(op, "the transform (%g, %g, %g) is not finite", x, y, angle);
+    if (const char* why = point_problem(b2Vec2(x, y)))
+        return (void)refuse(op, "the position (%g, %g) %s", x, y, why);
+    if (!finite(angle)) return (void)refuse(op, "the angle %g is not finite", angle);
     a->body->SetTransform(b2Vec2(x, y), angle);
 }
 
@@ -227,8 +228,8 @@ void Box2dPlugin::actor_raycast(int actor, const float* point1, const float* poi
     input.p2.Set(point2[0], point2[1]);
     input.maxFraction = 1.0f;
     const b2Vec2 d = input.p2 - input.p1;
-    if (!finite(input.p1) || !finite(input.p2) || !finite(d))
-        return (void)refuse(op, "a point of the ray is not finite");
+    if (point_problem(input.p1) || point_problem(input.p2))
+        return (void)refuse(op, "a point of the ray is not finite or too far out");
     if (!(d.LengthSquared() > 0.0f)) return (void)refuse(op, "the ray's two points coincide");
     float fraction = 1.0f;
     bool hit = false;
@@ -301,7 +302,8 @@ int Box2dPlugin::world_create_joint_distance(int world, int actor_a, int actor_b
     if (actor_a == actor_b) return refuse(op, "a joint needs two actors, not actor %d twice", actor_a), 0;
     if (!anchor_a || !anchor_b) return refuse(op, "an anchor is null"), 0;
     const b2Vec2 pa(anchor_a[0], anchor_a[1]), pb(anchor_b[0], anchor_b[1]);
-    if (!finite(pa) || !finite(pb) || !finite(pb - pa)) return refuse(op, "an anchor is not finite"), 0;
+    if (point_problem(pa) || point_problem(pb))
+        return refuse(op, "an anchor is not finite or too far out"), 0;
     const int id = next_id(op);
     if (!id) return 0;
     b2DistanceJointDef def;

@@ -86,10 +86,17 @@ const char* check_hull(const b2Vec2* hull, int m) {
 bool finite(float v) { return std::isfinite(v); }
 bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+const char* point_problem(b2Vec2 p) {
+    if (!finite(p)) return "is not finite";
+    if (std::fabs(p.x) > tdc::kBox2dMaxCoordinate || std::fabs(p.y) > tdc::kBox2dMaxCoordinate)
+        return "lies farther than 1e+15 from the origin";
+    return nullptr;
+}
+
 const char* make_polygon(const b2Vec2* points, int count, b2PolygonShape* shape) {
     if (count < 3 || count > b2_maxPolygonVertices) return "a polygon has 3 to 8 points";
     for (int i = 0; i < count; ++i)
-        if (!finite(points[i])) return "a point is not finite";
+        if (point_problem(points[i])) return "a point is not finite or too far out";
     b2Vec2 welded[b2_maxPolygonVertices];
     const int n = weld(points, count, welded);
     if (n < 3) return "fewer than 3 points are apart";
@@ -100,7 +107,7 @@ const char* make_polygon(const b2Vec2* points, int count, b2PolygonShape* shape)
 }
 
 const char* make_box(float half_x, float half_y, b2PolygonShape* shape) {
-    if (!finite(half_x) || !finite(half_y)) return "a box size is not finite";
+    if (point_problem(b2Vec2(half_x, half_y))) return "a box size is not finite or too large";
     if (!(half_x > 0.0f) || !(half_y > 0.0f)) return "a box's half-sizes must be greater than 0";
     const b2Vec2 corners[4] = {{-half_x, -half_y}, {half_x, -half_y}, {half_x, half_y}, {-half_x, half_y}};
     if (const char* why = check_hull(corners, 4)) return why;
@@ -109,7 +116,7 @@ const char* make_box(float half_x, float half_y, b2PolygonShape* shape) {
 }
 
 const char* make_circle(float radius, b2CircleShape* shape) {
-    if (!finite(radius)) return "the radius is not finite";
+    if (point_problem(b2Vec2(radius, 0.0f))) return "the radius is not finite or too large";
     if (!(radius > 0.0f)) return "the radius must be greater than 0";
     shape->m_radius = radius;
     return nullptr;
@@ -119,7 +126,7 @@ const char* make_chain(const std::vector<b2Vec2>& points, b2ChainShape* shape) {
     std::vector<b2Vec2> kept;
     kept.reserve(points.size());
     for (const b2Vec2& p : points) {
-        if (!finite(p)) return "a point is not finite";
+        if (point_problem(p)) return "a point is not finite or too far out";
         // b2ChainShape asserts that neighbours lie farther apart than the slop.
         if (kept.empty() || b2DistanceSquared(kept.back(), p) > b2_linearSlop * b2_linearSlop)
             kept.push_back(p);

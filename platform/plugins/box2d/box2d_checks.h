@@ -7,10 +7,15 @@
 
 #include <vector>
 
+#include "tdc/box2d_plugin.h"
+
 namespace box2d_plugin {
 
 bool finite(float v);
 bool finite(b2Vec2 v);
+// Why a point (a position, a vertex, an anchor) cannot be taken: "is not finite", or "lies farther
+// than 1e+15 from the origin" (Box2D squares lengths in single floats); null for a point it takes.
+const char* point_problem(b2Vec2 p);
 
 // A polygon of 3 to 8 points, welded and wrapped as b2PolygonShape::Set does, whose hull has at
 // least 3 points and an area that Box2D takes. On success `shape` holds it.

@@ -162,7 +162,8 @@ int Box2dPlugin::create_body(int world, float x, float y, const char* type, cons
     else
         return refuse(op, "unknown actor type \"%.64s\" (static, kinematic or dynamic)", type), 0;
     def.position.Set(x, y);
-    if (!finite(def.position)) return refuse(op, "the position (%g, %g) is not finite", x, y), 0;
+    if (const char* why = point_problem(def.position))
+        return refuse(op, "the position (%g, %g) %s", x, y, why), 0;
     const int id = next_id(op);
     if (!id) return 0;
     def.userData.pointer = static_cast<uintptr_t>(id);
@@ -196,7 +197,8 @@ void Box2dPlugin::actor_add_vertices(int actor, float x, float y) {
     Lock lock(mutex_);
     Actor* a = find_actor(actor, op);
     if (!a) return;
-    if (!finite(b2Vec2(x, y))) return (void)refuse(op, "the vertex (%g, %g) is not finite", x, y);
+    if (const char* why = point_problem(b2Vec2(x, y)))
+        return (void)refuse(op, "the vertex (%g, %g) %s", x, y, why);
     if (a->vertices.size() >= static_cast<size_t>(tdc::kBox2dMaxPendingVertices))
         return (void)refuse(op, "actor %d holds %d vertices already, the most a build takes", actor,
                             tdc::kBox2dMaxPendingVertices);

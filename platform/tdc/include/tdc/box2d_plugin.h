@@ -16,9 +16,12 @@
 //   fixture in place of the one it had, and a polygon or chain build uses up the vertices. A polygon
 //   is 3 to 8 points (Box2D's limit) whose convex hull has a positive area; a chain 2 to
 //   kMaxPendingVertices points, of which points closer than Box2D's linear slop to the one before
-//   are dropped. Vertices and sizes are in the body's frame; the creators' sizes are half-sizes too.
+//   are dropped. A chain's edges are one-sided, as Box2D's are: they stop what comes from the right of
+//   their direction (a floor runs from right to left). Vertices and sizes are in the body's frame;
+//   the creators' sizes are half-sizes too. Joint anchors are world points.
 // - Fixtures start with density 1, friction 0.2 and restitution 0; the material setters change
-//   every fixture of the body (and its mass). A dynamic body of density 0 has Box2D's own mass, 1.
+//   every fixture of the body (and its mass). A dynamic body of density 0 has no mass in Box2D 2.4:
+//   gravity, forces and contacts leave it where it is, and only velocities set on it move it.
 // - actor_apply_transform moves a 3D object (node family 5) to (x, y, 0), turned about z by the
 //   body's angle; any other node, or null, is refused.
 // - The ray cast writes the fraction along the ray at which it first hits the body and then 1 for a
@@ -28,7 +31,7 @@
 // - joint_distance_compute_linear_stiffness is Box2D's b2LinearStiffness between the joint's
 //   bodies. get_version is b2_version.
 // Box2D aborts the process on numbers it does not take, so the plugin refuses them first, each with
-// one warning: non-finite numbers; polygons and chains as above; box half-sizes and radii of 0 or
+// one warning: non-finite numbers; points and sizes past kBox2dMaxCoordinate; polygons and chains as above; box half-sizes and radii of 0 or
 // below; negative density, friction or damping; a ray whose two points coincide; a joint between a
 // body and itself or across worlds; a step that is negative, longer than kMaxStep or with
 // iteration counts outside 0 to kMaxIterations (a step of 0 moves nothing); any call made while a
@@ -46,6 +49,9 @@ inline constexpr int kBox2dMaxPendingVertices = 4096;
 // The longest step every physics plugin of this engine takes, in seconds.
 inline constexpr float kMaxStep = 1.0f;
 inline constexpr int kBox2dMaxIterations = 1000;
+// The farthest a position, vertex, anchor or ray point may lie from the origin on either axis, and
+// the largest box half-size or radius: Box2D squares lengths in single floats.
+inline constexpr float kBox2dMaxCoordinate = 1e15f;
 
 // clang-format off
 #define TDC_PLUGIN_SLOTS_Box2D(OP, RESERVED)                                                                  \
