@@ -11,11 +11,11 @@
 // - Actor types are "static", "kinematic" and "dynamic"; any other text, and null, make no actor.
 // - A world's gravity is the first two of its four floats.
 // - world_create_actor makes a body without a shape. Vertices (actor_add_vertices, at most
-//   kMaxPendingVertices per body), a box's half-sizes (actor_box_set_size) or a circle's radius
+//   kBox2dMaxPendingVertices per body), a box's half-sizes (actor_box_set_size) or a circle's radius
 //   (actor_circle_set_radius) are given first; each of the four builds then gives the body one
 //   fixture in place of the one it had, and a polygon or chain build uses up the vertices. A polygon
 //   is 3 to 8 points (Box2D's limit) whose convex hull has a positive area; a chain 2 to
-//   kMaxPendingVertices points, of which points closer than Box2D's linear slop to the one before
+//   kBox2dMaxPendingVertices points, of which points closer than Box2D's linear slop to the one before
 //   are dropped. A chain's edges are one-sided, as Box2D's are: they stop what comes from the right of
 //   their direction (a floor runs from right to left). Vertices and sizes are in the body's frame;
 //   the creators' sizes are half-sizes too. Joint anchors are world points.
@@ -31,12 +31,12 @@
 // - joint_distance_compute_linear_stiffness is Box2D's b2LinearStiffness between the joint's
 //   bodies. get_version is b2_version.
 // Box2D aborts the process on numbers it does not take, so the plugin refuses them first, each with
-// one warning: non-finite numbers; points and sizes past kBox2dMaxCoordinate; polygons and chains as above; box half-sizes and radii of 0 or
-// below; negative density, friction or damping; a ray whose two points coincide; a joint between a
-// body and itself or across worlds; a step that is negative, longer than kMaxStep or with
-// iteration counts outside 0 to kMaxIterations (a step of 0 moves nothing); any call made while a
-// world steps. Null pointers of points are refused, null output pointers skipped. One lock is held
-// around the plugin's state, so that several threads may call it at once.
+// one warning: non-finite numbers; points and sizes past kBox2dMaxCoordinate; polygons and chains as above;
+// box half-sizes and radii of 0 or below; negative density, friction or damping; a ray whose two points
+// coincide; a joint between a body and itself or across worlds; a step that is negative, longer than kMaxStep
+// or with iteration counts outside 0 to kBox2dMaxIterations (a step of 0 moves nothing); any call made while
+// a world steps. Null pointers of points are refused, null output pointers skipped. One lock is held around
+// the plugin's state, so that several threads may call it at once.
 
 #include "tdc/plugin_slots.h"
 
