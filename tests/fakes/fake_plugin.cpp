@@ -13,9 +13,10 @@ namespace {
 #define TDN_FAKE_INTERFACE_OF_(Kind) ::tdc::PluginInterface_##Kind
 using Interface = TDN_FAKE_INTERFACE_OF(TDN_FAKE_KIND);
 
+// Lives as long as the file is loaded; the plugins made from it are deleted before the file goes.
 test_fakes::PluginScript& script() {
-    static auto* s = new test_fakes::PluginScript;  // plugins made from it may outlive statics
-    return *s;
+    static test_fakes::PluginScript s;
+    return s;
 }
 }  // namespace
 
