@@ -84,7 +84,7 @@ int Box2dPlugin::world_init(const float* gravity) {
     return id;
 }
 
-void Box2dPlugin::kill_actor(std::map<int, Actor>::iterator it) {
+void Box2dPlugin::kill_actor(std::unordered_map<int, Actor>::iterator it) {
     b2Body* body = it->second.body;
     // Box2D destroys the joints on the body with it: their ids go first.
     for (b2JointEdge* e = body->GetJointList(); e; e = e->next)
@@ -93,7 +93,7 @@ void Box2dPlugin::kill_actor(std::map<int, Actor>::iterator it) {
     actors_.erase(it);
 }
 
-void Box2dPlugin::kill_world(std::map<int, World>::iterator it) {
+void Box2dPlugin::kill_world(std::unordered_map<int, World>::iterator it) {
     const int world = it->first;
     std::erase_if(actors_, [world](const auto& a) { return a.second.world == world; });
     std::erase_if(joints_, [world](const auto& j) { return j.second.world == world; });

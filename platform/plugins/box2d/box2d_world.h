@@ -3,7 +3,7 @@
 
 #include <box2d/box2d.h>
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -127,14 +127,14 @@ private:
                       float friction, float restitution, const char* op);
     int create_polygon(int world, float x, float y, const float* const* vertices, int count, const char* type,
                        float density, float friction, float restitution, const char* op);
-    void kill_actor(std::map<int, Actor>::iterator it);
-    void kill_world(std::map<int, World>::iterator it);
+    void kill_actor(std::unordered_map<int, Actor>::iterator it);
+    void kill_world(std::unordered_map<int, World>::iterator it);
 
     std::mutex mutex_;
     int last_id_ = 0;
-    std::map<int, World> worlds_;
-    std::map<int, Actor> actors_;
-    std::map<int, Joint> joints_;
+    std::unordered_map<int, World> worlds_;
+    std::unordered_map<int, Actor> actors_;
+    std::unordered_map<int, Joint> joints_;
 };
 
 }  // namespace box2d_plugin
