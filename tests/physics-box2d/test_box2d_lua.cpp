@@ -170,3 +170,43 @@ TEST_F(LuaFakeTest, TriangleAndQuadComeAfterTheMarkerCallableButNotDumped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kit's conventions of the physics libraries, on entries of a library made here.
+bool g_flag = false;
+int g_index = 0;
+bool read_flag(bool flag) { return g_flag = flag; }
+bool read_index(int index) { return g_index = index, true; }
+bool report_info(int which, bool* available) { return *available = which == 1, true; }
+
+const tdn::lua::LibEntry kConventions[] = {
+    {"flag", tdn::lua::entry<read_flag, tdn::lua::in_truncated_flag>},
+    {"index", tdn::lua::entry<read_index, tdn::lua::in_i32_if_integer<-1>>},
+    {"info", tdn::lua::entry<report_info, tdn::lua::in_i32, tdn::lua::out_boolean>},
+    {nullptr, nullptr},
+};
+
+TEST(PhysicsConventions, FlagsTruncateIndicesNeedIntegersAndBooleansPushAsBooleans) {
+    auto state = box2d_test::lua_with_libraries();
+    lua_State* L = state.get();
+    tdn::lua::register_lua_lib(L, "td_", "conventions", kConventions);
+    lua_settop(L, 0);
+    const std::vector<std::pair<const char*, bool>> flags = {{"0.5", false},  {"-0.5", false}, {"1.5", true},
+                                                             {"-2.75", true}, {"'3'", true},   {"nil", false},
+                                                             {"{}", false}};
+    for (const auto& [arg, want] : flags) {
+        ASSERT_EQ(tdn::test::run(L, std::string("td_conventions.flag(") + arg + ")"), "");
+        EXPECT_EQ(g_flag, want) << arg;
+    }
+    const std::vector<std::pair<const char*, int>> indices = {{"2", 2},    {"-3", -3},  {"2.0", -1},
+                                                              {"'2'", -1}, {"nil", -1}, {"true", -1}};
+    for (const auto& [arg, want] : indices) {
+        ASSERT_EQ(tdn::test::run(L, std::string("td_conventions.index(") + arg + ")"), "");
+        EXPECT_EQ(g_index, want) << arg;
+    }
+    EXPECT_EQ(results(L, "td_conventions.info(1)"), "boolean:true");
+    EXPECT_EQ(results(L, "td_conventions.info(2)"), "boolean:false");
+}
+
+}  // namespace
