@@ -202,37 +202,43 @@ class RecordingPlugin;
 }  // namespace test_fakes
 
 #define TDN_RECORDING_ARG(type, name, elements) call_.arg(name, elements);
-#define TDN_RECORDING_OP(slot, result, name, ...)                 \
-    result name(TDC_SLOT_PARAMS(__VA_ARGS__)) override {          \
-        ::test_fakes::RecordedCall call_(script_, kind(), #name); \
-        TDC_PP_EACH(TDN_RECORDING_ARG, __VA_ARGS__)               \
-        return call_.finish<result>();                            \
+#define TDN_RECORDING_OP(slot, result, name, ...)                       \
+    result name(TDC_SLOT_PARAMS(__VA_ARGS__)) override {                \
+        ::test_fakes::RecordedCall call_(script_, table_kind(), #name); \
+        TDC_PP_EACH(TDN_RECORDING_ARG, __VA_ARGS__)                     \
+        return call_.finish<result>();                                  \
     }
-#define TDN_RECORDING_RESERVED(slot)                                                   \
-    void reserved_##slot() override {                                                  \
-        ::test_fakes::RecordedCall(script_, kind(), "reserved_" #slot).finish<void>(); \
+#define TDN_RECORDING_RESERVED(slot)                                                         \
+    void reserved_##slot() override {                                                        \
+        ::test_fakes::RecordedCall(script_, table_kind(), "reserved_" #slot).finish<void>(); \
     }
 
 // RecordingPlugin<Interface>, the fake of the interface whose table is TABLE; at namespace scope.
-#define TDN_RECORDING_PLUGIN(Interface, TABLE)                                                               \
-    template <>                                                                                              \
-    class test_fakes::RecordingPlugin<Interface> final : public Interface {                                  \
-    public:                                                                                                  \
-        using Table = ::tdc::PluginTable<Interface>;                                                         \
-        explicit RecordingPlugin(::test_fakes::PluginScript& script)                                         \
-            : Interface(script.type_or(Table::type), script.name_or(Table::kind).c_str()),                   \
-              script_(script) {}                                                                             \
-        static const char* kind() { return Table::kind; }                                                    \
-        bool init() override { return ::test_fakes::RecordedCall(script_, kind(), "init").finish_base(); }   \
-        void terminate() override {                                                                          \
-            ::test_fakes::RecordedCall(script_, kind(), "terminate").finish<void>();                         \
-        }                                                                                                    \
-        bool start() override { return ::test_fakes::RecordedCall(script_, kind(), "start").finish_base(); } \
-        bool stop() override { return ::test_fakes::RecordedCall(script_, kind(), "stop").finish_base(); }   \
-        TABLE(TDN_RECORDING_OP, TDN_RECORDING_RESERVED)                                                      \
-                                                                                                             \
-    private:                                                                                                 \
-        ::test_fakes::PluginScript& script_;                                                                 \
+#define TDN_RECORDING_PLUGIN(Interface, TABLE)                                               \
+    template <>                                                                              \
+    class test_fakes::RecordingPlugin<Interface> final : public Interface {                  \
+    public:                                                                                  \
+        using Table = ::tdc::PluginTable<Interface>;                                         \
+        explicit RecordingPlugin(::test_fakes::PluginScript& script)                         \
+            : Interface(script.type_or(Table::type), script.name_or(Table::kind).c_str()),   \
+              script_(script) {}                                                             \
+        static const char* table_kind() { return Table::kind; }                              \
+        bool init() override {                                                               \
+            return ::test_fakes::RecordedCall(script_, table_kind(), "init").finish_base();  \
+        }                                                                                    \
+        void terminate() override {                                                          \
+            ::test_fakes::RecordedCall(script_, table_kind(), "terminate").finish<void>();   \
+        }                                                                                    \
+        bool start() override {                                                              \
+            return ::test_fakes::RecordedCall(script_, table_kind(), "start").finish_base(); \
+        }                                                                                    \
+        bool stop() override {                                                               \
+            return ::test_fakes::RecordedCall(script_, table_kind(), "stop").finish_base();  \
+        }                                                                                    \
+        TABLE(TDN_RECORDING_OP, TDN_RECORDING_RESERVED)                                      \
+                                                                                             \
+    private:                                                                                 \
+        ::test_fakes::PluginScript& script_;                                                 \
     };
 
 // The same by the kind's registration name: TDN_RECORDING_PLUGIN_OF(Box2D).

@@ -21,8 +21,8 @@
 // free is RESERVED(n), which declares reserved_<n>(). Slots run from 9, after the nine base operations of
 // tdc::Plugin, with no gap: a table that leaves one out does not compile.
 //
-// The table is named TDC_PLUGIN_SLOTS_<kind> after the kind's registration name, so that the build
-// can find an interface by its kind (tdn_fake_plugin).
+// TDC_PLUGIN_INTERFACE is written inside namespace tdc. The table is named TDC_PLUGIN_SLOTS_<kind> after the
+// kind's registration name, so that the build can find an interface by its kind (tdn_fake_plugin).
 //
 // Every operation has a default body that answers 0, false or null and writes nothing: a plugin
 // overrides what it offers. The interface's destructor is defined out of line in the core library
