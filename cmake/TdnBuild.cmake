@@ -43,3 +43,50 @@ function(tdn_warnings target)
             "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict;-Wno-array-bounds;-Wno-maybe-uninitialized;-Wno-stringop-overread>")
     endif()
 endfunction()
+
+# The plugin kinds, exactly as engine/plugins.h spells them in kPluginKinds.
+function(tdn_plugin_kinds out)
+    set(pattern "\\{PluginKind::[A-Za-z0-9]+, \"([A-Za-z0-9]+)\"")
+    file(STRINGS "${PROJECT_SOURCE_DIR}/engine/plugins.h" lines REGEX "${pattern}")
+    set(kinds "")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "${pattern}" _ "${line}")
+        list(APPEND kinds "${CMAKE_MATCH_1}")
+    endforeach()
+    set(${out} ${kinds} PARENT_SCOPE)
+endfunction()
+
+# Plugin files go beside the host program, where it registers them.
+set(TDN_PLUGIN_DIR "${PROJECT_BINARY_DIR}/host")
+
+# tdn_plugin(<kind> SOURCES <file>... [LIBS <target>...] [OUTPUT_NAME <name>] [OUTPUT_DIRECTORY <dir>])
+# A plugin file of our own: the MODULE library tordane_<kind>.so (OUTPUT_NAME replaces the file's
+# name without ".so"), placed beside the host program unless OUTPUT_DIRECTORY says otherwise. <kind>
+# is a kind's registration name, case included. The plugin takes the core library's symbols from the
+# program that loads it (the host's libtdn.so, or a test program), so that node types, the journal
+# and the destroy notices exist once: it links the core library's headers only. Its own libraries
+# are found beside it (RUNPATH $ORIGIN).
+function(tdn_plugin kind)
+    cmake_parse_arguments(P "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+    tdn_plugin_kinds(kinds)
+    if(NOT kind IN_LIST kinds)
+        message(FATAL_ERROR "tdn_plugin: \"${kind}\" is no plugin kind of engine/plugins.h (${kinds})")
+    endif()
+    set(target tordane_${kind})
+    if(P_OUTPUT_NAME)
+        set(target ${P_OUTPUT_NAME})
+    endif()
+    if(NOT P_OUTPUT_DIRECTORY)
+        # Shipped with the host program, which registers it.
+        set(P_OUTPUT_DIRECTORY "${TDN_PLUGIN_DIR}")
+        set_property(GLOBAL APPEND PROPERTY TDN_PLUGIN_TARGETS ${target})
+        set_property(GLOBAL APPEND PROPERTY TDN_PLUGIN_KINDS ${kind})
+    endif()
+    add_library(${target} MODULE ${P_SOURCES})
+    target_link_libraries(${target} PRIVATE tdc_headers ${P_LIBS})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target}
+        LIBRARY_OUTPUT_DIRECTORY "${P_OUTPUT_DIRECTORY}"
+        BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+    target_link_options(${target} PRIVATE "LINKER:--enable-new-dtags")
+    tdn_warnings(${target})
+endfunction()

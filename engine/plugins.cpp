@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
@@ -9,6 +10,7 @@
 #include "tdc/kernel.h"
 #include "tdc/resource.h"
 #include "tdn/kmod_script.h"
+#include "tdn/plugin_kinds.h"
 #include "tdn/utils.h"
 
 namespace tdn {
@@ -27,6 +29,13 @@ constexpr bool kind_table_is_consistent() {
     return true;
 }
 static_assert(kind_table_is_consistent(), "every kind has its own record and its own cache slot");
+
+constexpr bool names_match_public_list() {
+    for (size_t i = 0; i < kPluginKinds.size(); ++i)
+        if (std::string_view(kPluginKinds[i].name) != kPluginKindNames[i]) return false;
+    return true;
+}
+static_assert(names_match_public_list(), "hosts register files under the names of tdn/plugin_kinds.h");
 
 // Names are compared over their first 31 characters.
 constexpr size_t kPluginNameCompare = 31;

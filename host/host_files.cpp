@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tdn/app_engine.h"
+#include "tdn/plugin_kinds.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -81,6 +82,17 @@ std::string executable_directory() {
 std::string null_renderer_file() { return executable_directory() + "tordane_renderer_null.so"; }
 
 std::string vk_renderer_file() { return executable_directory() + "tordane_renderer_vk.so"; }
+
+std::vector<std::pair<std::string, std::string>> shipped_plugin_files() {
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string dir = executable_directory();
+    for (const char* kind : tdn::kPluginKindNames) {
+        std::string path = dir + "tordane_" + kind + ".so";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) files.emplace_back(kind, std::move(path));
+    }
+    return files;
+}
 
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error) {

@@ -2,6 +2,7 @@
 // Files of the host: demo paths, zip demos, PNG screenshots and the renderer plugin files.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tdn {
@@ -23,6 +24,8 @@ std::string executable_directory();
 std::string null_renderer_file();
 // The Vulkan renderer's plugin file beside the program.
 std::string vk_renderer_file();
+// The plugin files beside the program, tordane_<kind>.so for each plugin kind, as (kind, path).
+std::vector<std::pair<std::string, std::string>> shipped_plugin_files();
 
 // The first ".xml" entry of the zip whose root is a product root, and its text: the archive is
 // opened once and each entry's text tested in memory.

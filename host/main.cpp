@@ -330,6 +330,9 @@ int run_engine(Run& run) {
     if (o.lua_memory_mib) e.set_lua_memory_limit(o.lua_memory_mib << 20);
     const std::string app_dir = host::executable_directory();
     if (!app_dir.empty()) e.set_app_directory(app_dir.c_str());
+    // The plugin files shipped beside the program; kinds without one are left unregistered.
+    for (const auto& [kind, path] : host::shipped_plugin_files())
+        e.register_plugin_filename(kind.c_str(), path.c_str());
     e.core3d_start();
 
     int status = 0;
@@ -386,9 +389,14 @@ int main(int argc, char** argv) {
     Run run;
     std::string error;
     switch (host::parse_options(argc, argv, &run.options, &error)) {
-        case host::ParseResult::help:
+        case host::ParseResult::help: {
             std::fputs(host::usage_text(), stdout);
+            const auto plugins = host::shipped_plugin_files();
+            std::printf("\nPlugin files registered at start-up (tordane_<kind>.so beside the program):%s\n",
+                        plugins.empty() ? " none" : "");
+            for (const auto& [kind, path] : plugins) std::printf("  %-22s  %s\n", kind.c_str(), path.c_str());
             return 0;
+        }
         case host::ParseResult::error:
             std::fprintf(stderr, "tordane: %s\n(tordane --help lists the options)\n", error.c_str());
             return 2;

@@ -109,6 +109,7 @@ ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720
       1.5)
 ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
       "CommandList/draws_1000_direct", 1.3)
+ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

@@ -24,7 +24,7 @@ public:
     bool init() override = 0;
     void terminate() override = 0;
     bool start() override = 0;
-    void stop() override = 0;
+    bool stop() override = 0;
 
     virtual bool register_libs() = 0;
     virtual SCRIPT_LANGUAGE get_language() = 0;

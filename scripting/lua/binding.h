@@ -346,6 +346,26 @@ struct out_text : kind {
     void push(lua_State* L) const { lua_pushlstring(L, value, strnlen(value, N)); }
 };
 
+// Conventions of the physics libraries.
+// A flag read as a number truncated toward zero: 0.5 is false, -1.5 true.
+inline bool arg_truncated_flag(lua_State* L, int index) { return arg_truncated_i32(L, index) != 0; }
+using in_truncated_flag = in_arg<arg_truncated_flag>;
+// An integer read only when the argument is a Lua integer; anything else, a whole float included,
+// reads Default.
+template <i64 Default>
+i32 arg_i32_if_integer(lua_State* L, int index) {
+    return static_cast<i32>(lua_isinteger(L, index) ? lua_tointeger(L, index) : Default);
+}
+template <i64 Default>
+using in_i32_if_integer = in_arg<arg_i32_if_integer<Default>>;
+// A flag written through a bool pointer and pushed as a Lua boolean, for the entries that push one.
+struct out_boolean : kind {
+    static constexpr int pushes = 1;
+    bool value = false;
+    bool* arg() { return &value; }
+    void push(lua_State* L) const { lua_pushboolean(L, value ? 1 : 0); }
+};
+
 namespace detail {
 
 // The script argument each kind reads: the in_ kinds take 1, 2, 3 ... in their order.

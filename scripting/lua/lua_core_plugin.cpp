@@ -109,11 +109,11 @@ bool LuaCorePlugin::start() {
     });
 }
 
-void LuaCorePlugin::stop() {
+bool LuaCorePlugin::stop() {
     std::vector<StatePtr> closing;
     {
         tdc::ThreadLockGuard guard(data_lock_);
-        if (!started_) return;
+        if (!started_) return true;
         closing.swap(states_);
         master_ = nullptr;
         secondary_ = nullptr;
@@ -121,6 +121,7 @@ void LuaCorePlugin::stop() {
     }
     // Closed outside the lock, in creation order: finalizers may call back into the plugin.
     for (StatePtr& state : closing) state.reset();
+    return true;
 }
 
 lua_State* LuaCorePlugin::create_state(bool verbose) {

@@ -29,7 +29,7 @@ public:
     ~LuaCorePlugin() override;
 
     bool start() override;
-    void stop() override;
+    bool stop() override;
 
     bool register_libs() override;
     SCRIPT_LANGUAGE get_language() override { return SCRIPT_LANGUAGE_LUA; }

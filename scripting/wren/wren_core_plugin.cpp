@@ -124,10 +124,10 @@ bool KmodScriptWren::start() {
     });
 }
 
-void KmodScriptWren::stop() {
+bool KmodScriptWren::stop() {
     tdc::ThreadLockGuard guard(plugin_lock_);
-    if (!started_) return;
-    free_vm();
+    if (started_) free_vm();
+    return true;
 }
 
 void KmodScriptWren::free_vm() {

@@ -34,7 +34,7 @@ public:
     ~KmodScriptWren() override;
 
     bool start() override;
-    void stop() override;
+    bool stop() override;
 
     bool register_libs() override { return true; }
     SCRIPT_LANGUAGE get_language() override { return SCRIPT_LANGUAGE_WREN; }

@@ -13,7 +13,7 @@ public:
     bool init() override { return true; }
     void terminate() override {}
     bool start() override { return true; }
-    void stop() override {}
+    bool stop() override { return true; }
     bool register_libs() override { return false; }
     tdn::SCRIPT_LANGUAGE get_language() override { return language; }
     bool set_lib_prefix(const char*) override { return false; }

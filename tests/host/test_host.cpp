@@ -28,6 +28,9 @@ TEST_F(HostTest, HelpListsEveryOption) {
          {"--frames", "--seconds", "--size", "--renderer", "--screenshot ", "--screenshot-every", "--log-dir",
           "--prefix", "--app-name", "--quiet", "--verbose", "--lua-memory-limit", "--strict", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    // The plugin files beside the program, registered at start-up.
+    EXPECT_NE(r.out.find("Plugin files registered at start-up"), std::string::npos);
+    EXPECT_NE(r.out.find("tordane_Box2D.so"), std::string::npos) << r.out;
 }
 
 TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
@@ -99,6 +102,21 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.6, 0.55, {131, 73, 29, 255}},
           {0.36, 0.5, {72, 40, 16, 255}},
           {0.05, 0.05, {26, 26, 38, 255}}}},
+        // After three seconds the boxes and circles rest on the grey ground, their tops at y = 1
+        // (row 208 of 256 under the camera's y from -2 to 14), the background just above them.
+        {demo("box2d_stack.xml"),
+         256,
+         256,
+         {{0.125, 0.85, {230, 128, 26, 255}},
+          {0.3137, 0.85, {51, 153, 230, 255}},
+          {0.5, 0.85, {230, 128, 26, 255}},
+          {0.69, 0.85, {51, 153, 230, 255}},
+          {0.875, 0.85, {230, 128, 26, 255}},
+          {0.125, 0.8, {13, 13, 31, 255}},
+          {0.5, 0.8, {13, 13, 31, 255}},
+          {0.875, 0.8, {13, 13, 31, 255}},
+          {0.5, 0.95, {102, 102, 102, 255}}},
+         "180"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.

@@ -30,7 +30,7 @@ public:
     }
     bool init() override { return note("init"), true; }
     bool start() override { return note("start"), start_ok_; }
-    void stop() override { note("stop"); }
+    bool stop() override { return note("stop"), true; }
     void terminate() override { note("terminate"); }
 
 private:

@@ -34,7 +34,7 @@ public:
     bool init() override { return note("init", ""), true; }
     void terminate() override { note("terminate", ""); }
     bool start() override { return note("start", ""), true; }
-    void stop() override { note("stop", ""); }
+    bool stop() override { return note("stop", ""), true; }
     bool register_libs() override { return note("register_libs", ""), true; }
     bool set_lib_prefix(const char* prefix) override { return note("prefix", prefix), true; }
     bool set_python_home(const char* home) override { return note("home", home), true; }

@@ -6,7 +6,7 @@ class TestPlugin : public tdc::Plugin {
 public:
     TestPlugin() : tdc::Plugin(tdc::PLUGIN_TYPE_GENERAL, "TestPlugin") {}
     bool start() override { return started_ = true; }
-    void stop() override { started_ = false; }
+    bool stop() override { return !(started_ = false); }
 
 private:
     bool started_ = false;

@@ -16,6 +16,7 @@ using explicit_words::words;
 NullExplicitState::NullExplicitState() {
     // A destroyed object leaves no pointer behind in a pipeline state or a descriptor set.
     destroy_listener = resource_add_destroy_listener([this](ResourceKind kind, const void* object) {
+        if (kind == ResourceKind::NODE) return;
         std::lock_guard lock(mutex);
         if (kind != ResourceKind::GPU_PROGRAM) return drop_from_sets(object);
         for (auto& [id, p] : pipelines)

@@ -101,7 +101,7 @@ bool NullRenderer::fails(std::string_view operation) const {
 bool NullRenderer::init() { return call("init"); }
 void NullRenderer::terminate() { call("terminate"); }
 bool NullRenderer::start() { return call("start"); }
-void NullRenderer::stop() { call("stop"); }
+bool NullRenderer::stop() { return call("stop"); }
 
 u32 NullRenderer::get_api_type() const {
     note("get_api_type");

@@ -52,7 +52,7 @@ public:
     bool init() override;
     void terminate() override;
     bool start() override;
-    void stop() override;
+    bool stop() override;
 
     u32 get_api_type() const override;
     void set_options(const char* options) override;

@@ -90,6 +90,7 @@ Plugin* Kernel::load_plugin(const char* file_name, u32 load_flags, bool use_sear
         load_error_ = "plugin file " + name + " made no plugin";
         return nullptr;
     }
+    p->directory_ = lib->directory();
     PluginMgr::get().insert_plugin(p, std::move(lib));
     journal("kernel.load_plugin " + name);
     return p;

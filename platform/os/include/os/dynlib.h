@@ -20,6 +20,8 @@ public:
     void* symbol(const char* name) const;
     void close();
     bool is_open() const { return handle_ != nullptr; }
+    // The absolute directory of the opened file, with its final '/'; empty when none is open.
+    std::string directory() const;
     const std::string& last_error() const { return error_; }
 
 private:

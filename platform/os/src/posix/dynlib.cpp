@@ -1,6 +1,10 @@
 #include "os/dynlib.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <climits>
+#include <cstdlib>
 
 namespace os {
 
@@ -27,6 +31,15 @@ void* DynLib::symbol(const char* name) const {
     if (!handle_ || !name) return nullptr;
     dlerror();
     return dlsym(handle_, name);
+}
+
+std::string DynLib::directory() const {
+    link_map* map = nullptr;
+    if (!handle_ || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    char resolved[PATH_MAX];
+    if (!realpath(map->l_name, resolved)) return {};
+    std::string path = resolved;
+    return path.substr(0, path.rfind('/') + 1);
 }
 
 void DynLib::close() {

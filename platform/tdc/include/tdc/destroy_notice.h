@@ -9,7 +9,8 @@
 
 namespace tdc {
 
-enum class ResourceKind : u32 { GPU_PROGRAM, GPU_BUFFER, TEXTURE, MESH };
+// NODE: every tdc::Node, told when its Node part goes (its subclass parts are gone by then).
+enum class ResourceKind : u32 { GPU_PROGRAM, GPU_BUFFER, TEXTURE, MESH, NODE };
 
 using DestroyListener = std::function<void(ResourceKind, const void*)>;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tdc/bounding_volume.h"
+#include "tdc/destroy_notice.h"
 #include "tdc/geometry.h"
 #include "tdc/math.h"
 #include "tdc/tripod.h"
@@ -137,6 +138,7 @@ private:
     void set_subtree_state(bool Node::*flag, bool state);
     bool is_ancestor_of(const Node* node) const;
 
+    DestroyNotice notice_{ResourceKind::NODE, this};  // first: it goes last
     u32 type_;
     u32 family_;
     u32 id_;

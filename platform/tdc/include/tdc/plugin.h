@@ -44,12 +44,15 @@ public:
     virtual bool init() { return true; }
     virtual void terminate() {}
     virtual bool start() { return true; }
-    virtual void stop() {}
+    virtual bool stop() { return true; }
 
     u32 get_id() const { return id_; }
     u32 get_type() const { return type_; }
     const char* get_name() const { return name_.c_str(); }
     bool stop_is_enabled() const { return stop_enabled_; }
+    // The directory of the file the plugin was loaded from, with its final '/'; null for a plugin
+    // made in process.
+    const char* get_plugin_directory() const { return directory_.empty() ? nullptr : directory_.c_str(); }
 
 protected:
     void set_stop_enabled(bool on) { stop_enabled_ = on; }
@@ -57,9 +60,11 @@ protected:
 
 private:
     friend class PluginMgr;
+    friend class Kernel;
     u32 id_ = 0;
     u32 type_;
     std::string name_;
+    std::string directory_;
     bool stop_enabled_ = true;
 };
 

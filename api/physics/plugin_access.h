@@ -1,0 +1,62 @@
+#pragma once
+// How a family reaches its plugin's interface: loading (the kind's getter, which loads the
+// registered file on first use and tries again after a failed load) or cached only (the engine's
+// cache slot, never loading). A plugin bound to the kind that is not of the family's interface is
+// treated as absent. Every null answer is traced as the caller's failure, its repeats collapsed.
+
+#include <cctype>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/failure_trace.h"
+#include "engine/plugins.h"
+
+namespace tdn {
+
+namespace plugin_access {
+
+template <class Interface>
+Interface* as_interface(tdc::Plugin* plugin, PluginKind kind, const CallSite& site) {
+    if (!plugin) return nullptr;
+    auto* family = dynamic_cast<Interface*>(plugin);
+    if (!family)
+        fail_at(site, "the plugin bound to \"%s\" (%s) does not offer the kind's operations",
+                plugin_kind_info(kind).name, plugin->get_name());
+    return family;
+}
+
+// "tdn_box2d_start" for "Box2D": the start function of a kind's family.
+inline std::string start_function(PluginKind kind) {
+    std::string name = "tdn_";
+    for (const char* c = plugin_kind_info(kind).name; *c; ++c)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return name + "_start";
+}
+
+}  // namespace plugin_access
+
+// The kind's interface, loading the plugin when it is not loaded yet; null when none is there.
+template <class Interface>
+Interface* loading(PluginKind kind, const CallSite& site = CallSite::current()) {
+    tdc::Plugin* plugin = engine_state_get_plugin(engine_state_get(), kind);
+    if (!plugin) {
+        fail_at(site, "no \"%s\" plugin (no file registered for it, or the file did not load)",
+                plugin_kind_info(kind).name);
+        return nullptr;
+    }
+    return plugin_access::as_interface<Interface>(plugin, kind, site);
+}
+
+// The kind's interface while it is loaded; null, loading nothing, while it is not.
+template <class Interface>
+Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
+    tdc::Plugin* plugin = engine_state_plugin_slot(*engine_state_get(), kind).load(std::memory_order_acquire);
+    if (!plugin) {
+        fail_at(site, "the %s plugin is not loaded (call a loading function such as %s first)",
+                plugin_kind_info(kind).name, plugin_access::start_function(kind).c_str());
+        return nullptr;
+    }
+    return plugin_access::as_interface<Interface>(plugin, kind, site);
+}
+
+}  // namespace tdn
