@@ -69,8 +69,7 @@ int thread_sleep(lua_State* L) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
-                .count();
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0 || kernel_script_wait_ends(kernel)) break;
         tdc::ThreadSleep(static_cast<u32>(std::min<long long>(left, kSleepSliceMs)));
     }
