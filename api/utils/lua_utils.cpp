@@ -1,7 +1,9 @@
 // Script library td_utils: its registration table in registration order. Entries whose family is
 // not built yet push neutral results. The entries that run scripts, exchange signals and messages
 // and drive user demo libraries work through include/tdn/script_utils.h on the calling thread's
-// window (window 0).
+// window (window 0). The entries of the data that script threads share call the exports of
+// include/tdn/shared_variables.h, global_arrays.h and thread_utils.h, or, where they copy texts or
+// wait, the functions of api/utils/shared/lua_shared.h.
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/lua_font.h"
