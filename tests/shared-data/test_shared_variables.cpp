@@ -158,7 +158,7 @@ TEST_F(SharedVariablesTest, NamesRepeatAndTheFirstIsFoundUntilItIsKilled) {
     EXPECT_FALSE(tdn_utils_shared_variable_is_exist(0, "b"));
 }
 
-// The Part's edge cases and the name, count and integer rules through the entries.
+// The edge cases of the entries, and their name, count and integer rules.
 TEST_F(SharedVariablesTest, TheEntriesFollowTheirArgumentRules) {
     ASSERT_EQ(run("ints = td_utils.shared_variable_create_array('arr', 'integer', 3)"
                   " td_utils.shared_variable_create_array('p', 'pointer', 2)"
