@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "engine/caller_text.h"
-#include "engine/global_arrays.h"
 #include "engine/kernel.h"
 #include "engine/scene_registry.h"
 #include "tdc/plugin.h"
@@ -75,10 +74,9 @@ bool engine_state_core3d_stop(EngineState* engine) {
 }
 
 bool engine_state_cleanup(EngineState* engine) {
-    // Script threads use the process-wide arrays: they end before the arrays go.
+    // Script threads end before the kernel they use goes. The process-wide arrays stay: they go
+    // with the library (engine/global_arrays.h).
     if (engine->kernel) kernel_join_script_threads(engine->kernel.get());
-    engine_global_arrays_free();
-    engine_global_array_char_free();
     if (engine->started) engine_state_core3d_stop(engine);
     engine->kernel.reset();
     for (auto& slot : engine->plugin_cache) slot.store(nullptr, std::memory_order_release);

@@ -25,6 +25,16 @@ public:
         items_.pop_front();
         return true;
     }
+    // Moves the value at `index` (0: the oldest) out; the later ones move up by one. False (and
+    // `out` untouched) when the index is not below the size.
+    bool take_at(size_t index, T& out) {
+        tdc::ThreadLockGuard guard(lock_);
+        if (index >= items_.size()) return false;
+        const auto at = items_.begin() + static_cast<std::ptrdiff_t>(index);
+        out = std::move(*at);
+        items_.erase(at);
+        return true;
+    }
     void clear() {
         std::deque<T> gone;
         tdc::ThreadLockGuard guard(lock_);

@@ -45,6 +45,34 @@ public:
         return nullptr;
     }
 
+    // Runs `fn` on the first entry the predicate accepts, with the list's lock held, so that the
+    // lookup and the whole read or write are one step for other threads; answers whether one did.
+    // Neither may call anything that takes a lock.
+    template <class Pred, class Fn>
+    bool visit_first_if(Pred pred, Fn fn) const {
+        tdc::ThreadLockGuard guard(lock_);
+        for (const Owned& e : items_)
+            if (pred(*e)) {
+                fn(*e);
+                return true;
+            }
+        return false;
+    }
+
+    // The first entry the predicate accepts, out of the list (the others keep their order); null
+    // when none does.
+    template <class Pred>
+    Owned take_first_if(Pred pred) {
+        tdc::ThreadLockGuard guard(lock_);
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            if (pred(**it)) {
+                Owned out = std::move(*it);
+                items_.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
+
     // The first entry that is `entry`, out of the list (the others keep their order); null when
     // none is.
     Owned take(const T* entry) {

@@ -6,23 +6,27 @@
 #include "engine/kernel.h"
 #include "engine/poll_wait.h"
 #include "os/thread.h"
+#include "scripting/script_interrupt.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdn/utils.h"
 
 namespace tdn {
 
-ScriptThread::ScriptThread() : thread(std::make_unique<os::Thread>()) {}
+ScriptThread::ScriptThread(const Kernel* kernel)
+    : thread(std::make_unique<os::Thread>()),
+      pause([kernel] { return kernel_script_stop_requested(kernel); }) {}
 ScriptThread::~ScriptThread() = default;
 
 bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 affinity_mask) {
     if (!kernel || !body) return false;
-    auto record = std::make_unique<ScriptThread>();
+    auto record = std::make_unique<ScriptThread>(kernel);
     ScriptThread* self = record.get();
     // The body waits until the thread is pinned: no part of a script may run on another processor.
     auto gate = std::make_shared<std::atomic<bool>>(false);
     const bool started = self->thread->start([self, gate, body = std::move(body)] {
         gate->wait(false, std::memory_order_acquire);
+        lua_thread_pause_bind(&self->pause);
         try {
             body();
         } catch (const std::exception& e) {
@@ -30,6 +34,7 @@ bool kernel_start_script_thread(Kernel* kernel, std::function<void()> body, u64 
         } catch (...) {
             Utils::tracef_error("script thread: the script ended with an unknown failure.");
         }
+        lua_thread_pause_bind(nullptr);
         self->done.store(true, std::memory_order_release);
     });
     if (!started) {
@@ -82,14 +87,39 @@ bool kernel_script_stop_requested(const Kernel* kernel) {
 
 void kernel_kill_all_thread_locks(Kernel* kernel) {
     if (!kernel) return;
-    // Their script threads have ended; a lock one of them left held is destroyed as it is, since
-    // only its owner could release it.
+    // Only its owner could release a held lock: it is killed as it is, and its waiters give up.
     for (auto& l : kernel->script_thread_locks.take_all()) {
         if (l->is_held())
-            tdc::LogMgr::get().tracef_warning(
-                "tdn::Kernel cleanup: a script thread lock was still held by thread %u", l->owner());
-        l.reset();
+            tdc::LogMgr::get().tracef_warning("tdn::Kernel: a script thread lock was still held by thread %u",
+                                              l->owner());
+        l->kill();
     }
+}
+
+bool kernel_script_wait_ends(const Kernel* kernel) {
+    return kernel_script_stop_requested(kernel) || script_interrupt_requested();
+}
+
+namespace {
+
+// Runs `fn` on the pause of the running script thread of that id, under the list's lock.
+template <class Fn>
+u32 with_running_script_thread(Kernel* kernel, u32 thread_id, Fn fn) {
+    if (!kernel || !kernel->app_data || thread_id == 0) return kThreadSuspendFailed;
+    tdc::ThreadLockGuard guard(kernel->script_lists_lock);
+    for (auto& t : kernel->app_data->script_threads)
+        if (t->thread->id() == thread_id && !t->done.load(std::memory_order_acquire)) return fn(t->pause);
+    return kThreadSuspendFailed;
+}
+
+}  // namespace
+
+u32 kernel_suspend_script_thread(Kernel* kernel, u32 thread_id) {
+    return with_running_script_thread(kernel, thread_id, [](LuaThreadPause& p) { return p.suspend(); });
+}
+
+u32 kernel_resume_script_thread(Kernel* kernel, u32 thread_id) {
+    return with_running_script_thread(kernel, thread_id, [](LuaThreadPause& p) { return p.resume(); });
 }
 
 }  // namespace tdn

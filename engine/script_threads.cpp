@@ -7,6 +7,7 @@
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "scripting/lua/lua_core_plugin.h"
+#include "scripting/lua/lua_interrupt.h"
 #include "scripting/lua/lua_support.h"
 #include "tdn/kmod_script.h"
 #include "tdn/utils.h"
@@ -63,6 +64,29 @@ void write_back(const ScriptThreadBlock& block) {
     s->compiled = 0;
 }
 
+// The thread's state while its script runs: what a suspension of the thread stops (only the Lua
+// core plugin's states are known to be Lua states) and, on a worker window, the window's master
+// state, so that text the script runs in its window (td_utils.exe_string) runs there.
+class ThreadStateScope {
+public:
+    ThreadStateScope(KmodScript* plugin, lua_State* state, Window3d* worker)
+        : pause_(dynamic_cast<LuaCorePlugin*>(plugin) ? lua_thread_pause_current() : nullptr),
+          worker_(worker) {
+        if (pause_) pause_->run_state(state);
+        if (worker_) worker_->lua_master_state = state;
+    }
+    ~ThreadStateScope() {
+        if (worker_) worker_->lua_master_state = nullptr;
+        if (pause_) pause_->run_state(nullptr);
+    }
+    ThreadStateScope(const ThreadStateScope&) = delete;
+    ThreadStateScope& operator=(const ThreadStateScope&) = delete;
+
+private:
+    LuaThreadPause* pause_;
+    Window3d* worker_;
+};
+
 void run_private_copy(ScriptThreadBlock& block, Window3d* window, KmodScript* plugin) {
     Script& s = block.script;
     s.compiled = 0;
@@ -73,7 +97,10 @@ void run_private_copy(ScriptThreadBlock& block, Window3d* window, KmodScript* pl
         if (lua_State* state = plugin->new_state(window)) {
             offer_stop_request(plugin, state, block.kernel);
             s.lua_state = state;
-            plugin->run_script(&s);
+            {
+                ThreadStateScope scope(plugin, state, window->worker ? window : nullptr);
+                plugin->run_script(&s);
+            }
             plugin->close_state(state);
             s.lua_state = nullptr;
         } else {

@@ -203,7 +203,7 @@ bool tdn_utils_exe_lua_script_dynlib(int window, const char* library, bool absol
     if (!library || !name) return TDN_FAIL("no library or no data name");
     tdn::Kernel* kernel = tdn::engine_kernel();
     Window3d* w = tdn::kernel_window3d_or_fail(kernel, static_cast<u32>(window));
-    if (!w) return false;
+    if (!w || !tdn::window3d_lua_runs_here(w)) return false;
     const std::string path = absolute ? std::string(library) : kernel->app_data->demo_dir + library;
     tdc::LogMgr& log = tdc::LogMgr::get();
     os::DynLib module;  // released on every path

@@ -42,12 +42,20 @@ KmodScript* window3d_get_utility_plugin(Window3d* window, u32 language) {
     }
 }
 
-bool window3d_run_utility_text(Window3d* window, const char* text, u64 length, u32 language) {
+bool window3d_run_utility_text(Window3d* window, const char* text, u64 length, u32 language,
+                               const CallSite& site) {
     KmodScript* plugin = window3d_get_utility_plugin(window, language);
     if (!plugin || !text || length == 0) return false;
-    if (language == SCRIPT_LANGUAGE_LUA)
-        return plugin->execute_command_on_state(window->lua_master_state, text, length, false);
-    return plugin->execute_command(text, false);
+    if (language != SCRIPT_LANGUAGE_LUA) return plugin->execute_command(text, false);
+    if (!window3d_lua_runs_here(window, site)) return false;
+    return plugin->execute_command_on_state(window->lua_master_state, text, length, false);
+}
+
+// A script thread that shares the window would run its text in the master state while the frame
+// thread runs it.
+bool window3d_lua_runs_here(const Window3d* window, const CallSite& site) {
+    if (window->render_thread_id.load(std::memory_order_acquire) == tdc::current_thread_id()) return true;
+    return fail_at(site, "window %u runs its Lua on another thread; nothing runs on this one", window->id);
 }
 
 namespace {
@@ -260,6 +268,7 @@ bool tdn_utils_do_file_from_zip(int window, const char* zip_file, const char* fi
     if (!file_name) return TDN_FAIL("no file name");
     Window3d* w = tdn::window3d_or_fail(static_cast<u32>(window));
     if (!w) return false;
+    if (language == tdn::SCRIPT_LANGUAGE_LUA && !tdn::window3d_lua_runs_here(w)) return false;
     u64 size = 0;
     u8* bytes = tdn::demo_read_file(kernel, zip_file, file_name, &size);
     if (!bytes) return TDN_FAIL("there is no file %s in the demo's sources", file_name);

@@ -8,7 +8,8 @@
 //
 // Texts run by the execution functions: LUA runs in the window's master Lua state; PYTHON_2 and
 // PYTHON_3_8 to PYTHON_3_11 in the window's plugin of that version; other languages are refused.
-// They run on the calling thread, which must be the one that runs the window's scripts.
+// They run on the calling thread, which must be the one that runs the window's scripts: Lua on any
+// other thread runs nothing, and the call answers false with a trace.
 
 #include <cstddef>
 

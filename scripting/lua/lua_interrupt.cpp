@@ -16,12 +16,24 @@ namespace tdn {
 namespace {
 
 constexpr auto kWatchPeriod = std::chrono::milliseconds(10);
+// How often a suspended thread asks whether the engine's stop released it.
+constexpr auto kPausePeriod = std::chrono::milliseconds(10);
+
+thread_local LuaThreadPause* t_pause = nullptr;
+
+bool hook_wanted(const LuaThreadPause* pause) {
+    return script_interrupt_requested() || (pause && pause->suspended());
+}
 
 void interrupt_hook(lua_State* state, lua_Debug*) {
+    LuaThreadPause* pause = t_pause;
+    if (pause && pause->suspended()) pause->wait();
     if (!script_interrupt_requested()) {
+        // Still suspended: the engine's stop let the thread go on; the hook stays for the count.
+        if (pause && pause->suspended()) return;
         lua_sethook(state, nullptr, 0, 0);
-        // A request made meanwhile may have set the hook before this removal.
-        if (script_interrupt_requested()) lua_sethook(state, interrupt_hook, LUA_MASKCOUNT, 1);
+        // A request or a suspension made meanwhile may have set the hook before this removal.
+        if (hook_wanted(pause)) lua_sethook(state, interrupt_hook, LUA_MASKCOUNT, 1);
         return;
     }
     luaL_where(state, 0);  // the running function's line
@@ -63,6 +75,42 @@ void lua_interrupt_arm(lua_State* state) {
     const lua_Hook hook = lua_gethook(state);
     if (!hook || hook == interrupt_hook) lua_sethook(state, interrupt_hook, LUA_MASKCOUNT, 1);
 }
+
+LuaThreadPause::LuaThreadPause(std::function<bool()> released) : released_(std::move(released)) {}
+
+unsigned LuaThreadPause::suspend() {
+    std::lock_guard lock(mutex_);
+    const unsigned previous = count_.fetch_add(1);
+    if (previous == 0 && state_) lua_interrupt_arm(state_);
+    return previous;
+}
+
+unsigned LuaThreadPause::resume() {
+    unsigned previous = 0;
+    {
+        std::lock_guard lock(mutex_);
+        previous = count_.load();
+        if (previous > 0) count_.store(previous - 1);
+    }
+    resumed_.notify_all();
+    return previous;
+}
+
+void LuaThreadPause::run_state(lua_State* state) {
+    std::lock_guard lock(mutex_);
+    state_ = state;
+    if (state && count_.load() > 0) lua_interrupt_arm(state);
+}
+
+void LuaThreadPause::wait() {
+    std::unique_lock lock(mutex_);
+    while (count_.load() > 0 && !script_interrupt_requested() && !(released_ && released_()))
+        resumed_.wait_for(lock, kPausePeriod);
+}
+
+void lua_thread_pause_bind(LuaThreadPause* pause) { t_pause = pause; }
+
+LuaThreadPause* lua_thread_pause_current() { return t_pause; }
 
 void lua_interrupt_watch(lua_State* state) {
     if (!state) return;

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "engine/engine_state.h"
+#include "engine/global_arrays.h"
 #include "engine/kernel.h"
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
@@ -16,6 +17,7 @@
 #include "scripting/lua/lua_core_plugin.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
+#include "tdn/global_arrays.h"
 #include "tdn/kmod_script.h"
 
 namespace {
@@ -103,12 +105,16 @@ TEST_F(CleanupTest, FreesInOrder) {
     EXPECT_TRUE(kernel().mega_geometries.empty());
 }
 
-TEST_F(CleanupTest, EngineCleanupJoinsScriptThreadsBeforeFreeingTheArrays) {
+// The process-wide arrays belong to the library: a script thread's last write outlives the engine's
+// cleanup, and only the library's teardown frees them.
+TEST_F(CleanupTest, EngineCleanupJoinsScriptThreadsAndKeepsTheProcessWideArrays) {
     std::atomic<bool> go{false};
+    ASSERT_TRUE(tdn_utils_global_array_int_alloc(1));
     ASSERT_TRUE(tdn::kernel_start_script_thread(
         &kernel(),
         [&] {
             while (!go) tdc::ThreadSleep(1);
+            tdn_utils_global_array_int_set(0, 7);
         },
         0));
     std::thread releaser([&] {
@@ -117,9 +123,19 @@ TEST_F(CleanupTest, EngineCleanupJoinsScriptThreadsBeforeFreeingTheArrays) {
     });
     tdn::engine_state_cleanup(tdn::engine_state_get());
     releaser.join();
-    EXPECT_LT(at("kernel.script_thread_joined"), at("engine.global_arrays_freed"));
+    EXPECT_GE(at("kernel.script_thread_joined"), 0);
+    EXPECT_EQ(at("engine.global_arrays_freed"), -1);
+    int value = 0;
+    EXPECT_TRUE(tdn_utils_global_array_int_get(0, &value));
+    EXPECT_EQ(value, 7);
     EXPECT_EQ(tdn::engine_kernel(), nullptr);
     EXPECT_TRUE(engine.init());
+
+    tdn::engine_global_arrays_free();
+    tdn::engine_global_array_char_free();
+    EXPECT_GE(at("engine.global_arrays_freed"), 0);
+    EXPECT_GE(at("engine.global_text_array_freed"), 0);
+    EXPECT_FALSE(tdn_utils_global_array_int_get(0, &value));
 }
 
 TEST_F(CleanupTest, WithoutAWindowMegaGeometriesGoWithoutARendererAndVertexBuffersStay) {
@@ -137,11 +153,11 @@ TEST_F(CleanupTest, WithoutAWindowMegaGeometriesGoWithoutARendererAndVertexBuffe
 }
 
 TEST_F(CleanupTest, ScriptThreadLocksAreDestroyedWithoutReleaseEvenWhenHeld) {
-    auto* held = new tdc::ThreadLock;
-    kernel().script_thread_locks.push_back(held);
-    kernel().script_thread_locks.push_back(new tdc::ThreadLock);
+    std::shared_ptr<tdn::ScriptLock> held =
+        kernel().script_thread_locks.at(kernel().script_thread_locks.create());
+    kernel().script_thread_locks.create();
     ASSERT_TRUE(tdn::kernel_start_script_thread(
-        &kernel(), [held] { held->acquire(); }, 0));
+        &kernel(), [held] { held->acquire({}); }, 0));
     std::vector<std::string> warnings;
     int h = tdc::LogMgr::get().add_listener([&](tdc::LogLevel l, std::string_view t) {
         if (l == tdc::LogLevel::warning) warnings.emplace_back(t);

@@ -164,7 +164,7 @@ TEST_F(KernelTest, AKernelDestroyedWithoutAStopFreesWhatItsListsHold) {
     ASSERT_NE(tdn::webcam_create(&kernel()), 0u);
     kernel().vertex_buffers.push_back(new tdc::VertexBuffer);
     kernel().mega_geometries.push_back(new tdc::MegaGeometry);
-    kernel().script_thread_locks.push_back(new tdc::ThreadLock);
+    kernel().script_thread_locks.create();
     tdn::DataBufferRecord* d = tdn::kernel_buffer_create(&kernel());
     d->data = std::malloc(16);
     tdc::Journal::get().clear();

@@ -3,8 +3,12 @@
 // kinds and extreme values. Nothing may crash, and none raises a Lua error, except the standard
 // argument error of a table-walking entry whose table argument is not a table.
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "lua_test_state.h"
 #include "scripting/lua_libs.h"
@@ -49,6 +53,10 @@ local walkers = {
   ["td_texture.heman_generate_island_map"] = 5,
   ["td_texture.heman_generate_planet_map"] = 5,
 }
+-- The entries that block by design, called only with these argument lists.
+local blocking = {
+  ["td_utils.thread_sleep"] = {{0}, {1}},
+}
 -- Only the standard argument error, and only when the table argument is not a table.
 local function allowed(name, a, err)
   local at = walkers[name]
@@ -69,9 +77,9 @@ for _, libname in ipairs(names) do
   end
   table.sort(entries)
   for _, entry in ipairs(entries) do
-    for _, a in ipairs(args) do
+    local name = libname .. "." .. entry
+    for _, a in ipairs(blocking[name] or args) do
       local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
-      local name = libname .. "." .. entry
       if not ok and not allowed(name, a, err) then failures[#failures + 1] = name .. ": " .. tostring(err) end
     end
   end
@@ -79,11 +87,22 @@ end
 return table.concat(failures, "\n")
 )";
 
+// The sweep runs in a scratch working directory: entries write files named by their arguments.
 inline std::string sweep() {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                          ("tdn_sweep_" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(scratch);
+    std::filesystem::current_path(scratch);
     StatePtr s{luaL_newstate()};
     EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
     EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
-    return tdn::test::eval(s.get(), kSweep);
+    std::string failures = tdn::test::eval(s.get(), kSweep);
+    s.reset();
+    std::filesystem::current_path(before);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return failures;
 }
 
 }  // namespace tdn::test

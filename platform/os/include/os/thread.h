@@ -15,6 +15,19 @@ void sleep_ms(std::uint32_t milliseconds);
 
 unsigned hardware_threads();
 
+// Handles of threads: the address of the thread's record in a process-wide table, made the first
+// time the thread asks for its handle and never freed, so that a handle stays safe to hand back
+// after its thread has ended (it then names no running thread). Null only when no record could be
+// made.
+void* current_thread_handle();
+// The id (as current_thread_id reports it) of the thread that the handle names; 0 for an address
+// that is no handle.
+std::uint32_t thread_handle_id(const void* handle);
+// Pins the calling thread, or the handle's thread while it runs, to the processors whose bits are
+// set (bit 0 = processor 0); false when the system refuses, for no handle and for an ended thread.
+bool set_current_thread_affinity(std::uint64_t mask);
+bool set_thread_affinity(const void* handle, std::uint64_t mask);
+
 class Thread {
 public:
     Thread();
