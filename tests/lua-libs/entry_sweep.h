@@ -2,6 +2,10 @@
 // The sweep over every entry of every script library: each called with arguments of the wrong
 // kinds and extreme values. Nothing may crash, and none raises a Lua error, except the standard
 // argument error of a table-walking entry whose table argument is not a table.
+//
+// The GUI's entries are swept in three states of the current window's GUI: none (no context),
+// context (init done, no frame open) and frame (each entry called inside frame_begin ... frame_end,
+// the frame ended after its calls). The other libraries are swept in the first.
 
 #include <memory>
 #include <string>
@@ -49,6 +53,16 @@ local walkers = {
   ["td_texture.heman_generate_island_map"] = 5,
   ["td_texture.heman_generate_planet_map"] = 5,
 }
+-- The GUI state each td_imgui call is made in: made again before every call, since an entry
+-- (terminate, a second frame_begin) may change it.
+local gui_state = ...
+local function enter_gui_state()
+  if gui_state == "context" or gui_state == "frame" then td_imgui.init() end
+  if gui_state == "frame" then td_imgui.frame_begin(320, 200, 10, 10, false, false, 0.016) end
+end
+local function leave_gui_state()
+  if gui_state == "frame" then td_imgui.frame_end() end
+end
 -- Only the standard argument error, and only when the table argument is not a table.
 local function allowed(name, a, err)
   local at = walkers[name]
@@ -63,6 +77,8 @@ for name, lib in pairs(_G) do
 end
 table.sort(names)
 for _, libname in ipairs(names) do
+  local gui = libname == "td_imgui"
+  if gui_state == "none" or gui then
   local entries = {}
   for k, v in pairs(_G[libname]) do
     if type(v) == "function" then entries[#entries + 1] = k end
@@ -70,20 +86,32 @@ for _, libname in ipairs(names) do
   table.sort(entries)
   for _, entry in ipairs(entries) do
     for _, a in ipairs(args) do
+      if gui then enter_gui_state() end
       local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
+      if gui then leave_gui_state() end
       local name = libname .. "." .. entry
       if not ok and not allowed(name, a, err) then failures[#failures + 1] = name .. ": " .. tostring(err) end
     end
+  end
   end
 end
 return table.concat(failures, "\n")
 )";
 
-inline std::string sweep() {
+enum class GuiState { none, context, frame };
+
+inline std::string sweep(GuiState gui = GuiState::none) {
     StatePtr s{luaL_newstate()};
     EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
     EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
-    return tdn::test::eval(s.get(), kSweep);
+    lua_State* L = s.get();
+    if (luaL_loadstring(L, kSweep) != LUA_OK) return lua_tostring(L, -1);
+    static const char* const kStates[] = {"none", "context", "frame"};
+    lua_pushstring(L, kStates[static_cast<int>(gui)]);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) return std::string("error: ") + lua_tostring(L, -1);
+    std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return out;
 }
 
 }  // namespace tdn::test

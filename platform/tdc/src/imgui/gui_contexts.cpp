@@ -154,7 +154,6 @@ bool make_context(Renderer* renderer, RenderWindow* window, const char* ini_file
     install_shims(io, c);
     init_key_map(io);
     io.Fonts->AddFontDefault();
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(kAtlasTexture)));
     if (!rebuild_atlas_texture(c)) {
         ImGui::DestroyContext(c.imgui);
         ImGui::SetCurrentContext(nullptr);

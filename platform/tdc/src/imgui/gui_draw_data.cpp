@@ -65,6 +65,8 @@ bool rebuild_atlas_texture(Context& c) {
     int width = 0, height = 0;
     fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
     if (!pixels || width <= 0 || height <= 0) return false;
+    // The build forgets the atlas's texture id: it is entry 1 of the context's texture table.
+    fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(kAtlasTexture)));
     std::vector<u8> rgba(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     // One texture for the context's life: its next upload replaces the GPU copy of the last.
     if (!c.atlas) {
