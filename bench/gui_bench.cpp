@@ -68,7 +68,8 @@ void demo_frame_td_imgui(benchmark::State& state) {
     lua_host_register_libraries(nullptr, L, false);
     lua_host_register_td_libraries(L, "td_");
     const char* kFrame =
-        "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() td_imgui.frame_end()";
+        "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() "
+        "td_imgui.frame_end()";
     if (luaL_dostring(L, "td_imgui.init()") != LUA_OK || luaL_loadstring(L, kFrame) != LUA_OK) {
         state.SkipWithError("the GUI did not start");
         lua_close(L);
@@ -114,7 +115,8 @@ struct DemoDrawData {
         for (int l = 0; l < data->CmdListsCount; ++l) {
             const ImDrawList& from = *data->CmdLists[l];
             tdc::OverlayBatch::List to;
-            for (const ImDrawVert& v : from.VtxBuffer) to.vertices.push_back({v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.col});
+            for (const ImDrawVert& v : from.VtxBuffer)
+                to.vertices.push_back({v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.col});
             to.indices.assign(from.IdxBuffer.begin(), from.IdxBuffer.end());
             for (const ImDrawCmd& cmd : from.CmdBuffer) {
                 tdc::OverlayCommand c;

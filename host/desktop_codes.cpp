@@ -87,7 +87,11 @@ std::u32string code_points_of(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        const int more = lead < 0x80           ? 0
+                         : (lead >> 5) == 0x6  ? 1
+                         : (lead >> 4) == 0xE  ? 2
+                         : (lead >> 3) == 0x1E ? 3
+                                               : -1;
         char32_t c = more == 0 ? lead : more == 1 ? lead & 0x1Fu : more == 2 ? lead & 0x0Fu : lead & 0x07u;
         bool ok = more >= 0 && i + static_cast<size_t>(more) < utf8.size();
         for (int k = 1; ok && k <= more; ++k) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstring>
@@ -235,6 +236,32 @@ TEST_F(GuiLayerTest, TheDisplayIsTheWindowsSizeUnlessGivenAndAtMost16384) {
         EXPECT_EQ(b.display_size[0], row.shown_width);
         EXPECT_EQ(b.display_size[1], row.shown_height);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The new-version window: while shown, every frame of every context ends with it.
+TEST_F(GuiLayerTest, TheNewVersionWindowIsShownInEveryContextWhileItIsSet) {
+    tdc::NullRenderer *r1 = nullptr, *r2 = nullptr;
+    tdc::RenderWindow* w1 = open_window(&r1);
+    tdc::RenderWindow* w2 = open_window(&r2);
+    GuiDriver d1(r1, w1, 640, 480), d2(r2, w2, 640, 480);
+    const auto shown = [] {
+        tdc::imgui::GuiScope scope("test", false);
+        const ImGuiWindow* w = ImGui::FindWindowByName("Update ready###tdc_new_version");
+        return w && w->Active;
+    };
+    tdc::imgui::set_new_version_window_data(true, "Update ready", "A new version: %s %n", nullptr);
+    EXPECT_EQ(journalled("imgui.new_version_window 1 Update ready|A new version: %s %n|(null)"), 1);
+    for (GuiDriver* d : {&d1, &d2}) {
+        d->run(2);
+        EXPECT_TRUE(shown());
+    }
+    tdc::imgui::set_new_version_window_data(false, nullptr, nullptr, nullptr);
+    d1.run(1);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace
