@@ -117,8 +117,9 @@ public:
         auto state = std::make_unique<NativeState>();
         state->data.window = window;
         if (input_method_)
-            state->input_context = XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                             XNClientWindow, window, XNFocusWindow, window, nullptr);
+            state->input_context =
+                XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          window, XNFocusWindow, window, nullptr);
         state->width = spec.width;
         state->height = spec.height;
         native->handle = display_;

@@ -528,8 +528,10 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
         ASSERT_NE(w, None) << output();
         // The demo's clear colour, 0.1, 0.1, 0.15.
         const Rgb clear{26, 26, 38};
-        ASSERT_TRUE(eventually([&] { return pixel(w, outside.x, outside.y) == clear && pixel(w, body.x, body.y) != clear; }))
-            << "the demo window's body is drawn\n" << output();
+        ASSERT_TRUE(eventually([&] {
+            return pixel(w, outside.x, outside.y) == clear && pixel(w, body.x, body.y) != clear;
+        })) << "the demo window's body is drawn\n"
+            << output();
         const Rgb body_before = pixel(w, body.x, body.y);
 
         int wx = 0, wy = 0;
@@ -562,12 +564,24 @@ TEST(HostWindowGuiInput, KeySymbolsAndTypedTextBecomeWhatTheGuiReads) {
         tdc::u32 code;
     };
     const Key keys[] = {
-        {XK_Tab, tdc::KC_TAB},       {XK_Left, tdc::KC_LEFT},          {XK_Page_Up, tdc::KC_PRIOR},
-        {XK_Next, tdc::KC_NEXT},     {XK_BackSpace, tdc::KC_BACK},     {XK_Return, tdc::KC_RETURN},
-        {XK_Escape, tdc::KC_ESCAPE}, {XK_space, tdc::KC_SPACE},        {XK_Delete, tdc::KC_DELETE},
-        {XK_a, tdc::KC_A},           {XK_C, tdc::KC_C},                {XK_v, tdc::KC_V},
-        {XK_Control_L, tdc::KC_LCONTROL}, {XK_Control_R, tdc::KC_RCONTROL}, {XK_Shift_R, tdc::KC_RSHIFT},
-        {XK_Alt_L, tdc::KC_LMENU},   {XK_Super_L, tdc::KC_LWIN},       {XK_Super_R, tdc::KC_RWIN},
+        {XK_Tab, tdc::KC_TAB},
+        {XK_Left, tdc::KC_LEFT},
+        {XK_Page_Up, tdc::KC_PRIOR},
+        {XK_Next, tdc::KC_NEXT},
+        {XK_BackSpace, tdc::KC_BACK},
+        {XK_Return, tdc::KC_RETURN},
+        {XK_Escape, tdc::KC_ESCAPE},
+        {XK_space, tdc::KC_SPACE},
+        {XK_Delete, tdc::KC_DELETE},
+        {XK_a, tdc::KC_A},
+        {XK_C, tdc::KC_C},
+        {XK_v, tdc::KC_V},
+        {XK_Control_L, tdc::KC_LCONTROL},
+        {XK_Control_R, tdc::KC_RCONTROL},
+        {XK_Shift_R, tdc::KC_RSHIFT},
+        {XK_Alt_L, tdc::KC_LMENU},
+        {XK_Super_L, tdc::KC_LWIN},
+        {XK_Super_R, tdc::KC_RWIN},
     };
     const tdc::Keyboard keyboard;
     for (const Key& k : keys) {
