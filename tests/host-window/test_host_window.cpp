@@ -549,6 +549,17 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
         EXPECT_TRUE(eventually([&] { return pixel(w, body.x, body.y) == clear; }))
             << "folded: the body was " << body_before[0] << "," << body_before[1] << "," << body_before[2];
         EXPECT_EQ(pixel(w, outside.x, outside.y), clear);
+        // Keys and typed characters reach the GUI from the event loop's thread while frames run on
+        // the render thread (ThreadSanitizer watches this pass).
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        for (KeySym symbol : {XK_a, XK_Tab, XK_eacute}) {
+            const KeyCode key = XKeysymToKeycode(x_, symbol);
+            if (key == 0) continue;
+            XTestFakeKeyEvent(x_, key, True, CurrentTime);
+            XTestFakeKeyEvent(x_, key, False, CurrentTime);
+        }
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
         close(w);
         EXPECT_EQ(tordane_.wait_exit(), 0) << output();
