@@ -254,7 +254,19 @@ int key_index(u32 key_code);
 using TextureResolver = std::function<TextureData*()>;
 inline constexpr u32 kAtlasTexture = 1;
 inline constexpr u32 kMaxFrameTextures = 4096;
-// The new index (from 2); 0, traced, outside a frame or when the table is full.
+class TextureTable {
+public:
+    // The new index (from 2); 0 when the frame holds kMaxFrameTextures already.
+    u32 add(TextureResolver resolver);
+    // The resolver of a frame entry; null for the atlas, 0 and indices the frame has not given.
+    const TextureResolver* find(u32 index) const;
+    void clear_frame() { frame_.clear(); }
+    size_t frame_size() const { return frame_.size(); }
+
+private:
+    std::vector<TextureResolver> frame_;
+};
+// add on the selected context's table: 0, traced, outside a frame or when the table is full.
 u32 add_texture(TextureResolver resolver, const char* site);
 
 // Adds a TrueType face to the current context's atlas from a copy of the bytes (freed by ImGui),

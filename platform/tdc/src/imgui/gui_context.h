@@ -24,8 +24,8 @@ ThreadLock& gui_lock();
 // The ended frame's draw data and the frame's texture table entries (index 2 onward), shared with
 // renders that draw it after the lock was let go.
 struct Batch {
-    OverlayBatch draw;  // commands name their textures by texture_key only
-    std::vector<TextureResolver> textures;
+    OverlayBatch draw;      // commands name their textures by texture_key only
+    TextureTable textures;  // the frame's entries, looked up again when it is drawn
 };
 
 class Context {
@@ -51,7 +51,7 @@ public:
     bool frame_open = false;
     std::vector<Pair> pairs;  // open pairs, innermost last
     std::array<u32, static_cast<size_t>(Pair::count)> depths{};
-    std::vector<TextureResolver> frame_textures;
+    TextureTable textures;
 
     std::vector<InputEvent> queue;
     bool queue_full_traced = false;
@@ -86,7 +86,7 @@ void apply_queued_input(Context& c);
 void init_key_map(ImGuiIO& io);
 
 // Copies ImGui's draw data of the ended frame into a new batch (gui_draw_data.cpp).
-std::shared_ptr<const Batch> copy_draw_data(const ImDrawData& data, std::vector<TextureResolver> textures,
+std::shared_ptr<const Batch> copy_draw_data(const ImDrawData& data, TextureTable textures,
                                             std::shared_ptr<const Batch> reuse);
 // Rebuilds the atlas texture from ImGui's atlas pixels; false when the atlas cannot be built.
 bool rebuild_atlas_texture(Context& c);

@@ -15,7 +15,7 @@ static_assert(offsetof(ImDrawVert, uv) == offsetof(OverlayVertex, u));
 static_assert(offsetof(ImDrawVert, col) == offsetof(OverlayVertex, rgba8));
 static_assert(sizeof(ImDrawIdx) == sizeof(u16), "16-bit indices, with vertex offsets for large lists");
 
-std::shared_ptr<const Batch> copy_draw_data(const ImDrawData& data, std::vector<TextureResolver> textures,
+std::shared_ptr<const Batch> copy_draw_data(const ImDrawData& data, TextureTable textures,
                                             std::shared_ptr<const Batch> reuse) {
     // The last batch's storage is reused when no render holds it any more.
     std::shared_ptr<Batch> batch;

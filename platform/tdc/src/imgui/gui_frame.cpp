@@ -78,7 +78,7 @@ void frame_begin(int width, int height, int mouse_x, int mouse_y, bool left, boo
     io.MouseDown[1] = right;
     io.MouseWheel = held_coord(wheel);
     io.DeltaTime = dt > 0.0f && std::isfinite(dt) ? dt : 1.0f / 60.0f;
-    c.frame_textures.clear();
+    c.textures.clear_frame();
     ImGui::NewFrame();
     c.frame_open = true;
 }
@@ -97,8 +97,8 @@ void frame_end() {
     show_new_version_window();
     ImGui::Render();
     c.frame_open = false;
-    c.batch = copy_draw_data(*ImGui::GetDrawData(), std::move(c.frame_textures), std::move(c.batch));
-    c.frame_textures.clear();
+    c.batch = copy_draw_data(*ImGui::GetDrawData(), std::move(c.textures), std::move(c.batch));
+    c.textures.clear_frame();
 }
 
 bool frame_render(Renderer* renderer) {
@@ -144,9 +144,8 @@ bool frame_render(Renderer* renderer) {
             *gone = it->second == nullptr;
             return it->second;
         }
-        const size_t at = key - 2;
-        TextureData* data =
-            key >= 2 && at < batch->textures.size() && batch->textures[at] ? batch->textures[at]() : nullptr;
+        const TextureResolver* resolver = batch->textures.find(key);
+        TextureData* data = resolver && *resolver ? (*resolver)() : nullptr;
         if (!data) {
             fail(kSite, "GUI texture %u is gone: its draws are skipped", key);
         } else if (data->get_gpu_memory_size() == 0 && !renderer->upload_to_gpu_memory(gpu, data, 0)) {

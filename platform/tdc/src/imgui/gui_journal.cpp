@@ -95,10 +95,19 @@ u32 add_texture(TextureResolver resolver, const char* site) {
     if (!scope) return 0;
     Context& c = scope.context();
     if (!resolver) return fail(site, "no texture to enter"), 0u;
-    if (c.frame_textures.size() >= kMaxFrameTextures)
-        return fail(site, "more than %u GUI textures in one frame", kMaxFrameTextures), 0u;
-    c.frame_textures.push_back(std::move(resolver));
-    return static_cast<u32>(c.frame_textures.size() + 1);
+    const u32 index = c.textures.add(std::move(resolver));
+    if (!index) fail(site, "more than %u GUI textures in one frame", kMaxFrameTextures);
+    return index;
+}
+
+u32 TextureTable::add(TextureResolver resolver) {
+    if (frame_.size() >= kMaxFrameTextures) return 0;
+    frame_.push_back(std::move(resolver));
+    return static_cast<u32>(frame_.size() + 1);
+}
+
+const TextureResolver* TextureTable::find(u32 index) const {
+    return index >= 2 && index - 2 < frame_.size() ? &frame_[index - 2] : nullptr;
 }
 
 }  // namespace tdc::imgui
