@@ -56,6 +56,8 @@ void begin_frame(Kernel* kernel, Window3d& w, f32 dt, bool make_current, bool fr
         if (window3d_answer_context_drop(&w)) return;
         w.make_current(make_current);
     }
+    // The GUI calls of the frame's scripts reach this window's GUI.
+    tdc::imgui::select(w.render_window, r);
     if (vr) vr_frame(kernel, true);
     if (frame_begin && r) {
         r->frame_begin(w.gpu, w.render_window);
@@ -114,9 +116,11 @@ bool window3d_frame_end(Kernel* kernel, Window3d* window, bool frame_end, bool p
         r->set_viewport(window->gpu, 0, 0, render_window_width(*window), render_window_height(*window));
         r->clear_color_buffer(window->background_color);
     }
-    if (kernel && kernel->gui_draw_pending) {
+    // The window's own GUI, drawn by its own renderer over everything its frame drew.
+    tdc::imgui::select(window->render_window, r);
+    if (window->imgui_render_pending) {
         tdc::imgui::frame_render(r);
-        kernel->gui_draw_pending = false;
+        window->imgui_render_pending = 0;
     }
     if (frame_end && !r->frame_end(window->gpu, window->render_window)) {
         if (vr) vr_frame(kernel, false);

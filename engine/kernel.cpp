@@ -13,6 +13,7 @@
 #include "os/thread.h"
 #include "scripting/script_compile.h"
 #include "scripting/script_interrupt.h"
+#include "tdc/imgui.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
 
@@ -110,6 +111,8 @@ bool Kernel::cleanup() {
 
     // Windows go before the scene holder: their copies still point at the registry's records.
     kernel_free_all_windows(this);
+    // GUI contexts made on renderers of no window go too.
+    tdc::imgui::destroy_all();
     // A window-less Vulkan renderer the host never released: no Vulkan object outlives the engine.
     vk_device_info_teardown();
     scene.reset();

@@ -17,6 +17,10 @@
 //   Kernel::plugin_lock               the plugin records, the kernel's scripting-plugin pointers
 //                                     (see engine/script_plugins.h), and every rewrite of the
 //                                     engine object's plugin cache (see engine/plugins.h)
+//   gui_lock (tdc/imgui.h)            the GUI contexts of every window, ImGui's current context
+//                                     and its allocator: a leaf, held by each GUI operation around
+//                                     its ImGui calls; no renderer is called and no other lock is
+//                                     taken under it but the traces' own
 //   These guard themselves, each with a lock of its own that is held for nothing but the list:
 //   the webcam slots (engine/webcams.h), the current vertex-allocation record
 //   (engine/vertex_alloc_record.h), the vertex buffers and mega geometries
@@ -164,8 +168,6 @@ public:
     DataBufferList data_buffers;
 
     ScriptThreadLockList script_thread_locks;
-
-    bool gui_draw_pending = false;
 
     NodeEditorSelection node_editor_selection;
 

@@ -12,6 +12,7 @@
 #include "engine/scene3d.h"
 #include "engine/script_passes.h"
 #include "tdc/artifact_scanner.h"
+#include "tdc/imgui.h"
 #include "tdc/kernel.h"
 #include "tdc/mesh_shapes.h"
 #include "tdc/node.h"
@@ -194,6 +195,11 @@ bool Window3d::destroy() {
         make_current(true);
         scene_registry_release_all(registry.get(), renderer, id);
         registry.reset();
+    }
+    // A GUI left alive goes with its window, its atlas with the window's context current.
+    if (renderer && tdc::imgui::has_context(render_window, renderer)) {
+        make_current(true);
+        tdc::imgui::destroy_context_of(render_window, renderer);
     }
     if (renderer) {
         if (gpu) {

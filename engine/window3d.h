@@ -140,6 +140,9 @@ struct Window3d {
     u8 frame_on = 1;
     u8 frame2_on = 1;
     u8 timer_allowed = 1;
+    // Set when the window's GUI frame ended and its draw data wait to be drawn; cleared by a GUI
+    // render that succeeded and by the window's frame end, on the window's frame thread.
+    u8 imgui_render_pending = 0;
 
     // Timing, kept by frame begin.
     f32 elapsed_time = 0.0f;

@@ -82,4 +82,30 @@ u32 mouse_flags_of(unsigned int x_state, unsigned int pressed, unsigned int rele
     return flags;
 }
 
+std::u32string code_points_of(std::string_view utf8) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int more = lead < 0x80           ? 0
+                         : (lead >> 5) == 0x6  ? 1
+                         : (lead >> 4) == 0xE  ? 2
+                         : (lead >> 3) == 0x1E ? 3
+                                               : -1;
+        char32_t c = more == 0 ? lead : more == 1 ? lead & 0x1Fu : more == 2 ? lead & 0x0Fu : lead & 0x07u;
+        bool ok = more >= 0 && i + static_cast<size_t>(more) < utf8.size();
+        for (int k = 1; ok && k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+            if ((next & 0xC0) != 0x80) ok = false;
+            c = c << 6 | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past Unicode are no characters either.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
+        out.push_back(ok ? c : U'\uFFFD');
+        i += ok ? static_cast<size_t>(more) + 1 : 1;
+    }
+    return out;
+}
+
 }  // namespace host

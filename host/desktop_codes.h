@@ -2,6 +2,9 @@
 // The Windows codes the engine takes, for what X11 reports: virtual keys for key symbols, the
 // mouse buttons and the mouse-event flags.
 
+#include <string>
+#include <string_view>
+
 #include "tdn/types.h"
 
 namespace host {
@@ -16,6 +19,9 @@ u32 mouse_button_of(unsigned int x_button);
 // state; `pressed` and `released` are X buttons changing with the event (0 for none), since X
 // reports the state before the event.
 u32 mouse_flags_of(unsigned int x_state, unsigned int pressed = 0, unsigned int released = 0);
+
+// The code points of a typed character's UTF-8 bytes; a malformed or cut sequence gives U+FFFD.
+std::u32string code_points_of(std::string_view utf8);
 
 // A wheel notch as Windows reports it (WHEEL_DELTA), up positive.
 inline constexpr int kWheelNotch = 120;

@@ -6,13 +6,16 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "desktop.h"
 #include "desktop_codes.h"
 #include "desktop_xdnd.h"
+#include "tdn/imgui.h"
 #include "tdn/window.h"
 
 namespace host {
@@ -31,6 +34,8 @@ struct NativeState {
     bool pointer_seen = false;  // a delta needs a position before it
     int pointer_x = 0;
     int pointer_y = 0;
+    XIC input_context = nullptr;  // typed characters as UTF-8; none without an input method
+    std::set<u32> gui_keys;       // the key codes pressed for the GUI, let go at a focus loss
 };
 
 // Errors that the server reports for requests of this process (the renderer's included) are
@@ -54,10 +59,17 @@ public:
         wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         // Held keys repeat as presses alone, without a release before each.
         XkbSetDetectableAutoRepeat(display_, True, nullptr);
+        // Typed characters come from the locale's input method; without one, as Latin-1.
+        if (std::setlocale(LC_CTYPE, "") && XSupportsLocale()) XSetLocaleModifiers("");
+        input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
     }
 
     ~X11Desktop() override {
-        for (const auto& w : windows_) XDestroyWindow(display_, w->data.window);
+        for (const auto& w : windows_) {
+            if (w->input_context) XDestroyIC(w->input_context);
+            XDestroyWindow(display_, w->data.window);
+        }
+        if (input_method_) XCloseIM(input_method_);
         XCloseDisplay(display_);
     }
 
@@ -104,6 +116,10 @@ public:
 
         auto state = std::make_unique<NativeState>();
         state->data.window = window;
+        if (input_method_)
+            state->input_context =
+                XCreateIC(input_method_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          window, XNFocusWindow, window, nullptr);
         state->width = spec.width;
         state->height = spec.height;
         native->handle = display_;
@@ -127,6 +143,8 @@ protected:
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
+            // The input method's own events (compose sequences) are its to take.
+            if (XFilterEvent(&event, None)) continue;
             handle(engine, event);
         }
     }
@@ -213,10 +231,22 @@ private:
                 break;
             }
             case KeyPress:
-            case KeyRelease:
-                if (const u32 vk = virtual_key_of(XLookupKeysym(&event.xkey, 0)))
-                    tdn_window3d_keyboard_set_virtual_key_state(id, vk, event.type == KeyPress ? 1 : 0);
+            case KeyRelease: {
+                const bool press = event.type == KeyPress;
+                if (const u32 vk = virtual_key_of(XLookupKeysym(&event.xkey, 0))) {
+                    tdn_window3d_keyboard_set_virtual_key_state(id, vk, press ? 1 : 0);
+                    // The GUI of the window the host's thread reaches, by the core key code.
+                    if (const u32 key = tdn_window3d_keyboard_convert_vk_to_kc(id, vk)) {
+                        tdn_imgui_set_key(key, press ? 1 : 0);
+                        if (press)
+                            w.gui_keys.insert(key);
+                        else
+                            w.gui_keys.erase(key);
+                    }
+                }
+                if (press) type_characters(w, event.xkey);
                 break;
+            }
             case FocusIn:
                 engine.core3d_window3d_set_focus_state(engine_id, true);
                 break;
@@ -224,13 +254,35 @@ private:
                 // Keys let go of elsewhere would stay down.
                 engine.core3d_window3d_set_focus_state(engine_id, false);
                 tdn_window3d_keyboard_clear_buffer(id);
+                for (const u32 key : w.gui_keys) tdn_imgui_set_key(key, 0);
+                w.gui_keys.clear();
                 break;
             default:
                 break;
         }
     }
 
+    // The characters a key press types, to the GUI; control characters are keys, not text.
+    static void type_characters(NativeState& w, XKeyEvent& key) {
+        char bytes[64] = {};
+        KeySym keysym = NoSymbol;
+        int length = 0;
+        std::u32string typed;
+        if (w.input_context) {
+            Status status = 0;
+            length = Xutf8LookupString(w.input_context, &key, bytes, sizeof(bytes) - 1, &keysym, &status);
+            if ((status == XLookupChars || status == XLookupBoth) && length > 0)
+                typed = code_points_of(std::string_view(bytes, static_cast<size_t>(length)));
+        } else {
+            length = XLookupString(&key, bytes, sizeof(bytes) - 1, &keysym, nullptr);
+            for (int i = 0; i < length; ++i) typed.push_back(static_cast<unsigned char>(bytes[i]));
+        }
+        for (const char32_t c : typed)
+            if (c >= 0x20 && c != 0x7F) tdn_imgui_add_input_char(static_cast<unsigned int>(c));
+    }
+
     Display* display_;
+    XIM input_method_ = nullptr;
     XdndTarget xdnd_;
     Atom wm_protocols_ = None;
     Atom wm_delete_ = None;

@@ -107,6 +107,8 @@ per_record("  TinyXML2 walk per record, 400k against 1k", "SceneLoad/tinyxml2_pa
 per_record("INIT compile per script, 40k against 1k", "Compile/init_scripts", 1000, 40000, 1.3)
 ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720", "RendererFrame/opengl_1280x720",
       1.5)
+ratio("GUI demo frame through td_imgui", "GuiFrame/td_imgui", "GuiFrame/direct", 1.2)
+ratio("GUI demo frame drawn by the overlay (GL)", "GuiDraw/overlay_draw", "GuiDraw/imgui_opengl3", 1.5)
 ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
       "CommandList/draws_1000_direct", 1.3)
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)

@@ -82,6 +82,36 @@ const char* arg_string(lua_State* L, int index) {
     return lua_tolstring(L, index, nullptr);
 }
 
+i64 arg_optional_int(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TNUMBER ? arg_int(L, index) : 0;
+}
+
+bool arg_frame_flag(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) != 0;
+        case LUA_TNONE:
+            return false;
+        default:
+            return arg_int(L, index) != 0;
+    }
+}
+
+const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING:
+            return lua_tolstring(L, index, nullptr);
+        case LUA_TNUMBER:
+            // Bounded: a number of 1e24 and more has a longer text than the buffer holds.
+            std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(arg_float(L, index)));
+            return buffer;
+        case LUA_TNIL:
+            return "[nil]";
+        default:
+            return "[_NOT_ALLOWED_]";
+    }
+}
+
 const char* arg_name(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TSTRING) return nullptr;
     return lua_tolstring(L, index, nullptr);

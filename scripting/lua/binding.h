@@ -53,7 +53,10 @@ class Renderer;
 
 namespace tdn::lua {
 
-// Readers, by position.
+// Readers, by position. The rules the libraries name are these readers: the integer rule arg_int
+// (arg_i32 and arg_u32 for 32-bit parameters), the number rule arg_float, the truncated number
+// arg_truncated_i32, the truth value arg_flag, the string rule arg_string, the optional integer
+// arg_optional_int, the frame-begin flag arg_frame_flag and the text rule arg_text.
 // An integer as lua_tointegerx gives it (a float with a fraction, a boolean, nil: 0).
 i64 arg_int(lua_State* L, int index);
 // A number as lua_tonumberx gives it (a string that converts, else 0).
@@ -95,6 +98,15 @@ inline i32 arg_truncated_i32(lua_State* L, int index) { return static_cast<i32>(
 i32 arg_saturated_i32(lua_State* L, int index);
 // A string, or a number converted to its Lua text; anything else is null.
 const char* arg_string(lua_State* L, int index);
+// The integer rule only for a value of type number; anything else (a numeric string too) is 0.
+i64 arg_optional_int(lua_State* L, int index);
+// A boolean as itself; an absent value false; anything else by the integer rule, true when not 0.
+bool arg_frame_flag(lua_State* L, int index);
+// The text rule: a string as it is; a number by the number rule, narrowed to single precision and
+// written "%f" into the buffer (cut to its 31 characters); an explicit nil "[nil]"; an absent value
+// and any other type "[_NOT_ALLOWED_]".
+inline constexpr size_t kTextRuleBytes = 32;
+const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]);
 // Only a value of type string; numbers and anything else are null.
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
@@ -229,6 +241,25 @@ using in_name = in_arg<arg_name>;
 using in_pointer = in_arg<arg_pointer>;
 using in_truncated = in_arg<arg_truncated_i32>;
 using in_saturated_i32 = in_arg<arg_saturated_i32>;
+using in_optional_int = in_arg<arg_optional_int>;
+using in_frame_flag = in_arg<arg_frame_flag>;
+
+// A text by the text rule; the formatted text lives in the kind for the call.
+struct in_text : kind {
+    static constexpr int reads = 1;
+    char buffer[kTextRuleBytes] = {};
+    const char* value;
+    in_text(lua_State* L, int index) : value(arg_text(L, index, buffer)) {}
+    in_text(const in_text& other) : kind(other) { copy_from(other); }
+    in_text& operator=(const in_text&) = delete;
+    const char* arg() const { return value; }
+
+private:
+    void copy_from(const in_text& other) {
+        std::memcpy(buffer, other.buffer, sizeof(buffer));
+        value = other.value == other.buffer ? buffer : other.value;
+    }
+};
 
 // N positional values read by `Read` (a matrix's 16 elements), handed over as one array; missing
 // ones read 0. Functions that take the array through a non-const pointer get one.

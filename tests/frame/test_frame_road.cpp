@@ -41,7 +41,7 @@ TEST_F(FrameTest, OneFrameRunsEveryStepInItsOrder) {
     w->size_pending = 1;
     ASSERT_TRUE(engine.core3d_drop_files_add("a.txt"));
     ASSERT_TRUE(engine.core3d_drop_files_notify());
-    kernel().gui_draw_pending = true;
+    w->imgui_render_pending = 1;
     engine.core3d_set_render_black_screen_state(true);
     w->background_color[0] = 0.25f;
     ASSERT_TRUE(engine.core3d_execute_script_command("print(1)", tdn::SCRIPT_LANGUAGE_LUA));
@@ -61,7 +61,7 @@ TEST_F(FrameTest, OneFrameRunsEveryStepInItsOrder) {
     EXPECT_EQ(w->timer_allowed, 0);
     EXPECT_FALSE(app().dropped_files.pending());
     EXPECT_EQ(app().dropped_files.count(), 0u);
-    EXPECT_FALSE(kernel().gui_draw_pending);
+    EXPECT_EQ(w->imgui_render_pending, 0);
     EXPECT_FLOAT_EQ(kernel().uptime, 0.5f);
     EXPECT_EQ(w->frame_count, 1u);
 
@@ -120,7 +120,7 @@ TEST_F(FrameTest, AFailingStepStopsTheFrameOnlyWithQuitAtFirstError) {
             plugin.failing.insert(failing);
         w->size_pending = 1;
         ASSERT_TRUE(engine.core3d_drop_files_notify());
-        kernel().gui_draw_pending = true;
+        w->imgui_render_pending = 1;
         ASSERT_TRUE(engine.core3d_event_mouse_wheel(static_cast<int>(id), 0, 0, 3, 0));
         tdc::Journal::get().clear();
 

@@ -29,9 +29,12 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_codes.h"
 #include "desktop_uri_list.h"
 #include "gl_renderer.h"
+#include "tdc/imgui.h"
 #include "tdc/kernel.h"
+#include "tdc/keyboard.h"
 
 extern char** environ;
 
@@ -499,6 +502,111 @@ TEST_F(HostWindowTest, TheRendererPresentsOnAnXWindowAndASharingWindowDrawsOffSc
     EXPECT_EQ(tdc::Kernel::get().unload_plugin(r), 1);
     XDestroyWindow(host, xw);
     XCloseDisplay(host);
+}
+
+// The GUI's demo window in a window: a click on its collapse arrow folds it to its title bar, which
+// changes the pixels where its body was and no others.
+TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
+    const std::string demo = read_text(fs::path(TDN_DEMOS_DIR) / "gui_demo.xml");
+    const std::string tag = "<window name=\"main\" title=\"gui demo\" width=\"1280\" height=\"720\"";
+    ASSERT_NE(demo.find(tag), std::string::npos);
+    // The demo window's place on a new GUI, and points of its body and outside every GUI window.
+    constexpr int kArrowX = 661, kArrowY = 29;
+    struct Point {
+        int x, y;
+    };
+    const Point body{900, 400}, outside{20, 700};
+    for (int separate : {1, 0}) {
+        SCOPED_TRACE(separate ? "render thread" : "one thread");
+        std::string scene = demo;
+        scene.replace(scene.find(tag), tag.size(),
+                      tag + " separate_render_thread=\"" + std::to_string(separate) + "\"");
+        const fs::path file = dir_ / ("gui" + std::to_string(separate) + ".xml");
+        std::ofstream(file) << scene;
+        start({"--window", file.string()});
+        const Window w = wait_window("gui demo");
+        ASSERT_NE(w, None) << output();
+        // The demo's clear colour, 0.1, 0.1, 0.15.
+        const Rgb clear{26, 26, 38};
+        ASSERT_TRUE(eventually([&] {
+            return pixel(w, outside.x, outside.y) == clear && pixel(w, body.x, body.y) != clear;
+        })) << "the demo window's body is drawn\n"
+            << output();
+        const Rgb body_before = pixel(w, body.x, body.y);
+
+        int wx = 0, wy = 0;
+        Window child = None;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &wx, &wy, &child);
+        XTestFakeMotionEvent(x_, -1, wx + kArrowX, wy + kArrowY, CurrentTime);
+        XFlush(x_);
+        // Frames see the button down and up, each for a while.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+        XFlush(x_);
+        EXPECT_TRUE(eventually([&] { return pixel(w, body.x, body.y) == clear; }))
+            << "folded: the body was " << body_before[0] << "," << body_before[1] << "," << body_before[2];
+        EXPECT_EQ(pixel(w, outside.x, outside.y), clear);
+        // Keys and typed characters reach the GUI from the event loop's thread while frames run on
+        // the render thread (ThreadSanitizer watches this pass).
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        for (KeySym symbol : {XK_a, XK_Tab, XK_eacute}) {
+            const KeyCode key = XKeysymToKeycode(x_, symbol);
+            if (key == 0) continue;
+            XTestFakeKeyEvent(x_, key, True, CurrentTime);
+            XTestFakeKeyEvent(x_, key, False, CurrentTime);
+        }
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        close(w);
+        EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+        EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+    }
+}
+
+// What the host hands the GUI of a key event: its key code through the core library's table from
+// the virtual key of its symbol, and the code points of the characters it types.
+TEST(HostWindowGuiInput, KeySymbolsAndTypedTextBecomeWhatTheGuiReads) {
+    struct Key {
+        unsigned long keysym;
+        tdc::u32 code;
+    };
+    const Key keys[] = {
+        {XK_Tab, tdc::KC_TAB},
+        {XK_Left, tdc::KC_LEFT},
+        {XK_Page_Up, tdc::KC_PRIOR},
+        {XK_Next, tdc::KC_NEXT},
+        {XK_BackSpace, tdc::KC_BACK},
+        {XK_Return, tdc::KC_RETURN},
+        {XK_Escape, tdc::KC_ESCAPE},
+        {XK_space, tdc::KC_SPACE},
+        {XK_Delete, tdc::KC_DELETE},
+        {XK_a, tdc::KC_A},
+        {XK_C, tdc::KC_C},
+        {XK_v, tdc::KC_V},
+        {XK_Control_L, tdc::KC_LCONTROL},
+        {XK_Control_R, tdc::KC_RCONTROL},
+        {XK_Shift_R, tdc::KC_RSHIFT},
+        {XK_Alt_L, tdc::KC_LMENU},
+        {XK_Super_L, tdc::KC_LWIN},
+        {XK_Super_R, tdc::KC_RWIN},
+    };
+    const tdc::Keyboard keyboard;
+    for (const Key& k : keys) {
+        const tdc::u32 code = keyboard.convert_vk_to_kc(host::virtual_key_of(k.keysym));
+        EXPECT_EQ(code, k.code) << k.keysym;
+        EXPECT_GE(tdc::imgui::key_index(code), 0) << "the GUI reads " << k.keysym;
+    }
+    EXPECT_EQ(tdc::imgui::key_index(keyboard.convert_vk_to_kc(host::virtual_key_of(XK_F5))), -1);
+
+    EXPECT_EQ(host::code_points_of("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), U"a\u00E9\u20AC\U0001F600");
+    // Bytes that are no UTF-8: each one U+FFFD, and the rest read on.
+    EXPECT_EQ(host::code_points_of("\xFFx\xC3"), U"\uFFFDx\uFFFD");
+    EXPECT_EQ(host::code_points_of("\xC0\x80\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(host::code_points_of(""), U"");
 }
 
 TEST(HostWindowNoDisplay, WindowWithoutADisplayExitsWithTwo) {

@@ -2,6 +2,10 @@
 // The sweep over every entry of every script library: each called with arguments of the wrong
 // kinds and extreme values. Nothing may crash, and none raises a Lua error, except the standard
 // argument error of a table-walking entry whose table argument is not a table.
+//
+// The GUI's entries are swept in three states of the current window's GUI: none (no context),
+// context (init done, no frame open) and frame (each entry called inside frame_begin ... frame_end,
+// the frame ended after its calls). The other libraries are swept in the first.
 
 #include <unistd.h>
 
@@ -57,6 +61,16 @@ local walkers = {
 local blocking = {
   ["td_utils.thread_sleep"] = {{0}, {1}},
 }
+-- The GUI state each td_imgui call is made in: made again before every call, since an entry
+-- (terminate, a second frame_begin) may change it.
+local gui_state = ...
+local function enter_gui_state()
+  if gui_state == "context" or gui_state == "frame" then td_imgui.init() end
+  if gui_state == "frame" then td_imgui.frame_begin(320, 200, 10, 10, false, false, 0.016) end
+end
+local function leave_gui_state()
+  if gui_state == "frame" then td_imgui.frame_end() end
+end
 -- Only the standard argument error, and only when the table argument is not a table.
 local function allowed(name, a, err)
   local at = walkers[name]
@@ -71,6 +85,8 @@ for name, lib in pairs(_G) do
 end
 table.sort(names)
 for _, libname in ipairs(names) do
+  local gui = libname == "td_imgui"
+  if gui_state == "none" or gui then
   local entries = {}
   for k, v in pairs(_G[libname]) do
     if type(v) == "function" then entries[#entries + 1] = k end
@@ -79,30 +95,47 @@ for _, libname in ipairs(names) do
   for _, entry in ipairs(entries) do
     local name = libname .. "." .. entry
     for _, a in ipairs(blocking[name] or args) do
+      if gui then enter_gui_state() end
       local ok, err = pcall(_G[libname][entry], table.unpack(a, 1, 6))
+      if gui then leave_gui_state() end
       if not ok and not allowed(name, a, err) then failures[#failures + 1] = name .. ": " .. tostring(err) end
     end
+  end
   end
 end
 return table.concat(failures, "\n")
 )";
 
+enum class GuiState { none, context, frame };
+
 // The sweep runs in a scratch working directory: entries write files named by their arguments.
-inline std::string sweep() {
+inline std::string sweep(GuiState gui = GuiState::none) {
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
                                           ("tdn_sweep_" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(scratch);
     std::filesystem::current_path(scratch);
-    StatePtr s{luaL_newstate()};
-    EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
-    EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
-    std::string failures = tdn::test::eval(s.get(), kSweep);
-    s.reset();
+    std::string out;
+    {
+        StatePtr s{luaL_newstate()};
+        EXPECT_TRUE(lua_host_register_libraries(nullptr, s.get(), false));
+        EXPECT_TRUE(lua_host_register_td_libraries(s.get(), "td_"));
+        lua_State* L = s.get();
+        static const char* const kStates[] = {"none", "context", "frame"};
+        if (luaL_loadstring(L, kSweep) != LUA_OK) {
+            out = lua_tostring(L, -1);
+        } else {
+            lua_pushstring(L, kStates[static_cast<int>(gui)]);
+            if (lua_pcall(L, 1, 1, 0) != LUA_OK)
+                out = std::string("error: ") + lua_tostring(L, -1);
+            else
+                out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        }
+    }
     std::filesystem::current_path(before);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
-    return failures;
+    return out;
 }
 
 }  // namespace tdn::test

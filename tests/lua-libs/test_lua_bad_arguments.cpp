@@ -15,9 +15,14 @@
 
 namespace {
 
+using tdn::test::GuiState;
 using tdn::test::sweep;
 
-TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) { EXPECT_EQ(sweep(), ""); }
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithoutAWindow) {
+    EXPECT_EQ(sweep(), "");
+    EXPECT_EQ(sweep(GuiState::context), "");
+    EXPECT_EQ(sweep(GuiState::frame), "");
+}
 
 TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheOpenGLRenderer) {
     tdn::AppEngine engine;
@@ -28,6 +33,8 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheOpenGLRenderer) {
                                                          false, false, false, false, 0, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(sweep(), "");
+    EXPECT_EQ(sweep(GuiState::context), "");
+    EXPECT_EQ(sweep(GuiState::frame), "");
     engine.core3d_stop();
     engine.plugins_unload_all();
     engine.cleanup();
@@ -39,6 +46,8 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheRecordingRenderer) {
     ASSERT_TRUE(engine.core3d_start());
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(sweep(), "");
+    EXPECT_EQ(sweep(GuiState::context), "");
+    EXPECT_EQ(sweep(GuiState::frame), "");
     engine.core3d_stop();
     engine.plugins_unload_all();
     engine.cleanup();

@@ -152,7 +152,14 @@
     X(glBlendFunc)                \
     X(glBlendEquation)            \
     X(glBlendColor)               \
-    X(glPolygonOffset)
+    X(glPolygonOffset)            \
+    X(glBlendFuncSeparate)        \
+    X(glBlendEquationSeparate)    \
+    X(glGenVertexArrays)          \
+    X(glBindVertexArray)          \
+    X(glDeleteVertexArrays)       \
+    X(glDrawElementsBaseVertex)   \
+    X(glUniform1i)
 
 // Entry points of extensions: null when the driver lacks them.
 #define TDC_GL_OPTIONAL_FUNCTIONS(X)  \

@@ -140,6 +140,11 @@ public:
     void load_fixed_function_matrices(const f32* projection, const f32* modelview, i32 a, i32 b) override;
     void set_two_sided_light_model(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
+    // Overlays (gl_overlay.cpp): into the window's own framebuffer even while a render target is
+    // bound, with a small program, vertex array and streaming buffers of the window's context,
+    // vertex offsets as base vertices; every piece of state it touches is put back. A null window
+    // draws into the one current on the calling thread.
+    bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data) override;
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_shading_language_version() override;
@@ -372,6 +377,10 @@ private:
     bool zpass_states(bool on, const i32* units);
     // Ends a display list that code drawing in the window left open; its context is current.
     void end_open_display_list(GlRenderWindow& w, const char* operation);
+    // The window's overlay objects, made on first use (its context is current); false when its
+    // program does not build. The release deletes them with the window's context current.
+    bool overlay_objects(GlRenderWindow& w);
+    static void overlay_release(GlRenderWindow& w);
 
     std::shared_ptr<GlContextBackend> backend_;
     mutable std::mutex mutex_;

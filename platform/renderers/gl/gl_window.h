@@ -91,6 +91,18 @@ private:
         i32 polygon_face = 3;
         i32 polygon_mode = 2;
     } pending_rasterizer_;
+    // What the context draws overlays with (gl_overlay.cpp): made at the first overlay draw.
+    struct OverlayObjects {
+        u32 program = 0;
+        u32 vertex_array = 0;
+        u32 vertex_buffer = 0;
+        u32 index_buffer = 0;
+        u32 sampler = 0;
+        i32 projection = -1;
+        i32 textured = -1;
+        i32 texture = -1;
+        bool failed = false;  // the program did not build: traced once, nothing drawn
+    } overlay_;
     std::vector<u8> readback_;
     mutable std::mutex presented_mutex_;
     // Rows as OpenGL reads them, from the bottom up: turned over only when the image is read.

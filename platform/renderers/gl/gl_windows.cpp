@@ -209,6 +209,7 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
         if (scope.ok()) {
             const GlFunctions& gl = w->gl_;
             if (gl.glGetIntegerv && gl.glEndList) end_open_display_list(*w, "render_window_dispose");
+            overlay_release(*w);
             GLuint renderbuffers[2] = {w->colour_, w->depth_};
             GLuint framebuffers[4] = {w->framebuffer_, w->target_framebuffer_, w->blit_framebuffer_,
                                       w->spare_framebuffer_};

@@ -705,6 +705,13 @@ public:
                                 u64 color_index) override;
 
     bool set_point_sprite(bool on) override;
+    // Overlays (null_overlay.cpp): journals "renderer.overlay_draw LISTS VERTICES INDICES COMMANDS"
+    // and one "renderer.overlay_command X0 Y0 X1 Y1 TEXTURE INDEX_OFFSET INDEX_COUNT VERTEX_OFFSET"
+    // per command (TEXTURE the command's texture key), checks the batch and keeps a copy of it.
+    bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data) override;
+    // The last batch drawn; false when none was.
+    bool last_overlay(OverlayBatch* out) const;
+    u32 overlay_draw_count() const;
     // Whether the name is a buffer of the group: live, or freed with its deletion still queued.
     bool has_buffer(u32 group, u32 name) const { return buffers_.knows(group, name); }
     void forced_buffer_object_usage(u32* vertex, u32* index) const { buffers_.forced_usage(vertex, index); }
@@ -763,6 +770,9 @@ private:
     bool write_rect(const char* operation, Texture* t, i32 x, i32 y, i32 width, i32 height, const u8* bytes,
                     u32 channels, bool floats, size_t row_texels);
     mutable std::mutex mutex_;
+    OverlayBatch last_overlay_;  // under mutex_
+    u32 overlay_draws_ = 0;      // under mutex_
+    bool has_overlay_ = false;   // under mutex_
     std::set<std::string, std::less<>> failing_;
     std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<GpuRenderTarget>> targets_;  // under mutex_

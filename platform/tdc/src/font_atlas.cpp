@@ -4,8 +4,9 @@
 
 #include "tdc/texture.h"
 
+// The library's one stb_truetype: the GUI's font atlases (ImGui) link against it too, so it is
+// not static, and its packer is stb_rect_pack's (stb_rect_pack.cpp), as ImGui's is.
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
@@ -17,7 +18,17 @@
 #pragma GCC diagnostic ignored "-Wuseless-cast"
 #endif
 #pragma GCC diagnostic ignored "-Wshadow"
+// Internal to the engine library, like ImGui, which is their other user; the C library they
+// include is not.
+#include <assert.h>
+#include <math.h>
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+#pragma GCC visibility push(hidden)
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
+#pragma GCC visibility pop
 #pragma GCC diagnostic pop
 
 namespace tdc {
@@ -32,9 +43,10 @@ u32 be(const u8* at, int bytes) {
     return v;
 }
 
-// stb_truetype trusts the offsets it reads: a single font (no collection) whose table directory
-// and tables lie within the bytes.
-bool tables_within(const u8* font, size_t size) {
+}  // namespace
+
+bool font_tables_within(const u8* font, size_t size) {
+    if (!font) return false;
     if (size < 12) return false;
     const u32 tag = be(font, 4);
     if (tag != 0x00010000u && tag != 0x74727565u /* "true" */ && tag != 0x4f54544fu /* "OTTO" */)
@@ -48,7 +60,6 @@ bool tables_within(const u8* font, size_t size) {
     }
     return true;
 }
-}  // namespace
 
 bool bake_font_atlas(const u8* font, size_t size, float pixel_height, u32 width, u32 height,
                      std::vector<u8>* coverage, std::string* error) {
@@ -59,7 +70,7 @@ bool bake_font_atlas(const u8* font, size_t size, float pixel_height, u32 width,
     if (width == 0 || height == 0 || width > kTextureMaxSide || height > kTextureMaxSide)
         return fail("the atlas size is 0 or past the texture limits");
     if (!std::isfinite(pixel_height) || pixel_height <= 0.0f) return fail("the pixel height is not positive");
-    if (!font || !tables_within(font, size)) return fail("the bytes are not a font, or a cut one");
+    if (!font_tables_within(font, size)) return fail("the bytes are not a font, or a cut one");
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, font, stbtt_GetFontOffsetForIndex(font, 0)))
         return fail("the bytes are not a font");

@@ -14,6 +14,10 @@ namespace tdc {
 // for a size of 0 or past the texture limits, a pixel height that is not positive and finite,
 // bytes that are not a single font or whose tables lie past their end, or glyphs that do not all
 // fit. The glyph data inside the tables is taken as the font gives it: fonts are demo files.
+// stb_truetype trusts the offsets it reads: whether the bytes are a single font (no collection)
+// whose table directory and tables lie within them.
+bool font_tables_within(const u8* font, size_t size);
+
 bool bake_font_atlas(const u8* font, size_t size, float pixel_height, u32 width, u32 height,
                      std::vector<u8>* coverage, std::string* error);
 

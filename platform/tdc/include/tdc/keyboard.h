@@ -24,6 +24,7 @@ enum KEY_CODE : u32 {
     KC_W = 0x11,
     KC_E = 0x12,
     KC_R = 0x13,
+    KC_Y = 0x15,
     KC_P = 0x19,
     KC_RETURN = 0x1C,
     KC_LCONTROL = 0x1D,
@@ -32,6 +33,9 @@ enum KEY_CODE : u32 {
     KC_D = 0x20,
     KC_LSHIFT = 0x2A,
     KC_Z = 0x2C,
+    KC_X = 0x2D,
+    KC_C = 0x2E,
+    KC_V = 0x2F,
     KC_RSHIFT = 0x36,
     KC_LMENU = 0x38,
     KC_SPACE = 0x39,
@@ -52,7 +56,10 @@ enum KEY_CODE : u32 {
     KC_NEXT = 0xD1,
     KC_INSERT = 0xD2,
     KC_DELETE = 0xD3,
+    KC_LWIN = 0xDB,
+    KC_RWIN = 0xDC,
 };
+using KeyCode = KEY_CODE;
 
 class Keyboard {
 public:

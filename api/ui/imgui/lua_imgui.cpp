@@ -1,13 +1,15 @@
-// Script library td_imgui: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
+// Script library td_imgui: its registration table in registration order. The context and frame
+// entries are rows over the exported GUI family; entries whose family is not built yet are stubs
+// that push neutral results.
 
+#include "api/ui/imgui/lua_imgui_deprecated.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/imgui.h"
 
 namespace {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
+using namespace tdn::lua;  // the kit's kinds, read in every row
 
 const tdn::lua::LibEntry entries[] = {
     {"add_bezier_curve_to_drawlist", nothing},
@@ -38,14 +40,16 @@ const tdn::lua::LibEntry entries[] = {
     {"list_box_begin", neutral<"i">},
     {"list_box_end", nothing},
     {"dummy", nothing},
-    {"frame_begin", nothing},
-    {"frame_begin_v2", nothing},
-    {"frame_end", nothing},
-    {"frame_render", nothing},
+    {"frame_begin",
+     entry<tdn_imgui_frame_begin, in_i32, in_i32, in_i32, in_i32, in_frame_flag, in_frame_flag, in_f32>},
+    {"frame_begin_v2", entry<tdn_imgui_frame_begin_v2, in_i32, in_i32, in_i32, in_i32, in_frame_flag,
+                             in_frame_flag, in_f32, in_f32>},
+    {"frame_end", entry<tdn_imgui_frame_end>},
+    {"frame_render", entry<tdn_imgui_frame_render>},
     {"get_color", neutral<"nnnn">},
     {"get_content_region_available_width", neutral<"n">},
     {"get_content_region_available", neutral<"nn">},
-    {"get_version", neutral<"s">},
+    {"get_version", entry<tdn_imgui_get_version, out_text<128>>},
     {"get_window_size", neutral<"nn">},
     {"get_window_pos", neutral<"nn">},
     {"get_window_pos_size", neutral<"nnnn">},
@@ -75,8 +79,8 @@ const tdn::lua::LibEntry entries[] = {
     {"image", nothing},
     {"image_with_bg", nothing},
     {"image_button", nothing},
-    {"init", neutral<"i">},
-    {"init_v2", neutral<"i">},
+    {"init", answer<tdn_imgui_init, current_window>},
+    {"init_v2", answer<tdn_imgui_init_v2, current_window, in_string>},
     {"is_any_item_hovered", neutral<"i">},
     {"is_item_clicked", neutral<"i">},
     {"is_item_hovered", neutral<"i">},
@@ -131,9 +135,9 @@ const tdn::lua::LibEntry entries[] = {
     {"slider_2f", neutral<"nn">},
     {"slider_3f", neutral<"nnn">},
     {"slider_4f", neutral<"nnnn">},
-    {"show_demo_window", nothing},
-    {"show_test_window", nothing},
-    {"tab_bar_add", neutral<"i">},
+    {"show_demo_window", entry<tdn_imgui_frame_show_test_window>},
+    {"show_test_window", entry<tdn_imgui_frame_demo, in_f32>},
+    {"tab_bar_add", imgui_tab_bar_add},
     {"tab_bar_begin", nothing},
     {"tab_bar_begin_v2", neutral<"i">},
     {"tab_bar_end", nothing},
@@ -141,7 +145,7 @@ const tdn::lua::LibEntry entries[] = {
     {"tab_item_begin_v2", neutral<"i">},
     {"tab_item_end", nothing},
     {"tab_item_set_closed", nothing},
-    {"terminate", nothing},
+    {"terminate", entry<tdn_imgui_terminate, current_window>},
     {"text", nothing},
     {"text_rgba", nothing},
     {"text_wrapped", nothing},
@@ -165,9 +169,9 @@ const tdn::lua::LibEntry entries[] = {
     {"window_begin_v2", neutral<"ii">},
     {"window_begin_v3", neutral<"ii">},
     {"window_end", nothing},
-    {"show_metrics_window", nothing},
-    {"show_stack_tool_window", nothing},
-    {"show_debug_log_window", nothing},
+    {"show_metrics_window", entry<tdn_imgui_show_metrics_window>},
+    {"show_stack_tool_window", entry<tdn_imgui_show_stack_tool_window>},
+    {"show_debug_log_window", entry<tdn_imgui_show_debug_log_window>},
     {"set_next_window_content_size", nothing},
     {"text_unformatted_v1", nothing},
     {"text_unformatted_v2", nothing},
@@ -187,8 +191,8 @@ const tdn::lua::LibEntry entries[] = {
     {"selectable", neutral<"i">},
     {"get_text_line_height_with_spacing", neutral<"n">},
     {"get_text_line_height", neutral<"n">},
-    {"list_clipping_begin", neutral<"ii">},
-    {"list_clipping_end", nothing},
+    {"list_clipping_begin", imgui_list_clipping_begin},
+    {"list_clipping_end", imgui_list_clipping_end},
     {"list_clipper_create", neutral<"i">},
     {"list_clipper_kill", nothing},
     {"list_clipper_begin", neutral<"i">},
@@ -305,8 +309,8 @@ const tdn::lua::LibEntry entries[] = {
     {"implot_add_pie_chart_data", nothing},
     {"implot_draw_plotpiechart", nothing},
     {"implot_plottext", nothing},
-    {"implot_set_built_in_colormap", nothing},
-    {"implot_set_colormap", nothing},
+    {"implot_set_built_in_colormap", imgui_implot_set_built_in_colormap},
+    {"implot_set_colormap", imgui_implot_set_colormap},
     {"implot_push_colormap", nothing},
     {"implot_pop_colormap", nothing},
     {"get_mouse_pos", neutral<"nn">},
@@ -443,7 +447,7 @@ const tdn::lua::LibEntry entries[] = {
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
     {"clipboard_set_text", nothing},
     {"clipboard_get_text_64k", neutral<"s">},
-    {"show_demo", nothing},  // same as show_test_window
+    {"show_demo", entry<tdn_imgui_frame_demo, in_f32>},  // same as show_test_window
     {"input_text256", neutral<"si">},
     {"input_text256_v2", neutral<"si">},
     {"gizmo_recompose_matrix_from_components", nothing},

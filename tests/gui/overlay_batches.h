@@ -1,0 +1,90 @@
+#pragma once
+// Overlay batches with known pixels, for every renderer's overlay draw: on a 256 x 256 display,
+// five regions of 64 x 64 pixels and the clear colour around them.
+//   A (0, 0)      an opaque red quad;
+//   B (96, 0)     green with alpha 128 over the clear colour;
+//   C (0, 96)     a white quad textured with a 2 x 2 texture, one texel per quarter: red, green in
+//                 the top row, blue, white in the bottom row;
+//   D (96, 96)    a magenta quad whose command is clipped at x = 128: its right half is not drawn;
+//   E (192, 0)    a yellow quad of a second list, drawn with a vertex offset past 65,535 vertices.
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "tdc/renderer.h"
+#include "tdc/texture.h"
+
+namespace gui_test {
+
+using Rgba = std::array<tdc::u8, 4>;
+
+inline constexpr int kBatchSide = 256;
+inline constexpr Rgba kQuarterColours[4] = {
+    {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+inline constexpr tdc::u32 kFarVertex = 70000;
+
+inline tdc::u32 packed(Rgba c) {
+    return static_cast<tdc::u32>(c[0]) | static_cast<tdc::u32>(c[1]) << 8 |
+           static_cast<tdc::u32>(c[2]) << 16 | static_cast<tdc::u32>(c[3]) << 24;
+}
+
+// A quad as one command of the list, its vertices from `base` on (the command's vertex offset).
+inline void add_quad(tdc::OverlayBatch::List& list, float x0, float y0, float x1, float y1, Rgba colour,
+                     tdc::TextureData* texture = nullptr, tdc::u32 key = 0,
+                     std::array<float, 4> clip = {0, 0, 0, 0}) {
+    const auto base = static_cast<tdc::u32>(list.vertices.size());
+    const tdc::u32 c = packed(colour);
+    list.vertices.push_back({x0, y0, 0.0f, 0.0f, c});
+    list.vertices.push_back({x1, y0, 1.0f, 0.0f, c});
+    list.vertices.push_back({x1, y1, 1.0f, 1.0f, c});
+    list.vertices.push_back({x0, y1, 0.0f, 1.0f, c});
+    tdc::OverlayCommand cmd;
+    if (clip == std::array<float, 4>{0, 0, 0, 0}) clip = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; ++i) cmd.clip[i] = clip[static_cast<size_t>(i)];
+    cmd.texture = texture;
+    cmd.texture_key = key;
+    cmd.index_offset = static_cast<tdc::u32>(list.indices.size());
+    cmd.index_count = 6;
+    cmd.vertex_offset = base;
+    for (tdc::u16 i : {0, 1, 2, 0, 2, 3}) list.indices.push_back(i);
+    list.commands.push_back(cmd);
+}
+
+// The 2 x 2 texture of region C.
+inline std::unique_ptr<tdc::Texture> quarter_texture() {
+    auto t = std::make_unique<tdc::Texture>();
+    std::vector<tdc::u8> rgba;
+    for (const Rgba& c : kQuarterColours) rgba.insert(rgba.end(), c.begin(), c.end());
+    t->set_rgba8_image(2, 2, std::move(rgba));
+    return t;
+}
+
+inline tdc::OverlayBatch known_batch(tdc::TextureData* quarters) {
+    tdc::OverlayBatch b;
+    b.display_size[0] = b.display_size[1] = static_cast<float>(kBatchSide);
+    b.lists.resize(2);
+    add_quad(b.lists[0], 0, 0, 64, 64, {255, 0, 0, 255});
+    add_quad(b.lists[0], 96, 0, 160, 64, {0, 255, 0, 128});
+    add_quad(b.lists[0], 0, 96, 64, 160, {255, 255, 255, 255}, quarters, 2);
+    add_quad(b.lists[0], 96, 96, 160, 160, {255, 0, 255, 255}, nullptr, 0, {96, 96, 128, 160});
+    // Vertices the second list's command steps over, then its quad.
+    b.lists[1].vertices.resize(kFarVertex);
+    add_quad(b.lists[1], 192, 0, 256, 64, {255, 255, 0, 255});
+    return b;
+}
+
+// What straight alpha gives for a source colour over an opaque destination.
+inline Rgba blended(Rgba source, Rgba destination) {
+    Rgba out{};
+    const float a = static_cast<float>(source[3]) / 255.0f;
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = static_cast<tdc::u8>(static_cast<float>(source[i]) * a +
+                                      static_cast<float>(destination[i]) * (1.0f - a) + 0.5f);
+    out[3] = static_cast<tdc::u8>(std::min(
+        255.0f, static_cast<float>(source[3]) + static_cast<float>(destination[3]) * (1.0f - a) + 0.5f));
+    return out;
+}
+
+}  // namespace gui_test
