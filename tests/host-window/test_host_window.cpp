@@ -539,11 +539,12 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
         XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &wx, &wy, &child);
         XTestFakeMotionEvent(x_, -1, wx + kArrowX, wy + kArrowY, CurrentTime);
         XFlush(x_);
-        // Frames see the button down and up, each for a while.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Frames see the button down and up, each for a while: long enough for several frames of
+        // the demo under ThreadSanitizer on a loaded machine, where one takes hundreds of ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         XTestFakeButtonEvent(x_, 1, True, CurrentTime);
         XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
         EXPECT_TRUE(eventually([&] { return pixel(w, body.x, body.y) == clear; }))
