@@ -69,6 +69,18 @@ void Tripod::set_transform(const mat4& transform) {
 }
 
 void Tripod::compose() {
+    if (order_ == TRANSFORM_ORDER_SCALE_ROTATE_TRANSLATE) {
+        // T * R * S without the products: the rotation's columns scaled, the position beside them
+        // (what the products give, every term they add being a zero).
+        transform_.from_quat(orientation_);
+        const float s[3] = {scale_.x, scale_.y, scale_.z};
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 3; ++i) transform_[4 * c + i] *= s[c];
+        transform_[12] = position_.x;
+        transform_[13] = position_.y;
+        transform_[14] = position_.z;
+        return;
+    }
     mat4 parts[3];
     parts[kScale].init_scale(scale_.x, scale_.y, scale_.z);
     parts[kRotate].from_quat(orientation_);
