@@ -47,8 +47,7 @@ bool Box2dPlugin::actor_apply_transform(int actor, tdc::Node* object) {
     auto* o = static_cast<tdc::Object*>(object);
     const b2Vec2 p = a->body->GetPosition();
     const float half = 0.5f * a->body->GetAngle();
-    o->set_position(p.x, p.y, 0.0f);
-    o->set_orientation(tdc::quat(0.0f, 0.0f, std::sin(half), std::cos(half)));
+    o->set_position_orientation(p.x, p.y, 0.0f, tdc::quat(0.0f, 0.0f, std::sin(half), std::cos(half)));
     return true;
 }
 

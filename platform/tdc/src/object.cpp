@@ -47,6 +47,13 @@ void Tripod::set_orientation(const quat& orientation) {
     compose();
 }
 
+void Tripod::set_position_orientation(const vec4& position, const quat& orientation) {
+    position_ = position;
+    orientation_ = orientation;
+    orientation_.normalize();
+    compose();
+}
+
 void Tripod::set_scale(const vec3& scale) {
     scale_ = scale;
     compose();
@@ -71,14 +78,24 @@ void Tripod::set_transform(const mat4& transform) {
 void Tripod::compose() {
     if (order_ == TRANSFORM_ORDER_SCALE_ROTATE_TRANSLATE) {
         // T * R * S without the products: the rotation's columns scaled, the position beside them
-        // (what the products give, every term they add being a zero).
-        transform_.from_quat(orientation_);
+        // (what the products give, every term they add being a zero). The orientation is kept
+        // normalised, so its matrix is written as it stands.
+        const quat& q = orientation_;
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+        const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+        const float r[9] = {1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz),        2.0f * (xz - wy),
+                            2.0f * (xy - wz),        1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx),
+                            2.0f * (xz + wy),        2.0f * (yz - wx),        1.0f - 2.0f * (xx + yy)};
         const float s[3] = {scale_.x, scale_.y, scale_.z};
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 3; ++i) transform_[4 * c + i] *= s[c];
+        for (int c = 0; c < 3; ++c) {
+            for (int i = 0; i < 3; ++i) transform_[4 * c + i] = r[3 * c + i] * s[c];
+            transform_[4 * c + 3] = 0.0f;
+        }
         transform_[12] = position_.x;
         transform_[13] = position_.y;
         transform_[14] = position_.z;
+        transform_[15] = 1.0f;
         return;
     }
     mat4 parts[3];

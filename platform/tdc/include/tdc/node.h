@@ -204,6 +204,9 @@ public:
     vec4 get_absolute_position();
 
     void set_orientation(const quat& q) { tripod_.set_orientation(q); }
+    void set_position_orientation(float x, float y, float z, const quat& q) {
+        tripod_.set_position_orientation({x, y, z, 1.0f}, q);
+    }
     const quat& get_orientation() const { return tripod_.get_orientation(); }
     void get_absolute_orientation(quat* q);
     // The angles of quat::from_euler.

@@ -31,6 +31,8 @@ public:
     const quat& get_orientation() const { return orientation_; }
     // Kept normalised.
     void set_orientation(const quat& orientation);
+    // Both at once, the transform made once (what a physics step writes into each body's object).
+    void set_position_orientation(const vec4& position, const quat& orientation);
     const vec3& get_scale() const { return scale_; }
     void set_scale(const vec3& scale);
     i32 get_transform_order() const { return order_; }
