@@ -6,7 +6,9 @@
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wold-style-cast"
+#ifndef __clang__  // GCC only
 #pragma GCC diagnostic ignored "-Wuseless-cast"
+#endif
 // Internal to the engine library, like ImGui, which is their other user; the C library they
 // include is not.
 #include <assert.h>
