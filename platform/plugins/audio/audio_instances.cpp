@@ -140,6 +140,8 @@ bool AudioPlugin::update() {
 }
 
 std::uint64_t AudioPlugin::position_frames(Instance& in) {
+    // A stopped source's offset is 0 whatever it played: the blocks it played go first.
+    if (!in.clip) unqueue_played(in);
     const auto offset = static_cast<std::uint64_t>(std::max(source_int(in.source, AL_SAMPLE_OFFSET), 0));
     if (in.clip) return offset;
     // The offset counts from the first block still queued.
