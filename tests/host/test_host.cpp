@@ -151,6 +151,24 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     }
 }
 
+// demos/sound.xml with the demo's own configuration of OpenAL Soft: what it plays goes to sound.wav
+// in the current directory, and the window takes the colour of the hum's loudest bin (15 of 32).
+TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) {
+    const std::string conf = std::string(TDN_DEMOS_DIR) + "/sound/wave.conf";
+    const Result r = shell("cd " + quoted(dir_.string()) + " && ALSOFT_CONF=" + quoted(conf) + " timeout -s KILL " +
+                           std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE) +
+                           " --seconds 1 --screenshot shot.png " + quoted(demo("sound.xml")) + " >out.txt 2>err.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image img = load_png(dir_ / "shot.png");
+    ASSERT_EQ(img.width, 256);
+    expect_near(img.at(128, 128), {120, 51, 135, 255}, "sound.xml");
+    const Result info = shell(std::string(TDN_SNDFILE_INFO) + " " + quoted((dir_ / "sound.wav").string()) +
+                              " >" + quoted((dir_ / "out.txt").string()));
+    EXPECT_NE(info.out.find("Sample Rate : "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Channels    : 2"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Duration    : 00:00:01"), std::string::npos) << info.out;
+}
+
 TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
     const Result lenient = run({"--frames", "2", demo("init_error.xml")});
     EXPECT_EQ(lenient.status, 0);
