@@ -1,6 +1,6 @@
 #pragma once
-// A started engine with the journal on and the warnings traced meanwhile; the recording fake of
-// tdc::FmodPlugin offered in process as "FMOD.so"; and the real plugin file, on the output that a
+// A started engine (fakes/plugin_engine_test.h); the recording fake of tdc::FmodPlugin offered in
+// process as "FMOD.so"; and the real plugin file, on the output that a
 // test chooses before the plugin loads (OpenAL Soft reads its configuration once per process, and
 // ctest runs each test in a process of its own).
 
@@ -17,6 +17,7 @@
 #include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "engine/plugins.h"
+#include "fakes/plugin_engine_test.h"
 #include "fakes/recording_plugin.h"
 #include "tdc/audio_data.h"
 #include "tdc/audio_plugin.h"
@@ -30,62 +31,7 @@ namespace audio_test {
 
 using FakeAudio = test_fakes::RecordingPlugin<tdc::FmodPlugin>;
 
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tdc::PluginFiles::clear();
-        tdn::failure_traces_reset();
-        ASSERT_TRUE(engine.init());
-        ASSERT_TRUE(engine.core3d_start());
-        listener_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
-            if (level != tdc::LogLevel::warning) return;
-            std::lock_guard lock(warnings_mutex_);
-            warnings_.emplace_back(text);
-        });
-        tdc::Journal::get().clear();
-        tdc::Journal::get().enable(true);
-    }
-
-    void TearDown() override {
-        tdc::Journal::get().enable(false);
-        tdc::Journal::get().clear();
-        tdc::LogMgr::get().remove_listener(listener_);
-        engine.core3d_stop();
-        engine.plugins_unload_all();
-        engine.cleanup();
-        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
-        tdc::PluginFiles::clear();
-        tdn::failure_traces_reset();
-    }
-
-    tdc::Plugin* slot() {
-        return tdn::engine_state_plugin_slot(*tdn::engine_state_get(), tdn::PluginKind::FMOD).load();
-    }
-    // The plugin calls journalled, "FMOD." taken off.
-    static std::vector<std::string> calls() {
-        std::vector<std::string> out;
-        for (const std::string& e : tdc::Journal::get().entries())
-            if (e.rfind("FMOD.", 0) == 0) out.push_back(e.substr(5));
-        return out;
-    }
-    static std::string last_call() {
-        const std::vector<std::string> c = calls();
-        return c.empty() ? std::string() : c.back();
-    }
-    bool warned(const std::string& part) {
-        std::lock_guard lock(warnings_mutex_);
-        for (const auto& w : warnings_)
-            if (w.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    tdn::AppEngine engine;
-
-private:
-    int listener_ = 0;
-    std::mutex warnings_mutex_;
-    std::vector<std::string> warnings_;
-};
+using EngineTest = test_fakes::PluginEngineTest<tdc::FmodPlugin>;
 
 // The fake offered as "FMOD.so"; every plugin made from it reads `script`.
 class FakeTest : public EngineTest {

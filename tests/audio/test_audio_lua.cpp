@@ -9,7 +9,7 @@
 #include <string>
 
 #include "audio_fixture.h"
-#include "lua-libs/lua_test_state.h"
+#include "lua-libs/lua_results.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
 
@@ -22,28 +22,14 @@ class LuaTest : public FakeTest {
 protected:
     void SetUp() override {
         FakeTest::SetUp();
-        state.reset(luaL_newstate());
-        lua_host_register_libraries(nullptr, state.get(), false);
-        lua_host_register_td_libraries(state.get(), "td_");
-        tdn::test::run(state.get(), R"(
-            function shown(...)
-              local t = {}
-              for i = 1, select('#', ...) do
-                local v = select(i, ...)
-                t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
-              end
-              return table.concat(t, " ")
-            end
-        )");
+        state = tdn::test::lua_with_libraries();
     }
     void TearDown() override {
         state.reset();
         FakeTest::TearDown();
     }
     // The results of a Lua call, each as "<type>:<value>".
-    std::string results(const std::string& call) {
-        return tdn::test::eval(state.get(), "return shown(" + call + ")");
-    }
+    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
     void load_plugin() {
         script.answer("sound_create", {1});
         ASSERT_EQ(results("td_audio.sound_create_v3('x', 0)"), "integer:1");
