@@ -106,8 +106,6 @@ private:
         std::unique_ptr<Instance> instance;
     };
 
-    // A warning "FMOD <op>: <text>"; false, so that a refusal can answer with it.
-    bool refuse(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
     bool have_device(const char* op);
     int add_sound(Sound sound, const char* op);
     int make_sound(std::shared_ptr<const Bytes> bytes, bool streamed, const char* op, const char* what);

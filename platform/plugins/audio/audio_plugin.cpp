@@ -2,7 +2,6 @@
 // start of their playing instances. What instances do while they play is in audio_instances.cpp.
 
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -51,16 +50,6 @@ void AudioPlugin::terminate() {
         alcCloseDevice(device_);
         device_ = nullptr;
     }
-}
-
-bool AudioPlugin::refuse(const char* op, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    tracef_warning("FMOD %s: %s", op, text);
-    return false;
 }
 
 bool AudioPlugin::have_device(const char* op) { return context_ || refuse(op, "there is no sound device"); }
