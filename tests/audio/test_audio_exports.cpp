@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +170,11 @@ TEST_F(FakeTest, AMissingZipEntryLoadsThePluginAndCallsNoCreator) {
     int id = 5;
     EXPECT_FALSE(tdn_audio_sound_create_from_zip(nullptr, "missing.wav", 0, &id));
     EXPECT_FALSE(tdn_audio_sound_create_from_zip("/nowhere/none.zip", "missing.wav", 0, &id));
+    // An entry without bytes is none either.
+    const std::filesystem::path dir = audio_test::scratch_dir();
+    std::ofstream(dir / "empty.wav").close();
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && " TDN_ZIP " -q sounds.zip empty.wav").c_str()), 0);
+    EXPECT_FALSE(tdn_audio_sound_create_from_zip((dir / "sounds.zip").c_str(), "empty.wav", 0, &id));
     EXPECT_EQ(loads, 1);
     EXPECT_NE(slot(), nullptr);
     for (const std::string& c : calls()) EXPECT_EQ(c.find("sound_create"), std::string::npos) << c;
