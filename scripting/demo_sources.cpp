@@ -63,6 +63,13 @@ u8* demo_read_file(Kernel* kernel, const char* zip_name, const char* file_name, 
     return nullptr;
 }
 
+tdc::utils::ZipBlock demo_read_entry(Kernel* kernel, const char* zip_name, const char* file_name, u64* size) {
+    *size = 0;
+    tdc::utils::ZipBlock bytes(demo_read_file(kernel, zip_name, file_name, size));
+    if (bytes && *size == 0) bytes.reset();
+    return bytes;
+}
+
 bool script_load_source(Kernel* kernel, ScriptRecord* record) {
     Script* script = record ? record->get_script() : nullptr;
     if (!script) return false;

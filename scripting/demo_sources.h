@@ -4,6 +4,7 @@
 // the demo directory.
 
 #include "engine/kernel.h"
+#include "tdc/zip.h"
 
 namespace tdn {
 
@@ -18,6 +19,9 @@ inline constexpr const char* kDemoMemoryZipName = "::zip::";
 // callers that accept plain files read them when this gives null. Free with tdc::utils::zip_free.
 // `size` is written only on success.
 u8* demo_read_file(Kernel* kernel, const char* zip_name, const char* file_name, u64* size);
+// The same as a block that frees itself; null for an entry found nowhere and for an empty one
+// (`size` is then 0).
+tdc::utils::ZipBlock demo_read_entry(Kernel* kernel, const char* zip_name, const char* file_name, u64* size);
 
 // Gives a script without source text the text of its file: from the same zips as demo_read_file,
 // in the same order, then from the disk (the file name as given when the script's path is

@@ -24,10 +24,7 @@ using tdn::texture_upload_form;
 using tdn::TextureCreation;
 
 tdc::utils::ZipBlock zip_entry(const char* zip_file, const char* file, tdn::u64* size) {
-    *size = 0;
-    tdc::utils::ZipBlock bytes(tdn::demo_read_file(tdn::engine_kernel(), zip_file, file, size));
-    if (bytes && *size == 0) bytes.reset();
-    return bytes;
+    return tdn::demo_read_entry(tdn::engine_kernel(), zip_file, file, size);
 }
 
 void decipher(tdn::u8* bytes, tdn::u64 size, const unsigned char* key, unsigned int key_length) {

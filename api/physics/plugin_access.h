@@ -47,16 +47,21 @@ Interface* loading(PluginKind kind, const CallSite& site = CallSite::current()) 
     return plugin_access::as_interface<Interface>(plugin, kind, site);
 }
 
-// The kind's interface while it is loaded; null, loading nothing, while it is not.
+// The kind's interface while it is loaded; null, loading nothing, while it is not. The trace names
+// `loader` as a function that loads it (the family's start function by default).
 template <class Interface>
-Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
+Interface* cached(PluginKind kind, const char* loader, const CallSite& site = CallSite::current()) {
     tdc::Plugin* plugin = engine_state_plugin_slot(*engine_state_get(), kind).load(std::memory_order_acquire);
     if (!plugin) {
         fail_at(site, "the %s plugin is not loaded (call a loading function such as %s first)",
-                plugin_kind_info(kind).name, plugin_access::start_function(kind).c_str());
+                plugin_kind_info(kind).name, loader);
         return nullptr;
     }
     return plugin_access::as_interface<Interface>(plugin, kind, site);
+}
+template <class Interface>
+Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
+    return cached<Interface>(kind, plugin_access::start_function(kind).c_str(), site);
 }
 
 }  // namespace tdn

@@ -94,7 +94,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          256,
          {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
         // The colour two script threads left in a shared variable, which INIT waited for.
-        {demo("script_threads.xml"), 320, 240, {{0.5, 0.5, {230, 153, 51, 255}}, {0.0, 0.0, {230, 153, 51, 255}}}},
+        {demo("script_threads.xml"),
+         320,
+         240,
+         {{0.5, 0.5, {230, 153, 51, 255}}, {0.0, 0.0, {230, 153, 51, 255}}}},
         // The GUI's demo window (from its second frame on) over the cleared frame: its body where it
         // opens, the clear colour beside it.
         {demo("gui_demo.xml"),
@@ -149,6 +152,25 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         }
         fs::remove(dir_ / "shot.png");
     }
+}
+
+// demos/sound.xml with the demo's own configuration of OpenAL Soft: what it plays goes to sound.wav
+// in the current directory, and the window takes the colour of the hum's loudest bin (15 of 32).
+TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) {
+    const std::string conf = std::string(TDN_DEMOS_DIR) + "/sound/wave.conf";
+    const Result r =
+        shell("cd " + quoted(dir_.string()) + " && ALSOFT_CONF=" + quoted(conf) + " timeout -s KILL " +
+              std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE) +
+              " --seconds 1 --screenshot shot.png " + quoted(demo("sound.xml")) + " >out.txt 2>err.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image img = load_png(dir_ / "shot.png");
+    ASSERT_EQ(img.width, 256);
+    expect_near(img.at(128, 128), {120, 51, 135, 255}, "sound.xml");
+    const Result info = shell(std::string(TDN_SNDFILE_INFO) + " " + quoted((dir_ / "sound.wav").string()) +
+                              " >" + quoted((dir_ / "out.txt").string()));
+    EXPECT_NE(info.out.find("Sample Rate : "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Channels    : 2"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Duration    : 00:00:01"), std::string::npos) << info.out;
 }
 
 TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {

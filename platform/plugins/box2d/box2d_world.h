@@ -3,9 +3,9 @@
 
 #include <box2d/box2d.h>
 
-#include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "tdc/box2d_plugin.h"
@@ -107,8 +107,6 @@ public:
 private:
     using Lock = std::lock_guard<std::mutex>;
 
-    // One warning naming the operation; false, so that a check can answer with it.
-    bool refuse(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
     // The next id: never 0 and never one given before; 0 once the ids run out.
     int next_id(const char* op);
 

@@ -1,10 +1,12 @@
 // The destructors of the slot-table interfaces: defined here, once, so that each interface's type
 // information lives in the engine library and every plugin file shares it.
 
+#include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
 
 namespace tdc {
 
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
 
 }  // namespace tdc

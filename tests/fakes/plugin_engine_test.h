@@ -1,0 +1,92 @@
+#pragma once
+// A started engine for the tests of one plugin family: the journal on, the warnings traced
+// meanwhile, and the plugin calls of the family's interface as its journal lines, "<kind>." taken
+// off. The interface names the kind (its slot table's registration name).
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/failure_trace.h"
+#include "engine/kernel.h"
+#include "engine/plugins.h"
+#include "tdc/journal.h"
+#include "tdc/log.h"
+#include "tdc/plugin_slots.h"
+#include "tdn/app_engine.h"
+
+namespace test_fakes {
+
+template <class Interface>
+class PluginEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdc::PluginFiles::clear();
+        tdn::failure_traces_reset();
+        ASSERT_TRUE(engine.init());
+        ASSERT_TRUE(engine.core3d_start());
+        listener_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
+            if (level != tdc::LogLevel::warning) return;
+            std::lock_guard lock(warnings_mutex_);
+            warnings_.emplace_back(text);
+        });
+        tdc::Journal::get().clear();
+        tdc::Journal::get().enable(true);
+    }
+
+    void TearDown() override {
+        tdc::Journal::get().enable(false);
+        tdc::Journal::get().clear();
+        tdc::LogMgr::get().remove_listener(listener_);
+        engine.core3d_stop();
+        engine.plugins_unload_all();
+        engine.cleanup();
+        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
+        tdc::PluginFiles::clear();
+        tdn::failure_traces_reset();
+    }
+
+    // The engine's cache slot of the kind.
+    tdc::Plugin* slot() {
+        const tdn::PluginKindInfo* info = tdn::plugin_kind_by_name(tdc::PluginTable<Interface>::kind);
+        return tdn::engine_state_plugin_slot(*tdn::engine_state_get(), info->kind).load();
+    }
+    static std::vector<std::string> calls() {
+        const std::string prefix = std::string(tdc::PluginTable<Interface>::kind) + ".";
+        std::vector<std::string> out;
+        for (const std::string& e : tdc::Journal::get().entries())
+            if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(prefix.size()));
+        return out;
+    }
+    static std::string last_call() {
+        const std::vector<std::string> c = calls();
+        return c.empty() ? std::string() : c.back();
+    }
+    bool warned(const std::string& part) {
+        std::lock_guard lock(warnings_mutex_);
+        for (const auto& w : warnings_)
+            if (w.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> warnings() {
+        std::lock_guard lock(warnings_mutex_);
+        return warnings_;
+    }
+    void forget_warnings() {
+        std::lock_guard lock(warnings_mutex_);
+        warnings_.clear();
+        tdn::failure_traces_reset();
+    }
+
+    tdn::AppEngine engine;
+
+private:
+    int listener_ = 0;
+    std::mutex warnings_mutex_;
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace test_fakes
