@@ -1,38 +1,12 @@
 #pragma once
 // A Lua state with every script library, and the results of a chunk shown with their Lua types.
 
-#include <lua.hpp>
-
-#include <memory>
-#include <string>
-
-#include "lua-libs/lua_test_state.h"
-#include "scripting/lua_libs.h"
+#include "lua-libs/lua_results.h"
 
 namespace box2d_test {
 
 using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
-
-inline StatePtr lua_with_libraries() {
-    StatePtr s{luaL_newstate()};
-    lua_host_register_libraries(nullptr, s.get(), false);
-    lua_host_register_td_libraries(s.get(), "td_");
-    tdn::test::run(s.get(), R"(
-        function shown(...)
-          local t = {}
-          for i = 1, select('#', ...) do
-            local v = select(i, ...)
-            t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
-          end
-          return table.concat(t, " ")
-        end
-    )");
-    return s;
-}
-
-// The results of `call` (a Lua expression), each as "<type>:<value>": "integer:0 float:0.0".
-inline std::string results(lua_State* L, const std::string& call) {
-    return tdn::test::eval(L, "return shown(" + call + ")");
-}
+using tdn::test::lua_with_libraries;
+using tdn::test::results;
 
 }  // namespace box2d_test

@@ -2,9 +2,11 @@
 // information lives in the engine library and every plugin file shares it.
 
 #include "tdc/box2d_plugin.h"
+#include "tdc/bullet3_plugin.h"
 
 namespace tdc {
 
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
 
 }  // namespace tdc

@@ -1,0 +1,34 @@
+#pragma once
+// A Lua state with every script library, and the results of a chunk shown with their Lua types.
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+
+#include "lua-libs/lua_test_state.h"
+#include "scripting/lua_libs.h"
+
+namespace tdn::test {
+
+inline std::unique_ptr<lua_State, StateCloser> lua_with_libraries() {
+    std::unique_ptr<lua_State, StateCloser> s{luaL_newstate()};
+    lua_host_register_libraries(nullptr, s.get(), false);
+    lua_host_register_td_libraries(s.get(), "td_");
+    run(s.get(), R"(
+        function shown(...)
+          local t = {}
+          for i = 1, select('#', ...) do
+            local v = select(i, ...)
+            t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
+          end
+          return table.concat(t, " ")
+        end
+    )");
+    return s;
+}
+
+// The results of `call` (a Lua expression), each as "<type>:<value>": "integer:0 float:0.0".
+inline std::string results(lua_State* L, const std::string& call) { return eval(L, "return shown(" + call + ")"); }
+
+}  // namespace tdn::test
