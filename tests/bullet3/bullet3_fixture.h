@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(engine.register_plugin_filename("Bullet3", TDN_BULLET3_PLUGIN));
-        ASSERT_TRUE(tdn_bullet3_load_plugin());
+        ASSERT_TRUE(tdn_bullet3_load_plugin()) << ::testing::PrintToString(warnings());
     }
 };
 #endif
