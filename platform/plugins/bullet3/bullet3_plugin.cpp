@@ -169,9 +169,10 @@ void BulletPlugin::scene_step_simulation(int scene, float time_step, int max_sub
     if (max_sub_steps == 0 && time_step > tdc::kMaxStep)
         return (void)refuse(op, "a step of %g s without sub-steps is longer than %g s", time_step, tdc::kMaxStep);
     // Bullet takes at most max_sub_steps fixed sub-steps and drops the rest of the time; it counts
-    // the sub-steps the whole time asks for in an int, which a long step overflows, so the time
-    // handed over is no longer than those sub-steps.
-    if (max_sub_steps > 0) time_step = std::min(time_step, static_cast<float>(max_sub_steps) * fixed_sub_step);
+    // the sub-steps the whole time asks for in an int, which a long step overflows (and then takes
+    // none, ever again), so the time handed over is no longer than one sub-step more than those.
+    if (max_sub_steps > 0)
+        time_step = std::min(time_step, static_cast<float>(max_sub_steps + 1) * fixed_sub_step);
     s->world->stepSimulation(time_step, max_sub_steps, fixed_sub_step);
 }
 
