@@ -73,7 +73,10 @@ void engine_frame(benchmark::State& state) {
     for (int a : actors) tdn_bullet3_actor_kill(a);
     state.counters["bodies"] = static_cast<double>(actors.size());
 }
-BENCHMARK(engine_frame)->Name("Bullet3/engine_frame_1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engine_frame)
+    ->Name("Bullet3/engine_frame_1000")
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same world on Bullet directly.
 struct Direct {

@@ -20,7 +20,6 @@ Box2DPlugin* cached(const CallSite& site = CallSite::current()) {
     return tdn::cached<Box2DPlugin>(tdn::PluginKind::Box2D, site);
 }
 
-
 constexpr float kDefaultGravity[4] = {0.0f, -9.81f, 0.0f, 1.0f};
 
 }  // namespace
@@ -128,8 +127,9 @@ bool tdn_box2d_world_create_actor_circle(int world, int* actor, float x, float y
                                          const char* type, float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
     if (!p || !tdn::has_id_out(actor, "actor")) return false;
-    return tdn::id_made(p->world_create_actor_circle(world, x, y, radius, type, density, friction, restitution),
-                   actor, "actor");
+    return tdn::id_made(
+        p->world_create_actor_circle(world, x, y, radius, type, density, friction, restitution), actor,
+        "actor");
 }
 
 bool tdn_box2d_world_create_actor_triangle(int world, int* actor, float x, float y, const float* vertex0,
@@ -138,8 +138,8 @@ bool tdn_box2d_world_create_actor_triangle(int world, int* actor, float x, float
     Box2DPlugin* p = loaded();
     if (!p || !tdn::has_id_out(actor, "actor")) return false;
     return tdn::id_made(p->world_create_actor_triangle(world, x, y, vertex0, vertex1, vertex2, type, density,
-                                                  friction, restitution),
-                   actor, "actor");
+                                                       friction, restitution),
+                        actor, "actor");
 }
 
 bool tdn_box2d_world_create_actor_quad(int world, int* actor, float x, float y, const float* vertex0,
@@ -147,9 +147,9 @@ bool tdn_box2d_world_create_actor_quad(int world, int* actor, float x, float y, 
                                        const char* type, float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
     if (!p || !tdn::has_id_out(actor, "actor")) return false;
-    return tdn::id_made(p->world_create_actor_quad(world, x, y, vertex0, vertex1, vertex2, vertex3, type, density,
-                                              friction, restitution),
-                   actor, "actor");
+    return tdn::id_made(p->world_create_actor_quad(world, x, y, vertex0, vertex1, vertex2, vertex3, type,
+                                                   density, friction, restitution),
+                        actor, "actor");
 }
 
 bool tdn_box2d_world_kill_actor(int world, int actor) {
@@ -286,7 +286,7 @@ bool tdn_box2d_world_create_joint_distance(int world, int* joint, int actor_a, i
     Box2DPlugin* p = loaded();
     if (!p || !tdn::has_id_out(joint, "joint")) return false;
     return tdn::id_made(p->world_create_joint_distance(world, actor_a, actor_b, anchor_a, anchor_b), joint,
-                   "joint");
+                        "joint");
 }
 
 bool tdn_box2d_joint_distance_set_stiffness(int joint, float stiffness) {

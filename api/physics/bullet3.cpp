@@ -69,7 +69,8 @@ bool tdn_bullet3_scene_init(int* scene) {
 bool tdn_bullet3_scene_init_sap(int* scene, const float* minimum, const float* maximum) {
     Bullet3Plugin* p = loaded();
     if (!p || !tdn::has_id_out(scene, "scene")) return false;
-    if (!minimum || !maximum) return TDN_FAIL("no %s corner of the scene's box", minimum ? "maximum" : "minimum");
+    if (!minimum || !maximum)
+        return TDN_FAIL("no %s corner of the scene's box", minimum ? "maximum" : "minimum");
     const tdc::bullet3_scene_config config = sap_scene(minimum, maximum);
     return tdn::id_made(p->scene_init(&config), scene, "scene");
 }
@@ -165,8 +166,9 @@ bool tdn_bullet3_actor_create_cylinder(int* actor, int value1, float dimension1,
                                        const float* position, float mass, const float* vector, int value) {
     Bullet3Plugin* p = cached();
     if (!p || !tdn::has_id_out(actor, "actor")) return false;
-    return tdn::id_made(p->actor_create_cylinder(value1, dimension1, dimension2, position, mass, vector, value),
-                        actor, "actor");
+    return tdn::id_made(
+        p->actor_create_cylinder(value1, dimension1, dimension2, position, mass, vector, value), actor,
+        "actor");
 }
 
 bool tdn_bullet3_actor_create_static_plane(int* actor, float plane1, float plane2, float plane3, float plane4,

@@ -3,8 +3,8 @@
 // configuration, broadphase, solver, gravity, shapes, masses and steps, so that what the plugin
 // computes is checked against Bullet's own answer.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,10 +29,12 @@ struct BareWorld {
 
     explicit BareWorld(int kind = 1, btVector3 lo = {}, btVector3 hi = {}) {
         if (kind == 2)
-            broadphase = std::make_unique<btAxisSweep3>(lo, hi, static_cast<unsigned short>(tdc::kBullet3MaxSapActors + 2));
+            broadphase = std::make_unique<btAxisSweep3>(
+                lo, hi, static_cast<unsigned short>(tdc::kBullet3MaxSapActors + 2));
         else
             broadphase = std::make_unique<btDbvtBroadphase>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
         world->setGravity(btVector3(0, -9.81f, 0));
     }
     ~BareWorld() {
@@ -49,7 +51,9 @@ struct BareWorld {
         world->addRigidBody(bodies.back().get());
         return bodies.back().get();
     }
-    btRigidBody* add_ground() { return add(new btStaticPlaneShape(btVector3(0, 1, 0), 0), 0, btVector3(0, 0, 0)); }
+    btRigidBody* add_ground() {
+        return add(new btStaticPlaneShape(btVector3(0, 1, 0), 0), 0, btVector3(0, 0, 0));
+    }
     void step(int steps) {
         for (int i = 0; i < steps; ++i) world->stepSimulation(kStep, kSubSteps, kStep);
     }
@@ -70,7 +74,8 @@ inline int add_ground(int scene) {
     return g;
 }
 inline void step(int scene, int steps) {
-    for (int i = 0; i < steps; ++i) ASSERT_TRUE(tdn_bullet3_scene_step_simulation(scene, kStep, kSubSteps, kStep));
+    for (int i = 0; i < steps; ++i)
+        ASSERT_TRUE(tdn_bullet3_scene_step_simulation(scene, kStep, kSubSteps, kStep));
 }
 inline btVector3 position(int actor) {
     float p[3] = {};

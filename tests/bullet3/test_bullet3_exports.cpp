@@ -37,8 +37,7 @@ std::string description(std::initializer_list<float> floats, tdc::u32 kind) {
     return hex;
 }
 
-const std::string kDefaultScene =
-    description({0, -9.81f, 0, 1, -100, 0, -100, 1, 100, 100, 100, 1}, 1);
+const std::string kDefaultScene = description({0, -9.81f, 0, 1, -100, 0, -100, 1, 100, 100, 100, 1}, 1);
 
 struct Export {
     const char* name;
@@ -70,9 +69,11 @@ const std::vector<Export>& exports() {
         {"scene_terminate", false, [] { return tdn_bullet3_scene_terminate(3); }, "scene_terminate 3"},
         {"scene_set_gravity", false, [] { return tdn_bullet3_scene_set_gravity(3, 1, -2, 0.5f); },
          "scene_set_gravity 3 1 -2 0.5"},
-        {"scene_set_solver_num_iterations", false, [] { return tdn_bullet3_scene_set_solver_num_iterations(3, 20); },
+        {"scene_set_solver_num_iterations", false,
+         [] { return tdn_bullet3_scene_set_solver_num_iterations(3, 20); },
          "scene_set_solver_num_iterations 3 20"},
-        {"scene_step_simulation", false, [] { return tdn_bullet3_scene_step_simulation(3, 0.0625f, 10, 0.125f); },
+        {"scene_step_simulation", false,
+         [] { return tdn_bullet3_scene_step_simulation(3, 0.0625f, 10, 0.125f); },
          "scene_step_simulation 3 0.0625 10 0.125"},
         {"scene_get_num_collision_objects", false,
          [] {
@@ -86,7 +87,8 @@ const std::vector<Export>& exports() {
              return tdn_bullet3_scene_get_collision_object_user_index(3, 2, &n);
          },
          "scene_get_collision_object_user_index 3 2"},
-        {"scene_sync_object_transform", false, [] { return tdn_bullet3_scene_sync_object_transform(3, 2, 999999); },
+        {"scene_sync_object_transform", false,
+         [] { return tdn_bullet3_scene_sync_object_transform(3, 2, 999999); },
          "scene_sync_object_transform 3 2 null"},
         {"scene_sync_3d_objects", false, [] { return tdn_bullet3_scene_sync_3d_objects(3); },
          "scene_sync_3d_objects 3"},
@@ -130,7 +132,8 @@ const std::vector<Export>& exports() {
          ""},
         {"actor_set_position", false, [] { return tdn_bullet3_actor_set_position(4, 1, 2, 3); },
          "actor_set_position 4 1 2 3"},
-        {"actor_set_orientation", false, [] { return tdn_bullet3_actor_set_orientation(4, 0, 0.5f, 0, 0.75f); },
+        {"actor_set_orientation", false,
+         [] { return tdn_bullet3_actor_set_orientation(4, 0, 0.5f, 0, 0.75f); },
          "actor_set_orientation 4 0 0.5 0 0.75"},
         {"actor_get_position", false,
          [] {
@@ -166,7 +169,8 @@ const std::vector<Export>& exports() {
              return tdn_bullet3_actor_get_linear_speed2(4, &v);
          },
          "actor_get_linear_speed2 4 {0}"},
-        {"actor_set_angular_velocity", false, [] { return tdn_bullet3_actor_set_angular_velocity(4, 1, 2, 3); },
+        {"actor_set_angular_velocity", false,
+         [] { return tdn_bullet3_actor_set_angular_velocity(4, 1, 2, 3); },
          "actor_set_angular_velocity 4 1 2 3"},
         {"actor_get_angular_velocity", false,
          [] {
@@ -194,11 +198,13 @@ const std::vector<Export>& exports() {
          "actor_set_angular_factor 4 0 1 0"},
         {"actor_apply_central_force", false, [] { return tdn_bullet3_actor_apply_central_force(4, 1, 2, 3); },
          "actor_apply_central_force 4 1 2 3"},
-        {"actor_apply_central_impulse", false, [] { return tdn_bullet3_actor_apply_central_impulse(4, 1, 2, 3); },
+        {"actor_apply_central_impulse", false,
+         [] { return tdn_bullet3_actor_apply_central_impulse(4, 1, 2, 3); },
          "actor_apply_central_impulse 4 1 2 3"},
         {"actor_apply_torque", false, [] { return tdn_bullet3_actor_apply_torque(4, 1, 2, 3); },
          "actor_apply_torque 4 1 2 3"},
-        {"actor_clear_forces", false, [] { return tdn_bullet3_actor_clear_forces(4); }, "actor_clear_forces 4"},
+        {"actor_clear_forces", false, [] { return tdn_bullet3_actor_clear_forces(4); },
+         "actor_clear_forces 4"},
         {"actor_set_sleeping_thresholds", false,
          [] { return tdn_bullet3_actor_set_sleeping_thresholds(4, 0.5f, 0.25f); },
          "actor_set_sleeping_thresholds 4 0.5 0.25"},
@@ -223,7 +229,8 @@ const std::vector<Export>& exports() {
          "actor_set_material 4 5"},
         {"material_update", false, [] { return tdn_bullet3_material_update(5, 0.5f, 0.25f); },
          "material_update 5 0.5 0.25"},
-        {"actor_update_mass", false, [] { return tdn_bullet3_actor_update_mass(4, 3); }, "actor_update_mass 4 3"},
+        {"actor_update_mass", false, [] { return tdn_bullet3_actor_update_mass(4, 3); },
+         "actor_update_mass 4 3"},
         {"scene_check_contacts", false,
          [] {
              int n = 0;
@@ -292,8 +299,9 @@ TEST_F(FakeTest, StopAndStepBeforeAnyLoadAnswerFalseAndLoadNothing) {
     EXPECT_FALSE(tdn_bullet3_stop());
     EXPECT_FALSE(tdn_bullet3_scene_step_simulation(1, 0.1f, 1, 0.1f));
     EXPECT_EQ(loads, 0);
-    EXPECT_TRUE(warned("tdn_bullet3_stop: the Bullet3 plugin is not loaded (call a loading function such as "
-                       "tdn_bullet3_start first)"));
+    EXPECT_TRUE(
+        warned("tdn_bullet3_stop: the Bullet3 plugin is not loaded (call a loading function such as "
+               "tdn_bullet3_start first)"));
     EXPECT_EQ(tdn_bullet3_get_api_version(), 0);  // the fake answers 0
     EXPECT_TRUE(tdn_bullet3_stop());
     EXPECT_TRUE(tdn_bullet3_scene_step_simulation(1, 0.1f, 1, 0.1f));
@@ -328,24 +336,30 @@ TEST_F(FakeTest, NullOutPointersAreRefusedBeforeThePluginIsCalledAndKillOfActorZ
     const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
         {"scene_init", [] { return tdn_bullet3_scene_init(nullptr); }},
         {"scene_init", [] { return tdn_bullet3_scene_init_sap(nullptr, kAt, kAt); }},
-        {"scene_init", [&] {
+        {"scene_init",
+         [&] {
              int id = 0;
              return tdn_bullet3_scene_init_sap(&id, lo, nullptr);
          }},
-        {"scene_init", [&] {
+        {"scene_init",
+         [&] {
              int id = 0;
              return tdn_bullet3_scene_init_sap(&id, nullptr, lo);
          }},
-        {"scene_get_num_collision_objects", [] { return tdn_bullet3_scene_get_num_collision_objects(1, nullptr); }},
+        {"scene_get_num_collision_objects",
+         [] { return tdn_bullet3_scene_get_num_collision_objects(1, nullptr); }},
         {"scene_get_collision_object_user_index",
          [] { return tdn_bullet3_scene_get_collision_object_user_index(1, 0, nullptr); }},
-        {"actor_create_box", [] { return tdn_bullet3_actor_create_box(nullptr, 1, 1, 1, kAt, 1, nullptr, 0); }},
-        {"actor_create_sphere", [] { return tdn_bullet3_actor_create_sphere(nullptr, 1, kAt, 1, nullptr, 0); }},
+        {"actor_create_box",
+         [] { return tdn_bullet3_actor_create_box(nullptr, 1, 1, 1, kAt, 1, nullptr, 0); }},
+        {"actor_create_sphere",
+         [] { return tdn_bullet3_actor_create_sphere(nullptr, 1, kAt, 1, nullptr, 0); }},
         {"actor_create_cylinder",
          [] { return tdn_bullet3_actor_create_cylinder(nullptr, 1, 1, 1, kAt, 1, nullptr, 0); }},
         {"actor_create_static_plane",
          [] { return tdn_bullet3_actor_create_static_plane(nullptr, 0, 1, 0, 0, 0, 0, 0); }},
-        {"actor_create_mesh", [] { return tdn_bullet3_actor_create_mesh(nullptr, 1, 1, kAt, 1, nullptr, 0); }},
+        {"actor_create_mesh",
+         [] { return tdn_bullet3_actor_create_mesh(nullptr, 1, 1, kAt, 1, nullptr, 0); }},
         {"actor_get_position", [] { return tdn_bullet3_actor_get_position(1, nullptr); }},
         {"actor_get_orientation", [] { return tdn_bullet3_actor_get_orientation(1, nullptr); }},
         {"material_create", [] { return tdn_bullet3_material_create(nullptr, 1, 0); }},
@@ -372,8 +386,10 @@ TEST_F(FakeTest, CreatorsWriteWhatThePluginMadeAndAnswerTrueOnlyForARealId) {
     const std::vector<std::pair<const char*, std::function<bool(int*)>>> creators = {
         {"scene_init", [](int* id) { return tdn_bullet3_scene_init(id); }},
         {"scene_init", [](int* id) { return tdn_bullet3_scene_init_sap(id, kAt, kVelocity); }},
-        {"actor_create_box", [](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, kAt, 1, nullptr, 0); }},
-        {"actor_create_sphere", [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, 1, nullptr, 0); }},
+        {"actor_create_box",
+         [](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, kAt, 1, nullptr, 0); }},
+        {"actor_create_sphere",
+         [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, 1, nullptr, 0); }},
         {"actor_create_cylinder",
          [](int* id) { return tdn_bullet3_actor_create_cylinder(id, 1, 1, 1, kAt, 1, nullptr, 0); }},
         {"actor_create_static_plane",
@@ -454,7 +470,8 @@ TEST_F(FakeTest, GettersCopyFromThePresetBufferAndHandTheirOutputsOn) {
     tdn_bullet3_actor_get_linear_velocity(4, nullptr);
     tdn_bullet3_actor_get_contact_info(4, nullptr, nullptr);
     tdn_bullet3_actor_get_transform(4, nullptr, p4, nullptr);
-    const std::vector<std::string> want = {"actor_get_linear_velocity 4 null", "actor_get_contact_info 4 null null",
+    const std::vector<std::string> want = {"actor_get_linear_velocity 4 null",
+                                           "actor_get_contact_info 4 null null",
                                            "actor_get_transform 4 null {1,2,3} null"};
     EXPECT_EQ(calls(), want);
 }

@@ -89,100 +89,158 @@ const std::vector<Fault>& faults() {
     static const float nan3[3] = {kNaN, 0, 0}, inf3[3] = {0, kInf, 0}, far3[3] = {1e30f, 0, 0};
     static const std::vector<Fault> rows = {
         {"a sphere at NaN",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, nan3, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, nan3, 1, nullptr, 0); });
+         },
          false, "is not finite"},
         {"a box at infinity",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, inf3, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, inf3, 1, nullptr, 0); });
+         },
          false, "is not finite"},
         {"a box far out",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, far3, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_box(id, 1, 1, 1, far3, 1, nullptr, 0); });
+         },
          false, "too far"},
         {"a sphere at no position",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, nullptr, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, nullptr, 1, nullptr, 0); });
+         },
          false, "no position"},
         {"a NaN initial velocity",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, 1, nan3, 0); }); },
+         [](FaultTest&) {
+             return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, 1, nan3, 0); });
+         },
          false, "velocity"},
         {"a box of half-extent 0",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_box(id, 1, 0, 1, kAt, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_box(id, 1, 0, 1, kAt, 1, nullptr, 0); });
+         },
          false, "not greater than 0"},
         {"a sphere of radius -1",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, -1, kAt, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_sphere(id, -1, kAt, 1, nullptr, 0); });
+         },
          false, "not greater than 0"},
         {"a cylinder of infinite height",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_cylinder(id, 1, 1, kInf, kAt, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes([](int* id) {
+                 return tdn_bullet3_actor_create_cylinder(id, 1, 1, kInf, kAt, 1, nullptr, 0);
+             });
+         },
          false, "half-height"},
         {"a cylinder about axis 3",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_cylinder(id, 3, 1, 1, kAt, 1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_cylinder(id, 3, 1, 1, kAt, 1, nullptr, 0); });
+         },
          false, "axis 3"},
         {"a negative mass",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, -1, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, -1, nullptr, 0); });
+         },
          false, "mass"},
         {"a NaN mass",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, kNaN, nullptr, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_sphere(id, 1, kAt, kNaN, nullptr, 0); });
+         },
          false, "mass"},
         {"a plane of normal 0",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 0, 0, 0, 1, 0, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 0, 0, 0, 1, 0, 0); });
+         },
          false, "normal"},
         {"a plane at NaN",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 1, 0, 0, kNaN, 0, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 1, 0, 0, kNaN, 0, 0); });
+         },
          false, "not finite"},
         {"a plane with an infinite reserved value",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 1, 0, kInf, 0, 0, 0); }); },
+         [](FaultTest&) {
+             return makes(
+                 [](int* id) { return tdn_bullet3_actor_create_static_plane(id, 0, 1, 0, kInf, 0, 0, 0); });
+         },
          false, "not finite"},
-        {"a NaN position set", [](FaultTest& t) { return tdn_bullet3_actor_set_position(t.ball, kNaN, 0, 0); }, true,
+        {"a NaN position set",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_position(t.ball, kNaN, 0, 0); }, true,
          "is not finite"},
         {"an infinite orientation",
-         [](FaultTest& t) { return tdn_bullet3_actor_set_orientation(t.ball, 0, kInf, 0, 1); }, true, "quaternion"},
+         [](FaultTest& t) { return tdn_bullet3_actor_set_orientation(t.ball, 0, kInf, 0, 1); }, true,
+         "quaternion"},
         {"an orientation of length 0",
-         [](FaultTest& t) { return tdn_bullet3_actor_set_orientation(t.ball, 0, 0, 0, 0); }, true, "quaternion"},
-        {"a NaN velocity", [](FaultTest& t) { return tdn_bullet3_actor_set_linear_velocity(t.ball, 0, kNaN, 0); },
-         true, "velocity"},
-        {"an infinite spin", [](FaultTest& t) { return tdn_bullet3_actor_set_angular_velocity(t.ball, kInf, 0, 0); },
-         true, "velocity"},
-        {"an infinite force", [](FaultTest& t) { return tdn_bullet3_actor_apply_central_force(t.ball, 0, -kInf, 0); },
-         true, "force"},
-        {"a NaN impulse", [](FaultTest& t) { return tdn_bullet3_actor_apply_central_impulse(t.ball, kNaN, 0, 0); },
-         true, "impulse"},
-        {"a huge impulse", [](FaultTest& t) { return tdn_bullet3_actor_apply_central_impulse(t.ball, 1e30f, 0, 0); },
-         true, "too far"},
-        {"a NaN torque", [](FaultTest& t) { return tdn_bullet3_actor_apply_torque(t.ball, 0, 0, kNaN); }, true,
-         "torque"},
-        {"a NaN scene gravity", [](FaultTest& t) { return tdn_bullet3_scene_set_gravity(t.scene, kNaN, 0, 0); }, true,
-         "gravity"},
-        {"an infinite actor gravity", [](FaultTest& t) { return tdn_bullet3_actor_set_gravity(t.ball, 0, kInf, 0); },
-         true, "gravity"},
-        {"a NaN linear factor", [](FaultTest& t) { return tdn_bullet3_actor_set_linear_factor(t.ball, kNaN, 1, 1); },
-         true, "factor"},
+         [](FaultTest& t) { return tdn_bullet3_actor_set_orientation(t.ball, 0, 0, 0, 0); }, true,
+         "quaternion"},
+        {"a NaN velocity",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_linear_velocity(t.ball, 0, kNaN, 0); }, true,
+         "velocity"},
+        {"an infinite spin",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_angular_velocity(t.ball, kInf, 0, 0); }, true,
+         "velocity"},
+        {"an infinite force",
+         [](FaultTest& t) { return tdn_bullet3_actor_apply_central_force(t.ball, 0, -kInf, 0); }, true,
+         "force"},
+        {"a NaN impulse",
+         [](FaultTest& t) { return tdn_bullet3_actor_apply_central_impulse(t.ball, kNaN, 0, 0); }, true,
+         "impulse"},
+        {"a huge impulse",
+         [](FaultTest& t) { return tdn_bullet3_actor_apply_central_impulse(t.ball, 1e30f, 0, 0); }, true,
+         "too far"},
+        {"a NaN torque", [](FaultTest& t) { return tdn_bullet3_actor_apply_torque(t.ball, 0, 0, kNaN); },
+         true, "torque"},
+        {"a NaN scene gravity",
+         [](FaultTest& t) { return tdn_bullet3_scene_set_gravity(t.scene, kNaN, 0, 0); }, true, "gravity"},
+        {"an infinite actor gravity",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_gravity(t.ball, 0, kInf, 0); }, true, "gravity"},
+        {"a NaN linear factor",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_linear_factor(t.ball, kNaN, 1, 1); }, true,
+         "factor"},
         {"a NaN damping", [](FaultTest& t) { return tdn_bullet3_actor_set_damping(t.ball, kNaN, 0); }, true,
          "damping"},
         {"negative sleeping thresholds",
-         [](FaultTest& t) { return tdn_bullet3_actor_set_sleeping_thresholds(t.ball, -1, 0); }, true, "thresholds"},
-        {"a negative ccd radius", [](FaultTest& t) { return tdn_bullet3_actor_set_ccd_params(t.ball, 0.1f, -1); },
-         false, "swept-sphere"},
-        {"a NaN collision margin", [](FaultTest& t) { return tdn_bullet3_actor_set_collision_margin(t.ball, kNaN); },
-         false, "margin"},
-        {"a negative mass update", [](FaultTest& t) { return tdn_bullet3_actor_update_mass(t.ball, -1); }, false,
-         "mass"},
-        {"an activation state of 0", [](FaultTest& t) { return tdn_bullet3_actor_set_activation_state(t.ball, 0); },
-         true, "activation state 0"},
-        {"an activation state of 6", [](FaultTest& t) { return tdn_bullet3_actor_set_activation_state(t.ball, 6); },
-         true, "activation state 6"},
+         [](FaultTest& t) { return tdn_bullet3_actor_set_sleeping_thresholds(t.ball, -1, 0); }, true,
+         "thresholds"},
+        {"a negative ccd radius",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_ccd_params(t.ball, 0.1f, -1); }, false,
+         "swept-sphere"},
+        {"a NaN collision margin",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_collision_margin(t.ball, kNaN); }, false, "margin"},
+        {"a negative mass update", [](FaultTest& t) { return tdn_bullet3_actor_update_mass(t.ball, -1); },
+         false, "mass"},
+        {"an activation state of 0",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_activation_state(t.ball, 0); }, true,
+         "activation state 0"},
+        {"an activation state of 6",
+         [](FaultTest& t) { return tdn_bullet3_actor_set_activation_state(t.ball, 6); }, true,
+         "activation state 6"},
         {"a NaN friction",
-         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_material_create(id, kNaN, 0); }); }, false,
-         "not finite"},
+         [](FaultTest&) { return makes([](int* id) { return tdn_bullet3_material_create(id, kNaN, 0); }); },
+         false, "not finite"},
         {"a negative restitution update",
          [](FaultTest& t) { return tdn_bullet3_material_update(t.material, 0.5f, -1); }, false, "0 or more"},
         // Huge counts and indices.
-        {"2^31-1 sub-steps", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 1e9f, kMaxInt, 1e-9f); },
-         true, "sub-steps"},
-        {"-1 sub-steps", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, -1, 0.1f); }, true,
+        {"2^31-1 sub-steps",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 1e9f, kMaxInt, 1e-9f); }, true,
+         "sub-steps"},
+        {"-1 sub-steps",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, -1, 0.1f); }, true,
          "sub-steps"},
         {"2^31-1 solver iterations",
          [](FaultTest& t) { return tdn_bullet3_scene_set_solver_num_iterations(t.scene, kMaxInt); }, true,
          "iterations"},
         {"0 solver iterations",
-         [](FaultTest& t) { return tdn_bullet3_scene_set_solver_num_iterations(t.scene, 0); }, true, "iterations"},
+         [](FaultTest& t) { return tdn_bullet3_scene_set_solver_num_iterations(t.scene, 0); }, true,
+         "iterations"},
         {"user index 2^31-1",
          [](FaultTest& t) {
              int user = 5;
@@ -195,8 +253,9 @@ const std::vector<Fault>& faults() {
              return tdn_bullet3_scene_get_collision_object_user_index(t.scene, -1, &user) && user == -1;
          },
          true, "no collision object"},
-        {"sync of object -1", [](FaultTest& t) { return tdn_bullet3_scene_sync_object_transform(t.scene, -1, 1); },
-         false, "no collision object"},
+        {"sync of object -1",
+         [](FaultTest& t) { return tdn_bullet3_scene_sync_object_transform(t.scene, -1, 1); }, false,
+         "no collision object"},
         {"contact 2^31-1",
          [](FaultTest& t) {
              int other = 5;
@@ -212,20 +271,24 @@ const std::vector<Fault>& faults() {
          },
          true, "no collected contact"},
         // Steps.
-        {"a step of -1/60", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, -1.0f / 60, 1, 1.0f / 60); },
+        {"a step of -1/60",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, -1.0f / 60, 1, 1.0f / 60); },
          true, "a step of"},
         {"a step of 1e9 without sub-steps",
          [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 1e9f, 0, 1.0f / 60); }, true,
          "without sub-steps"},
-        {"a step of NaN", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, kNaN, 1, 1.0f / 60); },
-         true, "a step of"},
-        {"a fixed sub-step of 0", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, 1, 0); },
-         true, "fixed sub-step"},
-        {"a fixed sub-step of 2 s", [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, 1, 2); },
-         true, "fixed sub-step"},
+        {"a step of NaN",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, kNaN, 1, 1.0f / 60); }, true,
+         "a step of"},
+        {"a fixed sub-step of 0",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, 1, 0); }, true,
+         "fixed sub-step"},
+        {"a fixed sub-step of 2 s",
+         [](FaultTest& t) { return tdn_bullet3_scene_step_simulation(t.scene, 0.1f, 1, 2); }, true,
+         "fixed sub-step"},
         // Membership.
-        {"an actor added twice", [](FaultTest& t) { return tdn_bullet3_scene_add_actor(t.scene, t.ball); }, false,
-         "already"},
+        {"an actor added twice", [](FaultTest& t) { return tdn_bullet3_scene_add_actor(t.scene, t.ball); },
+         false, "already"},
         {"a sweep box whose minimum is above its maximum",
          [](FaultTest&) {
              const float lo[3] = {1, 1, 1}, hi[3] = {0, 2, 2};
@@ -272,11 +335,13 @@ TEST_F(FaultTest, StepsOfZeroAndOfALongTimeWithSubStepsAreTaken) {
     int other_scene = make_scene(), other_ball = 0;
     ASSERT_TRUE(tdn_bullet3_actor_create_sphere(&other_ball, 0.5f, kAt, 1, nullptr, 0));
     ASSERT_TRUE(tdn_bullet3_scene_add_actor(other_scene, other_ball));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(tdn_bullet3_scene_step_simulation(other_scene, 1.0f / 60, 1, 1.0f / 60));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(tdn_bullet3_scene_step_simulation(other_scene, 1.0f / 60, 1, 1.0f / 60));
     EXPECT_NEAR(y, position(other_ball).y(), 1e-5f);
     // And the next long step takes ten more.
     ASSERT_TRUE(tdn_bullet3_scene_step_simulation(scene, 1e9f, 10, 1.0f / 60));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(tdn_bullet3_scene_step_simulation(other_scene, 1.0f / 60, 1, 1.0f / 60));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(tdn_bullet3_scene_step_simulation(other_scene, 1.0f / 60, 1, 1.0f / 60));
     EXPECT_NEAR(position(ball).y(), position(other_ball).y(), 1e-5f);
     EXPECT_EQ(plugin_warnings(), 0u);
     state();
@@ -350,7 +415,8 @@ TEST_F(FaultTest, IdsOfKilledActorsScenesAndMaterialsReachNothing) {
     tdn_bullet3_actor_get_activation_state(actor, &state);
     tdn_bullet3_actor_get_contact_info(actor, &count, v3);
     tdn_bullet3_actor_get_contact_actor_id(actor, 0, &other);
-    EXPECT_EQ(v3[0] + v3[1] + v3[2] + one + static_cast<float>(state + other + count), 49.0f);  // nothing written
+    EXPECT_EQ(v3[0] + v3[1] + v3[2] + one + static_cast<float>(state + other + count),
+              49.0f);  // nothing written
     EXPECT_EQ(plugin_warnings(), 34u);
     forget_warnings();
     EXPECT_FALSE(tdn_bullet3_scene_terminate(gone_scene));
@@ -390,7 +456,8 @@ TEST_F(FaultTest, TheArgumentSweepRunsWithThePluginAndAScene) {
     EXPECT_EQ(tdn::test::sweep(), "");
     // And td_bullet3 again, each entry given ids that name the scene, an actor and the material.
     tdn::test::StatePtr lua = tdn::test::lua_with_libraries();
-    const std::string ids = std::to_string(scene) + ", " + std::to_string(ball) + ", " + std::to_string(material);
+    const std::string ids =
+        std::to_string(scene) + ", " + std::to_string(ball) + ", " + std::to_string(material);
     const std::string failures = tdn::test::eval(lua.get(), R"(
         local ids = {)" + ids + R"(}
         local tails = {

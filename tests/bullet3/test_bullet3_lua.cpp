@@ -131,10 +131,13 @@ TEST_F(LuaFakeTest, WithThePluginEntriesPushWhatItAnswersAndWrites) {
 
 TEST_F(LuaFakeTest, OnlyTheFourLoadingEntriesLoad) {
     const std::vector<std::pair<const char*, bool>> entries = {
-        {"td_bullet3.terminate()", false},          {"td_bullet3.scene_step_simulation(1, 0.1, 1, 0.1)", false},
+        {"td_bullet3.terminate()", false},
+        {"td_bullet3.scene_step_simulation(1, 0.1, 1, 0.1)", false},
         {"td_bullet3.actor_create_box(1, 1, 1, 0, 0, 0, 1, 0)", false},
-        {"td_bullet3.material_create(1, 0)", false}, {"td_bullet3.init()", true},
-        {"td_bullet3.get_version()", true},          {"td_bullet3.scene_create()", true},
+        {"td_bullet3.material_create(1, 0)", false},
+        {"td_bullet3.init()", true},
+        {"td_bullet3.get_version()", true},
+        {"td_bullet3.scene_create()", true},
         {"td_bullet3.scene_create_sap(0, 0, 0, 1, 1, 1)", true},
     };
     for (const auto& [call, loading] : entries) {
@@ -154,8 +157,10 @@ TEST_F(LuaFakeTest, EntriesHandTheirArgumentsOnInTheSlotsOrder) {
     const std::string m = std::to_string(mesh), o = std::to_string(object);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"td_bullet3.actor_create_static_plane(0, 1, 0, 5, 0)", "actor_create_static_plane 0 1 0 0 5 0 0"},
-        {"td_bullet3.actor_create_static_plane_v2(1, 2, 3, 4, 5, 6, 7)", "actor_create_static_plane 1 2 3 4 5 6 7"},
-        {"td_bullet3.actor_create_box(0.5, 1, 2, 3, 4, 5, 6, 7)", "actor_create_box 0.5 1 2 {3,4,5} 6 null 7"},
+        {"td_bullet3.actor_create_static_plane_v2(1, 2, 3, 4, 5, 6, 7)",
+         "actor_create_static_plane 1 2 3 4 5 6 7"},
+        {"td_bullet3.actor_create_box(0.5, 1, 2, 3, 4, 5, 6, 7)",
+         "actor_create_box 0.5 1 2 {3,4,5} 6 null 7"},
         {"td_bullet3.actor_create_box_v2(0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)",
          "actor_create_box 0.5 1 2 {3,4,5} 6 {7,8,9} 10"},
         {"td_bullet3.actor_create_sphere(0.5, 1, 2, 3, 4, 5)", "actor_create_sphere 0.5 {1,2,3} 4 null 5"},
@@ -191,9 +196,12 @@ TEST_F(LuaFakeTest, EntriesHandTheirArgumentsOnInTheSlotsOrder) {
         {"td_bullet3.scene_create_sap(-5, -6, -7, 5, 6, 7)",
          "scene_init bytes:00000000c3f51cc1000000000000803f0000a0c00000c0c00000e0c00000803f0000a0400000c040"
          "0000e0400000803f02000000"},
-        {"td_bullet3.scene_step_simulation(3, 1/60, 10.0, 1/60)", "scene_step_simulation 3 0.016666668 10 0.016666668"},
-        {"td_bullet3.scene_step_simulation(3, 1/60, 2.5, 1/60)", "scene_step_simulation 3 0.016666668 0 0.016666668"},
-        {"td_bullet3.scene_sync_object_transform(3, 1, " + o + ")", "scene_sync_object_transform 3 1 node:" + o},
+        {"td_bullet3.scene_step_simulation(3, 1/60, 10.0, 1/60)",
+         "scene_step_simulation 3 0.016666668 10 0.016666668"},
+        {"td_bullet3.scene_step_simulation(3, 1/60, 2.5, 1/60)",
+         "scene_step_simulation 3 0.016666668 0 0.016666668"},
+        {"td_bullet3.scene_sync_object_transform(3, 1, " + o + ")",
+         "scene_sync_object_transform 3 1 node:" + o},
         {"td_bullet3.actor_apply_transform(4, " + o + ")", "actor_apply_transform 4 node:" + o},
         {"td_bullet3.actor_set_orientation(4, 0, 0, 0.5, 1)", "actor_set_orientation 4 0 0 0.5 1"},
         {"td_bullet3.actor_set_user_index(4, 7)", "actor_set_user_index 4 7"},
@@ -211,18 +219,27 @@ TEST_F(LuaFakeTest, EntriesHandTheirArgumentsOnInTheSlotsOrder) {
 TEST_F(LuaFakeTest, TheThirteenEntriesAfterTheMarkerAreCallableButNotDumped) {
     tdc::LogMgr& log = tdc::LogMgr::get();
     std::vector<std::string> lines;
-    const int listener = log.add_listener([&](tdc::LogLevel, std::string_view text) { lines.emplace_back(text); });
+    const int listener =
+        log.add_listener([&](tdc::LogLevel, std::string_view text) { lines.emplace_back(text); });
     tdn::lua::LibCopy copy = tdn::lua::lib_copy("bullet3");
     tdn::lua::dump_lua_lib_funcs(copy.count, copy.entries.data(), "td_", "bullet3", 0);
     log.remove_listener(listener);
     ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines.front(), "td_bullet3.init");
     EXPECT_EQ(lines.back(), "td_bullet3.scene_reset_all_contacts");
-    const std::vector<const char*> after = {
-        "actor_set_sleeping_thresholds", "actor_set_activation_state", "actor_get_activation_state",
-        "actor_create_box_v2", "actor_create_cylinder_v2", "actor_create_sphere_v2", "actor_create_mesh_v2",
-        "actor_set_ccd_params", "actor_set_active_state", "scene_get_num_collision_objects",
-        "scene_get_collision_object_user_index", "scene_sync_object_transform", "actor_set_user_index"};
+    const std::vector<const char*> after = {"actor_set_sleeping_thresholds",
+                                            "actor_set_activation_state",
+                                            "actor_get_activation_state",
+                                            "actor_create_box_v2",
+                                            "actor_create_cylinder_v2",
+                                            "actor_create_sphere_v2",
+                                            "actor_create_mesh_v2",
+                                            "actor_set_ccd_params",
+                                            "actor_set_active_state",
+                                            "scene_get_num_collision_objects",
+                                            "scene_get_collision_object_user_index",
+                                            "scene_sync_object_transform",
+                                            "actor_set_user_index"};
     ASSERT_TRUE(tdn_bullet3_load_plugin());
     for (const char* name : after) {
         for (const std::string& l : lines) EXPECT_NE(l, std::string("td_bullet3.") + name);

@@ -27,9 +27,9 @@ const float kDropAt[3] = {0, 5, 0};
 
 struct Drop {
     const char* shape;
-    std::function<int()> create;                  // the engine's actor, not in a scene yet
-    std::function<btCollisionShape*()> bare;      // the same shape for the bare world
-    float rest;                                   // the rest height, within Bullet's margin
+    std::function<int()> create;              // the engine's actor, not in a scene yet
+    std::function<btCollisionShape*()> bare;  // the same shape for the bare world
+    float rest;                               // the rest height, within Bullet's margin
 };
 
 // The height at which the engine's and the bare world's bodies rest after 240 steps.
@@ -54,7 +54,9 @@ Rest drop_both(const Drop& d) {
     return r;
 }
 
-TEST_F(RealBulletTest, TheVersionIsBulletsOwn) { EXPECT_EQ(tdn_bullet3_get_api_version(), BT_BULLET_VERSION); }
+TEST_F(RealBulletTest, TheVersionIsBulletsOwn) {
+    EXPECT_EQ(tdn_bullet3_get_api_version(), BT_BULLET_VERSION);
+}
 
 TEST_F(RealBulletTest, ShapesDroppedOntoAPlaneRestWhereABareWorldPutsThem) {
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
@@ -234,7 +236,8 @@ TEST_F(RealBulletTest, TransformsReadBackAndMoveBoundObjects) {
     ASSERT_TRUE(tdn_bullet3_scene_sync_3d_objects(s));
     float m[16] = {}, p[3] = {}, q[4] = {};
     ASSERT_TRUE(tdn_bullet3_actor_get_transform(ball, m, p, q));
-    auto* o = static_cast<tdc::Object*>(tdn::window3d_node(0, static_cast<tdc::u32>(object), tdc::NODE_TYPE_OBJECT));
+    auto* o = static_cast<tdc::Object*>(
+        tdn::window3d_node(0, static_cast<tdc::u32>(object), tdc::NODE_TYPE_OBJECT));
     ASSERT_NE(o, nullptr);
     const tdc::mat4& t = o->get_transform();
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(t[i], m[i], 1e-6f) << i;

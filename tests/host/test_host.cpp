@@ -95,7 +95,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          256,
          {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
         // The colour two script threads left in a shared variable, which INIT waited for.
-        {demo("script_threads.xml"), 320, 240, {{0.5, 0.5, {230, 153, 51, 255}}, {0.0, 0.0, {230, 153, 51, 255}}}},
+        {demo("script_threads.xml"),
+         320,
+         240,
+         {{0.5, 0.5, {230, 153, 51, 255}}, {0.0, 0.0, {230, 153, 51, 255}}}},
         // The GUI's demo window (from its second frame on) over the cleared frame: its body where it
         // opens, the clear colour beside it.
         {demo("gui_demo.xml"),

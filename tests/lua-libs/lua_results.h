@@ -29,6 +29,8 @@ inline std::unique_ptr<lua_State, StateCloser> lua_with_libraries() {
 }
 
 // The results of `call` (a Lua expression), each as "<type>:<value>": "integer:0 float:0.0".
-inline std::string results(lua_State* L, const std::string& call) { return eval(L, "return shown(" + call + ")"); }
+inline std::string results(lua_State* L, const std::string& call) {
+    return eval(L, "return shown(" + call + ")");
+}
 
 }  // namespace tdn::test

@@ -87,8 +87,8 @@ bool BulletPlugin::actor_set_ccd_params(int actor, float value1, float value2) {
     if (!a) return false;
     if (!bullet_glue::all_finite({value1, value2}) || value1 < 0.0f || value2 < 0.0f ||
         value1 > kBullet3MaxCoordinate || value2 > kBullet3MaxCoordinate)
-        return refuse(op, "the motion threshold %g and swept-sphere radius %g must be finite and 0 or more", value1,
-                      value2);
+        return refuse(op, "the motion threshold %g and swept-sphere radius %g must be finite and 0 or more",
+                      value1, value2);
     a->body->setCcdMotionThreshold(value1);
     a->body->setCcdSweptSphereRadius(value2);
     return true;
@@ -142,7 +142,8 @@ void BulletPlugin::actor_apply_central_force(int actor, float x, float y, float 
     Lock lock(mutex_);
     Actor* a = find_actor(actor, op);
     if (!a) return;
-    if (const char* why = vector_problem(x, y, z)) return (void)refuse(op, "the force (%g, %g, %g) %s", x, y, z, why);
+    if (const char* why = vector_problem(x, y, z))
+        return (void)refuse(op, "the force (%g, %g, %g) %s", x, y, z, why);
     a->body->applyCentralForce(btVector3(x, y, z));
     a->body->activate(true);
 }
@@ -163,7 +164,8 @@ void BulletPlugin::actor_apply_torque(int actor, float x, float y, float z) {
     Lock lock(mutex_);
     Actor* a = find_actor(actor, op);
     if (!a) return;
-    if (const char* why = vector_problem(x, y, z)) return (void)refuse(op, "the torque (%g, %g, %g) %s", x, y, z, why);
+    if (const char* why = vector_problem(x, y, z))
+        return (void)refuse(op, "the torque (%g, %g, %g) %s", x, y, z, why);
     a->body->applyTorque(btVector3(x, y, z));
     a->body->activate(true);
 }
@@ -200,7 +202,8 @@ void BulletPlugin::actor_set_activation_state(int actor, int state) {
     Actor* a = find_actor(actor, op);
     if (!a) return;
     if (state < ACTIVE_TAG || state > DISABLE_SIMULATION)
-        return (void)refuse(op, "the activation state %d is not within %d to %d", state, ACTIVE_TAG, DISABLE_SIMULATION);
+        return (void)refuse(op, "the activation state %d is not within %d to %d", state, ACTIVE_TAG,
+                            DISABLE_SIMULATION);
     a->body->forceActivationState(state);
 }
 
@@ -264,7 +267,8 @@ bool BulletPlugin::actor_update_mass(int actor, float mass) {
     Actor* a = find_actor(actor, op);
     if (!a) return false;
     if (!finite(mass) || mass < 0.0f) return refuse(op, "the mass %g is not finite and 0 or more", mass);
-    if (a->triangles && mass > 0.0f) return refuse(op, "actor %d is a triangle mesh, which stays static", actor);
+    if (a->triangles && mass > 0.0f)
+        return refuse(op, "actor %d is a triangle mesh, which stays static", actor);
     // The world sorts bodies into static and dynamic as they are added: out and in again.
     Scene* s = a->scene ? scenes_.find(a->scene) : nullptr;
     if (s) s->world->removeRigidBody(a->body.get());

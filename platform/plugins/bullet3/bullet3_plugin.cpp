@@ -76,13 +76,15 @@ btCollisionObject* BulletPlugin::find_collision_object(int scene, int index, con
     if (!s) return nullptr;
     const btCollisionObjectArray& objects = s->world->getCollisionObjectArray();
     if (index < 0 || index >= objects.size())
-        return refuse(op, "scene %d has no collision object %d (it has %d)", scene, index, objects.size()), nullptr;
+        return refuse(op, "scene %d has no collision object %d (it has %d)", scene, index, objects.size()),
+               nullptr;
     return objects[index];
 }
 
 tdc::Object* BulletPlugin::as_object(tdc::Node* node, const char* op) {
     if (!node) return refuse(op, "no 3D object"), nullptr;
-    if (!node->is_type_of(tdc::NODE_TYPE_OBJECT)) return refuse(op, "node %u is no 3D object", node->getid()), nullptr;
+    if (!node->is_type_of(tdc::NODE_TYPE_OBJECT))
+        return refuse(op, "node %u is no 3D object", node->getid()), nullptr;
     return static_cast<tdc::Object*>(node);
 }
 
@@ -111,12 +113,13 @@ int BulletPlugin::scene_init(const tdc::bullet3_scene_config* config) {
     s.configuration = std::make_unique<btDefaultCollisionConfiguration>();
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
     if (config->kind == 2)
-        s.broadphase = std::make_unique<btAxisSweep3>(lo, hi, static_cast<unsigned short>(tdc::kBullet3MaxSapActors + 2));
+        s.broadphase = std::make_unique<btAxisSweep3>(
+            lo, hi, static_cast<unsigned short>(tdc::kBullet3MaxSapActors + 2));
     else
         s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
-                                                        s.configuration.get());
+    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(),
+                                                        s.solver.get(), s.configuration.get());
     s.world->setGravity(gravity);
     return id;
 }
@@ -152,22 +155,28 @@ void BulletPlugin::scene_set_solver_num_iterations(int scene, int iterations) {
     Scene* s = find_scene(scene, op);
     if (!s) return;
     if (iterations < 1 || iterations > tdc::kBullet3MaxIterations)
-        return (void)refuse(op, "%d iterations are not within 1 to %d", iterations, tdc::kBullet3MaxIterations);
+        return (void)refuse(op, "%d iterations are not within 1 to %d", iterations,
+                            tdc::kBullet3MaxIterations);
     s->world->getSolverInfo().m_numIterations = iterations;
 }
 
-void BulletPlugin::scene_step_simulation(int scene, float time_step, int max_sub_steps, float fixed_sub_step) {
+void BulletPlugin::scene_step_simulation(int scene, float time_step, int max_sub_steps,
+                                         float fixed_sub_step) {
     constexpr const char* op = "scene_step_simulation";
     Lock lock(mutex_);
     Scene* s = find_scene(scene, op);
     if (!s) return;
-    if (!finite(time_step) || time_step < 0.0f) return (void)refuse(op, "a step of %g s is not one of 0 s or more", time_step);
+    if (!finite(time_step) || time_step < 0.0f)
+        return (void)refuse(op, "a step of %g s is not one of 0 s or more", time_step);
     if (max_sub_steps < 0 || max_sub_steps > tdc::kBullet3MaxSubSteps)
-        return (void)refuse(op, "%d sub-steps are not within 0 to %d", max_sub_steps, tdc::kBullet3MaxSubSteps);
+        return (void)refuse(op, "%d sub-steps are not within 0 to %d", max_sub_steps,
+                            tdc::kBullet3MaxSubSteps);
     if (!finite(fixed_sub_step) || !(fixed_sub_step > 0.0f) || fixed_sub_step > tdc::kMaxStep)
-        return (void)refuse(op, "a fixed sub-step of %g s is not within 0 to %g s", fixed_sub_step, tdc::kMaxStep);
+        return (void)refuse(op, "a fixed sub-step of %g s is not within 0 to %g s", fixed_sub_step,
+                            tdc::kMaxStep);
     if (max_sub_steps == 0 && time_step > tdc::kMaxStep)
-        return (void)refuse(op, "a step of %g s without sub-steps is longer than %g s", time_step, tdc::kMaxStep);
+        return (void)refuse(op, "a step of %g s without sub-steps is longer than %g s", time_step,
+                            tdc::kMaxStep);
     // Bullet takes at most max_sub_steps fixed sub-steps and drops the rest of the time; it counts
     // the sub-steps the whole time asks for in an int, which a long step overflows (and then takes
     // none, ever again), so the time handed over is no longer than one sub-step more than those.
@@ -265,7 +274,8 @@ bool BulletPlugin::scene_add_actor(int scene, int actor) {
     if (a->scene) return refuse(op, "actor %d is in scene %d already", actor, a->scene);
     if (dynamic_cast<btAxisSweep3*>(s->broadphase.get()) &&
         s->actors.size() >= static_cast<size_t>(tdc::kBullet3MaxSapActors))
-        return refuse(op, "scene %d holds %d actors, the most its sweep takes", scene, tdc::kBullet3MaxSapActors);
+        return refuse(op, "scene %d holds %d actors, the most its sweep takes", scene,
+                      tdc::kBullet3MaxSapActors);
     s->world->addRigidBody(a->body.get());
     s->actors.push_back(actor);
     a->scene = scene;
@@ -285,11 +295,13 @@ bool BulletPlugin::scene_remove_actor(int scene, int actor) {
 
 bool BulletPlugin::check_placement(const float* position, float mass, const float* velocity, const char* op) {
     if (!position) return refuse(op, "no position");
-    if (const char* why = point_problem(btVector3(position[0], position[1], position[2]), kBullet3MaxCoordinate))
+    if (const char* why =
+            point_problem(btVector3(position[0], position[1], position[2]), kBullet3MaxCoordinate))
         return refuse(op, "the position (%g, %g, %g) %s", position[0], position[1], position[2], why);
     if (!finite(mass) || mass < 0.0f) return refuse(op, "the mass %g is not finite and 0 or more", mass);
     if (velocity)
-        if (const char* why = point_problem(btVector3(velocity[0], velocity[1], velocity[2]), kBullet3MaxCoordinate))
+        if (const char* why =
+                point_problem(btVector3(velocity[0], velocity[1], velocity[2]), kBullet3MaxCoordinate))
             return refuse(op, "the velocity (%g, %g, %g) %s", velocity[0], velocity[1], velocity[2], why);
     return true;
 }
@@ -356,19 +368,21 @@ int BulletPlugin::actor_create_cylinder(int value1, float dimension1, float dime
     return create_body(std::move(shape), position, mass, vector, value, op);
 }
 
-int BulletPlugin::actor_create_static_plane(float plane1, float plane2, float plane3, float plane4, float plane5,
-                                            float plane6, int value) {
+int BulletPlugin::actor_create_static_plane(float plane1, float plane2, float plane3, float plane4,
+                                            float plane5, float plane6, int value) {
     constexpr const char* op = "actor_create_static_plane";
     Lock lock(mutex_);
     const btVector3 normal(plane1, plane2, plane3);
     if (!bullet_glue::all_finite({plane1, plane2, plane3, plane4, plane5, plane6}))
         return refuse(op, "a plane value is not finite"), 0;
-    if (point_problem(normal, kBullet3MaxCoordinate) || !(normal.length2() > 0.0f) || !finite(normal.length2()))
+    if (point_problem(normal, kBullet3MaxCoordinate) || !(normal.length2() > 0.0f) ||
+        !finite(normal.length2()))
         return refuse(op, "the normal (%g, %g, %g) has no usable length", plane1, plane2, plane3), 0;
-    if (std::fabs(plane5) > kBullet3MaxCoordinate) return refuse(op, "the plane constant %g is too large", plane5), 0;
+    if (std::fabs(plane5) > kBullet3MaxCoordinate)
+        return refuse(op, "the plane constant %g is too large", plane5), 0;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
-    return create_body(std::make_unique<btStaticPlaneShape>(normal.normalized(), plane5), origin, 0.0f, nullptr,
-                       value, op);
+    return create_body(std::make_unique<btStaticPlaneShape>(normal.normalized(), plane5), origin, 0.0f,
+                       nullptr, value, op);
 }
 
 int BulletPlugin::actor_create_mesh(bool flag, tdc::Node* mesh, const float* position, float mass,

@@ -72,8 +72,8 @@ public:
                          int value) override;
     int actor_create_sphere(float radius, const float* position, float mass, const float* vector,
                             int value) override;
-    int actor_create_cylinder(int value1, float dimension1, float dimension2, const float* position, float mass,
-                              const float* vector, int value) override;
+    int actor_create_cylinder(int value1, float dimension1, float dimension2, const float* position,
+                              float mass, const float* vector, int value) override;
     int actor_create_static_plane(float plane1, float plane2, float plane3, float plane4, float plane5,
                                   float plane6, int value) override;
     int actor_create_mesh(bool flag, tdc::Node* mesh, const float* position, float mass, const float* vector,

@@ -3,8 +3,8 @@
 // a tdc::Mesh into a collision shape, the move of a body's transform onto a 3D object, id maps
 // made from one counter, and the checks of numbers before Bullet sees them.
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include <climits>
 #include <cmath>

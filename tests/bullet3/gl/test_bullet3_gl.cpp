@@ -18,9 +18,9 @@ TEST(Bullet3DemoGl, TheMeshesRestWhereABareWorldPutsTheSpheres) {
     ASSERT_TRUE(engine.register_plugin_filename("Bullet3", TDN_BULLET3_PLUGIN));
     ASSERT_TRUE(engine.core3d_start());
     ASSERT_TRUE(engine.core3d_load_xml_scene_graph(TDN_DEMOS_DIR "/bullet3_spheres.xml", 256, 256));
-    const unsigned id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 256, 256, 32, 24,
-                                                         nullptr, false, 0, 0, false, false, false, false, false,
-                                                         false, false, false, 0, nullptr);
+    const unsigned id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 256, 256, 32,
+                                                         24, nullptr, false, 0, 0, false, false, false, false,
+                                                         false, false, false, false, 0, nullptr);
     ASSERT_NE(id, 0u);
     const int window = static_cast<int>(id);
     ASSERT_TRUE(engine.core3d_compile_scene_window(window));
@@ -34,7 +34,8 @@ TEST(Bullet3DemoGl, TheMeshesRestWhereABareWorldPutsTheSpheres) {
         const char* name;
         float radius, x, y;
         btRigidBody* body;
-    } spheres[] = {{"small", 0.25f, -2, 3, nullptr}, {"medium", 0.5f, 0, 5, nullptr}, {"large", 1, 2.5f, 7, nullptr}};
+    } spheres[] = {
+        {"small", 0.25f, -2, 3, nullptr}, {"medium", 0.5f, 0, 5, nullptr}, {"large", 1, 2.5f, 7, nullptr}};
     for (Sphere& s : spheres) s.body = bare.add(new btSphereShape(s.radius), 1, btVector3(s.x, s.y, 0));
     bare.step(240);
     for (const Sphere& s : spheres) {

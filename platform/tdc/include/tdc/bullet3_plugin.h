@@ -20,8 +20,8 @@
 //   constant; values 4 and 6 are reserved. A mass of 0 makes a static actor. The optional vector is
 //   the initial linear velocity.
 // - actor_create_mesh's flag selects a static triangle mesh (btBvhTriangleMeshShape, true) or a
-//   convex hull of the vertices its faces use (btConvexHullShape, false), in the mesh's own frame. The mesh's triangles are copied when
-//   the actor is made: no node is kept.
+//   convex hull of the vertices its faces use (btConvexHullShape, false), in the mesh's own frame. The mesh's
+//   triangles are copied when the actor is made: no node is kept.
 // - actor_set_3d_object keeps its object (family 5; null unbinds) in a tdc::NodeWatch, so that a
 //   killed object is skipped; the value is kept with it and reserved. scene_sync_3d_objects gives
 //   each bound object of the scene its actor's position and orientation; actor_apply_transform does
@@ -67,10 +67,10 @@ class Node;
 
 // The description of a new scene (scene_init): little-endian 32-bit values, 52 bytes.
 struct bullet3_scene_config {
-    float gravity[4];    // x, y, z, w
-    float box_min[4];    // the world box, for kind 2
+    float gravity[4];  // x, y, z, w
+    float box_min[4];  // the world box, for kind 2
     float box_max[4];
-    u32 kind;            // 1 a dynamic-tree broadphase, 2 sweep and prune over the box
+    u32 kind;  // 1 a dynamic-tree broadphase, 2 sweep and prune over the box
 };
 static_assert(sizeof(bullet3_scene_config) == 52);
 static_assert(offsetof(bullet3_scene_config, gravity) == 0);
