@@ -2,8 +2,6 @@
 // Actor dynamics, queries and joints are in box2d_actors.cpp.
 
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -20,16 +18,6 @@ void Box2dPlugin::terminate() {
     actors_.clear();
     joints_.clear();
     worlds_.clear();
-}
-
-bool Box2dPlugin::refuse(const char* op, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    tracef_warning("Box2D %s: %s", op, text);
-    return false;
 }
 
 int Box2dPlugin::next_id(const char* op) {

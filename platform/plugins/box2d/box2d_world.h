@@ -107,8 +107,6 @@ public:
 private:
     using Lock = std::lock_guard<std::mutex>;
 
-    // One warning naming the operation; false, so that a check can answer with it.
-    bool refuse(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
     // The next id: never 0 and never one given before; 0 once the ids run out.
     int next_id(const char* op);
 

@@ -3,8 +3,6 @@
 // bullet3_actors.cpp.
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "bullet3_world.h"
 #include "tdc/node.h"
@@ -35,16 +33,6 @@ void BulletPlugin::terminate() {
     actors_.clear();
     materials_.clear();
     scenes_.clear();
-}
-
-bool BulletPlugin::refuse(const char* op, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    tracef_warning("Bullet3 %s: %s", op, text);
-    return false;
 }
 
 int BulletPlugin::next_id(const char* op) {

@@ -118,8 +118,6 @@ public:
 private:
     using Lock = std::lock_guard<std::mutex>;
 
-    // One warning naming the operation; false, so that a check can answer with it.
-    bool refuse(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
     int next_id(const char* op);
 
     // Lookups that warn under the operation's name on a miss.

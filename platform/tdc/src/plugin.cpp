@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <map>
 
 #include "os/dynlib.h"
@@ -30,6 +31,16 @@ TDC_PLUGIN_TRACE(tracef_warning, LogLevel::warning)
 TDC_PLUGIN_TRACE(tracef_error, LogLevel::error)
 TDC_PLUGIN_TRACE(tracef_debug, LogLevel::debug)
 #undef TDC_PLUGIN_TRACE
+
+bool Plugin::refuse(const char* op, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    tracef_warning("%s %s: %s", get_name(), op, text);
+    return false;
+}
 
 namespace {
 std::mutex& files_mutex() {

@@ -55,6 +55,9 @@ public:
     const char* get_plugin_directory() const { return directory_.empty() ? nullptr : directory_.c_str(); }
 
 protected:
+    // An input the plugin refuses, as one warning "<name> <operation>: <why>" (through
+    // tracef_warning); false, so that a check can answer with it.
+    bool refuse(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
     void set_stop_enabled(bool on) { stop_enabled_ = on; }
     void set_name(const char* name) { name_ = name ? name : ""; }
 
