@@ -499,3 +499,26 @@ TEST_F(FaultTest, TheArgumentSweepRunsWithThePluginAndAScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaultTest, ASweepAndPruneSceneHoldsAsManyActorsAsItsSweepHasHandles) {
+    const float lo[3] = {-100, -1, -100}, hi[3] = {100, 100, 100};
+    int sap = 0;
+    ASSERT_TRUE(tdn_bullet3_scene_init_sap(&sap, lo, hi));
+    // Small spheres a unit apart, none touching another.
+    int added = 0;
+    for (int i = 0; i <= tdc::kBullet3MaxSapActors; ++i) {
+        const float at[3] = {static_cast<float>(i % 160) - 80, static_cast<float>(i / 1600),
+                             static_cast<float>((i / 160) % 10) * 8 - 40};
+        int a = 0;
+        ASSERT_TRUE(tdn_bullet3_actor_create_sphere(&a, 0.1f, at, 0, nullptr, 0));
+        added += tdn_bullet3_scene_add_actor(sap, a) ? 1 : 0;
+    }
+    EXPECT_EQ(added, tdc::kBullet3MaxSapActors);
+    EXPECT_EQ(plugin_warnings(), 1u);
+    EXPECT_TRUE(warned("the most its sweep takes"));
+    EXPECT_TRUE(tdn_bullet3_scene_step_simulation(sap, 1.0f / 60, 1, 1.0f / 60));
+}
+
+}  // namespace
