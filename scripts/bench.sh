@@ -112,6 +112,8 @@ ratio("GUI demo frame drawn by the overlay (GL)", "GuiDraw/overlay_draw", "GuiDr
 ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
       "CommandList/draws_1000_direct", 1.3)
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
+ratio("Bullet3 frame of 1,000 boxes through the engine", "Bullet3/engine_frame_1000", "Bullet3/bullet_step_1000", 1.1)
+ratio("Bullet3 sync of 1,000 bound meshes", "Bullet3/engine_sync_1000", "Bullet3/direct_set_transform_1000", 1.3)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

@@ -20,17 +20,6 @@ Box2DPlugin* cached(const CallSite& site = CallSite::current()) {
     return tdn::cached<Box2DPlugin>(tdn::PluginKind::Box2D, site);
 }
 
-// A creator's out-pointer is required; it is refused before the operation is called.
-bool has_out(const int* out, const char* what, const CallSite& site = CallSite::current()) {
-    return out || tdn::fail_at(site, "no out-pointer for the %s id", what);
-}
-
-// A creator writes whatever id the plugin made and answers true only for a real one.
-bool created(int id, int* out, const char* what, const CallSite& site = CallSite::current()) {
-    *out = id;
-    return id > 0 || tdn::fail_at(site, "the plugin made no %s (it answered %d)", what, id);
-}
-
 constexpr float kDefaultGravity[4] = {0.0f, -9.81f, 0.0f, 1.0f};
 
 }  // namespace
@@ -54,8 +43,8 @@ bool tdn_box2d_get_version(int* major, int* minor, int* patch) {
 
 bool tdn_box2d_world_init(int* world) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(world, "world")) return false;
-    return created(p->world_init(kDefaultGravity), world, "world");
+    if (!p || !tdn::has_id_out(world, "world")) return false;
+    return tdn::id_made(p->world_init(kDefaultGravity), world, "world");
 }
 
 bool tdn_box2d_world_terminate(int world) {
@@ -86,8 +75,8 @@ bool tdn_box2d_world_set_auto_clear_forces(int world, bool state) {
 
 bool tdn_box2d_world_create_actor(int world, int* actor, float x, float y, const char* type) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(actor, "actor")) return false;
-    return created(p->world_create_actor(world, x, y, type), actor, "actor");
+    if (!p || !tdn::has_id_out(actor, "actor")) return false;
+    return tdn::id_made(p->world_create_actor(world, x, y, type), actor, "actor");
 }
 
 bool tdn_box2d_actor_add_vertices(int actor, float x, float y) {
@@ -128,8 +117,8 @@ bool tdn_box2d_actor_polygon_build(int actor) {
 bool tdn_box2d_world_create_actor_box(int world, int* actor, float x, float y, float size_x, float size_y,
                                       const char* type, float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(actor, "actor")) return false;
-    return created(
+    if (!p || !tdn::has_id_out(actor, "actor")) return false;
+    return tdn::id_made(
         p->world_create_actor_box(world, x, y, size_x, size_y, type, density, friction, restitution), actor,
         "actor");
 }
@@ -137,29 +126,30 @@ bool tdn_box2d_world_create_actor_box(int world, int* actor, float x, float y, f
 bool tdn_box2d_world_create_actor_circle(int world, int* actor, float x, float y, float radius,
                                          const char* type, float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(actor, "actor")) return false;
-    return created(p->world_create_actor_circle(world, x, y, radius, type, density, friction, restitution),
-                   actor, "actor");
+    if (!p || !tdn::has_id_out(actor, "actor")) return false;
+    return tdn::id_made(
+        p->world_create_actor_circle(world, x, y, radius, type, density, friction, restitution), actor,
+        "actor");
 }
 
 bool tdn_box2d_world_create_actor_triangle(int world, int* actor, float x, float y, const float* vertex0,
                                            const float* vertex1, const float* vertex2, const char* type,
                                            float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(actor, "actor")) return false;
-    return created(p->world_create_actor_triangle(world, x, y, vertex0, vertex1, vertex2, type, density,
-                                                  friction, restitution),
-                   actor, "actor");
+    if (!p || !tdn::has_id_out(actor, "actor")) return false;
+    return tdn::id_made(p->world_create_actor_triangle(world, x, y, vertex0, vertex1, vertex2, type, density,
+                                                       friction, restitution),
+                        actor, "actor");
 }
 
 bool tdn_box2d_world_create_actor_quad(int world, int* actor, float x, float y, const float* vertex0,
                                        const float* vertex1, const float* vertex2, const float* vertex3,
                                        const char* type, float density, float friction, float restitution) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(actor, "actor")) return false;
-    return created(p->world_create_actor_quad(world, x, y, vertex0, vertex1, vertex2, vertex3, type, density,
-                                              friction, restitution),
-                   actor, "actor");
+    if (!p || !tdn::has_id_out(actor, "actor")) return false;
+    return tdn::id_made(p->world_create_actor_quad(world, x, y, vertex0, vertex1, vertex2, vertex3, type,
+                                                   density, friction, restitution),
+                        actor, "actor");
 }
 
 bool tdn_box2d_world_kill_actor(int world, int actor) {
@@ -294,9 +284,9 @@ bool tdn_box2d_world_kill_joint(int world, int joint) {
 bool tdn_box2d_world_create_joint_distance(int world, int* joint, int actor_a, int actor_b, float* anchor_a,
                                            float* anchor_b) {
     Box2DPlugin* p = loaded();
-    if (!p || !has_out(joint, "joint")) return false;
-    return created(p->world_create_joint_distance(world, actor_a, actor_b, anchor_a, anchor_b), joint,
-                   "joint");
+    if (!p || !tdn::has_id_out(joint, "joint")) return false;
+    return tdn::id_made(p->world_create_joint_distance(world, actor_a, actor_b, anchor_a, anchor_b), joint,
+                        "joint");
 }
 
 bool tdn_box2d_joint_distance_set_stiffness(int joint, float stiffness) {

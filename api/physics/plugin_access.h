@@ -64,4 +64,15 @@ Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
     return cached<Interface>(kind, plugin_access::start_function(kind).c_str(), site);
 }
 
+// A creator's out-pointer is required; it is refused before the operation is called.
+inline bool has_id_out(const int* out, const char* what, const CallSite& site = CallSite::current()) {
+    return out || fail_at(site, "no out-pointer for the %s id", what);
+}
+
+// A creator writes whatever id the plugin made and answers true only for a real one.
+inline bool id_made(int id, int* out, const char* what, const CallSite& site = CallSite::current()) {
+    *out = id;
+    return id > 0 || fail_at(site, "the plugin made no %s (it answered %d)", what, id);
+}
+
 }  // namespace tdn

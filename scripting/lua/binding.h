@@ -389,6 +389,11 @@ i32 arg_i32_if_integer(lua_State* L, int index) {
 }
 template <i64 Default>
 using in_i32_if_integer = in_arg<arg_i32_if_integer<Default>>;
+// An output that starts at Initial, so that an absent plugin pushes the documented "none" (-1).
+template <class T, T Initial>
+struct out_preset : out<T> {
+    out_preset() { this->value = Initial; }
+};
 // A flag written through a bool pointer and pushed as a Lua boolean, for the entries that push one.
 struct out_boolean : kind {
     static constexpr int pushes = 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The recording fake of any slot-table plugin interface (tdc/plugin_slots.h). Every call is
 // journalled through tdc::journal as "<kind>.<operation> <arguments>", each pointer argument with
-// the elements the table gives, copied at the time of the call ("{1,2}"), or "null". A test
+// the elements the table gives, copied at the time of the call ("{1,2}"; a record as its bytes in
+// hex, "bytes:0a00..."), or "null". A test
 // scripts what the fake answers: results (ids included) in order, values written into output
 // pointers, pointer results from storage the test owns, and failures (0, false or null, nothing
 // written). One script drives every plugin made from it, in process (tdc::PluginFiles) or from a
@@ -142,6 +143,15 @@ public:
                 if constexpr (!std::is_const_v<std::remove_pointer_t<T>>) write(value, elements);
             } else if constexpr (std::is_base_of_v<tdc::Node, E>) {
                 line_ += "node:" + std::to_string(value->getid());
+            } else if constexpr (std::is_class_v<E> && std::is_trivially_copyable_v<E>) {
+                // A record by its bytes, in hex, as the plugin reads them.
+                line_ += "bytes:";
+                const auto* bytes = reinterpret_cast<const unsigned char*>(value);
+                for (size_t i = 0; i < sizeof(E) * static_cast<size_t>(elements); ++i) {
+                    constexpr const char* kHex = "0123456789abcdef";
+                    line_ += kHex[bytes[i] >> 4];
+                    line_ += kHex[bytes[i] & 15];
+                }
             } else {
                 line_ += "ptr";
             }

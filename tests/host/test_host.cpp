@@ -31,6 +31,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     // The plugin files beside the program, registered at start-up.
     EXPECT_NE(r.out.find("Plugin files registered at start-up"), std::string::npos);
     EXPECT_NE(r.out.find("tordane_Box2D.so"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tordane_Bullet3.so"), std::string::npos) << r.out;
 }
 
 TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
@@ -129,6 +130,19 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.875, 0.8, {13, 13, 31, 255}},
           {0.5, 0.95, {102, 102, 102, 255}}},
          "180"},
+        // After 240 frames the three spheres rest on the plane y = 0: each one's colour where its
+        // centre (y = its radius) projects through the camera at (0, 0.5, 10), the background
+        // above and below them.
+        {demo("bullet3_spheres.xml"),
+         256,
+         256,
+         {{0.3268, 0.5217, {230, 128, 26, 255}},
+          {0.5, 0.5, {51, 153, 230, 255}},
+          {0.7165, 0.4567, {77, 204, 77, 255}},
+          {0.5, 0.6, {13, 13, 31, 255}},
+          {0.3268, 0.4, {13, 13, 31, 255}},
+          {0.7165, 0.3, {13, 13, 31, 255}}},
+         "240"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.

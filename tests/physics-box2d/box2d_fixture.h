@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <string>
-#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
@@ -16,8 +13,6 @@
 #include "fakes/plugin_engine_test.h"
 #include "fakes/recording_plugin.h"
 #include "tdc/box2d_plugin.h"
-#include "tdc/tdc.h"
-#include "tdn/app_engine.h"
 
 TDN_RECORDING_PLUGIN_OF(Box2D)
 

@@ -2,7 +2,6 @@
 // Actor dynamics, queries and joints are in box2d_actors.cpp.
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "fakes/demo_window.h"
 #include "tdn/app_engine.h"
 #include "tdn/node.h"
 #include "tdn/object.h"
@@ -53,14 +54,8 @@ TEST(Box2dDemoGl, TheQuadsStandWhereABareWorldPutsTheBodies) {
     ASSERT_TRUE(engine.init());
     ASSERT_TRUE(engine.register_plugin_filename("Box2D", TDN_BOX2D_PLUGIN));
     ASSERT_TRUE(engine.core3d_start());
-    ASSERT_TRUE(engine.core3d_load_xml_scene_graph(TDN_DEMOS_DIR "/box2d_stack.xml", 256, 256));
-    const unsigned id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 256, 256, 32,
-                                                         24, nullptr, false, 0, 0, false, false, false, false,
-                                                         false, false, false, false, 0, nullptr);
-    ASSERT_NE(id, 0u);
-    const int window = static_cast<int>(id);
-    ASSERT_TRUE(engine.core3d_compile_scene_window(window));
-    ASSERT_TRUE(engine.lua_scripts_init_master_state(id));
+    const int window = test_fakes::open_demo_window(engine, TDN_DEMOS_DIR "/box2d_stack.xml", 256, 256);
+    ASSERT_NE(window, 0);
     for (int frame = 0; frame < 180; ++frame) ASSERT_TRUE(engine.core3d_render_frame(window, 1.0f / 60.0f));
 
     const DemoWorld bare;

@@ -38,6 +38,7 @@
 // a world steps. Null pointers of points are refused, null output pointers skipped. One lock is held around
 // the plugin's state, so that several threads may call it at once.
 
+#include "tdc/physics_plugin.h"
 #include "tdc/plugin_slots.h"
 
 namespace tdc {
@@ -46,8 +47,6 @@ class Node;
 
 // Limits of the plugin file built here.
 inline constexpr int kBox2dMaxPendingVertices = 4096;
-// The longest step every physics plugin of this engine takes, in seconds.
-inline constexpr float kMaxStep = 1.0f;
 inline constexpr int kBox2dMaxIterations = 1000;
 // The farthest a position, vertex, anchor or ray point may lie from the origin on either axis, and
 // the largest box half-size or radius: Box2D squares lengths in single floats.
