@@ -144,7 +144,12 @@ public:
             } else if constexpr (std::is_base_of_v<tdc::Node, E>) {
                 line_ += "node:" + std::to_string(value->getid());
             } else if constexpr (std::is_class_v<E> && std::is_trivially_copyable_v<E>) {
-                // A record by its bytes, in hex, as the plugin reads them.
+                // A record by its bytes, in hex, as the plugin reads them; a table that gives it no
+                // elements journals only that a pointer came.
+                if (elements <= 0) {
+                    line_ += "ptr";
+                    return;
+                }
                 line_ += "bytes:";
                 const auto* bytes = reinterpret_cast<const unsigned char*>(value);
                 for (size_t i = 0; i < sizeof(E) * static_cast<size_t>(elements); ++i) {
