@@ -96,7 +96,7 @@ private:
     mutable std::mutex presented_mutex_;
     PresentedImage presented_;
     bool has_presented_ = false;
-    u64 serial_ = 0;  // tells a live window from a later one at the same address
+    u64 serial_ = 0;     // tells a live window from a later one at the same address
     VkOverlay overlay_;  // vk_overlay.cpp
 };
 

@@ -221,6 +221,19 @@ TEST_F(VkOverlayTest, BadBatchesAreRefusedOrDrawNothing) {
     }
 }
 
+// A render pass a script opened on the frame's command buffer is the script's: the batch is refused
+// with a trace, and the pass goes on as it was.
+TEST_F(VkOverlayTest, AScriptsOpenRenderPassRefusesTheBatch) {
+    const auto quarters = gui_test::quarter_texture();
+    begin();
+    ASSERT_TRUE(renderer_->command_list_render_pass_begin(nullptr, false));
+    const int traced = traces_.count("a render pass is open");
+    EXPECT_FALSE(overlay(gui_test::known_batch(quarters->get_data_ptr())));
+    EXPECT_EQ(traces_.count("a render pass is open"), traced + 1);
+    EXPECT_TRUE(renderer_->command_list_render_pass_end(nullptr));
+    EXPECT_TRUE(vk_test::all(present(), kClear));
+}
+
 // Two batches in one frame, the second too large for what the first left of the slot: the slot
 // grows while the first batch's draws still read the buffer it replaces.
 TEST_F(VkOverlayTest, TwoDrawsInAFrameBothShow) {
