@@ -531,6 +531,13 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
         fn.vkCmdSetLineWidth(cb, p->record.line_width > 0 ? p->record.line_width : 1.0f);
         record_raster_state(cb, *p);
     }
+    if (rec.set)
+        fn.vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, rec.set_layout, 0, 1, &rec.set, 0,
+                                   nullptr);
+    for (const auto& [key, push_bytes] : rec.pushes) {
+        const auto& [push_layout, stages, offset, size] = key;
+        fn.vkCmdPushConstants(cb, push_layout, stages, offset, size, push_bytes.data());
+    }
     return true;
 }
 

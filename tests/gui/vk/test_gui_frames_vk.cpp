@@ -173,21 +173,31 @@ TEST_F(VkGuiFrames, FrameEndDrawsAtOnceAndTheWindowsFrameEndDrawsNothingMore) {
     EXPECT_EQ(vk_test::pixel(img, 505, 505), clear);
 }
 
-// A pipeline state a script bound on the frame's command buffer before its GUI frame ended is the
-// one its next render pass draws with.
-TEST_F(VkGuiFrames, APipelineStateBoundBeforeTheGuiStillDrawsAfterIt) {
+// A pipeline state, descriptor set (a yellow tint) and push constants (white) a script bound on the frame's
+// command buffer before its GUI frame ended are what its next render pass draws with.
+TEST_F(VkGuiFrames, WhatAScriptBoundBeforeTheGuiStillDrawsAfterIt) {
     tdn::Window3d* w = add_vk_window(512, 512, true);
     ASSERT_NE(w, nullptr);
     program("tri",
             "#version 450\nconst vec2 p[3] = vec2[](vec2(-0.2, -0.2), vec2(0.2, -0.2), vec2(0.0, 0.2));\n"
             "void main() { gl_Position = vec4(p[gl_VertexIndex], 0.5, 1.0); }\n",
-            colour_stage("1.0, 0.0, 0.0, 1.0"));
-    add_lua_script("init_gui", tdn::SCRIPT_RUN_MODE_INIT,
-                   "td_imgui.init()\npso = td_vk.pipeline_create('tri', td_node.getid('tri'), '')\n"
-                   "built = td_vk.pipeline_build(pso, 0)\n");
+            "#version 450\nlayout(push_constant) uniform Pushed { vec4 colour; } pushed;\n"
+            "layout(set = 0, binding = 3) uniform Tint { vec4 tint; };\n"
+            "layout(location = 0) out vec4 o;\nvoid main() { o = pushed.colour * tint; }\n");
+    add_lua_script(
+        "init_gui", tdn::SCRIPT_RUN_MODE_INIT,
+        "td_imgui.init()\nds = td_vk.descriptorset_create()\n"
+        "tint = td_gpu_buffer.create('UNIFORM', '', 16, '')\n"
+        "td_gpu_buffer.sub_data_write_4f(tint, 0, 1, 1, 0, 1)\n"
+        "td_vk.descriptorset_add_resource_gpu_buffer(ds, tint, 3, 2)\n"
+        "td_vk.descriptorset_add_push_constant_range(ds, 0, 16, 2)\ntd_vk.descriptorset_build(ds)\n"
+        "pso = td_vk.pipeline_create('tri', td_node.getid('tri'), '')\n"
+        "built = td_vk.pipeline_build(pso, ds)\n");
     add_lua_script("frame_gui", tdn::SCRIPT_RUN_MODE_FRAME,
                    "td_renderer.clear_color_buffer(0, 0.25, 0.5, 1)\n"
                    "td_vk.pipeline_bind(pso)\n"
+                   "td_vk.descriptorset_bind(ds)\n"
+                   "td_vk.descriptorset_push_constant_4f(ds, 1, 1, 1, 1, 0, 2)\n"
                    "td_imgui.frame_begin_v2(512, 512, 0, 0, 0, 0, 0, 1 / 60)\n"
                    "td_imgui.show_metrics_window()\n"
                    "td_imgui.frame_end()\n"
@@ -199,9 +209,10 @@ TEST_F(VkGuiFrames, APipelineStateBoundBeforeTheGuiStillDrawsAfterIt) {
         ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
     EXPECT_EQ(lua_global(w, "built"), 1);
     const tdc::PresentedImage img = presented(w);
-    EXPECT_EQ(vk_test::pixel(img, 256, 256), vk_test::kRed);
+    EXPECT_EQ(vk_test::pixel(img, 256, 256), (Rgba{255, 255, 0, 255}));
     EXPECT_NE(vk_test::pixel(img, 120, 200), (Rgba{0, 64, 128, 255})) << "the metrics window";
     EXPECT_EQ(traces.count("refused"), 0) << traces.all();
+    EXPECT_EQ(traces.count(tdc::LogLevel::error, "Vulkan renderer"), 0) << traces.all();
 }
 
 // demos/gui_demo.xml for three frames on OpenGL and on Vulkan: on Vulkan the GUI changes the
