@@ -550,8 +550,8 @@ void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64
                                        static_cast<u32>(size), bytes);
     if (!p->compute) {
         const auto* from = static_cast<const u8*>(bytes);
-        rec->pushes[{p->layout, push_stages, static_cast<u32>(offset), static_cast<u32>(size)}].assign(from,
-                                                                                                  from + size);
+        rec->pushes[{p->layout, push_stages, static_cast<u32>(offset), static_cast<u32>(size)}].assign(
+            from, from + size);
     }
 }
 
