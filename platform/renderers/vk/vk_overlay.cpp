@@ -52,11 +52,6 @@ void main() {
 }
 )";
 
-struct DisplayPush {
-    f32 scale[2];
-    f32 offset[2];
-};
-
 // Offsets of vertices and indices in a slot: enough for either's alignment.
 constexpr VkDeviceSize kAlign = 16;
 VkDeviceSize aligned(VkDeviceSize n) { return (n + kAlign - 1) / kAlign * kAlign; }
@@ -170,15 +165,6 @@ VkPipeline make_pipeline(const VkOverlay& o, VkFormat format, VkSampleCountFlagB
     return pipeline;
 }
 
-// The pipeline for images of that format and sample count, made at first use.
-VkPipeline overlay_pipeline(VkOverlay& o, VkFormat format, VkSampleCountFlagBits samples) {
-    for (const VkOverlay::Pipeline& p : o.pipelines)
-        if (p.format == format && p.samples == samples) return p.pipeline;
-    const VkPipeline pipeline = make_pipeline(o, format, samples);
-    if (pipeline) o.pipelines.push_back({format, samples, pipeline});
-    return pipeline;
-}
-
 // A descriptor set from the slot's pools; a fuller frame adds a pool of twice the sets.
 VkDescriptorSet allocate_set(VkOverlay& o, VkOverlay::Slot& slot) {
     const VkSharedDevice& d = *o.device;
@@ -270,6 +256,65 @@ bool slot_room(VkOverlay& o, VkOverlay::Slot& slot, u64 recording, VkDeviceSize 
 
 }  // namespace
 
+VkPipeline vk_overlay_pipeline(VkOverlay& o, VkFormat format, VkSampleCountFlagBits samples) {
+    for (const VkOverlay::Pipeline& p : o.pipelines)
+        if (p.format == format && p.samples == samples) return p.pipeline;
+    const VkPipeline pipeline = make_pipeline(o, format, samples);
+    if (pipeline) o.pipelines.push_back({format, samples, pipeline});
+    return pipeline;
+}
+
+bool vk_overlay_make_layout(VkOverlay& o, std::string* why) {
+    const OverlaySpirv& spirv = overlay_spirv();
+    if (!spirv.ok) {
+        *why = spirv.log;
+        return false;
+    }
+    const VkDeviceFunctions& fn = o.device->fn();
+    const VkDevice d = o.device->handle();
+    o.vertex = make_module(*o.device, spirv.vertex);
+    o.fragment = make_module(*o.device, spirv.fragment);
+    if (!o.vertex || !o.fragment) {
+        *why = "no shader modules";
+        return false;
+    }
+    VkDescriptorSetLayoutBinding binding{};
+    binding.binding = 0;
+    binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    binding.descriptorCount = 1;
+    binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+    VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    set_info.bindingCount = 1;
+    set_info.pBindings = &binding;
+    if (fn.vkCreateDescriptorSetLayout(d, &set_info, nullptr, &o.set_layout) != VK_SUCCESS) {
+        o.set_layout = VK_NULL_HANDLE;
+        *why = "no descriptor set layout";
+        return false;
+    }
+    const VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(VkOverlayDisplay)};
+    VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    layout_info.setLayoutCount = 1;
+    layout_info.pSetLayouts = &o.set_layout;
+    layout_info.pushConstantRangeCount = 1;
+    layout_info.pPushConstantRanges = &push;
+    if (fn.vkCreatePipelineLayout(d, &layout_info, nullptr, &o.layout) != VK_SUCCESS) {
+        o.layout = VK_NULL_HANDLE;
+        *why = "no pipeline layout";
+        return false;
+    }
+    return true;
+}
+
+// Display pixels to clip space over the image: x' = (x - left) * scale * 2 / width - 1.
+VkOverlayDisplay vk_overlay_display(const OverlayDrawData& data, u32 width, u32 height) {
+    VkOverlayDisplay push{};
+    push.scale[0] = 2.0f * data.framebuffer_scale[0] / static_cast<f32>(width);
+    push.scale[1] = 2.0f * data.framebuffer_scale[1] / static_cast<f32>(height);
+    push.offset[0] = -data.display_pos[0] * push.scale[0] - 1.0f;
+    push.offset[1] = -data.display_pos[1] * push.scale[1] - 1.0f;
+    return push;
+}
+
 VkOverlay::~VkOverlay() { release(); }
 
 void VkOverlay::release_slots() {
@@ -310,34 +355,9 @@ bool VkRenderer::overlay_objects(VkRenderWindow& w) {
         o.failed = true;
         return false;
     };
-    const OverlaySpirv& spirv = overlay_spirv();
-    if (!spirv.ok) return fail(spirv.log);
     o.device = w.device_;
-    const VkDeviceFunctions& fn = o.device->fn();
-    const VkDevice d = o.device->handle();
-    o.vertex = make_module(*o.device, spirv.vertex);
-    o.fragment = make_module(*o.device, spirv.fragment);
-    if (!o.vertex || !o.fragment) return fail("no shader modules");
-    VkDescriptorSetLayoutBinding binding{};
-    binding.binding = 0;
-    binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    binding.descriptorCount = 1;
-    binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-    VkDescriptorSetLayoutCreateInfo set_info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    set_info.bindingCount = 1;
-    set_info.pBindings = &binding;
-    if (fn.vkCreateDescriptorSetLayout(d, &set_info, nullptr, &o.set_layout) != VK_SUCCESS)
-        return fail("no descriptor set layout");
-    const VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(DisplayPush)};
-    VkPipelineLayoutCreateInfo layout_info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
-    layout_info.setLayoutCount = 1;
-    layout_info.pSetLayouts = &o.set_layout;
-    layout_info.pushConstantRangeCount = 1;
-    layout_info.pPushConstantRanges = &push;
-    if (fn.vkCreatePipelineLayout(d, &layout_info, nullptr, &o.layout) != VK_SUCCESS) {
-        o.layout = VK_NULL_HANDLE;
-        return fail("no pipeline layout");
-    }
+    std::string why;
+    if (!vk_overlay_make_layout(o, &why)) return fail(why);
     // Linear, and clamped to the edge, so that a texel at an edge is not blended with the far one.
     o.sampler = make_sampler(2, 2, 0.0f, kOp);
     if (!o.sampler) return fail("no sampler");
@@ -392,7 +412,7 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
         return false;
     }
     const VkImageResource& target = w->ring_image();
-    const VkPipeline pipeline = overlay_pipeline(o, target.format(), target.samples());
+    const VkPipeline pipeline = vk_overlay_pipeline(o, target.format(), target.samples());
     if (!pipeline) return false;
     // The frames in flight were waited for when their count changed.
     if (o.slots.size() != w->frames_.size()) {
@@ -499,12 +519,7 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
     const VkViewport viewport{0.0f, 0.0f, static_cast<f32>(target.width()), static_cast<f32>(target.height()),
                               0.0f, 1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
-    // Display pixels to clip space over the image: x' = (x - l) * scale * 2 / width - 1.
-    DisplayPush push{};
-    push.scale[0] = 2.0f * scale_x / static_cast<f32>(target.width());
-    push.scale[1] = 2.0f * scale_y / static_cast<f32>(target.height());
-    push.offset[0] = -l * push.scale[0] - 1.0f;
-    push.offset[1] = -t * push.scale[1] - 1.0f;
+    const VkOverlayDisplay push = vk_overlay_display(data, target.width(), target.height());
     fn.vkCmdPushConstants(cb, o.layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(push), &push);
     u32 bound_list = data.list_count;
     VkDescriptorSet bound_set = VK_NULL_HANDLE;

@@ -7,8 +7,10 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "tdc/renderer.h"
 #include "vk_images.h"
 
 namespace tdc {
@@ -62,5 +64,18 @@ struct VkOverlay {
     std::vector<Slot> slots;
     bool failed = false;  // the objects did not make: said once
 };
+
+// The overlay's shader modules, descriptor set layout (one combined image sampler for the fragment
+// stage) and pipeline layout (the display push constant) on `o.device`; false with the reason.
+bool vk_overlay_make_layout(VkOverlay& o, std::string* why);
+// The pipeline for images of that format and sample count, made at its first use; null, traced,
+// when it does not make.
+VkPipeline vk_overlay_pipeline(VkOverlay& o, VkFormat format, VkSampleCountFlagBits samples);
+// The push constant that maps the batch's display pixels to clip space over an image of that size.
+struct VkOverlayDisplay {
+    f32 scale[2];
+    f32 offset[2];
+};
+VkOverlayDisplay vk_overlay_display(const OverlayDrawData& data, u32 width, u32 height);
 
 }  // namespace tdc
