@@ -494,27 +494,12 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
 
     // A pass of its own on the window's image: loaded, no depth.
     end_scene_pass(cb, rec);
+    VkPassImages pass;
+    pass.colours.push_back(&target);
+    pass.width = target.width();
+    pass.height = target.height();
+    begin_rendering(cb, rec, pass, false, nullptr);
     const VkDeviceFunctions& fn = o.device->fn();
-    VkMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
-    barrier.srcStageMask = barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    VkDependencyInfo dependency{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
-    dependency.memoryBarrierCount = 1;
-    dependency.pMemoryBarriers = &barrier;
-    fn.vkCmdPipelineBarrier2(cb, &dependency);
-    VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    colour.imageView = target.view();
-    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colour.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {target.width(), target.height()}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &colour;
-    retire_.use(cb, vk_object_key(target.image()));
-    fn.vkCmdBeginRendering(cb, &rendering);
     fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
     const VkViewport viewport{0.0f, 0.0f, static_cast<f32>(target.width()), static_cast<f32>(target.height()),
                               0.0f, 1.0f};
@@ -539,6 +524,7 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
                             static_cast<i32>(d.command->vertex_offset), 0);
     }
     fn.vkCmdEndRendering(cb);
+    rec.in_pass = false;
 
     // What the script bound on the command buffer is bound again for its later draws.
     if (VkPipelineObject* p = rec.pipeline; p && p->pipeline && !p->compute) {

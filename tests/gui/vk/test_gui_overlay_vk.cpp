@@ -74,18 +74,9 @@ protected:
         if (drawn) *drawn = ok;
         return present();
     }
-    static Rgba at(const tdc::PresentedImage& img, int x, int y) {
-        return vk_test::pixel(img, static_cast<tdc::u32>(x), static_cast<tdc::u32>(y));
-    }
-    static bool near(Rgba a, Rgba b) {
-        for (size_t i = 0; i < 4; ++i)
-            if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 1) return false;
-        return true;
-    }
-    static std::string text(Rgba c) {
-        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
-               std::to_string(c[3]);
-    }
+    static Rgba at(const tdc::PresentedImage& img, int x, int y) { return gui_test::pixel_at(img, x, y); }
+    static bool near(Rgba a, Rgba b) { return gui_test::within_a_level(a, b); }
+    static std::string text(Rgba c) { return gui_test::rgba_text(c); }
 
     vk_test::ValidationWatch watch_;
     gpu_test::Traces traces_;
@@ -103,43 +94,7 @@ TEST_F(VkOverlayTest, TheKnownBatchDrawsItsRegionsAndNothingElse) {
     ASSERT_TRUE(drawn);
     ASSERT_EQ(img.width, static_cast<tdc::u32>(gui_test::kBatchSide));
     ASSERT_EQ(at(img, 80, 80), kClear);
-
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgba expected;
-    };
-    const Probe probes[] = {
-        {"opaque red", 32, 32, {255, 0, 0, 255}},
-        {"half green over the clear colour", 128, 32, gui_test::blended({0, 255, 0, 128}, kClear)},
-        {"top left texel", 8, 104, gui_test::kQuarterColours[0]},
-        {"top right texel", 56, 104, gui_test::kQuarterColours[1]},
-        {"bottom left texel", 8, 152, gui_test::kQuarterColours[2]},
-        {"bottom right texel", 56, 152, gui_test::kQuarterColours[3]},
-        {"the clipped quad's left half", 112, 128, {255, 0, 255, 255}},
-        {"the quad past 65,535 vertices", 224, 32, {255, 255, 0, 255}},
-    };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(at(img, p.x, p.y), p.expected)) << p.what << ": " << text(at(img, p.x, p.y));
-    // The clip edge is exact over the quad's whole height.
-    for (int y = 96; y < 160; ++y) {
-        EXPECT_EQ(at(img, 127, y), (Rgba{255, 0, 255, 255})) << y;
-        EXPECT_EQ(at(img, 128, y), kClear) << y;
-    }
-
-    struct Rect {
-        int x0, y0, x1, y1;
-    };
-    const Rect drawn_rects[] = {
-        {0, 0, 64, 64}, {96, 0, 160, 64}, {0, 96, 64, 160}, {96, 96, 128, 160}, {192, 0, 256, 64}};
-    int outside_changed = 0;
-    for (int y = 0; y < gui_test::kBatchSide; ++y)
-        for (int x = 0; x < gui_test::kBatchSide; ++x) {
-            bool inside = false;
-            for (const Rect& r : drawn_rects) inside |= x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-            if (!inside && at(img, x, y) != kClear) ++outside_changed;
-        }
-    EXPECT_EQ(outside_changed, 0);
+    for (const std::string& fault : gui_test::known_batch_faults(img, kClear)) ADD_FAILURE() << fault;
 }
 
 // A script's render target stays bound for its clears, and the batch still reaches the window.
