@@ -145,27 +145,34 @@ struct DemoDrawData {
     ~DemoDrawData() { ImGui::DestroyContext(context); }
 };
 
-// A window of the core OpenGL renderer, current on this thread.
-struct GlWindow {
-    tdc::GlRenderer renderer;
+// A 1280 x 720 window of the renderer, current on this thread; the OpenGL one with its framebuffer
+// bound, as a frame has it.
+template <class Renderer>
+struct BenchWindow {
+    Renderer renderer;
     tdc::RenderWindow* window = nullptr;
     bool ok = false;
-    GlWindow() {
+    explicit BenchWindow(bool open_frame) {
         if (!renderer.init()) return;
         window = renderer.render_window_obtain();
         tdc::RenderWindowData data;
         data.width = kWidth;
         data.height = kHeight;
         ok = renderer.render_window_create(window, data, nullptr) && renderer.make_current(window, true);
-        // Its framebuffer bound, as a frame has it.
-        if (ok) renderer.frame_begin(renderer.get_default_gpu(), window);
+        if (ok && open_frame) renderer.frame_begin(renderer.get_default_gpu(), window);
     }
-    ~GlWindow() {
+    ~BenchWindow() {
         if (!window) return;
         renderer.make_current(window, false);
         renderer.render_window_dispose_final(window);
         renderer.render_window_dispose(window);
     }
+};
+struct GlWindow : BenchWindow<tdc::GlRenderer> {
+    GlWindow() : BenchWindow(true) {}
+};
+struct VkWindow : BenchWindow<tdc::VkRenderer> {
+    VkWindow() : BenchWindow(false) {}
 };
 
 void draw_overlay(benchmark::State& state) {
@@ -205,26 +212,6 @@ void draw_imgui_opengl3(benchmark::State& state) {
     }
     ImGui_ImplOpenGL3_Shutdown();
 }
-
-// A window of the Vulkan renderer, current on this thread.
-struct VkWindow {
-    tdc::VkRenderer renderer;
-    tdc::RenderWindow* window = nullptr;
-    bool ok = false;
-    VkWindow() {
-        if (!renderer.init()) return;
-        window = renderer.render_window_obtain();
-        tdc::RenderWindowData data;
-        data.width = kWidth;
-        data.height = kHeight;
-        ok = renderer.render_window_create(window, data, nullptr) && renderer.make_current(window, true);
-    }
-    ~VkWindow() {
-        if (!window) return;
-        renderer.make_current(window, false);
-        renderer.render_window_dispose(window);
-    }
-};
 
 void draw_overlay_vk(benchmark::State& state) {
     VkWindow vk;
