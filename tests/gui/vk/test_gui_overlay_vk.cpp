@@ -229,6 +229,23 @@ TEST_F(VkOverlayTest, ABatchAfterAResizeDrawsAtTheNewSize) {
     EXPECT_EQ(at(img, 128, 150), kClear);
 }
 
+// A window closed in the middle of a frame that drew a batch, and another after two frames in
+// flight drew theirs: what the batches used goes with the window, and the layer sees nothing left
+// in use or undestroyed.
+TEST_F(VkOverlayTest, AWindowClosedMidFrameLeavesNothingInFlight) {
+    const auto quarters = gui_test::quarter_texture();
+    const tdc::OverlayBatch batch = gui_test::known_batch(quarters->get_data_ptr());
+    begin();
+    EXPECT_TRUE(overlay(batch));
+    close();
+    open(2);
+    draw(batch);
+    begin();
+    EXPECT_TRUE(overlay(batch));
+    EXPECT_TRUE(renderer_->frame_end(gpu_, window_));  // submitted, not waited for
+    close();
+}
+
 // Frames in flight write their own slots: over 300 frames of the same batch each slot grows
 // once, at its first batch, and never again.
 TEST_F(VkOverlayTest, ThreeHundredFramesGrowTheRingOnce) {
