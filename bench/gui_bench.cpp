@@ -2,7 +2,10 @@
 // show_demo_window, frame_end on an engine window of the recording renderer) beside the same three
 // ImGui calls made directly on a context of its own; and that frame's draw data drawn through the
 // OpenGL renderer's overlay draw beside the package's own OpenGL 3 backend drawing the same
-// ImDrawData in the same EGL context. scripts/bench.sh turns each pair into a ratio.
+// ImDrawData in the same EGL context; and the same draw data through the Vulkan renderer's overlay
+// draw (lavapipe) beside the same geometry recorded directly into the frame's command buffer: one
+// vertex and index upload and one vkCmdDrawIndexed per command with a fixed pipeline.
+// scripts/bench.sh turns each pair into a ratio.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -11,7 +14,9 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_engine.h"
@@ -22,6 +27,8 @@
 #include "scripting/lua_libs.h"
 #include "tdc/imgui.h"
 #include "tdc/texture.h"
+#include "vk_overlay.h"
+#include "vk_renderer.h"
 
 namespace {
 
@@ -138,27 +145,34 @@ struct DemoDrawData {
     ~DemoDrawData() { ImGui::DestroyContext(context); }
 };
 
-// A window of the core OpenGL renderer, current on this thread.
-struct GlWindow {
-    tdc::GlRenderer renderer;
+// A 1280 x 720 window of the renderer, current on this thread; the OpenGL one with its framebuffer
+// bound, as a frame has it.
+template <class Renderer>
+struct BenchWindow {
+    Renderer renderer;
     tdc::RenderWindow* window = nullptr;
     bool ok = false;
-    GlWindow() {
+    explicit BenchWindow(bool open_frame) {
         if (!renderer.init()) return;
         window = renderer.render_window_obtain();
         tdc::RenderWindowData data;
         data.width = kWidth;
         data.height = kHeight;
         ok = renderer.render_window_create(window, data, nullptr) && renderer.make_current(window, true);
-        // Its framebuffer bound, as a frame has it.
-        if (ok) renderer.frame_begin(renderer.get_default_gpu(), window);
+        if (ok && open_frame) renderer.frame_begin(renderer.get_default_gpu(), window);
     }
-    ~GlWindow() {
+    ~BenchWindow() {
         if (!window) return;
         renderer.make_current(window, false);
         renderer.render_window_dispose_final(window);
         renderer.render_window_dispose(window);
     }
+};
+struct GlWindow : BenchWindow<tdc::GlRenderer> {
+    GlWindow() : BenchWindow(true) {}
+};
+struct VkWindow : BenchWindow<tdc::VkRenderer> {
+    VkWindow() : BenchWindow(false) {}
 };
 
 void draw_overlay(benchmark::State& state) {
@@ -199,9 +213,194 @@ void draw_imgui_opengl3(benchmark::State& state) {
     ImGui_ImplOpenGL3_Shutdown();
 }
 
+void draw_overlay_vk(benchmark::State& state) {
+    VkWindow vk;
+    if (!vk.ok) {
+        state.SkipWithError("no Vulkan window");
+        return;
+    }
+    DemoDrawData demo;
+    tdc::RendererGpu* gpu = vk.renderer.get_default_gpu();
+    for (auto _ : state) {
+        vk.renderer.frame_begin(gpu, vk.window);
+        if (!vk.renderer.overlay_draw(gpu, vk.window, demo.view)) {
+            state.SkipWithError("the overlay draw failed");
+            break;
+        }
+        vk.renderer.frame_end(gpu, vk.window);
+        vk.renderer.gpu_sync(gpu);
+    }
+}
+
+// What the direct recording draws with, made once: the overlay's layout and pipeline, the atlas as
+// an image with a linear sampler in one descriptor set, a host-visible buffer of the batch's
+// vertices and indices, and an image of the window's size and format to draw into.
+struct DirectVk {
+    std::shared_ptr<tdc::VkSharedDevice> device;
+    tdc::VkOverlay overlay;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    tdc::VkImageResource atlas, target;
+    tdc::VkHostBuffer geometry;
+    std::vector<VkDeviceSize> vertex_at, index_at;
+    VkSampler sampler = VK_NULL_HANDLE;
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    std::string why;
+
+    DirectVk(std::shared_ptr<tdc::VkSharedDevice> d, const DemoDrawData& demo) : device(std::move(d)) {
+        overlay.device = device;
+        if (!tdc::vk_overlay_make_layout(overlay, &why)) return;
+        pipeline = tdc::vk_overlay_pipeline(overlay, VK_FORMAT_R8G8B8A8_UNORM, VK_SAMPLE_COUNT_1_BIT);
+        const tdc::VkDeviceFunctions& fn = device->fn();
+        const VkDevice h = device->handle();
+        const tdc::Texture& t = *demo.atlas;
+        const VkDeviceSize bytes = VkDeviceSize{t.get_width()} * t.get_height() * 4;
+        tdc::VkHostBuffer staging;
+        if (!pipeline ||
+            !atlas.create(device, t.get_width(), t.get_height(), VK_FORMAT_R8G8B8A8_UNORM,
+                          VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                          VK_IMAGE_ASPECT_COLOR_BIT, "bench atlas") ||
+            !target.create(device, kWidth, kHeight, VK_FORMAT_R8G8B8A8_UNORM,
+                           VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT, "bench target") ||
+            !staging.create(device, bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "bench atlas")) {
+            why = "no pipeline or images";
+            return;
+        }
+        std::memcpy(staging.mapped(), t.get_pixels(), bytes);
+        device->run_once("bench atlas", [&](VkCommandBuffer cb) {
+            atlas.transition(cb, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            VkBufferImageCopy region{};
+            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            region.imageExtent = {t.get_width(), t.get_height(), 1};
+            fn.vkCmdCopyBufferToImage(cb, staging.buffer(), atlas.image(),
+                                      VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+            atlas.transition(cb, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+            target.transition(cb, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+        });
+        VkSamplerCreateInfo sampler_info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+        sampler_info.magFilter = sampler_info.minFilter = VK_FILTER_LINEAR;
+        sampler_info.addressModeU = sampler_info.addressModeV = sampler_info.addressModeW =
+            VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+        const VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1};
+        VkDescriptorPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+        pool_info.maxSets = 1;
+        pool_info.poolSizeCount = 1;
+        pool_info.pPoolSizes = &size;
+        VkDescriptorSetAllocateInfo alloc{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+        alloc.descriptorSetCount = 1;
+        alloc.pSetLayouts = &overlay.set_layout;
+        if (fn.vkCreateSampler(h, &sampler_info, nullptr, &sampler) != VK_SUCCESS ||
+            fn.vkCreateDescriptorPool(h, &pool_info, nullptr, &pool) != VK_SUCCESS ||
+            (alloc.descriptorPool = pool, fn.vkAllocateDescriptorSets(h, &alloc, &set)) != VK_SUCCESS) {
+            why = "no sampler or descriptor set";
+            return;
+        }
+        const VkDescriptorImageInfo image{sampler, atlas.view(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+        write.dstSet = set;
+        write.descriptorCount = 1;
+        write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        write.pImageInfo = &image;
+        fn.vkUpdateDescriptorSets(h, 1, &write, 0, nullptr);
+        VkDeviceSize total = 0;
+        for (const tdc::OverlayBatch::List& l : demo.batch.lists) {
+            vertex_at.push_back(total);
+            total += (l.vertices.size() * sizeof(tdc::OverlayVertex) + 15) / 16 * 16;
+            index_at.push_back(total);
+            total += (l.indices.size() * sizeof(tdc::u16) + 15) / 16 * 16;
+        }
+        if (!geometry.create(device, total,
+                             VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT,
+                             "bench geometry"))
+            why = "no geometry buffer";
+    }
+    ~DirectVk() {
+        device->wait_idle();
+        if (pool) device->fn().vkDestroyDescriptorPool(device->handle(), pool, nullptr);
+        if (sampler) device->fn().vkDestroySampler(device->handle(), sampler, nullptr);
+    }
+    bool ok() const { return why.empty(); }
+
+    void record(VkCommandBuffer cb, const DemoDrawData& demo) {
+        const tdc::VkDeviceFunctions& fn = device->fn();
+        auto* base = static_cast<tdc::u8*>(geometry.mapped());
+        for (size_t l = 0; l < demo.batch.lists.size(); ++l) {
+            const tdc::OverlayBatch::List& list = demo.batch.lists[l];
+            std::memcpy(base + vertex_at[l], list.vertices.data(),
+                        list.vertices.size() * sizeof(tdc::OverlayVertex));
+            std::memcpy(base + index_at[l], list.indices.data(), list.indices.size() * sizeof(tdc::u16));
+        }
+        VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        colour.imageView = target.view();
+        colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        colour.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+        rendering.renderArea = {{0, 0}, {kWidth, kHeight}};
+        rendering.layerCount = 1;
+        rendering.colorAttachmentCount = 1;
+        rendering.pColorAttachments = &colour;
+        fn.vkCmdBeginRendering(cb, &rendering);
+        fn.vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        const VkViewport viewport{0, 0, kWidth, kHeight, 0, 1};
+        fn.vkCmdSetViewport(cb, 0, 1, &viewport);
+        const tdc::VkOverlayDisplay push = tdc::vk_overlay_display(demo.view, kWidth, kHeight);
+        fn.vkCmdPushConstants(cb, overlay.layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(push), &push);
+        fn.vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, overlay.layout, 0, 1, &set, 0,
+                                   nullptr);
+        const VkBuffer buffer = geometry.buffer();
+        for (size_t l = 0; l < demo.batch.lists.size(); ++l) {
+            fn.vkCmdBindVertexBuffers(cb, 0, 1, &buffer, &vertex_at[l]);
+            fn.vkCmdBindIndexBuffer(cb, buffer, index_at[l], VK_INDEX_TYPE_UINT16);
+            for (const tdc::OverlayCommand& c : demo.batch.lists[l].commands) {
+                const auto x0 = static_cast<tdc::i32>(std::max(c.clip[0], 0.0f));
+                const auto y0 = static_cast<tdc::i32>(std::max(c.clip[1], 0.0f));
+                const auto x1 = static_cast<tdc::i32>(std::min(c.clip[2], static_cast<float>(kWidth)));
+                const auto y1 = static_cast<tdc::i32>(std::min(c.clip[3], static_cast<float>(kHeight)));
+                if (x1 <= x0 || y1 <= y0) continue;
+                const VkRect2D scissor{{x0, y0},
+                                       {static_cast<tdc::u32>(x1 - x0), static_cast<tdc::u32>(y1 - y0)}};
+                fn.vkCmdSetScissor(cb, 0, 1, &scissor);
+                fn.vkCmdDrawIndexed(cb, c.index_count, 1, c.index_offset,
+                                    static_cast<tdc::i32>(c.vertex_offset), 0);
+            }
+        }
+        fn.vkCmdEndRendering(cb);
+    }
+};
+
+void draw_direct_vk(benchmark::State& state) {
+    VkWindow vk;
+    if (!vk.ok) {
+        state.SkipWithError("no Vulkan window");
+        return;
+    }
+    DemoDrawData demo;
+    DirectVk direct(vk.renderer.device(), demo);
+    if (!direct.ok()) {
+        state.SkipWithError(direct.why.c_str());
+        return;
+    }
+    tdc::RendererGpu* gpu = vk.renderer.get_default_gpu();
+    for (auto _ : state) {
+        vk.renderer.frame_begin(gpu, vk.window);
+        tdc::VkRenderer::Frames frames;
+        if (!vk.renderer.frames_state(vk.window, &frames) || !frames.commands) {
+            state.SkipWithError("no frame command buffer");
+            break;
+        }
+        direct.record(frames.commands, demo);
+        vk.renderer.frame_end(gpu, vk.window);
+        vk.renderer.gpu_sync(gpu);
+    }
+}
+
 BENCHMARK(demo_frame_direct)->Name("GuiFrame/direct")->Unit(benchmark::kMicrosecond);
 BENCHMARK(demo_frame_td_imgui)->Name("GuiFrame/td_imgui")->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_overlay)->Name("GuiDraw/overlay_draw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_imgui_opengl3)->Name("GuiDraw/imgui_opengl3")->Unit(benchmark::kMicrosecond);
+BENCHMARK(draw_overlay_vk)->Name("GuiDraw/vk_overlay_draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(draw_direct_vk)->Name("GuiDraw/vk_direct")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tdc/renderer.h"
@@ -85,6 +87,66 @@ inline Rgba blended(Rgba source, Rgba destination) {
     out[3] = static_cast<tdc::u8>(std::min(
         255.0f, static_cast<float>(source[3]) + static_cast<float>(destination[3]) * (1.0f - a) + 0.5f));
     return out;
+}
+
+inline Rgba pixel_at(const tdc::PresentedImage& img, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * img.width + static_cast<size_t>(x)) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+}
+inline bool within_a_level(Rgba a, Rgba b) {
+    for (size_t i = 0; i < 4; ++i)
+        if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 1) return false;
+    return true;
+}
+inline std::string rgba_text(Rgba c) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+           std::to_string(c[3]);
+}
+
+// What a presented image of the known batch drawn over `clear` gets wrong, a line a fault: each
+// region's probes within a level of straight alpha, the clip edge exact over the quad's height,
+// and every pixel outside the regions the clear colour.
+inline std::vector<std::string> known_batch_faults(const tdc::PresentedImage& img, Rgba clear) {
+    std::vector<std::string> faults;
+    if (img.width < static_cast<tdc::u32>(kBatchSide) || img.height < static_cast<tdc::u32>(kBatchSide))
+        return {"the image is smaller than the display"};
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgba expected;
+    };
+    const Probe probes[] = {
+        {"opaque red", 32, 32, {255, 0, 0, 255}},
+        {"half green over the clear colour", 128, 32, blended({0, 255, 0, 128}, clear)},
+        // Texture coordinates below a quarter and past three quarters read a texel alone.
+        {"top left texel", 8, 104, kQuarterColours[0]},
+        {"top right texel", 56, 104, kQuarterColours[1]},
+        {"bottom left texel", 8, 152, kQuarterColours[2]},
+        {"bottom right texel", 56, 152, kQuarterColours[3]},
+        {"the clipped quad's left half", 112, 128, {255, 0, 255, 255}},
+        {"the quad past 65,535 vertices", 224, 32, {255, 255, 0, 255}},
+    };
+    for (const Probe& p : probes)
+        if (!within_a_level(pixel_at(img, p.x, p.y), p.expected))
+            faults.push_back(std::string(p.what) + ": " + rgba_text(pixel_at(img, p.x, p.y)));
+    for (int y = 96; y < 160; ++y)
+        if (pixel_at(img, 127, y) != Rgba{255, 0, 255, 255} || pixel_at(img, 128, y) != clear)
+            faults.push_back("the clip edge at row " + std::to_string(y));
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    const Rect drawn[] = {
+        {0, 0, 64, 64}, {96, 0, 160, 64}, {0, 96, 64, 160}, {96, 96, 128, 160}, {192, 0, 256, 64}};
+    int outside_changed = 0;
+    for (int y = 0; y < kBatchSide; ++y)
+        for (int x = 0; x < kBatchSide; ++x) {
+            bool inside = false;
+            for (const Rect& r : drawn) inside |= x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+            if (!inside && pixel_at(img, x, y) != clear) ++outside_changed;
+        }
+    if (outside_changed)
+        faults.push_back(std::to_string(outside_changed) + " pixels outside the regions changed");
+    return faults;
 }
 
 }  // namespace gui_test

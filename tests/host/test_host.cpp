@@ -75,6 +75,7 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         int width, height;
         std::vector<Probe> probes;
         const char* frames = "1";
+        const char* renderer = nullptr;  // the default, OpenGL
     };
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
@@ -106,6 +107,13 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          720,
          {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}}, {0.02, 0.97, {26, 26, 38, 255}}},
          "3"},
+        // The same GUI on the Vulkan renderer, drawn when its frame ends.
+        {demo("gui_demo.xml"),
+         1280,
+         720,
+         {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}}, {0.02, 0.97, {26, 26, 38, 255}}},
+         "3",
+         "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
@@ -149,7 +157,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         if (c.demo.ends_with(".xml")) {
             EXPECT_EQ(std::system(("xmllint --noout " + quoted(c.demo)).c_str()), 0) << c.demo;
         }
-        const Result r = run({"--frames", c.frames, "--screenshot", "shot.png", c.demo});
+        std::vector<std::string> args = {"--frames", c.frames, "--screenshot", "shot.png"};
+        if (c.renderer) args.insert(args.end(), {"--renderer", c.renderer});
+        args.push_back(c.demo);
+        const Result r = run(args);
         EXPECT_EQ(r.status, 0) << c.demo << "\n" << r.err;
         long frames = 0;
         long errors = 0;

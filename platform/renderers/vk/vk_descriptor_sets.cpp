@@ -501,6 +501,10 @@ bool VkRenderer::descriptorset_bind(u32 ds) {
     s->device->fn().vkCmdBindDescriptorSets(
         cb, p->compute ? VK_PIPELINE_BIND_POINT_COMPUTE : VK_PIPELINE_BIND_POINT_GRAPHICS, p->layout, 0, 1,
         &s->set, 0, nullptr);
+    if (!p->compute) {
+        rec->set_layout = p->layout;
+        rec->set = s->set;
+    }
     retire_.use(cb, vk_object_key(s->pool));
     for (u64 key : s->buffer_keys) retire_.use(cb, key);
     return true;
@@ -544,6 +548,11 @@ void VkRenderer::push_constant(CommandList* list, u32 ds, const void* bytes, u64
     if (!p) return;
     p->device->fn().vkCmdPushConstants(cb, p->layout, push_stages, static_cast<u32>(offset),
                                        static_cast<u32>(size), bytes);
+    if (!p->compute) {
+        const auto* from = static_cast<const u8*>(bytes);
+        rec->pushes[{p->layout, push_stages, static_cast<u32>(offset), static_cast<u32>(size)}].assign(
+            from, from + size);
+    }
 }
 
 }  // namespace tdc

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "tdc/explicit_api.h"
@@ -61,6 +62,11 @@ struct VkRecording {
     bool scene_pass = false;                     // the pass was opened by a scene draw
     VkPipelineObject* scene_pipeline = nullptr;  // what scene draws bound last in it
     VkAttachmentShape pass_shape;                // what the open pass draws into
+    // What scripts bound for graphics, put back after a draw of the renderer's own (an overlay):
+    // the last descriptor set with its layout, and the pushes by layout, stages, offset and size.
+    VkPipelineLayout set_layout = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    std::map<std::tuple<VkPipelineLayout, VkShaderStageFlags, u32, u32>, std::vector<u8>> pushes;
 };
 
 // Primitives a pipeline built for one can draw with its topology made dynamic share a class; -1

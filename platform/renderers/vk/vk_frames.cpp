@@ -31,6 +31,7 @@ bool VkRenderer::begin_recording(VkRenderWindow& w) {
         return false;
     }
     w.recording_ = true;
+    ++w.recordings_;
     return true;
 }
 

@@ -558,6 +558,19 @@ public:
     // How many objects (buffers, pipelines) wait for command buffers that used them to finish.
     size_t objects_retired() const { return retire_.retired(); }
 
+    // Overlays (vk_overlay.cpp): drawn into the window's ring image in a pass of their own on its
+    // frame command buffer, also while a render target is bound; a scene draws' pass ends first, a
+    // script's render pass open there refuses the draw, and a pipeline state the script bound there
+    // is bound again afterwards. Textures without an image are uploaded first.
+    bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data) override;
+    // A window's overlay ring: its slots, their bytes, and how many times a batch made one grow.
+    struct OverlayRing {
+        u32 slots = 0;
+        u64 bytes = 0;
+        u64 growths = 0;
+    };
+    bool overlay_ring(RenderWindow* window, OverlayRing* out);
+
     // The device the renderer's windows and objects live on; null before its first window.
     std::shared_ptr<VkSharedDevice> device() const;
 
@@ -687,6 +700,9 @@ private:
     std::shared_ptr<VkImageResource> default_texture_image(const char* operation);
     // Hands an image let go to the retire list.
     void retire_image(std::shared_ptr<VkImageResource> image);
+    // The window's overlay objects, made at its first overlay draw; false, said once, when they do
+    // not make.
+    bool overlay_objects(VkRenderWindow& w);
     // Traces that the operation is pipeline or fixed-function state on Vulkan; false.
     bool ignored(const char* operation);
     // Starts or stops a query of that type in the recording command buffer; false with a trace.

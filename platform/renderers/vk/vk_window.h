@@ -12,6 +12,7 @@
 
 #include "tdc/renderer.h"
 #include "vk_images.h"
+#include "vk_overlay.h"
 
 namespace tdc {
 
@@ -57,6 +58,7 @@ private:
     std::vector<Frame> frames_;
     u32 frame_index_ = 0;
     bool recording_ = false;
+    u64 recordings_ = 0;  // frame recordings begun: tells one frame's use of a slot from the next
     std::array<VkImageResource, kRingSize> ring_;
     u32 ring_index_ = 0;
     VkImageResource depth_;
@@ -94,7 +96,8 @@ private:
     mutable std::mutex presented_mutex_;
     PresentedImage presented_;
     bool has_presented_ = false;
-    u64 serial_ = 0;  // tells a live window from a later one at the same address
+    u64 serial_ = 0;     // tells a live window from a later one at the same address
+    VkOverlay overlay_;  // vk_overlay.cpp
 };
 
 // Which render window is current on each thread, and which thread holds each window: a window is

@@ -122,6 +122,7 @@ void VkRenderWindow::release() {
     for (VkImageResource& image : ring_) image.reset();
     depth_.reset();
     readback_.reset();
+    overlay_.release();
     recording_ = false;
     native_ = {};
     bound_thread_.store(0);

@@ -61,20 +61,9 @@ protected:
         EXPECT_TRUE(renderer_->read_presented_image(window_, &img));
         return img;
     }
-    // Rows from the top, as the display counts them.
-    static Rgba at(const tdc::PresentedImage& img, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * img.width + static_cast<size_t>(x)) * 4;
-        return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
-    }
-    static bool near(Rgba a, Rgba b) {
-        for (size_t i = 0; i < 4; ++i)
-            if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 1) return false;
-        return true;
-    }
-    static std::string text(Rgba c) {
-        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
-               std::to_string(c[3]);
-    }
+    static Rgba at(const tdc::PresentedImage& img, int x, int y) { return gui_test::pixel_at(img, x, y); }
+    static bool near(Rgba a, Rgba b) { return gui_test::within_a_level(a, b); }
+    static std::string text(Rgba c) { return gui_test::rgba_text(c); }
 
     test_fakes::CapturedTraces traces_;
     tdc::Renderer* renderer_ = nullptr;
@@ -90,42 +79,7 @@ TEST_F(GlOverlayTest, TheKnownBatchDrawsItsRegionsAndNothingElse) {
     ASSERT_EQ(img.width, static_cast<tdc::u32>(gui_test::kBatchSide));
     const Rgba clear = at(img, 80, 80);
     ASSERT_TRUE(near(clear, {0, 64, 128, 255})) << text(clear);
-
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgba expected;
-    };
-    const Probe probes[] = {
-        {"opaque red", 32, 32, {255, 0, 0, 255}},
-        {"half green over the clear colour", 128, 32, gui_test::blended({0, 255, 0, 128}, clear)},
-        // Texture coordinates below a quarter and past three quarters read a texel alone.
-        {"top left texel", 8, 104, gui_test::kQuarterColours[0]},
-        {"top right texel", 56, 104, gui_test::kQuarterColours[1]},
-        {"bottom left texel", 8, 152, gui_test::kQuarterColours[2]},
-        {"bottom right texel", 56, 152, gui_test::kQuarterColours[3]},
-        {"the clipped quad's left half", 112, 128, {255, 0, 255, 255}},
-        {"the last column before the clip edge", 127, 128, {255, 0, 255, 255}},
-        {"the first column past the clip edge", 128, 128, clear},
-        {"the quad past 65,535 vertices", 224, 32, {255, 255, 0, 255}},
-    };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(at(img, p.x, p.y), p.expected)) << p.what << ": " << text(at(img, p.x, p.y));
-
-    // Every pixel outside the drawn rectangles keeps the clear colour exactly.
-    struct Rect {
-        int x0, y0, x1, y1;
-    };
-    const Rect drawn_rects[] = {
-        {0, 0, 64, 64}, {96, 0, 160, 64}, {0, 96, 64, 160}, {96, 96, 128, 160}, {192, 0, 256, 64}};
-    int outside_changed = 0;
-    for (int y = 0; y < gui_test::kBatchSide; ++y)
-        for (int x = 0; x < gui_test::kBatchSide; ++x) {
-            bool inside = false;
-            for (const Rect& r : drawn_rects) inside |= x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-            if (!inside && at(img, x, y) != clear) ++outside_changed;
-        }
-    EXPECT_EQ(outside_changed, 0);
+    for (const std::string& fault : gui_test::known_batch_faults(img, clear)) ADD_FAILURE() << fault;
 }
 
 TEST_F(GlOverlayTest, TheStateOfTheContextIsTheSameAfterwards) {
