@@ -1,7 +1,5 @@
 #pragma once
-// A started engine for the tests of one plugin family: the journal on, the warnings traced
-// meanwhile, and the plugin calls of the family's interface as its journal lines, "<kind>." taken
-// off. The interface names the kind (its slot table's registration name).
+// Started engines for tests that load plugins, in process or from plugin files.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +18,9 @@
 
 namespace test_fakes {
 
-template <class Interface>
-class PluginEngineTest : public ::testing::Test {
+// A started engine with the journal on and the warnings traced meanwhile gathered; after each test
+// everything is torn down and the in-process plugin files forgotten.
+class EngineJournalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tdc::PluginFiles::clear();
@@ -44,26 +43,18 @@ protected:
         engine.core3d_stop();
         engine.plugins_unload_all();
         engine.cleanup();
+        // Plugins bound to no kind stay with the core manager; the next test starts without them.
         for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
         tdc::PluginFiles::clear();
         tdn::failure_traces_reset();
     }
 
-    // The engine's cache slot of the kind.
-    tdc::Plugin* slot() {
-        const tdn::PluginKindInfo* info = tdn::plugin_kind_by_name(tdc::PluginTable<Interface>::kind);
-        return tdn::engine_state_plugin_slot(*tdn::engine_state_get(), info->kind).load();
-    }
-    static std::vector<std::string> calls() {
-        const std::string prefix = std::string(tdc::PluginTable<Interface>::kind) + ".";
+    // The journal's entries that start with `prefix`, the prefix taken off.
+    static std::vector<std::string> journal_with(const std::string& prefix) {
         std::vector<std::string> out;
         for (const std::string& e : tdc::Journal::get().entries())
             if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(prefix.size()));
         return out;
-    }
-    static std::string last_call() {
-        const std::vector<std::string> c = calls();
-        return c.empty() ? std::string() : c.back();
     }
     bool warned(const std::string& part) {
         std::lock_guard lock(warnings_mutex_);
@@ -87,6 +78,26 @@ private:
     int listener_ = 0;
     std::mutex warnings_mutex_;
     std::vector<std::string> warnings_;
+};
+
+// The same for the tests of one plugin family, with the plugin calls of the family's interface as
+// its journal lines, "<kind>." taken off. The interface names the kind (its slot table's
+// registration name).
+template <class Interface>
+class PluginEngineTest : public EngineJournalTest {
+protected:
+    // The engine's cache slot of the kind.
+    tdc::Plugin* slot() {
+        const tdn::PluginKindInfo* info = tdn::plugin_kind_by_name(tdc::PluginTable<Interface>::kind);
+        return tdn::engine_state_plugin_slot(*tdn::engine_state_get(), info->kind).load();
+    }
+    static std::vector<std::string> calls() {
+        return journal_with(std::string(tdc::PluginTable<Interface>::kind) + ".");
+    }
+    static std::string last_call() {
+        const std::vector<std::string> c = calls();
+        return c.empty() ? std::string() : c.back();
+    }
 };
 
 }  // namespace test_fakes

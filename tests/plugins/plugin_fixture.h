@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
 #include "engine/plugins.h"
+#include "fakes/plugin_engine_test.h"
 #include "fakes/stub_kmod_script.h"
 #include "tdc/tdc.h"
 #include "tdn/app_engine.h"
@@ -45,32 +46,8 @@ struct Offer {
     bool stop_enabled = true;
 };
 
-class PluginTest : public ::testing::Test {
+class PluginTest : public test_fakes::EngineJournalTest {
 protected:
-    void SetUp() override {
-        tdc::PluginFiles::clear();
-        ASSERT_TRUE(engine.init());
-        ASSERT_TRUE(engine.core3d_start());
-        listener_ = tdc::LogMgr::get().add_listener([this](tdc::LogLevel level, std::string_view text) {
-            if (level != tdc::LogLevel::warning) return;
-            std::lock_guard lock(warnings_mutex_);
-            warnings_.emplace_back(text);
-        });
-        tdc::Journal::get().clear();
-        tdc::Journal::get().enable(true);
-    }
-
-    void TearDown() override {
-        tdc::Journal::get().enable(false);
-        tdc::Journal::get().clear();
-        tdc::LogMgr::get().remove_listener(listener_);
-        engine.plugins_unload_all();
-        engine.cleanup();
-        // Plugins bound to no kind stay with the core manager; the next test starts without them.
-        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
-        tdc::PluginFiles::clear();
-    }
-
     tdn::Kernel& kernel() { return *tdn::engine_kernel(); }
     tdn::EngineState& state() { return *tdn::engine_state_get(); }
     tdc::Plugin* slot(size_t index) { return state().plugin_cache[index].load(); }
@@ -99,26 +76,9 @@ protected:
         return *c;
     }
 
-    bool warned(const std::string& part) {
-        std::lock_guard lock(warnings_mutex_);
-        for (const auto& w : warnings_)
-            if (w.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> journal_with(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& e : tdc::Journal::get().entries())
-            if (e.rfind(prefix, 0) == 0) out.push_back(e.substr(prefix.size()));
-        return out;
-    }
     bool loaded(const tdc::Plugin* p) { return tdc::PluginMgr::get().contains(p); }
 
-    tdn::AppEngine engine;
-
 private:
-    int listener_ = 0;
-    std::mutex warnings_mutex_;
-    std::vector<std::string> warnings_;
     std::mutex made_mutex_;
     std::map<std::string, std::unique_ptr<std::atomic<int>>> made_;
 };
