@@ -75,6 +75,27 @@ bool Desktop::before_frame(tdn::AppEngine& engine) {
     return !closed_.load();
 }
 
+void Desktop::show_presented_images(tdn::AppEngine& engine) {
+    std::vector<u32> ids;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& s : slots_) ids.push_back(s->id.load());
+    }
+    for (size_t index = 0; index < ids.size(); ++index) {
+        if (!ids[index]) continue;
+        const int id = static_cast<int>(ids[index]);
+        u32 width = 0, height = 0;
+        if (!engine.core3d_get_window3d_presented_image(id, nullptr, 0, &width, &height) || !width || !height)
+            continue;
+        std::vector<u8>& rgba = presented_;
+        rgba.resize(static_cast<size_t>(width) * height * 4);
+        // The size may have changed in between: the call then answers false and nothing is shown.
+        if (!engine.core3d_get_window3d_presented_image(id, rgba.data(), rgba.size(), &width, &height))
+            continue;
+        put_image(index, rgba.data(), width, height);
+    }
+}
+
 void Desktop::run(tdn::AppEngine& engine, const std::function<void()>& render) {
     threaded_ = engine.core3d_get_num_window3d() > 0 && engine.core3d_get_window3d_separate_render_thread(0);
     if (!threaded_) {

@@ -59,7 +59,14 @@ public:
     // closed.
     bool before_frame(tdn::AppEngine& engine);
 
+    // For a renderer that presents to no screen of the system (Vulkan here): copies the image each
+    // window presented into its native window, after a frame, on the thread that renders. An image
+    // that cannot be read is skipped; the next frame brings another.
+    void show_presented_images(tdn::AppEngine& engine);
+
 protected:
+    // Draws top-first rows of RGBA pixels into native window `index`, at its top left corner.
+    virtual void put_image(size_t index, const u8* rgba, u32 width, u32 height) = 0;
     // Opens and shows a native window, on any thread; its index is the number opened before it.
     virtual bool open_window(const WindowSpec& spec, NativeWindow* native, std::string* error) = 0;
     // Forwards the events waiting, waiting at most `timeout_ms` for the first one; on the thread
@@ -83,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::atomic<bool> closed_{false};
+    std::vector<u8> presented_;  // the last image shown, on the thread that renders
     bool threaded_ = false;
 };
 

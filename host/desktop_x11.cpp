@@ -149,6 +149,42 @@ protected:
         }
     }
 
+    void put_image(size_t index, const u8* rgba, u32 width, u32 height) override {
+        Window window = None;
+        {
+            std::lock_guard lock(windows_mutex_);
+            if (index >= windows_.size()) return;
+            window = windows_[index]->data.window;
+        }
+        const int screen = DefaultScreen(display_);
+        Visual* visual = DefaultVisual(display_, screen);
+        // A 24- or 32-bit TrueColor visual takes pixels as 32-bit words; any other is not drawn.
+        if (DefaultDepth(display_, screen) < 24 || visual->c_class != TrueColor) return;
+        const auto shift_of = [](unsigned long mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) mask >>= 1, ++shift;
+            return shift;
+        };
+        const int r = shift_of(visual->red_mask), g = shift_of(visual->green_mask),
+                  b = shift_of(visual->blue_mask);
+        pixels_.resize(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            const u8* p = rgba + i * 4;
+            pixels_[i] = (u32(p[0]) << r) | (u32(p[1]) << g) | (u32(p[2]) << b);
+        }
+        XImage* image = XCreateImage(display_, visual, static_cast<unsigned>(DefaultDepth(display_, screen)),
+                                     ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()), width, height, 32,
+                                     static_cast<int>(width * 4));
+        if (!image) return;
+        // The words are in this machine's byte order; Xlib swaps them for a server of the other.
+        const u32 probe = 1;
+        image->byte_order = *reinterpret_cast<const u8*>(&probe) ? LSBFirst : MSBFirst;
+        XPutImage(display_, window, DefaultGC(display_, screen), image, 0, 0, 0, 0, width, height);
+        image->data = nullptr;  // the pixels are ours
+        XDestroyImage(image);
+        XFlush(display_);
+    }
+
 private:
     // The state of one of the windows, and its index; null for any other window.
     NativeState* find(Window window, size_t* index) {
@@ -290,6 +326,7 @@ private:
     // other than its window are the event side's.
     std::mutex windows_mutex_;
     std::vector<std::unique_ptr<NativeState>> windows_;
+    std::vector<u32> pixels_;  // put_image's words, on the thread that renders
 };
 
 }  // namespace

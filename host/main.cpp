@@ -263,6 +263,8 @@ u64 run_frames(Run& run, host::Watchdog& watchdog, double* seconds, bool* screen
         last = now;
         watchdog.frame_begins();
         for (u32 id : run.windows) e.core3d_render_frame(static_cast<int>(id), dt);
+        // The Vulkan renderer presents to no screen: its frames reach the native windows here.
+        if (run.desktop && o.renderer == "vk") run.desktop->show_presented_images(e);
         ++frames;
         note_frame(e, frames);
         if (o.every > 0 && frames % o.every == 0) {

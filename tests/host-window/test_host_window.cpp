@@ -369,6 +369,22 @@ TEST_F(HostWindowTest, TheTriangleShowsInAWindowOfTheScenesSizeAndTitleUntilItIs
     EXPECT_TRUE(fs::exists(dir_ / "shot.png")) << "the last presented frame";
 }
 
+// The Vulkan renderer presents to no screen of the system: the host copies its frames into the window.
+TEST_F(HostWindowTest, VulkanFramesShowInTheWindow) {
+    start({"--window", "--renderer", "vk", std::string(TDN_DEMOS_DIR) + "/vk_triangle.xml"});
+    const Window w = wait_window("Vulkan triangle");
+    ASSERT_NE(w, None) << output();
+    const Rgb orange{255, 128, 0};
+    EXPECT_TRUE(eventually([&] {
+        const Rgb c = pixel(w, 128, 128);
+        return c[0] == 255 && c[2] == 0 && c[1] > 100;
+    })) << "the centre is orange";
+    expect_near(pixel(w, 128, 128), orange, "centre");
+    expect_near(pixel(w, 0, 0), Rgb{0, 0, 64}, "corner");
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+}
+
 // A FRAME script prints what it reads whenever it changes; SIZE and DRAG_N_DROP scripts say
 // they ran.
 TEST_F(HostWindowTest, InputReachesTheScriptsWithAndWithoutARenderThread) {
