@@ -41,7 +41,7 @@ const Block& description() {
     return b;
 }
 
-const Block& image() {
+[[maybe_unused]] const Block& image() {
     static const Block b = read(TDN_CHARSET_DIR "/charset.png");
     return b;
 }

@@ -52,6 +52,14 @@ bool Face::glyph(std::uint32_t code_point, Glyph* out) const {
     return true;
 }
 
+double Face::kerning(std::uint32_t left, std::uint32_t right) const {
+    FT_Face face = as_face(face_);
+    FT_Vector k;
+    const FT_UInt a = FT_Get_Char_Index(face, left), b = FT_Get_Char_Index(face, right);
+    if (!a || !b || FT_Get_Kerning(face, a, b, FT_KERNING_UNSCALED, &k)) return 0;
+    return k.x * scale_;
+}
+
 double Face::width(const std::string& text) const {
     FT_Face face = as_face(face_);
     double pen = 0;
@@ -62,13 +70,15 @@ double Face::width(const std::string& text) const {
             FT_Vector k;
             if (!FT_Get_Kerning(face, previous, index, FT_KERNING_UNSCALED, &k)) pen += k.x * scale_;
         }
-        if (!FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING)) pen += face->glyph->linearHoriAdvance / 65536.0;
+        // Font units scaled exactly: FreeType's own size rounds the em to 1/64 pixel.
+        if (!FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE)) pen += face->glyph->advance.x * scale_;
         previous = index;
     }
     return pen;
 }
 
-Image Face::render(const std::string& text, float x, float y, int width, int height, bool whole_advances) const {
+Image Face::render(const std::string& text, float x, float y, int width, int height,
+                   bool whole_advances) const {
     Image img;
     img.width = width;
     img.height = height;
@@ -110,8 +120,8 @@ Image Face::render(const std::string& text, float x, float y, int width, int hei
 }
 
 int lit_count(const Image& image) {
-    return static_cast<int>(std::count_if(image.coverage.begin(), image.coverage.end(),
-                                          [](std::uint8_t v) { return v >= 128; }));
+    return static_cast<int>(
+        std::count_if(image.coverage.begin(), image.coverage.end(), [](std::uint8_t v) { return v >= 128; }));
 }
 
 bool coverage_matches(const Image& a, const Image& b, std::string* why) {
@@ -141,7 +151,8 @@ bool coverage_matches(const Image& a, const Image& b, std::string* why) {
         return false;
     }
     if (na == 0 || nb == 0 || std::abs(na - nb) * 10 > std::max(na, nb)) {
-        *why = "lit counts " + std::to_string(na) + " and " + std::to_string(nb) + " differ by more than 10 %";
+        *why =
+            "lit counts " + std::to_string(na) + " and " + std::to_string(nb) + " differ by more than 10 %";
         return false;
     }
     return true;

@@ -30,7 +30,8 @@ public:
     // y the baseline, into an image of that size (coverage added, held at 255). With
     // `whole_advances` the pen moves by advances rounded to whole pixels, as a charset made from
     // this face stores them.
-    Image render(const std::string& text, float x, float y, int width, int height, bool whole_advances = false) const;
+    Image render(const std::string& text, float x, float y, int width, int height,
+                 bool whole_advances = false) const;
     // The pen's travel over the text in pixels: advances and kerning.
     double width(const std::string& text) const;
 
@@ -42,6 +43,8 @@ public:
     };
     bool glyph(std::uint32_t code_point, Glyph* out) const;
     double ascent() const;
+    // The kerning of the pair in pixels (0 without one).
+    double kerning(std::uint32_t left, std::uint32_t right) const;
 
 private:
     void* library_ = nullptr;

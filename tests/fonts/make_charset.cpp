@@ -50,18 +50,30 @@ int main(int argc, char** argv) {
         chars += "char id=" + std::to_string(cp) + " x=" + std::to_string(x) + " y=" + std::to_string(y) +
                  " width=" + std::to_string(g.width) + " height=" + std::to_string(g.height) +
                  " xoffset=" + std::to_string(g.left) + " yoffset=" + std::to_string(base - g.top) +
-                 " xadvance=" + std::to_string(static_cast<int>(std::lround(g.advance))) + " page=0 chnl=15\n";
+                 " xadvance=" + std::to_string(static_cast<int>(std::lround(g.advance))) +
+                 " page=0 chnl=15\n";
         x += g.width + 1;
         row = std::max(row, g.height);
         ++count;
     }
+    std::string kernings;
+    int pairs = 0;
+    for (unsigned a = 32; a < 127; ++a)
+        for (unsigned b = 32; b < 127; ++b) {
+            const long amount = std::lround(face.kerning(a, b));
+            if (amount == 0) continue;
+            kernings += "kerning first=" + std::to_string(a) + " second=" + std::to_string(b) +
+                        " amount=" + std::to_string(amount) + "\n";
+            ++pairs;
+        }
     std::ofstream fnt(dir + "/" + name + ".fnt", std::ios::binary);
     fnt << "info face=\"" << name << "\" size=" << static_cast<int>(size) << " bold=0 italic=0 unicode=1\n"
-        << "common lineHeight=" << static_cast<int>(std::lround(size)) << " base=" << base << " scaleW=" << kSide
-        << " scaleH=" << kSide << " pages=1 packed=0\n"
+        << "common lineHeight=" << static_cast<int>(std::lround(size)) << " base=" << base
+        << " scaleW=" << kSide << " scaleH=" << kSide << " pages=1 packed=0\n"
         << "page id=0 file=\"" << name << ".png\"\n"
         << "chars count=" << count << "\n"
-        << chars;
+        << chars << "kernings count=" << pairs << "\n"
+        << kernings;
     if (!fnt) return 1;
     const std::string png = dir + "/" + name + ".png";
     return stbi_write_png(png.c_str(), kSide, kSide, 4, rgba.data(), kSide * 4) ? 0 : 1;

@@ -95,11 +95,11 @@ int l_create_from_buffer(lua_State* L) {
     const i64 count = arg_int(L, 2);
     if (count <= 0) {
         TDN_FAIL_AS(kEntry, "a count of %lld bytes", static_cast<long long>(count));
-        return push_zeros(L, 1);
+        return pushed_id(L, false, 0);
     }
     const u64 width = static_cast<u64>(count);
     const void* address = arg_data_range(L, 1, 0, width, kEntry);
-    if (!address) return push_zeros(L, 1);
+    if (!address) return pushed_id(L, false, 0);
     std::vector<unsigned char> copy;
     if (lua_type(L, 1) == LUA_TLIGHTUSERDATA) {
         const bool copied =
@@ -107,7 +107,7 @@ int l_create_from_buffer(lua_State* L) {
                                         [&](const u8* bytes) { copy.assign(bytes, bytes + width); });
         if (!copied) {
             TDN_FAIL_AS(kEntry, "the data buffer went before its bytes were read");
-            return push_zeros(L, 1);
+            return pushed_id(L, false, 0);
         }
         address = copy.data();
     }

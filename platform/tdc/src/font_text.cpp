@@ -142,7 +142,11 @@ bool Font::add_string(String s, const char* operation) {
         return TDC_FAIL("%s: a string of %zu characters would take the list past %llu characters: not added",
                         operation, s.chars.size(), static_cast<unsigned long long>(kMaxListChars));
     list_chars_ += s.chars.size();
-    if (Journal::get().enabled()) journal(std::string("font.") + operation + " " + encode_utf8(s.chars));
+    if (Journal::get().enabled()) {
+        char place[96];
+        std::snprintf(place, sizeof(place), " %g %g|", static_cast<double>(s.x), static_cast<double>(s.y));
+        journal(std::string("font.") + operation + place + encode_utf8(s.chars));
+    }
     strings_.push_back(std::move(s));
     return true;
 }
