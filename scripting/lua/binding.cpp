@@ -99,7 +99,13 @@ bool arg_frame_flag(lua_State* L, int index) {
     }
 }
 
-const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+namespace {
+// The text rules' one formatter into a zeroed buffer: strings as they are, numbers "%f" of the
+// single-precision value (cut to the buffer), nil and booleans as the rule says, anything else (an
+// absent value too) `other`. A null `boolean` formats booleans by the integer rule.
+const char* formatted_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes], const char* nil,
+                           const char* boolean, const char* other) {
+    std::memset(buffer, 0, sizeof(buffer));
     switch (lua_type(L, index)) {
         case LUA_TSTRING:
             return lua_tolstring(L, index, nullptr);
@@ -108,24 +114,9 @@ const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
             std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(arg_float(L, index)));
             return buffer;
         case LUA_TNIL:
-            return "[nil]";
-        default:
-            return "[_NOT_ALLOWED_]";
-    }
-}
-
-namespace {
-const char* formatted_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes], const char* other) {
-    std::memset(buffer, 0, sizeof(buffer));
-    switch (lua_type(L, index)) {
-        case LUA_TSTRING:
-            return lua_tolstring(L, index, nullptr);
-        case LUA_TNUMBER:
-            std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(arg_float(L, index)));
-            return buffer;
-        case LUA_TNIL:
-            return "nil";
+            return nil;
         case LUA_TBOOLEAN:
+            if (boolean) return boolean;
             std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(arg_int(L, index)));
             return buffer;
         default:
@@ -134,12 +125,16 @@ const char* formatted_text(lua_State* L, int index, char (&buffer)[kTextRuleByte
 }
 }  // namespace
 
+const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+    return formatted_text(L, index, buffer, "[nil]", "[_NOT_ALLOWED_]", "[_NOT_ALLOWED_]");
+}
+
 const char* arg_plain_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
-    return formatted_text(L, index, buffer, "");
+    return formatted_text(L, index, buffer, "nil", nullptr, "");
 }
 
 const char* arg_utils_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
-    return formatted_text(L, index, buffer, "[_NOT_ALLOWED_]");
+    return formatted_text(L, index, buffer, "nil", nullptr, "[_NOT_ALLOWED_]");
 }
 
 const char* arg_name(lua_State* L, int index) {

@@ -2,9 +2,11 @@
 // files, the atlas functions, kill, and the overlay batch a render hands to the renderer.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "api/ui/fonts/builtin_faces.h"
 #include "fonts/fonts_fixture.h"
@@ -185,6 +187,18 @@ TEST_F(TrueTypeTest, CorruptFilesAnswerFalseWithOneTraceAndReadNothingOutside) {
         rows.push_back({"composite glyph naming itself", b});
     }
     {
+        // The glyph count below what the cmap names: stb_truetype would read those glyphs' metrics.
+        Bytes b = good;
+        put(b, tables.at("maxp").offset + 4, 2, glyph_of(b, 'A'));
+        rows.push_back({"a cmap glyph past the glyph count", b});
+    }
+    {
+        // Ascent minus descent of 0: the pixel scale is infinite.
+        Bytes b = good;
+        put(b, hhea.offset + 4, 2, be(b, hhea.offset + 6, 2));
+        rows.push_back({"ascent equal to descent", b});
+    }
+    {
         Bytes b = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
         b.insert(b.end(), good.begin(), good.end());
         rows.push_back({"font collection", b});
@@ -332,6 +346,43 @@ TEST_F(TrueTypeTest, LongTextsSplitIntoCommandsAndTheListHasACap) {
     unsigned long long n = 0;
     ASSERT_TRUE(tdn_utils_bm_font_get_num_strings(0, f, &n));
     EXPECT_EQ(n, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes of the tables stb_truetype follows, changed at random (a fixed seed): whatever the checks
+// let through must load and lay out text without reading outside the file (AddressSanitizer).
+TEST(TrueTypeChecks, RandomlyDamagedTablesNeverLeadOutsideTheBytes) {
+    const Bytes good = fonts_test::file_bytes(kDejaVu);
+    const auto tables = tables_of(good);
+    std::vector<Table> targets;
+    for (const char* tag : {"cmap", "loca", "glyf", "hmtx", "hhea", "head", "maxp", "kern"})
+        if (tables.count(tag)) targets.push_back(tables.at(tag));
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int loaded = 0;
+    for (int round = 0; round < 200; ++round) {
+        // A copy of exactly the file's size, so that a read past it is caught.
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[good.size()]);
+        std::memcpy(bytes.get(), good.data(), good.size());
+        const Table& t = targets[next() % targets.size()];
+        // Small tables get their counts hit; glyf and loca get bytes anywhere.
+        const size_t span = std::min<size_t>(t.length, t.length > 4096 ? t.length : 64);
+        for (int k = 0; k < 4; ++k) bytes[t.offset + next() % span] = static_cast<unsigned char>(next());
+        tdc::Font font;
+        if (!font.stbttf_load_font_texture_from_memory(nullptr, bytes.get(), good.size(), 12, 256, 256))
+            continue;
+        ++loaded;
+        font.stbttf_get_string_width_v1("AVATAR \xc3\x81 0123");
+        font.bm_draw_text_2d(0, 20, 1, 1, 1, 1, "The quick brown fox \xc3\x81");
+        font.stbtt_update_vb(nullptr, true, nullptr);
+    }
+    EXPECT_GT(loaded, 0);  // some damage is harmless, and those fonts still load
 }
 
 }  // namespace

@@ -148,29 +148,29 @@ bool tdn_utils_bm_font_get_string_num_chars(int window, int font, unsigned long 
 }
 
 // The edits answer true once the font is found: an index outside the list is the core's to trace.
+template <bool (tdc::Font::*Edit)(tdc::u64, tdc::u64, float, float, float, float)>
+bool edit(int window, int font, unsigned long long string, unsigned long long character, float a, float b,
+          float c, float d, const tdn::CallSite& site = tdn::CallSite::current()) {
+    FontTarget t = find(window, font, site);
+    if (!t) return false;
+    (t.font->*Edit)(string, character, a, b, c, d);
+    return true;
+}
+
 bool tdn_utils_bm_font_set_string_char_position_offset(int window, int font, unsigned long long string,
                                                        unsigned long long character, float x, float y,
                                                        float z, float w) {
-    FontTarget t = find(window, font);
-    if (!t) return false;
-    t.font->bm_set_string_char_position_offset(string, character, x, y, z, w);
-    return true;
+    return edit<&tdc::Font::bm_set_string_char_position_offset>(window, font, string, character, x, y, z, w);
 }
 
 bool tdn_utils_bm_font_set_string_char_scale(int window, int font, unsigned long long string,
                                              unsigned long long character, float x, float y, float z,
                                              float w) {
-    FontTarget t = find(window, font);
-    if (!t) return false;
-    t.font->bm_set_string_char_scale(string, character, x, y, z, w);
-    return true;
+    return edit<&tdc::Font::bm_set_string_char_scale>(window, font, string, character, x, y, z, w);
 }
 
 bool tdn_utils_bm_font_set_string_char_color(int window, int font, unsigned long long string,
                                              unsigned long long character, float r, float g, float b,
                                              float a) {
-    FontTarget t = find(window, font);
-    if (!t) return false;
-    t.font->bm_set_string_char_color(string, character, r, g, b, a);
-    return true;
+    return edit<&tdc::Font::bm_set_string_char_color>(window, font, string, character, r, g, b, a);
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "tdc/failure_report.h"
-#include "tdc/file_utils.h"
 #include "tdc/font.h"
 #include "tdc/journal.h"
 #include "tdc/texture.h"
@@ -194,17 +193,12 @@ void Font::build_charset_glyphs() {
 
 bool Font::bm_load_charset(const char* file) {
     journal("font.bm_load_charset " + std::string(file ? file : "(null)"));
-    if (!file || !*file) return TDC_FAIL("bm_load_charset: no file name");
-    u64 size = 0;
+    std::vector<u8> bytes;
+    if (!read_file("bm_load_charset", file, &bytes)) return false;
+    if (bytes.size() > kMaxDescriptionBytes) return TDC_FAIL("bm_load_charset: %s is too large", file);
     std::string error;
-    u8* content = utils::file_content_read(file, &size, &error);
-    if (!content) return TDC_FAIL("bm_load_charset: %s: %s", file, error.c_str());
-    const bool ok =
-        size <= kMaxDescriptionBytes && parse_charset(reinterpret_cast<const char*>(content), size, &error);
-    utils::file_content_free(content);
-    if (!ok)
-        return TDC_FAIL("bm_load_charset: %s: %s", file,
-                        size > kMaxDescriptionBytes ? "too large" : error.c_str());
+    if (!parse_charset(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &error))
+        return TDC_FAIL("bm_load_charset: %s: %s", file, error.c_str());
     return true;
 }
 

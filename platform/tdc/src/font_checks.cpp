@@ -65,6 +65,10 @@ public:
         loca_long_ = view_.read(head, 50, 2);
         if (loca_long_ > 1) return false;
         glyphs_ = view_.read(maxp, 4, 2);
+        // The pixel scale divides by ascent minus descent: 0 or less makes every point infinite.
+        const i32 ascent = static_cast<i16>(view_.read(hhea, 4, 2)),
+                  descent = static_cast<i16>(view_.read(hhea, 6, 2));
+        if (ascent - descent <= 0) return false;
         const u32 long_metrics = view_.read(hhea, 34, 2);
         if (glyphs_ == 0 || long_metrics == 0 || long_metrics > glyphs_) return false;
         if (!FontView::holds(hmtx_, 0, size_t{4} * long_metrics + size_t{2} * (glyphs_ - long_metrics)))
@@ -120,8 +124,12 @@ public:
         }
     }
 
+    // A glyph the cmap names: stb_truetype reads its metrics without comparing it with the glyph
+    // count (and takes a format-12 glyph past 2^31 as negative), so it must be one of the font's.
+    bool mapped_glyph(u32 g) { return g < glyphs_ && glyph(g, 0); }
+
     bool glyph(u32 g, u32 depth) {
-        if (g >= glyphs_) return true;  // stb_truetype reads nothing for it
+        if (g >= glyphs_) return true;  // a component past the count: stb_truetype reads nothing for it
         if (checked_.count(g)) return true;
         if (depth > kMaxComponentDepth) return false;
         const size_t begin = glyph_offset(g), end = glyph_offset(g + 1);
@@ -307,7 +315,7 @@ bool truetype_glyphs_within(const u8* font, size_t size, u32 first, u32 count) {
     if (!check.tables()) return false;
     if (!check.glyph(0, 0)) return false;
     for (u32 i = 0; i < count; ++i)
-        if (!check.glyph(check.glyph_of(first + i), 0)) return false;
+        if (!check.mapped_glyph(check.glyph_of(first + i))) return false;
     return true;
 }
 

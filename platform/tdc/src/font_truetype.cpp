@@ -18,6 +18,17 @@ constexpr u32 kMemoryFirstChar = 32;
 constexpr u32 kMemoryCharCount = 256;
 }  // namespace
 
+bool Font::read_file(const char* operation, const char* file, std::vector<u8>* bytes) {
+    if (!file || !*file) return TDC_FAIL("%s: no file name", operation);
+    u64 size = 0;
+    std::string error;
+    u8* content = utils::file_content_read(file, &size, &error);
+    if (!content) return TDC_FAIL("%s: %s: %s", operation, file, error.c_str());
+    bytes->assign(content, content + size);
+    utils::file_content_free(content);
+    return true;
+}
+
 bool Font::load_truetype(Renderer* renderer, std::vector<u8> bytes, f32 size, u64 width, u64 height,
                          u64 first, u64 count, const char* operation, const char* source) {
     if (width == 0 || height == 0 || width > kTextureMaxSide || height > kTextureMaxSide)
@@ -68,13 +79,8 @@ void Font::set_atlas_from_coverage() {
 bool Font::stbttf_load_font_texture_v2(Renderer* renderer, const char* file, f32 size, u64 width, u64 height,
                                        u64 first, u64 count) {
     journal("font.stbttf_load_font_texture_v2 " + std::string(file ? file : "(null)"));
-    if (!file || !*file) return TDC_FAIL("stbttf_load_font_texture_v2: no file name");
-    u64 bytes_size = 0;
-    std::string error;
-    u8* content = utils::file_content_read(file, &bytes_size, &error);
-    if (!content) return TDC_FAIL("stbttf_load_font_texture_v2: %s: %s", file, error.c_str());
-    std::vector<u8> bytes(content, content + bytes_size);
-    utils::file_content_free(content);
+    std::vector<u8> bytes;
+    if (!read_file("stbttf_load_font_texture_v2", file, &bytes)) return false;
     return load_truetype(renderer, std::move(bytes), size, width, height, first, count,
                          "stbttf_load_font_texture_v2", file);
 }

@@ -153,6 +153,8 @@ private:
         i64 amount = 0;
     };
 
+    // The file's bytes; false, traced under `operation`, when it cannot be read.
+    static bool read_file(const char* operation, const char* file, std::vector<u8>* bytes);
     static void utf8_decode(const char* text, size_t size, std::vector<u32>* out);
     static void wide_decode(const wchar_t* text, std::vector<u32>* out);
     bool add_string(String s, const char* operation);
