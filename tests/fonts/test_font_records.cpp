@@ -150,6 +150,7 @@ TEST_F(FontCreatorTest, EveryCreatorRegistersItsFontOrLeavesTheRegistriesAsTheyW
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const size_t in_scene = fonts_in(scene()), in_copy = fonts_in(copy());
+        const size_t live = tdc::LiveNodes::get().size();
         int id = -1;
         const bool ok = row.create(&id);
         EXPECT_EQ(ok, row.created);
@@ -167,6 +168,10 @@ TEST_F(FontCreatorTest, EveryCreatorRegistersItsFontOrLeavesTheRegistriesAsTheyW
             EXPECT_TRUE(id == -1 || id == 0) << id;  // no id written (the Lua rows push 0)
             EXPECT_EQ(fonts_in(scene()), in_scene);
             EXPECT_EQ(fonts_in(copy()), in_copy);
+            // The failed font's core font is released, although its record carried the window's
+            // id: once the window's copy has seen the change, nothing of it is left.
+            tdn::scene_registry_refresh(scene(), copy());
+            EXPECT_EQ(tdc::LiveNodes::get().size(), live);
         }
     }
     tdc::sqlite3db::close(database);
@@ -175,15 +180,16 @@ TEST_F(FontCreatorTest, EveryCreatorRegistersItsFontOrLeavesTheRegistriesAsTheyW
 TEST_F(FontCreatorTest, AFailedCreationOnAWindowWithoutACopyLeavesNothingEither) {
     // The window's copy goes for the test: the record then carries no window id.
     std::unique_ptr<tdn::SceneRegistry> taken = std::move(window(id_)->registry);
+    const size_t live = tdc::LiveNodes::get().size();
     int id = -1;
     EXPECT_FALSE(tdn_utils_stbtt_font_load_built_in(0, &id, "Roboto_bold", 32, 512, 512));
     EXPECT_FALSE(tdn_utils_stbtt_font_load(0, &id, kDejaVu.c_str(), -1, 512, 512, 32, 95));
     EXPECT_EQ(id, -1);
     EXPECT_EQ(fonts_in(scene()), 0u);
+    EXPECT_EQ(tdc::LiveNodes::get().size(), live);
     ASSERT_TRUE(tdn_utils_stbtt_font_load(0, &id, kDejaVu.c_str(), 32, 512, 512, 32, 95));
     EXPECT_EQ(fonts_in(scene()), 1u);
     window(id_)->registry = std::move(taken);
-    // LeakSanitizer sees the failed fonts' core fonts released at exit.
 }
 
 TEST_F(FontCreatorTest, ANullIdPointerStillCreates) {

@@ -189,7 +189,9 @@ TEST_F(TrueTypeTest, CorruptFilesAnswerFalseWithOneTraceAndReadNothingOutside) {
     {
         // The glyph count below what the cmap names: stb_truetype would read those glyphs' metrics.
         Bytes b = good;
-        put(b, tables.at("maxp").offset + 4, 2, glyph_of(b, 'A'));
+        const tdc::u32 count = glyph_of(b, 'A');
+        put(b, tables.at("maxp").offset + 4, 2, count);
+        put(b, hhea.offset + 34, 2, std::min(be(b, hhea.offset + 34, 2), count));
         rows.push_back({"a cmap glyph past the glyph count", b});
     }
     {
