@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gl_renderer.h"
+#include "gl_window.h"
 #include "tdc/file_utils.h"
 #include "tdc/font.h"
 #include "tdc/texture.h"
@@ -35,30 +36,8 @@ std::vector<std::string> texts() {
     return out;
 }
 
-// A window of the core OpenGL renderer, current on this thread, its framebuffer bound.
-struct GlWindow {
-    tdc::GlRenderer renderer;
-    tdc::RenderWindow* window = nullptr;
-    bool ok = false;
-    GlWindow() {
-        if (!renderer.init()) return;
-        window = renderer.render_window_obtain();
-        tdc::RenderWindowData data;
-        data.width = kWidth;
-        data.height = kHeight;
-        ok = renderer.render_window_create(window, data, nullptr) && renderer.make_current(window, true);
-        if (ok) renderer.frame_begin(renderer.get_default_gpu(), window);
-    }
-    ~GlWindow() {
-        if (!window) return;
-        renderer.make_current(window, false);
-        renderer.render_window_dispose_final(window);
-        renderer.render_window_dispose(window);
-    }
-};
-
 void text_font_object(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     tdc::Font font;
     if (!gl.ok || !font.stbttf_load_font_texture_v2(&gl.renderer, kFontFile, kSize, kAtlas, kAtlas, 32, 95)) {
         state.SkipWithError("no OpenGL window or no font");
@@ -84,7 +63,7 @@ void text_font_object(benchmark::State& state) {
 }
 
 void text_packed_quads(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     tdc::u64 size = 0;
     tdc::u8* bytes = tdc::utils::file_content_read(kFontFile, &size);
     if (!gl.ok || !bytes) {

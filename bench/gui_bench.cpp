@@ -19,6 +19,7 @@
 #include "engine/window3d.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
+#include "gl_window.h"
 #include "scripting/lua_libs.h"
 #include "tdc/imgui.h"
 #include "tdc/texture.h"
@@ -138,31 +139,8 @@ struct DemoDrawData {
     ~DemoDrawData() { ImGui::DestroyContext(context); }
 };
 
-// A window of the core OpenGL renderer, current on this thread.
-struct GlWindow {
-    tdc::GlRenderer renderer;
-    tdc::RenderWindow* window = nullptr;
-    bool ok = false;
-    GlWindow() {
-        if (!renderer.init()) return;
-        window = renderer.render_window_obtain();
-        tdc::RenderWindowData data;
-        data.width = kWidth;
-        data.height = kHeight;
-        ok = renderer.render_window_create(window, data, nullptr) && renderer.make_current(window, true);
-        // Its framebuffer bound, as a frame has it.
-        if (ok) renderer.frame_begin(renderer.get_default_gpu(), window);
-    }
-    ~GlWindow() {
-        if (!window) return;
-        renderer.make_current(window, false);
-        renderer.render_window_dispose_final(window);
-        renderer.render_window_dispose(window);
-    }
-};
-
 void draw_overlay(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     if (!gl.ok) {
         state.SkipWithError("no OpenGL window");
         return;
@@ -179,7 +157,7 @@ void draw_overlay(benchmark::State& state) {
 }
 
 void draw_imgui_opengl3(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     if (!gl.ok) {
         state.SkipWithError("no OpenGL window");
         return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fonts/ft_reference.h"
+#include "fonts/presented_coverage.h"
 #include "tdc/font.h"
 #include "tdn/font.h"
 #include "windows/window_fixture.h"
@@ -45,15 +46,7 @@ protected:
         EXPECT_TRUE(w_->renderer->present(w_->gpu, w_->render_window));
         tdc::PresentedImage img;
         EXPECT_TRUE(w_->renderer->read_presented_image(w_->render_window, &img));
-        return red(img);
-    }
-    static ft_reference::Image red(const tdc::PresentedImage& img) {
-        ft_reference::Image out;
-        out.width = static_cast<int>(img.width);
-        out.height = static_cast<int>(img.height);
-        out.coverage.resize(static_cast<size_t>(out.width) * out.height);
-        for (size_t i = 0; i < out.coverage.size(); ++i) out.coverage[i] = img.rgba[i * 4];
-        return out;
+        return fonts_test::presented_coverage(img);
     }
     // The lit columns' extent, and the lit rows'.
     static void extent(const ft_reference::Image& img, int* x0, int* x1, int* y0, int* y1) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fonts/ft_reference.h"
+#include "fonts/presented_coverage.h"
 #include "gpu-programs/gpu_test_support.h"
 #include "tdc/font.h"
 #include "tdn/font.h"
@@ -42,14 +43,6 @@ protected:
         EXPECT_TRUE(r->read_presented_image(w->render_window, img));
         return true;
     }
-    static ft_reference::Image red(const tdc::PresentedImage& img) {
-        ft_reference::Image out;
-        out.width = static_cast<int>(img.width);
-        out.height = static_cast<int>(img.height);
-        out.coverage.resize(static_cast<size_t>(out.width) * out.height);
-        for (size_t i = 0; i < out.coverage.size(); ++i) out.coverage[i] = img.rgba[i * 4];
-        return out;
-    }
 };
 
 TEST_F(FontVkTest, TextOnVulkanMatchesFreeTypeAndOpenGl) {
@@ -59,7 +52,7 @@ TEST_F(FontVkTest, TextOnVulkanMatchesFreeTypeAndOpenGl) {
     tdc::PresentedImage vk_image;
     if (!draw(vk, &vk_image))
         GTEST_SKIP() << "the Vulkan renderer has no overlay draw yet: the text cannot be drawn on it";
-    const ft_reference::Image drawn = red(vk_image);
+    const ft_reference::Image drawn = fonts_test::presented_coverage(vk_image);
     ft_reference::Face face(kDejaVu, 32);
     std::string why;
     EXPECT_TRUE(ft_reference::coverage_matches(drawn, face.render(kText, 12, 60, kWidth, kHeight), &why))
