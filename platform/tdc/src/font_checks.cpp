@@ -24,7 +24,7 @@ struct Range {
 
 class FontView {
 public:
-    FontView(const u8* font, size_t size) : font_(font), size_(size) {}
+    explicit FontView(const u8* font) : font_(font) {}
 
     // The directory was checked by truetype_tables_within.
     Range table(const char tag[4]) const {
@@ -44,12 +44,11 @@ public:
 
 private:
     const u8* font_;
-    size_t size_;
 };
 
 class Checker {
 public:
-    Checker(const u8* font, size_t size) : view_(font, size) {}
+    explicit Checker(const u8* font) : view_(font) {}
 
     bool tables() {
         const Range head = view_.table("head"), maxp = view_.table("maxp"), hhea = view_.table("hhea");
@@ -311,7 +310,7 @@ bool truetype_glyphs_within(const u8* font, size_t size, u32 first, u32 count) {
     if (!truetype_tables_within(font, size)) return false;
     if (count > kMaxFontRangeChars || first > kMaxCodePoint || count > kMaxCodePoint + 1 - first)
         return false;
-    Checker check(font, size);
+    Checker check(font);  // within the size by truetype_tables_within
     if (!check.tables()) return false;
     if (!check.glyph(0, 0)) return false;
     for (u32 i = 0; i < count; ++i)
