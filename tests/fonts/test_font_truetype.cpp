@@ -195,6 +195,15 @@ TEST_F(TrueTypeTest, CorruptFilesAnswerFalseWithOneTraceAndReadNothingOutside) {
         rows.push_back({"a cmap glyph past the glyph count", b});
     }
     {
+        // A glyph box turned inside out: the packer's rectangle for it would be negative.
+        Bytes b = good;
+        const size_t at = glyf.offset + loca_at(glyph_of(b, 'A'));
+        const tdc::u32 x_min = be(b, at + 2, 2);
+        put(b, at + 2, 2, be(b, at + 6, 2));
+        put(b, at + 6, 2, x_min);
+        rows.push_back({"a glyph box turned inside out", b});
+    }
+    {
         // Ascent minus descent of 0: the pixel scale is infinite.
         Bytes b = good;
         put(b, hhea.offset + 4, 2, be(b, hhea.offset + 6, 2));

@@ -135,6 +135,9 @@ public:
         if (begin == end) return remember(g);
         Range r{glyf_.offset + begin, end - begin, true};
         if (r.length < 10) return false;
+        // The packer sizes the glyph's rectangle from this box: a reversed one would be negative.
+        const auto coord = [&](size_t at) { return static_cast<i16>(view_.read(r, at, 2)); };
+        if (coord(2) > coord(6) || coord(4) > coord(8)) return false;
         const i32 contours = static_cast<i16>(view_.read(r, 0, 2));
         if (contours > 0) {
             if (!simple_glyph(r, static_cast<u32>(contours))) return false;
