@@ -204,6 +204,16 @@ TEST_F(TrueTypeTest, CorruptFilesAnswerFalseWithOneTraceAndReadNothingOutside) {
         rows.push_back({"a glyph box turned inside out", b});
     }
     {
+        // 'A' as one contour of one point off the curve: stb_truetype reads the point after it.
+        Bytes b = good;
+        const size_t at = glyf.offset + loca_at(glyph_of(b, 'A'));
+        put(b, at, 2, 1);       // one contour
+        put(b, at + 10, 2, 0);  // ending at point 0
+        put(b, at + 12, 2, 0);  // no instructions
+        put(b, at + 14, 1, 0);  // off the curve, two-byte coordinates
+        rows.push_back({"a last contour of one point off the curve", b});
+    }
+    {
         // Ascent minus descent of 0: the pixel scale is infinite.
         Bytes b = good;
         put(b, hhea.offset + 4, 2, be(b, hhea.offset + 6, 2));

@@ -232,10 +232,11 @@ private:
     bool simple_glyph(const Range& r, u32 contours) {
         size_t at = 10;
         if (!FontView::holds(r, at, size_t{contours} * 2 + 2)) return false;
-        u32 points = 0;
+        u32 points = 0, last_start = 0;
         for (u32 c = 0; c < contours; ++c) {
             const u32 end = view_.read(r, at + c * 2, 2) + 1;
             if (end <= points) return false;  // ends must rise
+            last_start = points;
             points = end;
         }
         at += size_t{contours} * 2;
@@ -245,9 +246,10 @@ private:
         at += instructions;
         // Flags with their repeats, then the two coordinate arrays they size.
         size_t xs = 0, ys = 0;
+        u32 flags = 0;
         for (u32 p = 0; p < points;) {
             if (!FontView::holds(r, at, 1)) return false;
-            const u32 flags = view_.read(r, at++, 1);
+            flags = view_.read(r, at++, 1);
             u32 repeat = 1;
             if (flags & 8) {
                 if (!FontView::holds(r, at, 1)) return false;
@@ -260,6 +262,9 @@ private:
             ys += y * repeat;
             p += repeat;
         }
+        // A contour that starts off the curve makes stb_truetype read the point after its first:
+        // past its points when the last contour is that one point alone.
+        if (last_start == points - 1 && !(flags & 1)) return false;
         return FontView::holds(r, at, xs + ys);
     }
 
