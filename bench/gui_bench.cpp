@@ -24,6 +24,7 @@
 #include "engine/window3d.h"
 #include "gl_functions.h"
 #include "gl_renderer.h"
+#include "gl_window.h"
 #include "scripting/lua_libs.h"
 #include "tdc/imgui.h"
 #include "tdc/texture.h"
@@ -145,8 +146,7 @@ struct DemoDrawData {
     ~DemoDrawData() { ImGui::DestroyContext(context); }
 };
 
-// A 1280 x 720 window of the renderer, current on this thread; the OpenGL one with its framebuffer
-// bound, as a frame has it.
+// A 1280 x 720 window of the renderer, current on this thread, its frame opened when asked.
 template <class Renderer>
 struct BenchWindow {
     Renderer renderer;
@@ -168,15 +168,12 @@ struct BenchWindow {
         renderer.render_window_dispose(window);
     }
 };
-struct GlWindow : BenchWindow<tdc::GlRenderer> {
-    GlWindow() : BenchWindow(true) {}
-};
 struct VkWindow : BenchWindow<tdc::VkRenderer> {
     VkWindow() : BenchWindow(false) {}
 };
 
 void draw_overlay(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     if (!gl.ok) {
         state.SkipWithError("no OpenGL window");
         return;
@@ -193,7 +190,7 @@ void draw_overlay(benchmark::State& state) {
 }
 
 void draw_imgui_opengl3(benchmark::State& state) {
-    GlWindow gl;
+    BenchGlWindow gl(kWidth, kHeight);
     if (!gl.ok) {
         state.SkipWithError("no OpenGL window");
         return;

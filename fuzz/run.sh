@@ -2,7 +2,8 @@
 # Builds the fuzz harnesses with clang under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # "fuzz" preset, in build/fuzz) and runs one of them. Usage: fuzz/run.sh [seconds] [harness]
 # [libFuzzer options...] (defaults: 600 scene_xml). Harnesses: scene_xml, scene_binary, wren,
-# lua_utf8, smolv. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
+# lua_utf8, smolv, font_truetype (seeded with DejaVu Sans and the built-in faces' files, inputs up to
+# 1 MiB), font_charset. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
 # A file fuzz/<harness>.dict is given as the harness's dictionary.
 #
 # fuzz/run.sh replay [harness...] builds the whole tree in that configuration instead (the tests and
@@ -11,7 +12,7 @@
 # not build or an input crashes; CI runs it. With TDN_PRUNE_BUILDS=1 the build folder goes after.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-harnesses=(scene_xml scene_binary wren lua_utf8 smolv)
+harnesses=(scene_xml scene_binary wren lua_utf8 smolv font_truetype font_charset)
 known() {
     local h
     for h in "${harnesses[@]}"; do [[ "$1" == "$h" ]] && return 0; done
@@ -71,6 +72,20 @@ corpus="$build/corpus/$harness"
 mkdir -p "$corpus"
 options=()
 if [[ -f "$root/fuzz/$harness.dict" ]]; then options+=("-dict=$root/fuzz/$harness.dict"); fi
+max_len=65536
+if [[ "$harness" == font_truetype ]]; then
+    # Whole font files as seeds: the installed faces the engine embeds, and DejaVu Sans.
+    max_len=1048576
+    for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
+        /usr/share/fonts/truetype/hack/Hack-Regular.ttf /usr/share/fonts/truetype/hack/Hack-Bold.ttf \
+        /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf \
+        /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf \
+        /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf \
+        /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf \
+        /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-MediumItalic.ttf; do
+        [[ -f "$f" ]] && cp -n "$f" "$corpus/"
+    done
+fi
 cd "$build"
-exec "$build/fuzz/${harness}_fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+exec "$build/fuzz/${harness}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     "${options[@]}" "$@" "$corpus" "$root/fuzz/corpus/$harness"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/gpu/texture_create.h"
+#include "engine/data_library.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
 #include "engine/plugins.h"
@@ -21,33 +22,12 @@ namespace {
 
 using tdn::TextureCreation;
 
-using SizeFn = unsigned long long (*)(const char*);
-using BufferFn = const void* (*)(const char*);
-
-// A data library loaded for one call: unloaded when it goes, on every path.
-struct DataLibrary {
-    os::DynLib lib;
-    SizeFn size = nullptr;
-    BufferFn buffer = nullptr;
-
-    bool open(const std::string& path) {
-        if (!lib.open_file(path))
-            return TDN_FAIL("cannot load the data library %s: %s", path.c_str(), lib.last_error().c_str());
-        size = reinterpret_cast<SizeFn>(lib.symbol("data_get_buffer_size"));
-        buffer = reinterpret_cast<BufferFn>(lib.symbol("data_get_buffer"));
-        if (!size || !buffer)
-            return TDN_FAIL("the data library %s lacks one of its two functions", path.c_str());
-        return true;
-    }
-    // The image's bytes, which stay the library's; false when it has none of that name.
-    bool image(const char* name, const void** bytes, size_t* n) const {
-        if (!name) return TDN_FAIL("no image name");
-        *n = static_cast<size_t>(size(name));
-        *bytes = buffer(name);
-        if (*n == 0 || !*bytes) return TDN_FAIL("the data library has no image %s", name);
-        return true;
-    }
-};
+// A data library's image, which stays the library's; false when it has none of that name.
+bool library_image(const tdn::DataLibrary& lib, const char* name, const void** bytes, size_t* n) {
+    if (!name) return TDN_FAIL("no image name");
+    if (!lib.block(name, bytes, n)) return TDN_FAIL("the data library has no image %s", name);
+    return true;
+}
 
 bool kernel_and_window(int window) {
     tdn::Kernel* k = tdn::engine_kernel();
@@ -56,10 +36,10 @@ bool kernel_and_window(int window) {
 
 bool create_from_library(int window, const std::string& path, const char* name, int* out_id,
                          TextureCreation c) {
-    DataLibrary lib;
+    tdn::DataLibrary lib;
     const void* bytes = nullptr;
     size_t size = 0;
-    if (!lib.open(path) || !lib.image(name, &bytes, &size)) return false;
+    if (!lib.open(path) || !library_image(lib, name, &bytes, &size)) return false;
     c.load = [&](tdc::Texture* t) {
         return tdc::TextureMgr::get().load_texture_2d_from_memory(t, bytes, size, false, 1);
     };
@@ -140,12 +120,12 @@ bool tdn_texture_cube_create_from_dynlib(int window, const char* library, bool a
                                          int* out_id, int pixel_format) {
     if (!library || !names) return TDN_FAIL("no data library or face names");
     if (!kernel_and_window(window)) return false;
-    DataLibrary lib;
+    tdn::DataLibrary lib;
     if (!lib.open(tdn::texture_path(tdn::engine_kernel(), library, absolute))) return false;
     std::array<const void*, 6> bytes{};
     std::array<size_t, 6> sizes{};
     for (size_t i = 0; i < 6; ++i)
-        if (!lib.image(names[i], &bytes[i], &sizes[i])) return false;
+        if (!library_image(lib, names[i], &bytes[i], &sizes[i])) return false;
     TextureCreation c;
     c.load = [&](tdc::Texture* t) {
         return tdc::TextureMgr::get().load_texture_cube_from_memory(t, bytes.data(), sizes.data(), false);

@@ -6,13 +6,14 @@
 // wait, the functions of api/utils/shared/lua_shared.h.
 
 #include "api/hardware/lua_gml.h"
-#include "api/ui/lua_font.h"
+#include "api/ui/fonts/lua_font.h"
 #include "api/utils/shared/lua_shared.h"
 #include "engine/kernel_lists.h"
 #include "engine/window3d.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_app.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/font.h"
 #include "tdn/global_arrays.h"
 #include "tdn/script_utils.h"
 #include "tdn/shared_variables.h"
@@ -501,15 +502,19 @@ const tdn::lua::LibEntry entries[] = {
     {"dylib_set_message", entry<tdn_utils_dylib_set_message, current_window, in_i32, in_name, out_i32>},
     {"dylib_get_message", answer<tdn_utils_dylib_get_message, current_window, in_i32>},
     {"network_message_pop", tdn::lua_shared::network_message_pop},
-    {"font_bm_create", neutral<"i">},
-    {"font_bm_create_from_dynlib", neutral<"i">},
-    {"font_bm_get_charset_texture", neutral<"i">},
-    {"font_bm_set_scale", tdn::lua_font::l_set_scale},
-    {"font_bm_draw_text_2d", nothing},
-    {"font_bm_draw_text_3d", nothing},
-    {"font_bm_draw_reset", nothing},
-    {"font_bm_update", nothing},
-    {"font_bm_render", nothing},
+    {"font_bm_create", entry<tdn_utils_bm_font_create, current_window, out_i32, in_name, in_name, in_flag>},
+    {"font_bm_create_from_dynlib",
+     entry<tdn_utils_bm_font_create_from_dynlib, current_window, in_name, in_flag, in_name, out_i32>},
+    {"font_bm_get_charset_texture",
+     entry<tdn_utils_bm_font_get_charset_texture, current_window, in_i32, out_i32>},
+    {"font_bm_set_scale", tdn::lua_font::l_set_scale},  // same as td_font.set_scale
+    {"font_bm_draw_text_2d", entry<tdn_utils_bm_font_draw_text_2d, current_window, in_i32, in_i32, in_i32,
+                                   in_f32, in_f32, in_f32, in_f32, in_name>},
+    {"font_bm_draw_text_3d", entry<tdn_utils_bm_font_draw_text_3d, current_window, in_i32, in_f32, in_f32,
+                                   in_f32, in_f32, in_f32, in_f32, in_f32, in_name>},
+    {"font_bm_draw_reset", entry<tdn_utils_bm_font_draw_reset, current_window, in_i32>},
+    {"font_bm_update", entry<tdn_utils_bm_font_update, current_window, in_i32, in_i32>},
+    {"font_bm_render", entry<tdn_utils_bm_font_render, current_window, in_i32>},
     {"renderer_getptr", entry<TDN_C_Utils_GetRendererPtr, current_window, out<void*>>},
     {"render_window_getptr", entry<TDN_C_Utils_GetRenderWindowPtr, current_window, out<void*>>},
     {nullptr, nullptr},

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "engine/data_buffers.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
 #include "engine/window3d.h"
@@ -97,7 +99,13 @@ bool arg_frame_flag(lua_State* L, int index) {
     }
 }
 
-const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+namespace {
+// The text rules' one formatter into a zeroed buffer: strings as they are, numbers "%f" of the
+// single-precision value (cut to the buffer), nil and booleans as the rule says, anything else (an
+// absent value too) `other`. A null `boolean` formats booleans by the integer rule.
+const char* formatted_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes], const char* nil,
+                           const char* boolean, const char* other) {
+    std::memset(buffer, 0, sizeof(buffer));
     switch (lua_type(L, index)) {
         case LUA_TSTRING:
             return lua_tolstring(L, index, nullptr);
@@ -106,10 +114,27 @@ const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
             std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(arg_float(L, index)));
             return buffer;
         case LUA_TNIL:
-            return "[nil]";
+            return nil;
+        case LUA_TBOOLEAN:
+            if (boolean) return boolean;
+            std::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(arg_int(L, index)));
+            return buffer;
         default:
-            return "[_NOT_ALLOWED_]";
+            return other;
     }
+}
+}  // namespace
+
+const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+    return formatted_text(L, index, buffer, "[nil]", "[_NOT_ALLOWED_]", "[_NOT_ALLOWED_]");
+}
+
+const char* arg_plain_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+    return formatted_text(L, index, buffer, "nil", nullptr, "");
+}
+
+const char* arg_utils_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]) {
+    return formatted_text(L, index, buffer, "nil", nullptr, "[_NOT_ALLOWED_]");
 }
 
 const char* arg_name(lua_State* L, int index) {
@@ -121,9 +146,32 @@ void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
 
 bool pointer_holds(lua_State* L, int index, u64 size, const char* entry) {
     if (lua_type(L, index) != LUA_TUSERDATA || size <= lua_rawlen(L, index)) return true;
-    fail_as(CallSite::current(), entry, "%llu bytes from a block of %llu", static_cast<unsigned long long>(size),
-            static_cast<unsigned long long>(lua_rawlen(L, index)));
+    fail_as(CallSite::current(), entry, "%llu bytes from a block of %llu",
+            static_cast<unsigned long long>(size), static_cast<unsigned long long>(lua_rawlen(L, index)));
     return false;
+}
+
+const void* arg_data_range(lua_State* L, int index, u64 offset, u64 width, const char* entry) {
+    const void* address = lua_touserdata(L, index);
+    const unsigned long long o = offset, w = width;
+    switch (lua_type(L, index)) {
+        case LUA_TLIGHTUSERDATA:
+            if (address && data_buffer_range(engine_kernel(), address, offset, width)) return address;
+            fail_as(CallSite::current(), entry,
+                    "argument %d does not hold %llu bytes at %llu in a live data buffer", index, w, o);
+            return nullptr;
+        case LUA_TUSERDATA: {
+            const u64 size = lua_rawlen(L, index);
+            if (address && offset <= size && width <= size - offset) return address;
+            fail_as(CallSite::current(), entry, "argument %d is a block of %llu bytes, not %llu at %llu",
+                    index, static_cast<unsigned long long>(size), w, o);
+            return nullptr;
+        }
+        default:
+            fail_as(CallSite::current(), entry, "argument %d is a %s, not a data buffer's pointer", index,
+                    luaL_typename(L, index));
+            return nullptr;
+    }
 }
 
 tdc::Node* arg_live_node(lua_State* L, int index, u32 type, const char* entry) {

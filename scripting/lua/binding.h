@@ -107,6 +107,12 @@ bool arg_frame_flag(lua_State* L, int index);
 // and any other type "[_NOT_ALLOWED_]".
 inline constexpr size_t kTextRuleBytes = 32;
 const char* arg_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]);
+// Two more text rules over the same formatter. The plain rule of td_font's 2D texts: a string; a
+// number as above; an explicit nil "nil"; a boolean "%d" of the integer rule (so "0" for both); an
+// absent value and any other type the empty text. The rule of td_utils' font texts: the same, but
+// an absent value and any other type "[_NOT_ALLOWED_]". Each zeroes the buffer first.
+const char* arg_plain_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]);
+const char* arg_utils_text(lua_State* L, int index, char (&buffer)[kTextRuleBytes]);
 // Only a value of type string; numbers and anything else are null.
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
@@ -115,6 +121,14 @@ void* arg_pointer(lua_State* L, int index);
 // false, traced under the entry's name); a light userdata, a mapped buffer among them, is taken
 // as given.
 bool pointer_holds(lua_State* L, int index, u64 size, const char* entry);
+// The data-range reader of every entry that reads `width` bytes at `offset` from a script's pointer
+// (a (pointer, size) pair): a light userdata must lie in a live data buffer that holds the range
+// (engine/data_buffers.h, data_buffer_range), a full userdata's block must hold it (as
+// pointer_holds); anything else (an integer, nil, a light userdata outside every buffer) answers
+// null with one warning under the entry's name. The answer is the pointer itself, not pointer +
+// offset. Entries that copy bytes from a light userdata copy them under data_buffer_with_range, so
+// that another thread cannot kill the buffer between the check and the copy.
+const void* arg_data_range(lua_State* L, int index, u64 offset, u64 width, const char* entry);
 // The node argument of a `_ptr` entry, read over arg_pointer: the node at that address while it
 // lives and passes tdc::Node::is_type_of (type), any live node for type 0. Since scripts can hand
 // over any userdata (a file, a socket, a node killed meanwhile), any other userdata answers null
@@ -308,6 +322,20 @@ struct in_size : kind {
     bool accepted() const { return fits; }
 };
 
+// The pointer of a (pointer, count) pair, checked by arg_data_range for the count that the next
+// argument gives (read by arg_count, which the next kind reads again), as in
+// in_data_range<"td_utils.buffer_write">, in_count. A refused range calls nothing: the entry pushes
+// its zeroed results.
+template <Literal Entry>
+struct in_data_range : kind {
+    static constexpr int reads = 1;
+    const void* value;
+    in_data_range(lua_State* L, int index)
+        : value(arg_data_range(L, index, 0, arg_count(L, index + 1), Entry.text)) {}
+    const void* arg() const { return value; }
+    bool accepted() const { return value != nullptr; }
+};
+
 template <auto V>
 struct fixed : kind {
     static_assert(!std::is_floating_point_v<decltype(V)>, "a float constant is written fixed_f32");
@@ -422,7 +450,7 @@ K make_kind(lua_State* L, int index) {
         return K{};
 }
 
-// Whether a kind took its argument; only in_size can refuse one.
+// Whether a kind took its argument; only in_size and in_data_range can refuse one.
 template <class K>
 bool accepted(const K& k) {
     if constexpr (requires { k.accepted(); })

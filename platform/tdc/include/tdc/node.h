@@ -645,10 +645,6 @@ private:
     std::map<u64, std::string> attrib_names_;
     std::atomic<bool> generic_attribs_{false};
 };
-class Font : public Node {
-public:
-    Font() : Node(NODE_TYPE_FONT) {}
-};
 // A GPU buffer owns its data object (tdc/gpu_buffer.h): one buffer object that it transfers
 // bytes to and from through the renderer that made it. Every operation answers whether it was
 // done: a transfer past the size, a missing buffer object or a renderer that refuses gives false
@@ -720,6 +716,7 @@ private:
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
 // The camera, for every user of the 3D shells.
 #include "tdc/camera.h"  // IWYU pragma: export
+#include "tdc/font.h"  // IWYU pragma: export
 // Particle systems, vertex pools and polylines.
 #include "tdc/particles.h"    // IWYU pragma: export
 #include "tdc/polyline.h"     // IWYU pragma: export

@@ -44,7 +44,7 @@ ImFont* add_font_ttf_copy(const void* bytes, size_t size, float pixel_height, co
         fail(kSite, "no font bytes, or more than %zu", kMaxFontBytes);
         return nullptr;
     }
-    if (!font_tables_within(static_cast<const u8*>(bytes), size)) {
+    if (!truetype_tables_within(static_cast<const u8*>(bytes), size)) {
         fail(kSite, "the bytes are not a single TrueType font, or a cut one");
         return nullptr;
     }
