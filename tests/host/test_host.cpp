@@ -564,6 +564,43 @@ void expect_gradient(const Image& img, GRADIENT gradient, const std::string& wha
 }
 
 // The built-in default demo in both variants and the error demo run 60 frames without a script error.
+// The text demo on both renderers: its frames move by the frame count, so the third frame of each
+// is the same picture; the text stands out of the clear colour on both, and the two agree but for
+// the box, which only OpenGL's fixed matrices draw.
+TEST_F(HostTest, TheTextDemoShowsItsTextOnBothRenderers) {
+    Image shots[2];
+    const char* renderers[2] = {"gl", "vk"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = std::string("fonts-") + renderers[i] + ".png";
+        const Result r =
+            run({"--frames", "3", "--renderer", renderers[i], "--screenshot", file, demo("fonts.xml")});
+        long frames = 0, errors = -1;
+        ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out << r.err;
+        EXPECT_EQ(errors, 0) << renderers[i] << ": " << r.err;
+        shots[i] = load_png(dir_ / file);
+        ASSERT_EQ(shots[i].width, 960) << renderers[i];
+        ASSERT_EQ(shots[i].height, 540) << renderers[i];
+    }
+    const Rgba clear{20, 20, 31, 255};
+    for (const Image& img : shots) {
+        // The title's row, across its measured width: some of it is bright text.
+        int bright = 0;
+        for (int x = 360; x < 600; ++x)
+            if (img.at(x, 47)[0] > 200) ++bright;
+        EXPECT_GT(bright, 20) << "the title's strokes";
+        expect_near(img.at(5, 5), clear, "the clear colour");
+    }
+    size_t agree = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x) {
+            bool close = true;
+            for (int c = 0; c < 3; ++c)
+                close = close && std::abs(shots[0].at(x, y)[c] - shots[1].at(x, y)[c]) <= 8;
+            agree += close ? 1 : 0;
+        }
+    EXPECT_GE(static_cast<double>(agree), 0.98 * 960 * 540) << agree << " pixels agree";
+}
+
 TEST_F(HostTest, TheBuiltInDemosRunSixtyFramesWithoutAScriptError) {
     struct Case {
         std::vector<std::string> args;

@@ -50,8 +50,7 @@ TEST_F(FontVkTest, TextOnVulkanMatchesFreeTypeAndOpenGl) {
     tdn::Window3d* vk = add_vk_window(kWidth, kHeight, true);
     ASSERT_NE(vk, nullptr);
     tdc::PresentedImage vk_image;
-    if (!draw(vk, &vk_image))
-        GTEST_SKIP() << "the Vulkan renderer has no overlay draw yet: the text cannot be drawn on it";
+    ASSERT_TRUE(draw(vk, &vk_image)) << "the text drawn on Vulkan";
     const ft_reference::Image drawn = fonts_test::presented_coverage(vk_image);
     ft_reference::Face face(kDejaVu, 32);
     std::string why;
