@@ -143,14 +143,17 @@ bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject&
         return false;
     const VkDeviceFunctions& fn = p.device->fn();
     if (p.vertex_binding && layout.attribute_count) {
-        std::vector<VkBuffer> handles;
-        std::vector<VkDeviceSize> offsets;
+        VkBuffer handles[kMaxVertexAttributes];
+        VkDeviceSize offsets[kMaxVertexAttributes];
         for (u32 i = 0; i < layout.attribute_count; ++i) {
-            handles.push_back(buffers_.handle(layout.attributes[i].buffer));
-            offsets.push_back(layout.attributes[i].offset);
-            retire_.use(cb, vk_object_key(handles.back()));
+            // Attributes interleaved in one buffer are looked up once.
+            const BufferObject* buffer = layout.attributes[i].buffer;
+            const bool same = i > 0 && buffer == layout.attributes[i - 1].buffer;
+            handles[i] = same ? handles[i - 1] : buffers_.handle(buffer);
+            offsets[i] = layout.attributes[i].offset;
+            if (!same) retire_.use(cb, vk_object_key(handles[i]));
         }
-        fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles.data(), offsets.data());
+        fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles, offsets);
     }
     if (indexed) {
         const VkBuffer index = buffers_.handle(layout.index_buffer);
