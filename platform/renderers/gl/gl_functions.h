@@ -199,9 +199,6 @@
     X(glGetProgramResourceIndex)      \
     X(glClipControl)                  \
     X(glCopyImageSubData)             \
-    X(glGenVertexArrays)              \
-    X(glDeleteVertexArrays)           \
-    X(glBindVertexArray)              \
     X(glBindVertexBuffer)             \
     X(glVertexAttribFormat)           \
     X(glVertexAttribBinding)          \
