@@ -79,16 +79,29 @@ bool same_shape(const VertexLayout& a, const VertexLayout& b) {
 }  // namespace
 
 bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
+    return set_kept_vertex_layout(layout, nullptr);
+}
+
+bool VkRenderer::set_kept_vertex_layout(const VertexLayout* layout, BufferObjectLedger::CheckedLayout* kept) {
     VkRenderWindow* w = current_window("set_vertex_layout");
     if (!w) return false;
-    const char* why = layout ? check_vertex_layout(*layout) : nullptr;
-    if (!why && layout) why = buffers_.ledger().check_layout_buffers(*layout, get_context_group());
-    if (why) {
-        tracef_error("Vulkan renderer: set_vertex_layout: %s", why);
-        return false;
+    if (!layout) {
+        w->has_vertex_layout_ = false;
+        w->vertex_layout_ = VertexLayout{};
+        return true;
     }
-    w->has_vertex_layout_ = layout != nullptr;
-    w->vertex_layout_ = layout ? *layout : VertexLayout{};
+    // A kept layout whose buffers are as they were when it was checked needs no check again.
+    const u32 group = get_context_group();
+    if (!kept || !buffers_.ledger().still_checked(*kept, group)) {
+        const char* why = check_vertex_layout(*layout);
+        if (!why) why = buffers_.ledger().check_layout_buffers(*layout, group, kept);
+        if (why) {
+            tracef_error("Vulkan renderer: set_vertex_layout: %s", why);
+            return false;
+        }
+    }
+    w->has_vertex_layout_ = true;
+    w->vertex_layout_ = *layout;
     return true;
 }
 
