@@ -76,6 +76,36 @@ BuiltInFeed built_in_of(const VertexAttribute& a) {
     }
 }
 
+// The client states of the built-in arrays, by BuiltIn.
+constexpr GLenum kClientStates[] = {0, GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
+                                    GL_TEXTURE_COORD_ARRAY};
+
+// Points the built-in array the attribute feeds at its elements in the bound array buffer. The
+// built-in arrays read fewer components than some attributes hold: the stride is always given,
+// never left for them to derive.
+void point_built_in(const GlFunctions& gl, const VertexAttribute& a, const BuiltInFeed& feed) {
+    const GLenum type = a.type == VERTEX_COMPONENT_U8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
+    const auto step = static_cast<GLsizei>(vertex_attribute_stride(a));
+    const void* at = gl_offset(a.offset);
+    switch (feed.array) {
+        case BUILT_IN_VERTEX:
+            gl.glVertexPointer(feed.components, type, step, at);
+            break;
+        case BUILT_IN_NORMAL:
+            gl.glNormalPointer(type, step, at);
+            break;
+        case BUILT_IN_COLOR:
+            gl.glColorPointer(feed.components, type, step, at);
+            break;
+        case BUILT_IN_TEXCOORD0:
+            gl.glClientActiveTexture(GL_TEXTURE0);
+            gl.glTexCoordPointer(feed.components, type, step, at);
+            break;
+        case BUILT_IN_NONE:
+            break;
+    }
+}
+
 // Enables the layout's arrays for one draw and disables them again.
 class EnabledArrays {
 public:
@@ -116,30 +146,10 @@ private:
         gl_.glVertexAttribDivisor(a.location, a.divisor);
         generic_ |= 1u << a.location;
         const BuiltInFeed feed = built_in_of(a);
-        // The built-in arrays read fewer components than some attributes hold: the stride is
-        // always given, never left for them to derive.
-        const auto step = static_cast<GLsizei>(vertex_attribute_stride(a));
-        switch (feed.array) {
-            case BUILT_IN_VERTEX:
-                gl_.glEnableClientState(GL_VERTEX_ARRAY);
-                gl_.glVertexPointer(feed.components, type, step, at);
-                break;
-            case BUILT_IN_NORMAL:
-                gl_.glEnableClientState(GL_NORMAL_ARRAY);
-                gl_.glNormalPointer(type, step, at);
-                break;
-            case BUILT_IN_COLOR:
-                gl_.glEnableClientState(GL_COLOR_ARRAY);
-                gl_.glColorPointer(feed.components, type, step, at);
-                break;
-            case BUILT_IN_TEXCOORD0:
-                gl_.glClientActiveTexture(GL_TEXTURE0);
-                gl_.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                gl_.glTexCoordPointer(feed.components, type, step, at);
-                break;
-            case BUILT_IN_NONE:
-                return;
-        }
+        if (feed.array == BUILT_IN_NONE) return;
+        if (feed.array == BUILT_IN_TEXCOORD0) gl_.glClientActiveTexture(GL_TEXTURE0);
+        gl_.glEnableClientState(kClientStates[feed.array]);
+        point_built_in(gl_, a, feed);
         built_in_ |= 1u << feed.array;
     }
 
@@ -221,8 +231,6 @@ u32 fill_own_arrays(const GlFunctions& gl, GlOwnArrays& own, const VertexLayout&
             own.divisors[b] = bindings[b].divisor;
         }
     }
-    static constexpr GLenum kClientStates[] = {0, GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
-                                               GL_TEXTURE_COORD_ARRAY};
     if (built_ins) {
         GLint array_before = 0;
         gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_before);
@@ -230,27 +238,8 @@ u32 fill_own_arrays(const GlFunctions& gl, GlOwnArrays& own, const VertexLayout&
             const VertexAttribute& a = layout.attributes[i];
             const BuiltInFeed feed = built_in_of(a);
             if (!(built_ins & (1u << feed.array))) continue;
-            const GLenum type = a.type == VERTEX_COMPONENT_U8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
-            const auto step = static_cast<GLsizei>(vertex_attribute_stride(a));
-            const void* at = gl_offset(a.offset);
             gl.glBindBuffer(GL_ARRAY_BUFFER, a.buffer->get_name());
-            switch (feed.array) {
-                case BUILT_IN_VERTEX:
-                    gl.glVertexPointer(feed.components, type, step, at);
-                    break;
-                case BUILT_IN_NORMAL:
-                    gl.glNormalPointer(type, step, at);
-                    break;
-                case BUILT_IN_COLOR:
-                    gl.glColorPointer(feed.components, type, step, at);
-                    break;
-                case BUILT_IN_TEXCOORD0:
-                    gl.glClientActiveTexture(GL_TEXTURE0);
-                    gl.glTexCoordPointer(feed.components, type, step, at);
-                    break;
-                case BUILT_IN_NONE:
-                    break;
-            }
+            point_built_in(gl, a, feed);
         }
         gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array_before));
     }

@@ -323,28 +323,11 @@ bool BufferObjectLedger::knows(u32 group, u32 name) const {
     return std::any_of(from, to, [&](const auto& q) { return q.second == name; });
 }
 
-const char* BufferObjectLedger::layout_refusal(const VertexLayout& layout, u32 group) const {
-    for (u32 i = 0; i < layout.attribute_count; ++i) {
-        const VertexAttribute& a = layout.attributes[i];
-        const Entry* e = entry_of(a.buffer, a.ledger_slot);
-        if (const char* why = refusal(e, a.buffer, group)) return why;
-        if (e->target != BUFFER_OBJECT_TARGET_VERTEX)
-            return "an attribute reads a buffer that is not a vertex buffer";
-    }
-    if (layout.index_buffer) {
-        const Entry* e = entry_of(layout.index_buffer, layout.index_ledger_slot);
-        if (const char* why = refusal(e, layout.index_buffer, group)) return why;
-        if (e->target != BUFFER_OBJECT_TARGET_INDEX) return "the index buffer is not an index buffer";
-    }
-    return nullptr;
-}
-
-const char* BufferObjectLedger::check_layout_buffers(const VertexLayout& layout, u32 group,
-                                                     CheckedLayout* checked) const {
-    std::lock_guard lock(mutex_);
-    if (!checked) return layout_refusal(layout, group);
-    // The checks of layout_refusal, keeping each buffer's entry once and what the arrays hold.
-    CheckedLayout& c = *checked;
+const char* BufferObjectLedger::layout_refusal(const VertexLayout& layout, u32 group,
+                                               CheckedLayout* checked) const {
+    // With `checked`, each buffer's entry is kept once, with what the arrays hold.
+    CheckedLayout none;
+    CheckedLayout& c = checked ? *checked : none;
     c.group = 0;
     c.buffers = 0;
     c.index_slot = kNoLedgerSlot;
@@ -353,7 +336,7 @@ const char* BufferObjectLedger::check_layout_buffers(const VertexLayout& layout,
     const Entry* last = nullptr;
     auto keep = [&](const Entry* e) {
         const u32 slot = static_cast<u32>(e - slots_.data());
-        if (e != last) {
+        if (checked && e != last) {
             last = e;
             for (u32 i = 0; i < c.buffers; ++i)
                 if (c.seen[i].slot == slot) return slot;
@@ -383,6 +366,12 @@ const char* BufferObjectLedger::check_layout_buffers(const VertexLayout& layout,
     }
     c.group = group;
     return nullptr;
+}
+
+const char* BufferObjectLedger::check_layout_buffers(const VertexLayout& layout, u32 group,
+                                                     CheckedLayout* checked) const {
+    std::lock_guard lock(mutex_);
+    return layout_refusal(layout, group, checked);
 }
 
 u64 BufferObjectLedger::next_stamp() { return g_stamps.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -416,29 +405,17 @@ bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool 
     std::lock_guard lock(mutex_);
     // Buffers unchanged since the layout's check are live, of the group and not mapped, and hold
     // what the check found; otherwise each is looked at again.
+    CheckedLayout found;
     const bool known = checked && unchanged(*checked, group);
     if (!known)
-        if (const char* refused = layout_refusal(layout, group)) {
+        if (const char* refused = layout_refusal(layout, group, &found)) {
             *why = refused;
             return false;
         }
     if (count == 0 || instances == 0) return true;  // reads nothing
-    u64 vertices = kNoLimit;
-    u64 instance_limit = kNoLimit;
-    if (known) {
-        vertices = checked->vertices;
-        instance_limit = checked->instances;
-    } else {
-        for (u32 i = 0; i < layout.attribute_count; ++i) {
-            const VertexAttribute& a = layout.attributes[i];
-            const u64 n = elements_in(a, entry_of(a.buffer, a.ledger_slot)->size);
-            if (a.divisor == 0)
-                vertices = std::min(vertices, n);
-            else
-                instance_limit =
-                    std::min(instance_limit, n > kNoLimit / a.divisor ? kNoLimit : n * a.divisor);
-        }
-    }
+    const CheckedLayout& c = known ? *checked : found;
+    const u64 vertices = c.vertices;
+    const u64 instance_limit = c.instances;
     if (instances > instance_limit) {
         *why = "the draw reads " + std::to_string(instances) + " instances; the arrays hold " +
                std::to_string(instance_limit);
@@ -450,8 +427,7 @@ bool BufferObjectLedger::check_draw(const VertexLayout& layout, u32 group, bool 
             *why = "the layout has no index buffer";
             return false;
         }
-        Entry& e =
-            known ? slots_[checked->index_slot] : *entry_of(layout.index_buffer, layout.index_ledger_slot);
+        Entry& e = slots_[c.index_slot];
         const u32 bytes = layout.index_bits / 8;
         if (bytes != 2 && bytes != 4) {
             *why = "the indices are neither 16- nor 32-bit";

@@ -238,7 +238,9 @@ private:
     }
     // Why the buffer is not one the group may use; the lock is held.
     const char* refusal(const Entry* e, const BufferObject* buffer, u32 group) const;
-    const char* layout_refusal(const VertexLayout& layout, u32 group) const;
+    // Why the layout's buffers cannot be used (check_layout_buffers), keeping what was found in
+    // `checked` when given; the lock is held.
+    const char* layout_refusal(const VertexLayout& layout, u32 group, CheckedLayout* checked = nullptr) const;
     // Whether every buffer of `checked` is as it was when checked, in the same group; the lock
     // is held.
     bool unchanged(const CheckedLayout& checked, u32 group) const;
