@@ -315,6 +315,19 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
     const u32 bytes = layout.index_bits / 8;
     const GLenum index_type = bytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const void* index_at = gl_offset(static_cast<u64>(first) * bytes);
+    // Indexed, the index buffer is bound as the element buffer.
+    auto issue = [&] {
+        if (!indexed) {
+            if (instances == 1)
+                gl.glDrawArrays(mode, static_cast<GLint>(first), n);
+            else
+                gl.glDrawArraysInstanced(mode, static_cast<GLint>(first), n, times);
+        } else if (instances == 1) {
+            gl.glDrawElements(mode, n, index_type, index_at);
+        } else {
+            gl.glDrawElementsInstanced(mode, n, index_type, index_at, times);
+        }
+    };
     if (layout.attribute_count > 0 && has_own_arrays(gl, w->version_major_, w->version_minor_)) {
         GlOwnArrays& own = w->draw_.own;
         if (!own.vao) gl.glGenVertexArrays(1, &own.vao);
@@ -322,19 +335,9 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
         gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &arrays_before);
         gl.glBindVertexArray(own.vao);
         const u32 built_ins = fill_own_arrays(gl, own, layout, programs_.current_arrays_read());
-        if (!indexed) {
-            if (instances == 1)
-                gl.glDrawArrays(mode, static_cast<GLint>(first), n);
-            else
-                gl.glDrawArraysInstanced(mode, static_cast<GLint>(first), n, times);
-        } else {
-            // The element binding is the vertex array object's own.
-            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.index_buffer->get_name());
-            if (instances == 1)
-                gl.glDrawElements(mode, n, index_type, index_at);
-            else
-                gl.glDrawElementsInstanced(mode, n, index_type, index_at, times);
-        }
+        // The element binding is the vertex array object's own.
+        if (indexed) gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.index_buffer->get_name());
+        issue();
         gl.glBindVertexArray(static_cast<GLuint>(arrays_before));
         if (built_ins & (1u << BUILT_IN_COLOR))
             gl.glColor4fv(w->draw_.colour);  // left undefined by the array
@@ -350,21 +353,13 @@ bool GlDraws::draw(const char* operation, bool indexed, u32 primitive, u32 first
                 indexed ? ", indexed" : "");
             return false;
         }
-        if (!indexed) {
-            if (instances == 1)
-                gl.glDrawArrays(mode, static_cast<GLint>(first), n);
-            else
-                gl.glDrawArraysInstanced(mode, static_cast<GLint>(first), n, times);
-        } else {
-            GLint element_before = 0;
+        GLint element_before = 0;
+        if (indexed) {
             gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element_before);
             gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.index_buffer->get_name());
-            if (instances == 1)
-                gl.glDrawElements(mode, n, index_type, index_at);
-            else
-                gl.glDrawElementsInstanced(mode, n, index_type, index_at, times);
-            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(element_before));
         }
+        issue();
+        if (indexed) gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(element_before));
     }
     if (const GLenum e = gl.glGetError(); e != GL_NO_ERROR) {
         LogMgr::get().tracef_error("GL renderer: %s: the draw failed (GL error 0x%x)", operation, e);
