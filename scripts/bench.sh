@@ -3,7 +3,8 @@
 # timed in the same run, beside its target. Extra arguments go to both benchmark programs
 # (e.g. --benchmark_min_time=1). The raw results stay in build/release/bench/*.json.
 # BENCH_JOBS sets the build's parallel jobs (default: every core); HOST_FRAMES the frames of each
-# host-against-EGL run (default 3000; 0 leaves that comparison out).
+# host-against-EGL run of bench/quad.xml (default 3000; 0 leaves out that comparison and those of
+# the other scenes of bench/, whose frame counts are their own).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -24,11 +25,31 @@ if [ "$frames" -gt 0 ]; then
     done
     cat "$out/host_frame.txt" >&2
 fi
-python3 - "$out/host_frame.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" "$out/command_list_bench.json" <<'PY'
+# The scenes of bench/ drawn by the host against the same drawing by egl_frame alone, three runs
+# of each in turn; the 1,000 objects also on the Vulkan renderer, against the host's OpenGL frame.
+: >"$out/scene_frames.txt"
+if [ "$frames" -gt 0 ]; then
+    for _ in 1 2 3; do
+        for scene in objects:1000 mesh:60 particles:500; do
+            name="${scene%%:*}" count="${scene##*:}"
+            printf '%s gl ' "$name" >>"$out/scene_frames.txt"
+            "$root/build/release/host/tordane" --frames "$count" "$root/bench/$name.xml" | tail -n 1 >>"$out/scene_frames.txt"
+            if [ "$name" = objects ]; then
+                printf '%s vk ' "$name" >>"$out/scene_frames.txt"
+                "$root/build/release/host/tordane" --renderer vk --frames "$count" "$root/bench/$name.xml" |
+                    tail -n 1 >>"$out/scene_frames.txt"
+            fi
+            printf '%s egl ' "$name" >>"$out/scene_frames.txt"
+            "$out/egl_frame" "$name" "$count" >>"$out/scene_frames.txt"
+        done
+    done
+    cat "$out/scene_frames.txt" >&2
+fi
+python3 - "$out/host_frame.txt" "$out/scene_frames.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" "$out/command_list_bench.json" <<'PY'
 import json, re, statistics, sys
 
 runs = {}
-for path in sys.argv[2:]:
+for path in sys.argv[3:]:
     # A program whose benchmarks the filter left out writes an empty file.
     try:
         results = json.load(open(path))
@@ -134,6 +155,24 @@ for text in open(sys.argv[1]):
 if fps["tordane"] and fps["egl_frame"]:
     line("host frame against bare EGL (bench/quad.xml)", 1 / statistics.median(fps["tordane"]),
          1 / statistics.median(fps["egl_frame"]), 1.05)
+scene_fps = {}
+for text in open(sys.argv[2]):
+    m = re.match(r"(\w+) (gl|vk|egl) (?:tordane|egl_frame): .* ([0-9.]+) fps average", text)
+    if m:
+        scene_fps.setdefault((m.group(1), m.group(2)), []).append(float(m.group(3)))
+def frame_time(scene, side):
+    rates = scene_fps.get((scene, side))
+    return 1 / statistics.median(rates) if rates else None
+for label, scene, side, base, target in (
+        ("1,000 objects against bare EGL (GL)", "objects", "gl", "egl", 1.3),
+        ("1,000 objects on Vulkan against GL", "objects", "vk", "gl", 1.0),
+        ("mesh of 1,000,000 triangles against bare EGL", "mesh", "gl", "egl", 1.1),
+        ("100,000 particles against bare EGL", "particles", "gl", "egl", 1.3)):
+    a, b = frame_time(scene, side), frame_time(scene, base)
+    if a and b:
+        line(label, a, b, target)
+    else:
+        print(f"{label:44} {'-':>10} {'-':>10} {'-':>7} {'<=' + str(target):>7}  not run")
 m = runs.get("Memory/scene_100000_records")
 if m:
     print(f"memory: peak resident {m['peak_rss_kb'] / 1024:.1f} MiB with 100,000 records, "

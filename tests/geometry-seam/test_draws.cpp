@@ -410,6 +410,62 @@ TEST_P(SeamTest, RewrittenIndicesAreCheckedAtTheNextDraw) {
     EXPECT_TRUE(r->draw_indexed(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
 }
 
+// A layout its caller keeps (a mesh's GPU copy) is not checked again while its buffers stay as
+// they were; once one is written, mapped, freed or its slot given to another buffer, it is.
+TEST_P(SeamTest, KeptLayoutIsCheckedAgainOnceItsBuffersChange) {
+    tdc::Renderer* r = backend_->add_renderer();
+    tdc::RenderWindow* a = backend_->open(r);
+    auto positions = make_buffer(*r, kVertex, std::vector<float>{-1, -1, 1, -1, 0, 1});
+    auto indices = make_buffer(*r, kIndex, std::vector<u32>{0, 1, 2});
+    tdc::VertexLayout l;
+    l.add({.location = 0, .components = 2, .buffer = positions.get()});
+    l.attributes[0].ledger_slot = positions->ledger_slot();
+    l.index_buffer = indices.get();
+    l.index_bits = 32;
+    l.index_ledger_slot = indices->ledger_slot();
+    tdc::BufferObjectLedger::CheckedLayout kept;
+    auto drawn = [&](u32 first, u32 count) {
+        return r->set_kept_vertex_layout(&l, &kept) &&
+               r->draw_indexed(tdc::PRIMITIVE_TRIANGLES, first, count, 1);
+    };
+    ASSERT_TRUE(drawn(0, 3));
+    ASSERT_TRUE(drawn(0, 3));  // from what was kept
+
+    Traces traces;
+    const u32 past = 3;
+    ASSERT_TRUE(r->buffer_upload(indices.get(), 4, 4, &past));
+    EXPECT_FALSE(drawn(0, 3));
+    EXPECT_TRUE(traces.contains("reads vertex 3")) << traces.all();
+    const u32 back = 1;
+    ASSERT_TRUE(r->buffer_upload(indices.get(), 4, 4, &back));
+    EXPECT_TRUE(drawn(0, 3));
+
+    ASSERT_NE(r->buffer_map(positions.get(), 0, 8, tdc::BUFFER_ACCESS_READ), nullptr);
+    EXPECT_FALSE(drawn(0, 3));
+    EXPECT_TRUE(traces.contains("is mapped")) << traces.all();
+    ASSERT_TRUE(r->buffer_unmap(positions.get()));
+    EXPECT_TRUE(drawn(0, 3));
+
+    backend_->open(r);  // another context group
+    EXPECT_FALSE(drawn(0, 3));
+    EXPECT_TRUE(traces.contains("another context group")) << traces.all();
+    ASSERT_TRUE(r->make_current(a, true));
+    EXPECT_TRUE(drawn(0, 3));
+
+    // A slot that names another buffer is only a hint: the buffer is found by its address.
+    tdc::VertexLayout hinted = l;
+    hinted.attributes[0].ledger_slot = indices->ledger_slot();
+    tdc::BufferObjectLedger::CheckedLayout other;
+    EXPECT_TRUE(r->set_kept_vertex_layout(&hinted, &other));
+    EXPECT_TRUE(r->draw_indexed(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+
+    // The positions go after the layout was set: its next draw is refused.
+    ASSERT_TRUE(drawn(0, 3));
+    positions.reset();
+    EXPECT_FALSE(r->draw_indexed(tdc::PRIMITIVE_TRIANGLES, 0, 3, 1));
+    EXPECT_TRUE(traces.contains("not a live buffer object")) << traces.all();
+}
+
 GLfloat gl_float(GLenum name) {
     GLfloat v[4] = {};
     tdc::gl_current_functions()->glGetFloatv(name, v);

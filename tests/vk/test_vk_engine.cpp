@@ -191,6 +191,8 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
                    "for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 0, 1, 0, 1) end\n"
                    "prog = td_node.getid('quad_prog')\ngl_prog = td_node.getid('gl_prog')\n");
     add_lua_script("frame_scene", tdn::SCRIPT_RUN_MODE_FRAME,
+                   "n = (n or 0) + 1\n"
+                   "if n == 4 then for v = 0, 3 do td_mesh.set_vertex_color(quad, v, 1, 1, 0, 1) end end\n"
                    "td_renderer.clear_color_buffer(0, 0, 1, 1)\n"
                    "td_gpu_program.bind(gl_prog)\ntd_object.render(quad)\n"
                    "td_gpu_program.bind(prog)\ntd_object.render(quad)\n"
@@ -204,6 +206,10 @@ TEST_F(VkEngineTest, SceneMeshesDrawWithTheBoundProgramInTheFramesPass) {
     EXPECT_EQ(pixel(img, 9, 9), kGreen);
     EXPECT_EQ(pixel(img, 2, 2), kBlue);
     EXPECT_EQ(pixel(img, 29, 29), kBlue);
+
+    // New colours: the mesh's copy is made again, its buffers in the slots of those it lets go.
+    ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(w->id), 1.0f / 60.0f));
+    EXPECT_EQ(pixel(presented(w), 16, 16), (Rgba{255, 255, 0, 255}));
 
     // A live edit of the pixel stage: the next frame draws with a pipeline of the new build.
     const std::string red =

@@ -25,6 +25,9 @@ std::unordered_map<u32, u32>& live_groups() {
     return *m;
 }
 std::atomic<u64> next_serial{1};
+// Counts the windows that went: a thread's window checked since the last one went is still live.
+std::atomic<u64> removals{0};
+constexpr u64 kUnchecked = ~u64{0};
 
 // Set in a holder's thread id while it holds a context for one operation only.
 constexpr u32 kBorrowed = 0x80000000u;
@@ -33,6 +36,7 @@ constexpr u32 kBorrowWaitMs = 1000;
 struct CurrentWindow {
     GlRenderWindow* window = nullptr;
     u64 serial = 0;
+    u64 checked = kUnchecked;  // the count of removals when the window was last found live
 };
 thread_local CurrentWindow t_current;
 
@@ -51,9 +55,14 @@ GlRenderWindow::~GlRenderWindow() {
 
 GlRenderWindow* GlBinding::current() {
     if (!t_current.window) return nullptr;
+    const u64 gone = removals.load(std::memory_order_acquire);
+    if (t_current.checked == gone) return t_current.window;
     std::lock_guard lock(live_mutex());
     auto it = live_windows().find(t_current.window);
-    if (it == live_windows().end() || it->second != t_current.serial) t_current = {};
+    if (it == live_windows().end() || it->second != t_current.serial)
+        t_current = {};
+    else
+        t_current.checked = gone;
     return t_current.window;
 }
 
@@ -73,6 +82,7 @@ void GlBinding::add_live(GlRenderWindow* w) {
 void GlBinding::remove_live(GlRenderWindow* w) {
     std::lock_guard lock(live_mutex());
     if (live_windows().erase(w) == 0) return;
+    removals.fetch_add(1, std::memory_order_acq_rel);
     auto group = live_groups().find(w->share_group_);
     if (group != live_groups().end() && --group->second == 0) live_groups().erase(group);
 }
@@ -111,7 +121,7 @@ GlBinding::Result GlBinding::try_bind(GlRenderWindow* w, bool borrow, u32* holde
         return Result::failed;
     }
     if (before) before->bound_thread_.store(0);
-    t_current = {w, w->serial_};
+    t_current = {w, w->serial_, kUnchecked};
     return Result::bound;
 }
 

@@ -105,6 +105,7 @@
     X(glIsEnabled)                \
     X(glBindAttribLocation)       \
     X(glGetAttribLocation)        \
+    X(glGetActiveAttrib)          \
     X(glCreateShader)             \
     X(glShaderSource)             \
     X(glCompileShader)            \
@@ -197,7 +198,11 @@
     X(glGetActiveUniformsiv)          \
     X(glGetProgramResourceIndex)      \
     X(glClipControl)                  \
-    X(glCopyImageSubData)
+    X(glCopyImageSubData)             \
+    X(glBindVertexBuffer)             \
+    X(glVertexAttribFormat)           \
+    X(glVertexAttribBinding)          \
+    X(glVertexBindingDivisor)
 
 namespace tdc {
 

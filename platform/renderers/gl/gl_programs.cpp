@@ -23,6 +23,62 @@ GLenum stage_of(u32 type) {
 
 void delete_program(const GlFunctions& gl, u32 name) { gl.glDeleteProgram(name); }
 
+// Locations an attribute of the type takes, one per matrix column.
+GLint locations_of(GLenum type) {
+    switch (type) {
+        case GL_FLOAT_MAT2:
+        case GL_FLOAT_MAT2x3:
+        case GL_FLOAT_MAT2x4:
+        case GL_DOUBLE_MAT2:
+        case GL_DOUBLE_MAT2x3:
+        case GL_DOUBLE_MAT2x4:
+            return 2;
+        case GL_FLOAT_MAT3:
+        case GL_FLOAT_MAT3x2:
+        case GL_FLOAT_MAT3x4:
+        case GL_DOUBLE_MAT3:
+        case GL_DOUBLE_MAT3x2:
+        case GL_DOUBLE_MAT3x4:
+            return 3;
+        case GL_FLOAT_MAT4:
+        case GL_FLOAT_MAT4x2:
+        case GL_FLOAT_MAT4x3:
+        case GL_DOUBLE_MAT4:
+        case GL_DOUBLE_MAT4x2:
+        case GL_DOUBLE_MAT4x3:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+// The arrays among the linked program's active attributes.
+GlPrograms::ArraysRead arrays_read_by(const GlFunctions& gl, GLuint program) {
+    static constexpr const char* kNames[] = {"gl_Vertex", "gl_Normal", "gl_Color", "gl_MultiTexCoord0"};
+    GLint count = 0;
+    gl.glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    GlPrograms::ArraysRead read{0, 0};
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        gl.glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+        if (std::strncmp(name, "gl_", 3) == 0) {
+            for (u32 b = 0; b < std::size(kNames); ++b)
+                if (std::strcmp(name, kNames[b]) == 0) read.built_ins |= 1u << b;
+            continue;
+        }
+        // A name that does not locate (one longer than the buffer) makes every location count.
+        const GLint location = gl.glGetAttribLocation(program, name);
+        if (location < 0) return {};
+        const GLint taken = locations_of(type) * std::max(size, 1);
+        for (GLint l = location; l < location + taken && l < 32; ++l) read.generic |= 1u << l;
+    }
+    return read;
+}
+
+u64 packed(const GlPrograms::ArraysRead& read) { return u64{read.built_ins} << 32 | read.generic; }
+
 // The stage's shader object, or 0 with the driver's message in `log` (or why the stage was not
 // even tried, with `refused` set).
 GLuint compile_stage(const GlFunctions& gl, bool mesh_shaders, u32 type, const char* source, std::string* log,
@@ -183,7 +239,9 @@ bool GlPrograms::link(const GlRenderWindow& w, const StageTexts& texts, GpuProgr
 }
 
 bool GlPrograms::store(const GlRenderWindow& w, GpuProgramData* data, u32 program) {
+    const ArraysRead read = program ? arrays_read_by(w.gl_, program) : ArraysRead{};
     std::lock_guard lock(mutex_);
+    arrays_read_[data->get_id()] = read;
     programs_.store(data->get_id(), w, program, delete_program);
     return true;
 }
@@ -230,6 +288,7 @@ bool GlPrograms::bind(GpuProgramData* data) {
         w->gl_.glUseProgram(0);
         current_ = nullptr;
         current_id_ = 0;
+        current_read_ = packed(ArraysRead{});
         return true;
     }
     const GroupObject* build = programs_.find(data->get_id());
@@ -248,6 +307,8 @@ bool GlPrograms::bind(GpuProgramData* data) {
     w->gl_.glUseProgram(build->name);
     current_ = data;
     current_id_ = data->get_id();
+    const auto read = arrays_read_.find(current_id_);
+    current_read_ = packed(read == arrays_read_.end() ? ArraysRead{} : read->second);
     lock.unlock();
     send_subroutines(data);
     return true;
@@ -258,11 +319,19 @@ GpuProgramData* GlPrograms::current() {
     return gpu_program_data_is_live(current_, current_id_) ? current_ : nullptr;
 }
 
+// What the context has bound: a program whose data went since stays in use until another is bound.
+GlPrograms::ArraysRead GlPrograms::current_arrays_read() const {
+    const u64 read = current_read_.load(std::memory_order_relaxed);
+    return {static_cast<u32>(read >> 32), static_cast<u32>(read)};
+}
+
 void GlPrograms::release(const GlRenderWindow* w) {
     std::lock_guard lock(mutex_);
     programs_.release(w, delete_program);
+    arrays_read_.clear();
     current_ = nullptr;
     current_id_ = 0;
+    current_read_ = packed(ArraysRead{});
 }
 
 }  // namespace tdc

@@ -3,6 +3,7 @@
 // one build per program data id, usable by the windows of that build's context group.
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +24,15 @@ public:
     // Null unbinds the program.
     bool bind(GpuProgramData* data);
     GpuProgramData* current();
+    // What the bound program reads of a draw's arrays: the compatibility context's built-in
+    // arrays (gl_Vertex, gl_Normal, gl_Color, gl_MultiTexCoord0: bits 0 to 3 of `built_ins`) and
+    // the generic locations (a bit each). Everything with no program bound, as the fixed function
+    // reads the built-in arrays and generic location 0.
+    struct ArraysRead {
+        u32 built_ins = 0xF;
+        u32 generic = ~0u;
+    };
+    ArraysRead current_arrays_read() const;
     // The uniform operations of gl_uniforms.cpp, as the renderer interface describes them.
     bool set_uniform(GpuProgramData* data, const char* name, u32 type, u32 components, u32 count,
                      const void* values);
@@ -65,8 +75,11 @@ private:
     mutable std::mutex mutex_;
     GroupObjects programs_;                                      // by program data id
     std::map<u32, std::map<std::string, i32>> attrib_bindings_;  // by program data id
+    std::map<u32, ArraysRead> arrays_read_;                      // what each build reads, by program data id
     GpuProgramData* current_ = nullptr;
     u32 current_id_ = 0;
+    // What the bound build reads, for draws without the lock: the built-in bits in the high half.
+    std::atomic<u64> current_read_{~u64{0}};
     std::set<u32> unbuilt_told_;  // programs bound without a build, warned about once
 };
 

@@ -298,6 +298,9 @@ bool GlRenderer::buffer_bind(BufferObject* buffer, bool bind) { return buffers_.
 void GlRenderer::buffer_free(BufferObject* buffer) { buffers_.free(buffer); }
 
 bool GlRenderer::set_vertex_layout(const VertexLayout* layout) { return draws_.set_vertex_layout(layout); }
+bool GlRenderer::set_kept_vertex_layout(const VertexLayout* layout, BufferObjectLedger::CheckedLayout* kept) {
+    return draws_.set_vertex_layout(layout, kept);
+}
 bool GlRenderer::draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) {
     return draws_.draw("draw_arrays", false, primitive, first, count, instances);
 }

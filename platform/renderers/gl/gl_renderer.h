@@ -182,6 +182,7 @@ public:
     bool buffer_bind_range(BufferObject* buffer, u32 index, u64 offset, u64 size) override;
     bool buffer_bind(BufferObject* buffer, bool bind) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
+    bool set_kept_vertex_layout(const VertexLayout* layout, BufferObjectLedger::CheckedLayout* kept) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool set_color(f32 r, f32 g, f32 b, f32 a) override;
@@ -399,7 +400,7 @@ private:
     GlTargets targets_;
     GlSamplers samplers_;
     GlBuffers buffers_{this};
-    GlDraws draws_{buffers_.ledger()};
+    GlDraws draws_{buffers_.ledger(), programs_};
 };
 
 }  // namespace tdc

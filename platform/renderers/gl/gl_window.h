@@ -10,9 +10,27 @@
 
 #include "gl_context.h"
 #include "gl_functions.h"
+#include "tdc/buffer_object.h"
 #include "tdc/renderer.h"
 
 namespace tdc {
+
+// The vertex array object of a window's own draws and what they left in it (gl_draws.cpp).
+struct GlOwnArrays {
+    struct Format {
+        u32 components = 0;
+        u32 type = 0;
+        bool normalized = false;
+        u32 relative = 0;  // bytes from the binding point's offset
+        u32 binding = 0;
+        bool operator==(const Format&) const = default;
+    };
+    u32 vao = 0;      // made at the first draw that uses it
+    u32 enabled = 0;  // generic locations, by bit
+    Format formats[kMaxVertexAttributes];
+    u32 divisors[kMaxVertexAttributes] = {};  // by binding point
+    u32 built_ins = 0;                        // the built-in arrays enabled, by bit
+};
 
 // It keeps its context backend alive, so it may outlive the renderer that made it and may be named
 // as shared by windows of other renderers.
@@ -74,12 +92,15 @@ private:
     u32 bound_target_ = 0;        // the id of the render target bound for drawing, 0 for none
     u32 fb_width_ = 0;
     u32 fb_height_ = 0;
-    // What the context draws with (gl_draws.cpp): the vertex layout set last and the colour of
-    // the fixed-function path, which a draw with a colour array leaves undefined.
+    // What the context draws with (gl_draws.cpp): the vertex layout set last with what the check
+    // of its buffers found, the colour of the fixed-function path, which a draw with a colour array
+    // leaves undefined, and the window's own vertex array object with the arrays it holds.
     struct DrawState {
         VertexLayout layout;
         bool has_layout = false;
+        BufferObjectLedger::CheckedLayout checked;
         f32 colour[4] = {1, 1, 1, 1};
+        GlOwnArrays own;
     } draw_;
     // The rasterizer state the setters change and rasterizer_apply_states makes effective
     // (gl_render_state.cpp), in the codes of tdc/render_codes.h.

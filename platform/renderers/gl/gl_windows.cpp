@@ -215,12 +215,14 @@ void GlRenderer::render_window_dispose_final(RenderWindow* window) {
                                       w->spare_framebuffer_};
             if (gl.glDeleteRenderbuffers) gl.glDeleteRenderbuffers(2, renderbuffers);
             if (gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(4, framebuffers);
+            if (w->draw_.own.vao && gl.glDeleteVertexArrays) gl.glDeleteVertexArrays(1, &w->draw_.own.vao);
         }
         GlBinding::unbind(w);
     }
     GlBinding::remove_live(w);
     w->colour_ = w->depth_ = w->framebuffer_ = w->target_framebuffer_ = w->blit_framebuffer_ =
         w->spare_framebuffer_ = 0;
+    w->draw_.own = {};
     w->context_.reset();
     w->native_ = {};
     w->native_handed_out_.store(false, std::memory_order_relaxed);

@@ -23,8 +23,8 @@ VkBufferUsageFlags vk_usage(u32 target) {
 
 }  // namespace
 
-BufferObjectPtr VkBuffers::create(const std::shared_ptr<VkSharedDevice>& device, u32 group, u32 target, u32 usage,
-                                  u64 size, const void* data) {
+BufferObjectPtr VkBuffers::create(const std::shared_ptr<VkSharedDevice>& device, u32 group, u32 target,
+                                  u32 usage, u64 size, const void* data) {
     u32 effective = 0;
     if (!ledger_.check_create(target, usage, size, group, "buffer_create", &effective)) return nullptr;
     auto memory = std::make_unique<VkHostBuffer>();
@@ -33,6 +33,7 @@ BufferObjectPtr VkBuffers::create(const std::shared_ptr<VkSharedDevice>& device,
         std::memcpy(memory->mapped(), data, size);
     else
         std::memset(memory->mapped(), 0, size);
+    const VkBuffer handle = memory->buffer();
     u32 name = 0;
     {
         std::lock_guard lock(mutex_);
@@ -40,7 +41,16 @@ BufferObjectPtr VkBuffers::create(const std::shared_ptr<VkSharedDevice>& device,
         memory_.emplace(name, std::move(memory));
     }
     BufferObjectPtr buffer = ledger_.add(name, target, effective, size, group, data);
-    if (!buffer) destroy({name});
+    if (!buffer) {
+        destroy({name});
+        return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    if (!memory_.count(name)) return buffer;  // its group was released meanwhile
+    const u32 slot = buffer->ledger_slot();
+    if (slot >= by_slot_.size()) by_slot_.resize(size_t{slot} + 1);
+    by_slot_[slot] = {name, handle};
+    slot_of_name_[name] = slot;
     return buffer;
 }
 
@@ -114,6 +124,8 @@ void VkBuffers::shut_down() {
 VkBuffer VkBuffers::handle(const BufferObject* buffer) const {
     if (!buffer) return VK_NULL_HANDLE;
     std::lock_guard lock(mutex_);
+    const u32 slot = buffer->ledger_slot();
+    if (slot < by_slot_.size() && by_slot_[slot].first == buffer->get_name()) return by_slot_[slot].second;
     const auto it = memory_.find(buffer->get_name());
     return it == memory_.end() ? VK_NULL_HANDLE : it->second->buffer();
 }
@@ -133,6 +145,11 @@ void VkBuffers::destroy(const std::vector<u32>& names) {
             gone.push_back(std::move(it->second));
             memory_.erase(it);
         }
+        for (u32 name : names)
+            if (const auto it = slot_of_name_.find(name); it != slot_of_name_.end()) {
+                if (by_slot_[it->second].first == name) by_slot_[it->second] = {0, VK_NULL_HANDLE};
+                slot_of_name_.erase(it);
+            }
     }
     for (std::shared_ptr<VkHostBuffer>& memory : gone) {
         const u64 key = vk_object_key(memory->buffer());

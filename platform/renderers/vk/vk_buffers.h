@@ -11,6 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "tdc/buffer_object.h"
 #include "vk_images.h"
@@ -52,6 +55,10 @@ private:
     VkRetireList& retire_;
     mutable std::mutex mutex_;
     std::map<u32, std::unique_ptr<VkHostBuffer>> memory_;  // by buffer name
+    // The name and VkBuffer of each buffer by its ledger slot, so that a draw finds its handles by
+    // index; a name that differs from the buffer's own (a slot freed or given again) counts as none.
+    std::vector<std::pair<u32, VkBuffer>> by_slot_;
+    std::unordered_map<u32, u32> slot_of_name_;
     u32 next_name_ = 1;
 };
 

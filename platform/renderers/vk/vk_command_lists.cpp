@@ -34,6 +34,8 @@ void VkExplicitState::release() {
         pipelines.clear();
     }
     scene_pipelines.clear();
+    last_scene_key.clear();
+    last_scene_pipeline = nullptr;
     if (pool) pool_device->fn().vkDestroyCommandPool(pool_device->handle(), pool, nullptr);
     pool = VK_NULL_HANDLE;
     pool_device.reset();
@@ -137,7 +139,7 @@ bool VkRenderer::command_list_kill(CommandList* list) {
     if (explicit_.next_frame_list == l->id) explicit_.next_frame_list = 0;
     const VkCommandBuffer commands = l->commands;
     explicit_.lists.erase(l->id);  // waits for its submission
-    retire_.finished(commands);
+    retire_.finished(commands, true);
     return true;
 }
 
@@ -251,6 +253,7 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
     s->device->fn().vkCmdExecuteCommands(cb, 1, &s->commands);
     retire_.play(cb, s->commands);
     rec->pipeline = nullptr;
+    rec->scene_dynamic.known = false;  // what the bundle set is the primary's now
     return true;
 }
 
@@ -380,6 +383,7 @@ void VkRenderer::begin_rendering(VkCommandBuffer cb, VkRecording& rec, const VkP
                               1.0f};
     fn.vkCmdSetViewport(cb, 0, 1, &viewport);
     fn.vkCmdSetScissor(cb, 0, 1, &rendering.renderArea);
+    rec.scene_dynamic.known = false;
     rec.in_pass = true;
     rec.pass_shape = images.shape();
 }
@@ -705,6 +709,7 @@ bool VkRenderer::draw(const char* operation, bool indexed, u32 primitive, u32 fi
     }
     if (count == 0 || instances == 0) return true;
     vk_record_draw(rec->pipeline->device->fn(), cb, indexed, primitive, first, count, instances);
+    rec->scene_dynamic.known = false;
     return true;
 }
 
@@ -741,6 +746,7 @@ bool VkRenderer::set_line_width(f32 width) {
         return false;
     }
     rec->pipeline->device->fn().vkCmdSetLineWidth(cb, width);
+    rec->scene_dynamic.known = false;
     return true;
 }
 

@@ -67,6 +67,16 @@ struct VkRecording {
     VkPipelineLayout set_layout = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     std::map<std::tuple<VkPipelineLayout, VkShaderStageFlags, u32, u32>, std::vector<u8>> pushes;
+    // The dynamic state scene draws set last, so that a draw sets only what changed; whatever
+    // else sets any of it (a pass begun, a pipeline state bound, a draw or a line width of
+    // td_vk, a bundle played) makes it unknown.
+    struct SceneDynamic {
+        bool known = false;
+        VkViewport viewport{};
+        VkRect2D scissor{};
+        f32 line_width = 0.0f;
+        VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_MAX_ENUM;
+    } scene_dynamic{};
 };
 
 // Primitives a pipeline built for one can draw with its topology made dynamic share a class; -1
@@ -98,8 +108,11 @@ struct VkExplicitState {
     u32 stipple_factor = 1;
     u16 stipple_pattern = 0xFFFF;  // solid: stipple off
     int destroy_listener = 0;
-    // Pipelines of scene draws, by what they were built from (vk_scene_draws.cpp).
+    // Pipelines of scene draws, by what they were built from (vk_scene_draws.cpp), and the one
+    // drawn with last under its key, which the next draw compares before any search.
     std::map<std::vector<u32>, std::unique_ptr<VkPipelineObject>> scene_pipelines;
+    std::vector<u32> last_scene_key;
+    VkPipelineObject* last_scene_pipeline = nullptr;
     std::set<u32> unprogrammed_told;  // programs (0: none) whose scene draws were refused, told once
     // Waits for every list and frees them, their pipelines and the pool.
     void release();

@@ -79,16 +79,29 @@ bool same_shape(const VertexLayout& a, const VertexLayout& b) {
 }  // namespace
 
 bool VkRenderer::set_vertex_layout(const VertexLayout* layout) {
+    return set_kept_vertex_layout(layout, nullptr);
+}
+
+bool VkRenderer::set_kept_vertex_layout(const VertexLayout* layout, BufferObjectLedger::CheckedLayout* kept) {
     VkRenderWindow* w = current_window("set_vertex_layout");
     if (!w) return false;
-    const char* why = layout ? check_vertex_layout(*layout) : nullptr;
-    if (!why && layout) why = buffers_.ledger().check_layout_buffers(*layout, get_context_group());
-    if (why) {
-        tracef_error("Vulkan renderer: set_vertex_layout: %s", why);
-        return false;
+    if (!layout) {
+        w->has_vertex_layout_ = false;
+        w->vertex_layout_ = VertexLayout{};
+        return true;
     }
-    w->has_vertex_layout_ = layout != nullptr;
-    w->vertex_layout_ = layout ? *layout : VertexLayout{};
+    // A kept layout whose buffers are as they were when it was checked needs no check again.
+    const u32 group = get_context_group();
+    if (!kept || !buffers_.ledger().still_checked(*kept, group)) {
+        const char* why = check_vertex_layout(*layout);
+        if (!why) why = buffers_.ledger().check_layout_buffers(*layout, group, kept);
+        if (why) {
+            tracef_error("Vulkan renderer: set_vertex_layout: %s", why);
+            return false;
+        }
+    }
+    w->has_vertex_layout_ = true;
+    w->vertex_layout_ = *layout;
     return true;
 }
 
@@ -143,14 +156,17 @@ bool VkRenderer::bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject&
         return false;
     const VkDeviceFunctions& fn = p.device->fn();
     if (p.vertex_binding && layout.attribute_count) {
-        std::vector<VkBuffer> handles;
-        std::vector<VkDeviceSize> offsets;
+        VkBuffer handles[kMaxVertexAttributes];
+        VkDeviceSize offsets[kMaxVertexAttributes];
         for (u32 i = 0; i < layout.attribute_count; ++i) {
-            handles.push_back(buffers_.handle(layout.attributes[i].buffer));
-            offsets.push_back(layout.attributes[i].offset);
-            retire_.use(cb, vk_object_key(handles.back()));
+            // Attributes interleaved in one buffer are looked up once.
+            const BufferObject* buffer = layout.attributes[i].buffer;
+            const bool same = i > 0 && buffer == layout.attributes[i - 1].buffer;
+            handles[i] = same ? handles[i - 1] : buffers_.handle(buffer);
+            offsets[i] = layout.attributes[i].offset;
+            if (!same) retire_.use(cb, vk_object_key(handles[i]));
         }
-        fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles.data(), offsets.data());
+        fn.vkCmdBindVertexBuffers(cb, 0, layout.attribute_count, handles, offsets);
     }
     if (indexed) {
         const VkBuffer index = buffers_.handle(layout.index_buffer);

@@ -525,6 +525,7 @@ bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayD
     }
     fn.vkCmdEndRendering(cb);
     rec.in_pass = false;
+    rec.scene_dynamic.known = false;  // the overlay set its own viewport and scissors
 
     // What the script bound on the command buffer is bound again for its later draws.
     if (VkPipelineObject* p = rec.pipeline; p && p->pipeline && !p->compute) {

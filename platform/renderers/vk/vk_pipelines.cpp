@@ -513,6 +513,7 @@ bool VkRenderer::pipeline_state_bind(PipelineStateRecord* state) {
         record_raster_state(cb, *p);
     }
     rec->pipeline = p;
+    rec->scene_dynamic.known = false;
     return true;
 }
 

@@ -151,6 +151,7 @@ void VkPrograms::store(const std::shared_ptr<VkSharedDevice>& device, u32 id,
             p.device->fn().vkDestroyShaderModule(p.device->handle(), p.stages[s].module, nullptr);
         p.stages[s] = std::move(built[s]);
     }
+    p.vertex_inputs = vk_vertex_input_locations(p.stages[GPU_SHADER_TYPE_VERTEX].spirv);
     ++p.revision;
 }
 
@@ -274,6 +275,17 @@ std::vector<u32> VkPrograms::spirv(u32 id, u32 stage) const {
     auto it = programs_.find(id);
     if (it == programs_.end() || stage >= kGpuShaderStageCount) return {};
     return it->second.stages[stage].spirv;
+}
+
+GpuProgramData* VkPrograms::current_build(u32* revision, u32* vertex_inputs) {
+    std::lock_guard lock(mutex_);
+    *revision = *vertex_inputs = 0;
+    if (!gpu_program_data_is_live(current_, current_id_)) return nullptr;
+    if (auto it = programs_.find(current_id_); it != programs_.end()) {
+        *revision = it->second.revision;
+        *vertex_inputs = it->second.vertex_inputs;
+    }
+    return current_;
 }
 
 u64 VkPrograms::modules_made() const {

@@ -26,6 +26,9 @@ bool vk_spirv_writes_point_size(const std::vector<u32>& spirv);
 // The module with a PointSize of 1 written at the start of its vertex entry point "main", where it
 // writes none (a module that does, or that is not read here, comes back as it is).
 std::vector<u32> vk_spirv_with_point_size(const std::vector<u32>& spirv);
+// The input locations a vertex stage reads, one bit each (a matrix takes one a column); built-ins
+// have none.
+u32 vk_vertex_input_locations(const std::vector<u32>& spirv);
 // The SPIR-V version that compiled stages target, as the renderer's shading-language text.
 inline constexpr const char* kVkShadingLanguage = "SPIR-V 1.6";
 
@@ -51,6 +54,10 @@ public:
     u32 revision(u32 id) const;
     // The SPIR-V of a built stage; empty when it has none.
     std::vector<u32> spirv(u32 id, u32 stage) const;
+    // What a scene draw needs of the bound program, in one look: the program (null when none is
+    // bound or it went), its revision (0 without a build) and the locations its vertex stage
+    // reads (vk_vertex_input_locations).
+    GpuProgramData* current_build(u32* revision, u32* vertex_inputs);
     // How many modules reached the driver.
     u64 modules_made() const;
     // Frees every build (the GPU must be done with them).
@@ -65,6 +72,7 @@ private:
         std::shared_ptr<VkSharedDevice> device;
         std::array<Module, kGpuShaderStageCount> stages;
         u32 revision = 0;
+        u32 vertex_inputs = 0;  // of the vertex stage, kept with each build
     };
     // The stage's module from validated SPIR-V; false with the reason in `log`.
     bool make_module(const VkSharedDevice& device, std::vector<u32> spirv, Module* out, std::string* log);

@@ -183,6 +183,7 @@ public:
     bool buffer_unmap(BufferObject* buffer) override;
     bool buffer_bind_base(BufferObject* buffer, u32 index) override;
     bool set_vertex_layout(const VertexLayout* layout) override;
+    bool set_kept_vertex_layout(const VertexLayout* layout, BufferObjectLedger::CheckedLayout* kept) override;
     bool draw_arrays(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool draw_indexed(u32 primitive, u32 first, u32 count, u32 instances) override;
     bool set_color(f32 r, f32 g, f32 b, f32 a) override;
@@ -207,16 +208,16 @@ public:
     // Explicit APIs (vk_pipelines.cpp, vk_command_lists.cpp). Pipelines use dynamic rendering into
     // what they were built for: an RGBA8 colour and the window's depth format, or the colour
     // buffers, depth and samples of the render target of value 2 (rebuilt at the next bind when
-    // that target was given other buffers; a draw into a pass of another shape is refused), with the viewport, scissor, line width and
-    // primitive topology dynamic; the viewport is flipped so that y points up and front faces wind
-    // as in OpenGL. Codes: primitive types the seam's (line loops are not offered); fill mode 0
-    // points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those of
-    // the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build value
-    // is 0 or a built descriptor set, whose layout and push ranges the pipeline takes; value 2 of the second form a render target id or 0. The
-    // vertex layout's shape (with a vertex binding) is part of the pipeline: a pipeline follows it,
-    // its program's revision and a program's end at its next bind. On a device with the
-    // rasterization extras (VkSharedDevice::raster_extras, which lavapipe offers) the colour mask,
-    // the patch vertex count and the line stipple (a solid pattern turns it off, as in OpenGL) are
+    // that target was given other buffers; a draw into a pass of another shape is refused), with the
+    // viewport, scissor, line width and primitive topology dynamic; the viewport is flipped so that y points
+    // up and front faces wind as in OpenGL. Codes: primitive types the seam's (line loops are not offered);
+    // fill mode 0 points, 1 lines, 2 filled; cull mode 0 none, 1 back, 2 front, 3 both; blend factors those
+    // of the shared code table (tdc/render_codes.h); another code fails the build with a trace. The build
+    // value is 0 or a built descriptor set, whose layout and push ranges the pipeline takes; value 2 of the
+    // second form a render target id or 0. The vertex layout's shape (with a vertex binding) is part of the
+    // pipeline: a pipeline follows it, its program's revision and a program's end at its next bind. On a
+    // device with the rasterization extras (VkSharedDevice::raster_extras, which lavapipe offers) the colour
+    // mask, the patch vertex count and the line stipple (a solid pattern turns it off, as in OpenGL) are
     // dynamic state, recorded at each bind and when they change under a bound pipeline; elsewhere
     // the colour mask and patch count are part of the pipeline too and line stipple is not offered.
     // Null for a list is the current command list: the one set, else the window's frame command
@@ -282,18 +283,20 @@ public:
     // need a bound pipeline state built from the set.
     u32 descriptorset_create(RendererGpu* gpu) override;
     void descriptorset_kill(u32 ds) override;
-    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
+                                              i32 stages) override;
     bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
                                                   i32 stages) override;
     u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
                                            i32 stages) override;
-    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
-                                               u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture,
+                                               TextureSampler* sampler, u64 binding, i32 stages) override;
     bool descriptorset_build(u32 ds) override;
     bool descriptorset_update(u32 ds) override;
     bool descriptorset_bind(u32 ds) override;
     bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
-    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
+    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset,
+                       i32 stages) override;
     // Samplers (vk_samplers.cpp): a VkSampler from the codes; binding one only checks it is there,
     // as samplers reach shaders through descriptor sets, which keep the samplers they were written with.
     TextureSampler* texture_sampler_create(RendererGpu* gpu, i32 filter, i32 address, f32 extra_float,
@@ -311,9 +314,9 @@ public:
     u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
                                                  RenderTarget* target, u64 index, u64 binding,
                                                  i32 stages) override;
-    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
-                                                     RenderTarget* target, u64 index, u64 binding,
-                                                     i32 stages) override;
+    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image,
+                                                     TextureData* texture, RenderTarget* target, u64 index,
+                                                     u64 binding, i32 stages) override;
     // Render-target colours (vk_descriptor_targets.cpp), sampled in the general layout the colours
     // rest in; multisampled targets are refused. A set written before its target was resized
     // binds again after an update; a destroyed target leaves its sets until it is replaced.
@@ -503,11 +506,13 @@ public:
     bool render_target_destroy(RenderTarget* target);
     RenderTarget* render_target_create(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
                                        u64 color_count, bool a, bool b, bool c, i32 d, bool e) override;
-    RenderTarget* render_target_create_rb_depth_color(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
-                                                      u32 depth, u64 color_count, u32, i32 d) override;
-    RenderTarget* render_target_create_rect(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format, u32 depth,
-                                            u32, bool b, u32, i32 d) override;
-    RenderTarget* render_target_create_depth_only(RendererGpu* gpu, u32 width, u32 height, bool flag, u32) override;
+    RenderTarget* render_target_create_rb_depth_color(RendererGpu* gpu, u32 width, u32 height,
+                                                      PIXEL_FORMAT format, u32 depth, u64 color_count, u32,
+                                                      i32 d) override;
+    RenderTarget* render_target_create_rect(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format,
+                                            u32 depth, u32, bool b, u32, i32 d) override;
+    RenderTarget* render_target_create_depth_only(RendererGpu* gpu, u32 width, u32 height, bool flag,
+                                                  u32) override;
     RenderTarget* render_target_create_depth_only_rect(RendererGpu* gpu, u32 width, u32 height, bool flag,
                                                        u32) override;
     RenderTarget* render_target_alloc() override;
@@ -518,7 +523,8 @@ public:
     bool render_target_unbind_v2(RenderTarget* target, u32 index) override;
     bool render_target_kill(RendererGpu* gpu, RenderTarget* target) override;
     RenderTarget* render_target_get_current() override;
-    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_clear_color_buffer(RenderTarget* target, i32 index, f32 r, f32 g, f32 b,
+                                          f32 a) override;
     void render_target_clear_depth_buffer(RenderTarget* target, f32 depth) override;
     void render_target_resize(RenderTarget* target, u32 width, u32 height) override;
     void render_target_resolve_multisampling(u32 source, u32, u32, u32 destination, u32, u32) override;
@@ -619,8 +625,9 @@ private:
     bool vertex_shape_matches(const VkPipelineObject& p);
     // Checks a draw against the current window's layout and binds its buffers (and its index
     // buffer when indexed) into the command buffer; false with the reason in `why`.
-    bool bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first, u32 count,
-                             u32 instances, std::string* why, const VertexLayout* layout = nullptr);
+    bool bind_vertex_buffers(VkCommandBuffer cb, const VkPipelineObject& p, bool indexed, u32 first,
+                             u32 count, u32 instances, std::string* why,
+                             const VertexLayout* layout = nullptr);
     bool draw(const char* operation, bool indexed, u32 primitive, u32 first, u32 count, u32 instances);
     // Scene draws (vk_scene_draws.cpp): on the frame command buffer without a pipeline state bound,
     // a draw opens a pass of its own on the window's draw image and draws with a pipeline made from
@@ -629,9 +636,9 @@ private:
     // a bundle played, a barrier and the end of the frame.
     bool scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed, u32 primitive,
                     u32 first, u32 count, u32 instances);
-    VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive, const VertexLayout* layout,
-                                     const VkAttachmentShape& shape, const VkRenderWindow::SceneState& state,
-                                     const char* operation);
+    VkPipelineObject* scene_pipeline(GpuProgramData* data, u32 revision, u32 primitive,
+                                     const VertexLayout* layout, const VkAttachmentShape& shape,
+                                     const VkRenderWindow::SceneState& state, const char* operation);
     bool resolve_targets(u32 source, u32 destination, const u64* source_index, const u64* destination_index,
                          bool depth, bool linear);
     // What a window's clears and scene draws draw into: its bound target's images, or its ring
@@ -664,10 +671,11 @@ private:
     // A fresh pool and set holding the set's resources; the old pool is retired.
     bool write_descriptor_set(VkDescriptorSetObject& s, const char* operation);
     // The layout and push ranges of a built set, for a pipeline layout; false with a trace.
-    bool descriptor_set_layout(u32 ds, VkDescriptorSetLayout* layout, std::vector<VkPushConstantRange>* ranges,
-                               const char* operation);
+    bool descriptor_set_layout(u32 ds, VkDescriptorSetLayout* layout,
+                               std::vector<VkPushConstantRange>* ranges, const char* operation);
     VkPipelineObject* set_pipeline(VkRecording* rec, u32 ds, const char* operation);
-    std::shared_ptr<VkSamplerObject> make_sampler(i32 filter, i32 address, f32 extra_float, const char* operation);
+    std::shared_ptr<VkSamplerObject> make_sampler(i32 filter, i32 address, f32 extra_float,
+                                                  const char* operation);
     // Under the sets' lock: the sampler object of a sampler (the default one for null).
     std::shared_ptr<VkSamplerObject> sampler_object(TextureSampler* sampler, const char* operation);
     // The entry of a texture with its sampler object (the default one for none); false with a trace.

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <type_traits>
 #include <vector>
 
@@ -33,8 +32,9 @@ public:
     // The command buffers that use the object (a bundle by vk_object_key of its command buffer).
     std::vector<VkCommandBuffer> users(u64 object) const;
     // The command buffer finished (or will never run what it recorded): its uses end, and what
-    // was retired for it alone is destroyed.
-    void finished(VkCommandBuffer commands);
+    // was retired for it alone is destroyed. A command buffer recorded again keeps the memory of
+    // its uses; one `freed` lets it go.
+    void finished(VkCommandBuffer commands, bool freed = false);
     // Destroys the object now when no command buffer uses it, else once the last one finishes.
     void retire(u64 object, std::function<void()> destroy);
     // Destroys everything retired and forgets every use; the GPU must be done with them.
@@ -48,10 +48,17 @@ private:
         u64 object = 0;
         std::function<void()> destroy;
     };
+    // What one command buffer names, in the order recorded (each draw adds its buffers), sorted
+    // and without repeats only when asked: a command buffer recorded every frame keeps its memory.
+    struct Uses {
+        std::vector<u64> objects;
+        bool sorted = true;
+        bool contains(u64 object);
+    };
     bool used(u64 object) const;
 
     mutable std::mutex mutex_;
-    std::map<VkCommandBuffer, std::set<u64>> uses_;
+    mutable std::map<VkCommandBuffer, Uses> uses_;  // sorted on demand, also by const queries
     std::vector<Retired> retired_;
 };
 

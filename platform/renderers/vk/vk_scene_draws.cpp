@@ -3,6 +3,7 @@
 // pass for them and draws with a pipeline of its own for what they were given.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,11 +16,7 @@
 
 namespace tdc {
 
-namespace {
-
-// The input locations a vertex stage reads, each as its first location and how many it takes
-// (a matrix one per column); built-ins have none.
-std::vector<std::pair<u32, u32>> vertex_stage_inputs(const std::vector<u32>& spirv) {
+u32 vk_vertex_input_locations(const std::vector<u32>& spirv) {
     constexpr u32 kOpTypeMatrix = 24, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
     constexpr u32 kDecorationLocation = 30, kStorageInput = 1;
     std::map<u32, u32> locations, pointee, columns;
@@ -37,27 +34,36 @@ std::vector<std::pair<u32, u32>> vertex_stage_inputs(const std::vector<u32>& spi
         }
         i += words;
     }
-    std::vector<std::pair<u32, u32>> out;
+    u32 read = 0;
     for (u32 id : inputs)
-        if (auto it = locations.find(id); it != locations.end())
-            out.emplace_back(it->second, columns.count(pointee[id]) ? columns[pointee[id]] : 1u);
-    return out;
+        if (auto it = locations.find(id); it != locations.end()) {
+            const u32 n = columns.count(pointee[id]) ? columns[pointee[id]] : 1u;
+            for (u32 l = it->second; l < it->second + n && l < 32; ++l) read |= 1u << l;
+        }
+    return read;
 }
 
-// The attributes of `layout` that the inputs read: Vulkan wants no attribute the stage leaves unread.
-VertexLayout read_attributes(const VertexLayout& layout, const std::vector<std::pair<u32, u32>>& inputs) {
-    VertexLayout out;
-    out.index_buffer = layout.index_buffer;
-    out.index_bits = layout.index_bits;
-    for (u32 i = 0; i < layout.attribute_count; ++i) {
-        const VertexAttribute& a = layout.attributes[i];
-        for (const auto& [first, n] : inputs)
-            if (a.location >= first && a.location < first + n) {
-                out.add(a);
-                break;
-            }
-    }
-    return out;
+namespace {
+
+// The attributes of `layout` that the stage reads: Vulkan wants no attribute the stage leaves unread.
+void read_attributes(const VertexLayout& layout, u32 inputs, VertexLayout* out) {
+    out->attribute_count = 0;
+    out->index_buffer = layout.index_buffer;
+    out->index_bits = layout.index_bits;
+    out->index_ledger_slot = layout.index_ledger_slot;
+    for (u32 i = 0; i < layout.attribute_count; ++i)
+        if (layout.attributes[i].location < 32 && (inputs & (1u << layout.attributes[i].location)))
+            out->attributes[out->attribute_count++] = layout.attributes[i];
+}
+
+bool same_viewport(const VkViewport& a, const VkViewport& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.minDepth == b.minDepth && a.maxDepth == b.maxDepth;
+}
+
+bool same_rect(const VkRect2D& a, const VkRect2D& b) {
+    return a.offset.x == b.offset.x && a.offset.y == b.offset.y && a.extent.width == b.extent.width &&
+           a.extent.height == b.extent.height;
 }
 
 }  // namespace
@@ -82,31 +88,43 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
     // What the pipeline was made from; the layout's buffers and offsets are the draw's own.
     const std::shared_ptr<VkSharedDevice> d = device();
     const bool dynamic = d && d->raster_extras();
-    std::vector<u32> key = {data->get_id(),
-                            revision,
-                            static_cast<u32>(vk_topology_class(primitive)),
-                            dynamic ? 0xFFFFFFFFu : explicit_.colour_mask,
-                            dynamic ? 0u : static_cast<u32>(explicit_.patch_vertices),
-                            shape.colours,
-                            static_cast<u32>(shape.depth),
-                            static_cast<u32>(shape.samples),
-                            state.depth_test ? 1u : 0u,
-                            state.depth_write ? 1u : 0u,
-                            static_cast<u32>(state.depth_function),
-                            state.blending ? 1u : 0u,
-                            static_cast<u32>(state.blend_source),
-                            static_cast<u32>(state.blend_destination),
-                            state.cull ? static_cast<u32>(state.cull_face) : 0u,
-                            state.ccw ? 1u : 0u,
-                            layout ? layout->attribute_count : kMaxVertexAttributes + 1};
+    constexpr size_t kFixed = 17, kPerAttribute = 6;
+    std::array<u32, kFixed + kPerAttribute * kMaxVertexAttributes> key{
+        data->get_id(),
+        revision,
+        static_cast<u32>(vk_topology_class(primitive)),
+        dynamic ? 0xFFFFFFFFu : explicit_.colour_mask,
+        dynamic ? 0u : static_cast<u32>(explicit_.patch_vertices),
+        shape.colours,
+        static_cast<u32>(shape.depth),
+        static_cast<u32>(shape.samples),
+        state.depth_test ? 1u : 0u,
+        state.depth_write ? 1u : 0u,
+        static_cast<u32>(state.depth_function),
+        state.blending ? 1u : 0u,
+        static_cast<u32>(state.blend_source),
+        static_cast<u32>(state.blend_destination),
+        state.cull ? static_cast<u32>(state.cull_face) : 0u,
+        state.ccw ? 1u : 0u,
+        layout ? layout->attribute_count : kMaxVertexAttributes + 1};
+    size_t words = kFixed;
     if (layout)
         for (u32 i = 0; i < layout->attribute_count; ++i) {
             const VertexAttribute& a = layout->attributes[i];
-            key.insert(key.end(), {a.location, a.components, a.type, a.normalized ? 1u : 0u,
-                                   vertex_attribute_stride(a), a.divisor});
+            for (u32 v : {a.location, a.components, a.type, a.normalized ? 1u : 0u,
+                          vertex_attribute_stride(a), a.divisor})
+                key[words++] = v;
         }
+    // Draws after the first mostly draw with the pipeline of the draw before.
+    std::vector<u32>& last = explicit_.last_scene_key;
+    if (explicit_.last_scene_pipeline && last.size() == words &&
+        std::equal(last.begin(), last.end(), key.begin()))
+        return explicit_.last_scene_pipeline;
     auto& cache = explicit_.scene_pipelines;
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    last.assign(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(words));
+    explicit_.last_scene_pipeline = nullptr;
+    if (auto it = cache.find(last); it != cache.end())
+        return explicit_.last_scene_pipeline = it->second.get();
     // Pipelines of the program's older builds are not drawn with again.
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->first[0] == key[0] && it->first[1] != revision) {
@@ -134,13 +152,13 @@ VkPipelineObject* VkRenderer::scene_pipeline(GpuProgramData* data, u32 revision,
     std::snprintf(p->record.name, sizeof(p->record.name), "scene pipeline of program %u", data->get_id());
     if (!build_pipeline(*p, operation, layout)) return nullptr;
     p->record.program_data = nullptr;  // only the key's id and revision are kept
-    return cache.emplace(std::move(key), std::move(p)).first->second.get();
+    return explicit_.last_scene_pipeline = cache.emplace(last, std::move(p)).first->second.get();
 }
 
 bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* operation, bool indexed,
                             u32 primitive, u32 first, u32 count, u32 instances) {
-    GpuProgramData* data = programs_.current();
-    const u32 revision = data ? programs_.revision(data->get_id()) : 0;
+    u32 revision = 0, inputs = 0;
+    GpuProgramData* data = programs_.current_build(&revision, &inputs);
     if (revision == 0) {
         // Each frame draws again: say it once per program.
         if (explicit_.unprogrammed_told.insert(data ? data->get_id() : 0).second)
@@ -159,10 +177,8 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
     VkRenderWindow* w = current_window(operation);
     if (!w) return false;
     if (w->viewport_.extent.width == 0 || w->viewport_.extent.height == 0) return true;  // nothing shows
-    VertexLayout read;
-    if (w->has_vertex_layout_)
-        read = read_attributes(w->vertex_layout_,
-                               vertex_stage_inputs(programs_.spirv(data->get_id(), GPU_SHADER_TYPE_VERTEX)));
+    VertexLayout& read = w->read_layout_;
+    if (w->has_vertex_layout_) read_attributes(w->vertex_layout_, inputs, &read);
     const VertexLayout* layout = w->has_vertex_layout_ ? &read : nullptr;
     const VkPassImages pass = draw_pass(*w);
     VkPipelineObject* p =
@@ -211,10 +227,20 @@ bool VkRenderer::scene_draw(VkCommandBuffer cb, VkRecording& rec, const char* op
         scissor = {{static_cast<i32>(x0), static_cast<i32>(y0)},
                    {static_cast<u32>(x1 - x0), static_cast<u32>(y1 - y0)}};
     }
-    fn.vkCmdSetViewport(cb, 0, 1, &viewport);
-    fn.vkCmdSetScissor(cb, 0, 1, &scissor);
-    fn.vkCmdSetLineWidth(cb, w->scene_state_.line_width);
-    vk_record_draw(fn, cb, indexed, primitive, first, count, instances);
+    // Only what changed since the draw before: a scissor set again costs the rasteriser of some
+    // drivers (lavapipe) a flush of everything drawn before it.
+    VkRecording::SceneDynamic& last = rec.scene_dynamic;
+    const VkPrimitiveTopology topology = vk_topology(primitive);
+    if (!last.known || !same_viewport(last.viewport, viewport)) fn.vkCmdSetViewport(cb, 0, 1, &viewport);
+    if (!last.known || !same_rect(last.scissor, scissor)) fn.vkCmdSetScissor(cb, 0, 1, &scissor);
+    if (!last.known || last.line_width != w->scene_state_.line_width)
+        fn.vkCmdSetLineWidth(cb, w->scene_state_.line_width);
+    if (!last.known || last.topology != topology) fn.vkCmdSetPrimitiveTopology(cb, topology);
+    last = {true, viewport, scissor, w->scene_state_.line_width, topology};
+    if (indexed)
+        fn.vkCmdDrawIndexed(cb, count, instances, first, 0, 0);
+    else
+        fn.vkCmdDraw(cb, count, instances, first, 0);
     return true;
 }
 

@@ -74,6 +74,7 @@ private:
     bool scissor_on_ = false;
     VertexLayout vertex_layout_{};  // what draws read their vertices with (set_vertex_layout)
     bool has_vertex_layout_ = false;
+    VertexLayout read_layout_{};  // the part of it that the scene draw's program reads, made at each draw
     u32 target_id_ = 0;  // the render target that clears draw into (by id, it may be gone); 0: the ring image
     // Render state that scene draws build their pipelines with, OpenGL's defaults at first (codes
     // of tdc/render_codes.h); culling and winding take effect at rasterizer_apply_states.

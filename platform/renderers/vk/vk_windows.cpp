@@ -313,7 +313,7 @@ void VkRenderer::render_window_dispose_final(RenderWindow* window) {
 }
 
 void VkRenderer::frames_finished(const VkRenderWindow& w) {
-    for (const VkRenderWindow::Frame& f : w.frames_) retire_.finished(f.commands);
+    for (const VkRenderWindow::Frame& f : w.frames_) retire_.finished(f.commands, true);
 }
 
 void VkRenderer::render_window_dispose(RenderWindow* window) {

@@ -23,48 +23,63 @@ BufferObjectPtr buffer_of(Renderer* renderer, u32 target, const std::vector<T>& 
 
 }  // namespace
 
-bool MeshData::gpu_copy(Renderer* renderer, VertexLayout* layout) {
-    if (!renderer || !layout) return false;
-    u64 stamp = 0;
-    std::vector<BufferObjectPtr>* buffers = gpu_copies_.find(renderer, &stamp);
-    if (!buffers || stamp != revision_) {
-        if (!faces_in_range()) {
-            if (refused_revision_ != revision_)
-                LogMgr::get().tracef_error(
-                    "mesh: a face names a vertex at or past the vertex count (%llu): not drawn",
-                    static_cast<unsigned long long>(num_vertices_));
-            refused_revision_ = revision_;
-            return false;
-        }
-        std::vector<BufferObjectPtr> made;
-        const u32 arrays = separate_ ? u32{MESH_ATTRIB_COUNT} : 1u;
-        for (u32 a = 0; a < arrays; ++a)
-            made.push_back(buffer_of(renderer, BUFFER_OBJECT_TARGET_VERTEX, arrays_[a]));
-        made.push_back(faces_32bit_ ? buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces32_)
-                                    : buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces16_));
-        if (std::any_of(made.begin(), made.end(), [](const BufferObjectPtr& b) { return !b; })) return false;
-        buffers = gpu_copies_.add(renderer, std::move(made), revision_);
-        if (!buffers) return false;
+BufferObjectCopies::Copy* MeshData::current_copy(Renderer* renderer) {
+    if (!renderer) return nullptr;
+    BufferObjectCopies::Copy* copy = gpu_copies_.find_copy(renderer);
+    if (copy && copy->stamp == revision_ && copy->has_layout) return copy;
+    if (!faces_in_range()) {
+        if (refused_revision_ != revision_)
+            LogMgr::get().tracef_error(
+                "mesh: a face names a vertex at or past the vertex count (%llu): not drawn",
+                static_cast<unsigned long long>(num_vertices_));
+        refused_revision_ = revision_;
+        return nullptr;
     }
-    *layout = VertexLayout{};
+    std::vector<BufferObjectPtr> made;
+    const u32 arrays = separate_ ? u32{MESH_ATTRIB_COUNT} : 1u;
+    for (u32 a = 0; a < arrays; ++a)
+        made.push_back(buffer_of(renderer, BUFFER_OBJECT_TARGET_VERTEX, arrays_[a]));
+    made.push_back(faces_32bit_ ? buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces32_)
+                                : buffer_of(renderer, BUFFER_OBJECT_TARGET_INDEX, faces16_));
+    if (std::any_of(made.begin(), made.end(), [](const BufferObjectPtr& b) { return !b; })) return nullptr;
+    copy = gpu_copies_.add_copy(renderer, std::move(made), revision_);
+    if (!copy) return nullptr;
+    // The layout goes with the copy, naming where the renderer keeps each buffer.
+    VertexLayout& layout = copy->layout;
+    const std::vector<BufferObjectPtr>& buffers = copy->buffers;
     u64 offset = 0;
     for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a) {
         VertexAttribute attribute;
         attribute.location = attrib_location(a);
         attribute.components = dims_[a];
         if (separate_) {
-            attribute.buffer = (*buffers)[a].get();
+            attribute.buffer = buffers[a].get();
         } else {
-            attribute.buffer = (*buffers)[0].get();
+            attribute.buffer = buffers[0].get();
             attribute.offset = offset * sizeof(f32);
             attribute.stride = stride_ * sizeof(f32);
             offset += dims_[a];
         }
-        layout->add(attribute);
+        attribute.ledger_slot = attribute.buffer->ledger_slot();
+        layout.add(attribute);
     }
-    layout->index_buffer = buffers->back().get();
-    layout->index_bits = faces_32bit_ ? 32 : 16;
-    return true;
+    layout.index_buffer = buffers.back().get();
+    layout.index_bits = faces_32bit_ ? 32 : 16;
+    layout.index_ledger_slot = layout.index_buffer->ledger_slot();
+    copy->has_layout = true;
+    return copy;
+}
+
+const VertexLayout* MeshData::gpu_copy(Renderer* renderer) {
+    BufferObjectCopies::Copy* copy = current_copy(renderer);
+    return copy ? &copy->layout : nullptr;
+}
+
+bool MeshData::gpu_copy(Renderer* renderer, VertexLayout* layout) {
+    if (!layout) return false;
+    const VertexLayout* made = gpu_copy(renderer);
+    if (made) *layout = *made;
+    return made != nullptr;
 }
 
 void Mesh::clear_cpu_gpu_data(Renderer*, bool cpu, bool gpu) {
@@ -80,16 +95,35 @@ void Mesh::clear_cpu_gpu_data(Renderer*, bool cpu, bool gpu) {
 
 bool Mesh::render_geometry_prepare(Renderer* renderer) {
     if (!renderer) return false;
-    VertexLayout layout;
-    return data_->num_faces() == 0 || data_->gpu_copy(renderer, &layout);
+    return data_->num_faces() == 0 || data_->gpu_copy(renderer) != nullptr;
+}
+
+bool Mesh::render_geometry(Renderer* renderer) {
+    if (!renderer) return false;
+    if (data_->num_faces() == 0) return render_geometry_finish(renderer);
+    BufferObjectCopies::Copy* copy = data_->current_copy(renderer);
+    return copy && draw_copy(renderer, copy) && render_geometry_finish(renderer);
 }
 
 bool Mesh::render_geometry_draw(Renderer* renderer) {
     if (!renderer) return false;
     if (data_->num_faces() == 0) return true;
-    VertexLayout layout;
-    if (!data_->gpu_copy(renderer, &layout) || !apply_vertex_source(&layout)) return false;
-    data_->feed_attrib_names(renderer->get_current_gpu_program_data());
+    BufferObjectCopies::Copy* copy = data_->current_copy(renderer);
+    return copy && draw_copy(renderer, copy);
+}
+
+bool Mesh::draw_copy(Renderer* renderer, BufferObjectCopies::Copy* copy) {
+    const u32 indices = static_cast<u32>(data_->num_faces() * 3);
+    // The copy's own layout, which the renderer checks again only when its buffers change, unless
+    // a vertex source or instance arrays change it for this draw.
+    if (!get_vertex_source() && !instancing_) {
+        if (data_->has_attrib_names()) data_->feed_attrib_names(renderer->get_current_gpu_program_data());
+        return renderer->set_kept_vertex_layout(&copy->layout, &copy->checked) &&
+               renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, indices, 1);
+    }
+    VertexLayout layout = copy->layout;
+    if (!apply_vertex_source(&layout)) return false;
+    if (data_->has_attrib_names()) data_->feed_attrib_names(renderer->get_current_gpu_program_data());
     // Instanced: the instance arrays join the layout, and each instance draws the faces.
     u32 instances = 1;
     if (instancing_) {
@@ -98,8 +132,7 @@ bool Mesh::render_geometry_draw(Renderer* renderer) {
         if (instances == 0) return true;
     }
     return renderer->set_vertex_layout(&layout) &&
-           renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, static_cast<u32>(data_->num_faces() * 3),
-                                  instances);
+           renderer->draw_indexed(PRIMITIVE_TRIANGLES, 0, indices, instances);
 }
 
 bool Mesh::render_geometry_finish(Renderer* renderer) {

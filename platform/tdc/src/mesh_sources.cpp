@@ -37,6 +37,7 @@ bool MeshData::assign_vertex_attrib_name_and_location(u64 attribute, const char*
     for (u32 a = 0; a < MESH_ATTRIB_COUNT; ++a)
         if (a != attribute && attrib_location(a) == static_cast<u32>(location)) return false;
     attrib_names_[attribute] = {name, location};
+    has_names_ = true;
     ++revision_;
     return true;
 }

@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "tdc/types.h"
+#include "tdc/vertex_layout.h"
 
 namespace tdc {
 
 class Renderer;
 class BufferObject;
-struct VertexLayout;
 
 enum BUFFER_OBJECT_TARGET : u32 {
-    BUFFER_OBJECT_TARGET_VERTEX = 1,   // vertex attributes
-    BUFFER_OBJECT_TARGET_INDEX = 2,    // 16- or 32-bit indices
-    BUFFER_OBJECT_TARGET_UNIFORM = 3,  // a uniform block's values, bound by index (buffer_bind_base)
-    BUFFER_OBJECT_TARGET_STORAGE = 4,  // a shader-storage block's values, bound by index
+    BUFFER_OBJECT_TARGET_VERTEX = 1,          // vertex attributes
+    BUFFER_OBJECT_TARGET_INDEX = 2,           // 16- or 32-bit indices
+    BUFFER_OBJECT_TARGET_UNIFORM = 3,         // a uniform block's values, bound by index (buffer_bind_base)
+    BUFFER_OBJECT_TARGET_STORAGE = 4,         // a shader-storage block's values, bound by index
     BUFFER_OBJECT_TARGET_ATOMIC_COUNTER = 5,  // atomic counters (u32 each), bound by index
 };
 
@@ -67,11 +67,15 @@ public:
 private:
     friend class BufferObject;
     friend class BufferObjectLedger;
+    friend class BufferObjectCopies;
     friend struct BufferObjectRelease;
     ~BufferObjectOwner() = default;
     std::mutex mutex_;  // held while a buffer is freed and while the link is cut
     Renderer* renderer_;
     std::atomic<i32> refs_{1};
+    // Counts the times the renderer freed buffers early (a group's release, its shutdown): while
+    // it stays, every buffer of it that was live still is.
+    std::atomic<u64> releases_{0};
 };
 
 // Frees a buffer object through the renderer that made it (see the top of this file).
@@ -95,11 +99,15 @@ public:
     bool is_live() const { return live_.load(std::memory_order_acquire); }
     // Whether `renderer` made it and has not shut down since.
     bool made_by(const Renderer* renderer) const;
+    // Where its renderer's ledger keeps it: what a vertex layout names as the attribute's
+    // ledger_slot so that draws find it by index (tdc/vertex_layout.h).
+    u32 ledger_slot() const { return slot_; }
 
 private:
     friend class BufferObjectLedger;
+    friend class BufferObjectCopies;
     friend struct BufferObjectRelease;
-    BufferObject(BufferObjectOwner* owner, u32 name, u32 target, u32 usage, u64 size, u32 group);
+    BufferObject(BufferObjectOwner* owner, u32 name, u32 target, u32 usage, u64 size, u32 group, u32 slot);
     ~BufferObject();
 
     BufferObjectOwner* owner_;
@@ -108,6 +116,7 @@ private:
     u32 usage_;
     u64 size_;
     u32 group_;
+    u32 slot_;
     std::atomic<bool> live_{true};
 };
 
@@ -130,14 +139,41 @@ public:
     void forced_usage(u32* vertex, u32* index) const;
 
     struct Entry {
-        BufferObject* object = nullptr;
-        std::vector<u8> host;  // the bytes, when the buffer keeps a host copy
+        BufferObject* object = nullptr;  // null in a free slot
+        std::vector<u8> host;            // the bytes, when the buffer keeps a host copy
         void* mapped = nullptr;
         u64 map_offset = 0;
         u64 map_length = 0;
         u32 map_access = 0;
         u32 max_index = 0;  // over the whole host copy of an index buffer
         bool max_index_known = false;
+        // The object's own facts, read here without touching the object.
+        u64 size = 0;
+        u32 target = 0;
+        u32 group = 0;
+    };
+
+    // What a check of a layout found, so that the draws that follow answer from the entries'
+    // stamps instead of checking every buffer again. Kept beside the layout it was made for, and
+    // valid only with that layout. Stamps are unique across ledgers: what one ledger found never
+    // passes for another's.
+    struct CheckedLayout {
+        u32 group = 0;  // 0: nothing checked
+        u32 buffers = 0;
+        u32 index_slot = kNoLedgerSlot;
+        bool mapped = false;  // a buffer was mapped: every draw checks again
+        u64 vertices = 0;     // how many vertices and instances the arrays hold
+        u64 instances = 0;
+        // The distinct buffers (the index buffer among them) with the stamps they had.
+        struct Seen {
+            u32 slot = 0;
+            u64 stamp = 0;
+        } seen[kMaxVertexAttributes + 1] = {};
+
+        CheckedLayout() = default;
+        // Copies read only the buffers there are, which sit in the first cache line or two.
+        CheckedLayout(const CheckedLayout& other) { *this = other; }
+        CheckedLayout& operator=(const CheckedLayout& other);
     };
 
     // Checks a creation: target, usage code (answered after forcing in `usage`) and size.
@@ -173,30 +209,59 @@ public:
     // Whether the name is a live or queued buffer of the group.
     bool knows(u32 group, u32 name) const;
 
+    // Whether what `checked` found of a layout still holds for the group: its buffers are as they
+    // were, so that the layout needs no check again.
+    bool still_checked(const CheckedLayout& checked, u32 group) const;
     // Why the layout's buffers cannot be used by the current context group (`group`), null when
-    // they can: each is a live buffer of this renderer in that group, of the right target.
-    const char* check_layout_buffers(const VertexLayout& layout, u32 group) const;
+    // they can: each is a live buffer of this renderer in that group, of the right target. With
+    // `checked`, what was found is kept there for check_draw of the same layout.
+    const char* check_layout_buffers(const VertexLayout& layout, u32 group,
+                                     CheckedLayout* checked = nullptr) const;
     // Whether the layout can feed a draw of vertices [first, first + count) and `instances`
     // instances (indexed: indices [first, first + count) of its index buffer): its buffers pass
     // check_layout_buffers, and every vertex and instance read, and every index, lies inside
-    // them. False with the reason in `why`.
+    // them. False with the reason in `why`. With `checked` from check_layout_buffers of this
+    // layout, buffers unchanged since are not looked at again.
     bool check_draw(const VertexLayout& layout, u32 group, bool indexed, u64 first, u64 count, u64 instances,
-                    std::string* why);
+                    std::string* why, const CheckedLayout* checked = nullptr);
 
     const char* renderer_name() const { return renderer_name_; }
 
 private:
     u32 usage_for(u32 target, u32 requested) const;
+    // The entry of a live buffer of this ledger, found at `slot` when it is there, else by its
+    // address (never read through the pointer, which may name a buffer freed since); null for
+    // none. The lock is held.
+    const Entry* entry_of(const BufferObject* buffer, u32 slot = kNoLedgerSlot) const;
+    Entry* entry_of(const BufferObject* buffer, u32 slot = kNoLedgerSlot) {
+        return const_cast<Entry*>(static_cast<const BufferObjectLedger*>(this)->entry_of(buffer, slot));
+    }
     // Why the buffer is not one the group may use; the lock is held.
-    const char* refusal(const BufferObject* buffer, u32 group) const;
-    const char* layout_refusal(const VertexLayout& layout, u32 group) const;
+    const char* refusal(const Entry* e, const BufferObject* buffer, u32 group) const;
+    // Why the layout's buffers cannot be used (check_layout_buffers), keeping what was found in
+    // `checked` when given; the lock is held.
+    const char* layout_refusal(const VertexLayout& layout, u32 group, CheckedLayout* checked = nullptr) const;
+    // Whether every buffer of `checked` is as it was when checked, in the same group; the lock
+    // is held.
+    bool unchanged(const CheckedLayout& checked, u32 group) const;
     void trace_refusal(const char* operation, const char* why) const;
+    // Frees the slot of an entry; the lock is held.
+    void free_slot(u32 slot);
+    // Gives the entry a new stamp; the lock is held.
+    void restamp(const Entry& e) { stamps_[static_cast<size_t>(&e - slots_.data())] = next_stamp(); }
+    static u64 next_stamp();
 
     BufferObjectOwner* owner_;
     const char* renderer_name_;
     const bool keep_host_copies_;
     mutable std::mutex mutex_;
-    std::unordered_map<const BufferObject*, Entry> live_;
+    // The live buffers by slot, with their stamps (moved by every change of an entry, so that a
+    // check made at one stamp holds as long as it does; apart, so that draws read them densely),
+    // the free slots, and the slot of each buffer by its address.
+    std::vector<Entry> slots_;
+    std::vector<u64> stamps_;
+    std::vector<u32> free_slots_;
+    std::unordered_map<const BufferObject*, u32> live_;
     std::multimap<u32, u32> queued_;  // group -> name
     u32 forced_[2] = {0, 0};
     bool shut_down_ = false;
@@ -206,38 +271,55 @@ private:
 // cannot use another group's buffers, so each group gets its own copy of the same data.
 class BufferObjectCopies {
 public:
+    // What a draw reads sits first: who it is for, whether it is current and live, and the layout.
+    struct Copy {
+        const Renderer* renderer = nullptr;
+        u32 group = 0;
+        bool has_layout = false;
+        u64 stamp = 0;  // the caller's mark of what the copy holds (the version of its data, say)
+        // The owner of every buffer (null when they have several) and its release count when
+        // they were last seen live.
+        const BufferObjectOwner* owner = nullptr;
+        u64 releases = 0;
+        // How the drawable reads the buffers, for it to make once and keep with them, and what
+        // the renderer found when it checked that layout (Renderer::set_kept_vertex_layout).
+        BufferObjectLedger::CheckedLayout checked;
+        VertexLayout layout;
+        std::vector<BufferObjectPtr> buffers;
+    };
+
     // The copy for the renderer's current context group; null when it has none, or when the
     // renderer freed part of it or shut down (the copy is dropped then). `stamp`, when given,
     // gets the stamp the copy was added with.
     std::vector<BufferObjectPtr>* find(Renderer* renderer, u64* stamp = nullptr);
+    Copy* find_copy(Renderer* renderer);
     // Keeps the buffers as the copy for the renderer's current context group, replacing the one
-    // there; null (the buffers let go) when no window of the renderer is current. The stamp is the
-    // caller's mark of what the copy holds (the version of its data, say).
+    // there; null (the buffers let go) when no window of the renderer is current.
     std::vector<BufferObjectPtr>* add(Renderer* renderer, std::vector<BufferObjectPtr> buffers,
                                       u64 stamp = 0);
+    Copy* add_copy(Renderer* renderer, std::vector<BufferObjectPtr> buffers, u64 stamp = 0);
+    // The copies that are not stale.
     u32 count() const;
     void clear();
 
 private:
-    struct Copy {
-        const Renderer* renderer;
-        u32 group;
-        std::vector<BufferObjectPtr> buffers;
-        u64 stamp;
-    };
     bool stale(const Copy& c) const;
+    // Lets the stale copies go; the lock is held.
+    void drop_stale() const;
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Copy>> copies_;  // the copies stay where they are while others come
+    mutable std::vector<std::unique_ptr<Copy>> copies_;  // the copies stay where they are while others come
+    mutable Copy* last_ = nullptr;                       // the copy found or added last
 };
 
 template <typename F>
 bool BufferObjectLedger::use(const BufferObject* buffer, u32 group, const char* operation, F&& use) {
     std::lock_guard lock(mutex_);
-    if (const char* why = refusal(buffer, group)) {
+    Entry* e = entry_of(buffer);
+    if (const char* why = refusal(e, buffer, group)) {
         trace_refusal(operation, why);
         return false;
     }
-    return use(live_.find(buffer)->second);
+    return use(*e);
 }
 
 }  // namespace tdc

@@ -44,6 +44,11 @@ class Renderer;
 class MeshData {
     // Declared first, so destroyed last: tells the renderers that the object goes.
     DestroyNotice notice_{ResourceKind::MESH, this};
+    // What every draw reads, side by side: the face count, the revision and the GPU copies.
+    u64 num_faces_ = 0;
+    u64 revision_ = 0;
+    bool has_names_ = false;  // an attribute was given a name
+    BufferObjectCopies gpu_copies_;
 
 public:
     // Counts past these are refused before anything is allocated.
@@ -104,6 +109,7 @@ public:
     // or a location past the last or that another attribute takes.
     bool assign_vertex_attrib_name_and_location(u64 attribute, const char* name, i32 location);
     u32 attrib_location(u32 attrib) const;
+    bool has_attrib_names() const { return has_names_; }
     void feed_attrib_names(GpuProgramData* program) const;
 
     // Counts the changes of the storage: a GPU copy made at another count is out of date.
@@ -129,6 +135,9 @@ public:
     // current window, when a buffer cannot be made, or while a face names a vertex at or past the
     // vertex count (traced once per change).
     bool gpu_copy(Renderer* renderer, VertexLayout* layout);
+    // The same, the layout kept with the copy: valid until the mesh changes or the copy goes.
+    const VertexLayout* gpu_copy(Renderer* renderer);
+    BufferObjectCopies::Copy* current_copy(Renderer* renderer);
     // The GPU copies there are, over all renderers and groups.
     u32 num_gpu_copies() const { return gpu_copies_.count(); }
     // Lets every GPU copy go (each through the renderer that made it).
@@ -153,15 +162,12 @@ private:
     };
     AttribName attrib_names_[MESH_ATTRIB_COUNT];
     u64 num_vertices_ = 0;
-    u64 num_faces_ = 0;
     bool separate_ = false;
     bool faces_32bit_ = true;
     u32 dims_[MESH_ATTRIB_COUNT] = {4, 4, 4, 4, 4};
     u32 stride_ = 20;
-    u64 revision_ = 0;
     u64 refused_revision_ = ~u64{0};  // the last change at which a GPU copy was refused
     std::vector<vec4> particles_;
-    BufferObjectCopies gpu_copies_;
     std::vector<f32> arrays_[MESH_ATTRIB_COUNT];  // the first alone when interleaved
     std::vector<u16> faces16_;
     std::vector<u32> faces32_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tdc/bounding_volume.h"
+#include "tdc/buffer_object.h"
 #include "tdc/destroy_notice.h"
 #include "tdc/geometry.h"
 #include "tdc/math.h"
@@ -518,6 +519,8 @@ public:
     bool render_geometry_prepare(Renderer* renderer) override;
     bool render_geometry_draw(Renderer* renderer) override;
     bool render_geometry_finish(Renderer* renderer) override;
+    // The three steps, the copy found once.
+    bool render_geometry(Renderer* renderer) override;
 
 private:
     std::unique_ptr<MeshData> data_;
@@ -526,6 +529,8 @@ private:
     MeshParts& parts();
     // The vertex source's buffer in place of the positions; false when it is too small.
     bool apply_vertex_source(VertexLayout* layout);
+    // Draws the copy of the renderer's current context group (render_geometry_draw).
+    bool draw_copy(Renderer* renderer, BufferObjectCopies::Copy* copy);
 };
 
 // The shape meshes are in tdc/mesh_shapes.h, the model in tdc/model.h.

@@ -468,6 +468,13 @@ public:
     // built-in arrays, so the fixed-function path and GLSL's gl_Vertex, gl_Normal, gl_Color and
     // gl_MultiTexCoord0 read them as well.
     virtual bool set_vertex_layout(const VertexLayout* layout) = 0;
+    // The same for a layout that its caller keeps unchanged with the buffers it names (a
+    // drawable's GPU copy): the renderer keeps in `kept` what it found, and while those buffers
+    // stay as they were it does not check the layout again.
+    virtual bool set_kept_vertex_layout(const VertexLayout* layout,
+                                        BufferObjectLedger::CheckedLayout* /*kept*/) {
+        return set_vertex_layout(layout);
+    }
     // Draws with the current GPU program, or the fixed-function path without one: vertices
     // [first, first + count) or indices [first, first + count) of the layout's index buffer,
     // `instances` times (1 for a plain draw). A draw that would read past a buffer is refused.

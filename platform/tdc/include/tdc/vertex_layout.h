@@ -3,6 +3,8 @@
 // default attribute table of tdc/gpu_program.h), each from a vertex buffer at an offset and
 // stride, so that attributes interleave in one buffer or sit in buffers of their own; one element
 // per vertex, or per `divisor` instances; and an optional index buffer of 16- or 32-bit indices.
+// A layout made from buffers its maker holds may also name where their renderer's ledger keeps
+// them (BufferObject::ledger_slot), so that checks find them by index instead of by address.
 
 #include <array>
 
@@ -29,6 +31,7 @@ enum VERTEX_COMPONENT_TYPE : u32 {
 };
 
 inline constexpr u32 kMaxVertexAttributes = 16;  // locations 0..15
+inline constexpr u32 kNoLedgerSlot = ~0u;         // the buffer is found by its address
 
 struct VertexAttribute {
     u32 location = 0;
@@ -39,13 +42,16 @@ struct VertexAttribute {
     u64 offset = 0;   // bytes to the first element
     u32 stride = 0;   // bytes from one element to the next; 0 packs the elements
     u32 divisor = 0;  // 0: one element per vertex; n: one element per n instances
+    u32 ledger_slot = kNoLedgerSlot;  // a hint only: a slot of another buffer counts as none
 };
 
 struct VertexLayout {
-    std::array<VertexAttribute, kMaxVertexAttributes> attributes{};
+    // The counts first, beside the attributes a layout uses: a draw reads one span of memory.
     u32 attribute_count = 0;
-    BufferObject* index_buffer = nullptr;
     u32 index_bits = 0;  // 16 or 32 with an index buffer
+    BufferObject* index_buffer = nullptr;
+    u32 index_ledger_slot = kNoLedgerSlot;
+    std::array<VertexAttribute, kMaxVertexAttributes> attributes{};
 
     // False when all locations are taken.
     bool add(const VertexAttribute& attribute);
