@@ -75,7 +75,8 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
         {"a window never ended", "", "missing End() for 'clean'"},
         {"a child never ended", "td_imgui.begin_child('c', 50, 50, 1, 0)", "missing EndChild()"},
         {"column calls without columns",
-         "td_imgui.column_set_width(0, 10) td_imgui.column_next() td_imgui.window_end()", "no columns are open"},
+         "td_imgui.column_set_width(0, 10) td_imgui.window_end()", "no columns are open"},
+        {"column_next without columns", "td_imgui.column_next() td_imgui.window_end()", "no columns are open"},
         {"a column past the columns",
          "td_imgui.columns(2, 1) td_imgui.column_set_width(5, 10) td_imgui.columns(1, 0) td_imgui.window_end()",
          "column 5 is not one of the 2 columns"},
@@ -91,7 +92,8 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
         {"constraints not finite",
          "td_imgui.set_next_window_size_constraints(0/0, 0, 5, 5) td_imgui.window_end()", "size constraints"},
         {"a scroll ratio past 1", "td_imgui.set_scroll_here_y(2) td_imgui.window_end()", "held to 0..1"},
-        {"a size that is no coordinate", "td_imgui.set_next_window_size(1e308, -1e308) td_imgui.window_end()",
+        {"a size far past the screen", "td_imgui.set_next_window_size(1e308, -1e308) td_imgui.window_end()", ""},
+        {"a size that is no coordinate", "td_imgui.set_scroll(1e308, 0/0) td_imgui.window_end()",
          "no usable position"},
         {"a panel that is none", "td_imgui.widget(9) td_imgui.window_end()", "no built-in panel"},
         {"a rounding that is none", "td_imgui.set_rounding('corner', 1) td_imgui.window_end()",
@@ -106,8 +108,8 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
                                 "td_imgui.begin_disabled(1) td_imgui.group_begin() td_imgui.push_item_width(5)",
          "Recovered from missing"},
         {"a nameless window and a long name",
-         "td_imgui.window_end() td_imgui.window_begin() td_imgui.window_end() "
-         "td_imgui.window_begin(string.rep('x', 70000)) td_imgui.window_end()",
+         "td_imgui.window_end() td_imgui.window_begin(nil, 0, 0, 0, 0, 4096) td_imgui.window_end() "
+         "td_imgui.window_begin(string.rep('x', 70000), 0, 0, 0, 0, 4096) td_imgui.window_end()",
          ""},
     };
     const tdc::OverlayBatch clean = clean_batch();
@@ -149,6 +151,7 @@ TEST_F(GuiLayoutMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
     };
     for (const char* what : {"without a context", "outside a frame"}) {
         SCOPED_TRACE(what);
+        tdn::failure_traces_reset();
         for (const char* c : calls) ASSERT_EQ(lua.run(std::string("td_imgui.") + c), "") << c;
         lua.run("td_imgui.init()");
     }
