@@ -22,7 +22,8 @@ namespace tdc::imgui {
 // (x, y) are set with `condition` (0: on first use, so that the user may move and resize it later);
 // a width or height of 0 or less leaves that side to the window (fitted on first use), a negative x
 // or y leaves the position. `flags` are ImGui's window flags, the bits from 24 on (ImGui's own:
-// child, tooltip, popup, modal, child menu) cleared. `reserved` is only journalled. A flag pointer
+// child, tooltip, popup, modal, child menu) and bit 23 (navigation flattened, for child windows)
+// cleared. `reserved` is only journalled. A flag pointer
 // gives the window a close button that clears it. True when the window's contents are visible;
 // end is due either way.
 bool begin(const char* name, int width, int height, int x, int y, int flags, int condition, int reserved,

@@ -16,7 +16,7 @@ constexpr int kMouseButtons = 5;
 // What each window was indented by in the frame: ImGui lets an unindent move the cursor left of
 // the window's start. Forgotten at frame end, as ImGui starts each window's indent again.
 struct Indents : ContextSlot {
-    std::map<const ImGuiWindow*, f32> by_window;
+    std::map<ImGuiID, f32> by_window;  // by window id
 };
 
 void forget_indents(Context& c) { context_slot<Indents>(c).by_window.clear(); }
@@ -30,7 +30,7 @@ const IndentHook g_indent_hook;
 // The amount and the total the window's indent becomes; false (traced) below 0.
 bool move_indent(Context& c, const char* site, f32 width, f32 sign) {
     const f32 amount = sign * (width == 0.0f ? ImGui::GetStyle().IndentSpacing : width);
-    f32& total = context_slot<Indents>(c).by_window[ImGui::GetCurrentWindow()];
+    f32& total = context_slot<Indents>(c).by_window[GImGui->CurrentWindow->ID];
     if (total + amount < 0.0f)
         return fail(site, "the indent would go %g left of the window's start",
                     static_cast<double>(-(total + amount)));
@@ -40,7 +40,7 @@ bool move_indent(Context& c, const char* site, f32 width, f32 sign) {
 
 // The columns of the current window, traced under `site` when there are none.
 ImGuiOldColumns* current_columns(const char* site) {
-    ImGuiOldColumns* columns = ImGui::GetCurrentWindow()->DC.CurrentColumns;
+    ImGuiOldColumns* columns = GImGui->CurrentWindow->DC.CurrentColumns;
     if (!columns) fail(site, "no columns are open");
     return columns;
 }

@@ -10,8 +10,10 @@ namespace tdc::imgui {
 
 namespace {
 
-// The bits ImGui keeps for itself (child, tooltip, popup, modal, child menu) are never a caller's.
-constexpr int kCallerWindowFlags = (1 << 24) - 1;
+// The bits ImGui keeps for itself (child, tooltip, popup, modal, child menu) are never a caller's;
+// the navigation-flattened flag belongs to child windows only.
+constexpr int kCallerChildFlags = (1 << 24) - 1;
+constexpr int kCallerWindowFlags = kCallerChildFlags & ~ImGuiWindowFlags_NavFlattened;
 
 // Child flags of begin_child_v2 that the layer reads.
 constexpr int kChildBorder = 1 << 0;
@@ -260,7 +262,7 @@ void open_child(const char* site, const char* name, float width, float height, b
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.FramePadding);
         flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
     }
-    ImGui::BeginChild(label_text(name), size, border, flags & kCallerWindowFlags);
+    ImGui::BeginChild(label_text(name), size, border, flags & kCallerChildFlags);
     if (frame_style) {
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor();
