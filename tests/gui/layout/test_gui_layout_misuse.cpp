@@ -41,15 +41,20 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
     };
     const Row rows[] = {
         {"an extra window_end", "td_imgui.window_end() td_imgui.window_end()", "no window is open to end"},
-        {"end_child without a child", "td_imgui.end_child() td_imgui.window_end()", "no child window is open"},
+        {"end_child without a child", "td_imgui.end_child() td_imgui.window_end()",
+         "no child window is open"},
         {"window_end inside a child",
-         "td_imgui.begin_child('c', 10, 10, 1, 0) td_imgui.window_end() td_imgui.end_child() td_imgui.window_end()",
+         "td_imgui.begin_child('c', 10, 10, 1, 0) td_imgui.window_end() td_imgui.end_child() "
+         "td_imgui.window_end()",
          "the innermost open window is a child window, not a window"},
         {"group_end without a group", "td_imgui.group_end() td_imgui.window_end()", "no group is open"},
         {"pop_item_width without a push", "td_imgui.pop_item_width() td_imgui.window_end()", "no item width"},
-        {"pop_style_color without a push", "td_imgui.pop_style_color() td_imgui.window_end()", "no style colour"},
-        {"pop_clip_rect without a push", "td_imgui.pop_clip_rect() td_imgui.window_end()", "no clip rectangle"},
-        {"end_disabled without a begin", "td_imgui.end_disabled() td_imgui.window_end()", "no disabled block"},
+        {"pop_style_color without a push", "td_imgui.pop_style_color() td_imgui.window_end()",
+         "no style colour"},
+        {"pop_clip_rect without a push", "td_imgui.pop_clip_rect() td_imgui.window_end()",
+         "no clip rectangle"},
+        {"end_disabled without a begin", "td_imgui.end_disabled() td_imgui.window_end()",
+         "no disabled block"},
         {"pop_style_var(0) pops one",
          "td_imgui.push_style_var_1f(0, 0.5) td_imgui.pop_style_var(0) td_imgui.pop_style_var(0) "
          "td_imgui.window_end()",
@@ -68,31 +73,38 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "style variable 0 holds one float"},
         {"a float to two floats", "td_imgui.push_style_var_1f(2, 1) td_imgui.window_end()",
          "style variable 2 holds two floats"},
-        {"a colour out of range", "td_imgui.set_color(53, 1, 1, 1, 1) td_imgui.window_end()", "colour 53: 0 to 52"},
+        {"a colour out of range", "td_imgui.set_color(53, 1, 1, 1, 1) td_imgui.window_end()",
+         "colour 53: 0 to 52"},
         {"a pushed colour out of range", "td_imgui.push_style_color(-1, 1, 1, 1, 1) td_imgui.window_end()",
          "colour -1"},
         {"get_color out of range", "td_imgui.get_color(99) td_imgui.window_end()", "colour 99"},
         {"a window never ended", "", "missing End() for 'clean'"},
         {"a child never ended", "td_imgui.begin_child('c', 50, 50, 1, 0)", "missing EndChild()"},
-        {"column calls without columns",
-         "td_imgui.column_set_width(0, 10) td_imgui.window_end()", "no columns are open"},
-        {"column_next without columns", "td_imgui.column_next() td_imgui.window_end()", "no columns are open"},
+        {"column calls without columns", "td_imgui.column_set_width(0, 10) td_imgui.window_end()",
+         "no columns are open"},
+        {"column_next without columns", "td_imgui.column_next() td_imgui.window_end()",
+         "no columns are open"},
         {"a column past the columns",
-         "td_imgui.columns(2, 1) td_imgui.column_set_width(5, 10) td_imgui.columns(1, 0) td_imgui.window_end()",
+         "td_imgui.columns(2, 1) td_imgui.column_set_width(5, 10) td_imgui.columns(1, 0) "
+         "td_imgui.window_end()",
          "column 5 is not one of the 2 columns"},
-        {"columns(math.maxinteger)", "td_imgui.columns(math.maxinteger) td_imgui.window_end()", "columns: 1 to 64"},
+        {"columns(math.maxinteger)", "td_imgui.columns(math.maxinteger) td_imgui.window_end()",
+         "columns: 1 to 64"},
         {"an unindent past the indent", "td_imgui.indent(20) td_imgui.unindent(30) td_imgui.window_end()",
          "left of the window's start"},
         {"a condition that is none", "td_imgui.set_next_window_pos(1, 2, 3) td_imgui.window_end()",
          "3 is no window condition"},
-        {"a mouse button past the last", "td_imgui.is_item_clicked(5) td_imgui.window_end()", "mouse button 5"},
-        {"a focus offset below -1", "td_imgui.set_keyboard_focus_here(-2) td_imgui.window_end()", "focus offset -2"},
+        {"a mouse button past the last", "td_imgui.is_item_clicked(5) td_imgui.window_end()",
+         "mouse button 5"},
+        {"a focus offset below -1", "td_imgui.set_keyboard_focus_here(-2) td_imgui.window_end()",
+         "focus offset -2"},
         {"constraints the wrong way round",
          "td_imgui.set_next_window_size_constraints(10, 10, 5, 5) td_imgui.window_end()", "size constraints"},
         {"constraints not finite",
          "td_imgui.set_next_window_size_constraints(0/0, 0, 5, 5) td_imgui.window_end()", "size constraints"},
         {"a scroll ratio past 1", "td_imgui.set_scroll_here_y(2) td_imgui.window_end()", "held to 0..1"},
-        {"a size far past the screen", "td_imgui.set_next_window_size(1e308, -1e308) td_imgui.window_end()", ""},
+        {"a size far past the screen", "td_imgui.set_next_window_size(1e308, -1e308) td_imgui.window_end()",
+         ""},
         {"a size that is no coordinate", "td_imgui.set_scroll(1e308, 0/0) td_imgui.window_end()",
          "no usable position"},
         {"a panel that is none", "td_imgui.widget(9) td_imgui.window_end()", "no built-in panel"},
@@ -100,12 +112,14 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "no rounding is named \"corner\""},
         {"a colour style that is none", "td_imgui.set_style_colors('pink') td_imgui.window_end()",
          "no colour style is named \"pink\""},
-        {"a child flag not supported", "td_imgui.begin_child_v2('c', 10, 10, 4, 0) td_imgui.end_child() "
-                                       "td_imgui.window_end()",
+        {"a child flag not supported",
+         "td_imgui.begin_child_v2('c', 10, 10, 4, 0) td_imgui.end_child() "
+         "td_imgui.window_end()",
          "child flags 0x4"},
         {"a clip rectangle left open", "td_imgui.push_clip_rect(0, 0, 5, 5) td_imgui.window_end()", ""},
-        {"a style left pushed", "td_imgui.push_style_var_1f(0, 0.5) td_imgui.push_style_color(2, 1, 0, 0, 1) "
-                                "td_imgui.begin_disabled(1) td_imgui.group_begin() td_imgui.push_item_width(5)",
+        {"a style left pushed",
+         "td_imgui.push_style_var_1f(0, 0.5) td_imgui.push_style_color(2, 1, 0, 0, 1) "
+         "td_imgui.begin_disabled(1) td_imgui.group_begin() td_imgui.push_item_width(5)",
          "Recovered from missing"},
         {"a nameless window and a long name",
          "td_imgui.window_end() td_imgui.window_begin(nil, 0, 0, 0, 0, 4096) td_imgui.window_end() "
@@ -126,7 +140,8 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
         const std::vector<std::string> seen = traces();
         const auto count = [&](const char* part) {
             int lines = 0;
-            for (size_t i = before; i < seen.size(); ++i) lines += seen[i].find(part) != std::string::npos ? 1 : 0;
+            for (size_t i = before; i < seen.size(); ++i)
+                lines += seen[i].find(part) != std::string::npos ? 1 : 0;
             return lines;
         };
         if (*r.trace) {
@@ -146,8 +161,10 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
 TEST_F(GuiLayoutMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
     ASSERT_NE(create(), 0u);
     const char* const calls[] = {
-        "window_begin('w')", "window_end()", "begin_child('c')", "end_child()", "separator()",
-        "pop_style_var(1)", "columns(2, 1)", "get_item_rect()", "set_color(1, 1, 1, 1, 1)", "widget(1)",
+        "window_begin('w')", "window_end()",    "begin_child('c')",
+        "end_child()",       "separator()",     "pop_style_var(1)",
+        "columns(2, 1)",     "get_item_rect()", "set_color(1, 1, 1, 1, 1)",
+        "widget(1)",
     };
     for (const char* what : {"without a context", "outside a frame"}) {
         SCOPED_TRACE(what);

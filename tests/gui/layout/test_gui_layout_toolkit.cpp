@@ -52,19 +52,22 @@ TEST_F(GuiLayoutToolkit, ASizeSetOnFirstUseStaysWhenLaterFramesAskAgain) {
 TEST_F(GuiLayoutToolkit, TheCursorMovesAsTheLayoutSays) {
     // Spacing moves the cursor down by the item spacing; an item of one text line by the line
     // height with spacing.
-    EXPECT_EQ(in_window("local _, y0 = td_imgui.get_cursor_pos() td_imgui.spacing() "
-                        "local _, y1 = td_imgui.get_cursor_pos() local _, sy = td_imgui.get_item_spacing() "
-                        "td_imgui.dummy(0, td_imgui.get_text_line_height()) local _, y2 = td_imgui.get_cursor_pos() "
-                        "return y1 - y0 == sy, y2 - y1 == td_imgui.get_text_line_height_with_spacing()"),
-              "true true");
+    EXPECT_EQ(
+        in_window(
+            "local _, y0 = td_imgui.get_cursor_pos() td_imgui.spacing() "
+            "local _, y1 = td_imgui.get_cursor_pos() local _, sy = td_imgui.get_item_spacing() "
+            "td_imgui.dummy(0, td_imgui.get_text_line_height()) local _, y2 = td_imgui.get_cursor_pos() "
+            "return y1 - y0 == sy, y2 - y1 == td_imgui.get_text_line_height_with_spacing()"),
+        "true true");
     EXPECT_EQ(in_window("local w0 = td_imgui.get_content_region_available_width() td_imgui.indent(20) "
                         "local w1 = td_imgui.get_content_region_available_width() td_imgui.unindent(20) "
                         "return w0 - w1, td_imgui.get_content_region_available_width() == w0"),
               "20.0 true");
     EXPECT_EQ(in_window("td_imgui.set_item_spacing(7, 9) return td_imgui.get_item_spacing()"), "7.0 9.0");
-    EXPECT_EQ(in_window("td_imgui.columns(2, 1) local n = td_imgui.column_get_offset(1) td_imgui.columns(1, 0) "
-                        "return n > 0"),
-              "true");
+    EXPECT_EQ(
+        in_window("td_imgui.columns(2, 1) local n = td_imgui.column_get_offset(1) td_imgui.columns(1, 0) "
+                  "return n > 0"),
+        "true");
 }
 
 TEST_F(GuiLayoutToolkit, ColourStylesAndRoundingsChangeTheStyle) {
@@ -72,7 +75,8 @@ TEST_F(GuiLayoutToolkit, ColourStylesAndRoundingsChangeTheStyle) {
     const std::string dark = values("td_imgui.set_style_colors('dark') return td_imgui.get_color(2)");
     const std::string light = values("td_imgui.set_style_colors('LIGHT') return td_imgui.get_color(2)");
     EXPECT_NE(dark, light);
-    EXPECT_EQ(values("td_imgui.set_color(2, 0.25, 0.5, 0.75, 1) return td_imgui.get_color(2)"), "0.25 0.5 0.75 1.0");
+    EXPECT_EQ(values("td_imgui.set_color(2, 0.25, 0.5, 0.75, 1) return td_imgui.get_color(2)"),
+              "0.25 0.5 0.75 1.0");
     EXPECT_EQ(values("td_imgui.set_style_colors('pink') return td_imgui.get_color(2)"), "0.25 0.5 0.75 1.0");
 }
 
