@@ -1,103 +1,17 @@
-// A GUI window of a known place, size and background, a child window with its own background and
-// a clip rectangle that cuts an item, in the pixels of the core OpenGL renderer.
+// The GUI layout scene in the pixels of the core OpenGL renderer.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
-
 #include "frame/frame_fixture.h"
+#include "gui/layout/gui_layout_pixels.h"
 
 namespace {
 
-constexpr int kSide = 256;
+using frame_test::FrameTest;
 
-// Window background red at 40, 30 sized 160 x 120 without title, border or rounding; a blue child of
-// 40 x 30 at its first cursor (the window padding, 8 x 8); then a green separator across the window,
-// clipped to x 100 to 150.
-constexpr const char* kScene = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
-<tordane>
-  <window name="main" title="gui layout" width="256" height="256" />
-  <script name="gui_init" run_mode="INIT" language="LUA">
-    <raw_data><![CDATA[ td_imgui.init() ]]></raw_data>
-  </script>
-  <script name="gui_frame" run_mode="FRAME" language="LUA">
-    <raw_data><![CDATA[
-td_renderer.clear_color_buffer(0, 0, 0, 1)
-td_imgui.frame_begin(256, 256, -100, -100, false, false, 0.016)
-td_imgui.set_window_rounding(0)
-td_imgui.set_window_border_size(0)
-td_imgui.set_rounding('child', 0)
-td_imgui.set_color(2, 1, 0, 0, 1)
-td_imgui.set_color(3, 0, 0, 1, 1)
-td_imgui.set_color(27, 0, 1, 0, 1)
-td_imgui.window_begin('w', 40, 30, 160, 120, 1 + 2 + 4 + 8 + 32, 1, 0)
-td_imgui.begin_child('c', 40, 30, 0, 0)
-td_imgui.end_child()
-td_imgui.push_clip_rect(100, 0, 150, 256)
-td_imgui.separator()
-td_imgui.pop_clip_rect()
-td_imgui.window_end()
-td_imgui.frame_end()
-]]></raw_data>
-  </script>
-</tordane>
-)";
-
-using Rgb = std::array<int, 3>;
-
-class GuiLayoutGl : public frame_test::FrameTest {
-protected:
-    tdc::PresentedImage render() {
-        const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/gui_layout_gl.xml";
-        std::ofstream(file) << kScene;
-        EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), kSide, kSide));
-        const tdc::u32 id = engine.core3d_create_window3d_v5(
-            nullptr, nullptr, nullptr, false, -1, kSide, kSide, 32, 24, nullptr, false, 0, 0, false, false,
-            false, false, false, false, false, false, 0, nullptr);
-        EXPECT_NE(id, 0u);
-        EXPECT_TRUE(engine.core3d_connect_window3d_with_scene3d(static_cast<int>(id), 0));
-        EXPECT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-        for (int frame = 0; frame < 3; ++frame)
-            EXPECT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60.0f));
-        tdn::Window3d* w = window(id);
-        tdc::PresentedImage img;
-        EXPECT_TRUE(w && w->renderer->read_presented_image(w->render_window, &img));
-        return img;
-    }
-    static Rgb at(const tdc::PresentedImage& img, int x, int y) {
-        const tdc::u8* p = &img.rgba[(static_cast<size_t>(y) * img.width + static_cast<size_t>(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-TEST_F(GuiLayoutGl, WindowChildAndClipRectangleShowWhereTheyArePlaced) {
-    const tdc::PresentedImage img = render();
-    ASSERT_EQ(img.width, static_cast<tdc::u32>(kSide));
-    const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
-    // The window's edges, inside and out.
-    EXPECT_EQ(at(img, 40, 30), red);
-    EXPECT_EQ(at(img, 199, 149), red);
-    EXPECT_EQ(at(img, 39, 30), black);
-    EXPECT_EQ(at(img, 40, 29), black);
-    EXPECT_EQ(at(img, 200, 149), black);
-    EXPECT_EQ(at(img, 199, 150), black);
-    // The child at the window padding.
-    EXPECT_EQ(at(img, 48, 38), blue);
-    EXPECT_EQ(at(img, 87, 67), blue);
-    EXPECT_EQ(at(img, 47, 38), red);
-    EXPECT_EQ(at(img, 88, 67), red);
-    EXPECT_EQ(at(img, 87, 68), red);
-    // The separator's row: green only inside the clip rectangle, cut exactly at its sides.
-    int row = -1;
-    for (int y = 68; y < 150 && row < 0; ++y)
-        if (at(img, 125, y)[1] > 128) row = y;
-    ASSERT_GE(row, 0) << "no separator drawn";
-    EXPECT_GT(at(img, 100, row)[1], 128);
-    EXPECT_GT(at(img, 149, row)[1], 128);
-    EXPECT_EQ(at(img, 99, row), red);
-    EXPECT_EQ(at(img, 150, row), red);
-    EXPECT_EQ(at(img, 60, row), red);
+TEST_F(FrameTest, GuiWindowChildAndClipRectangleShowWhereTheyArePlacedOnOpenGl) {
+    const tdc::PresentedImage img = gui_layout_test::render_layout_scene(engine, nullptr);
+    EXPECT_EQ(gui_layout_test::layout_scene_faults(img), std::vector<std::string>{});
 }
 
 }  // namespace
