@@ -13,6 +13,7 @@
 // before the frame is presented, unless frame_render drew it before.
 
 #include "tdn/export.h"
+#include "tdn/imgui_layout.h"
 #include "tdn/types.h"
 
 // The window's GUI context on its renderer and render window; true when it exists afterwards. False

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "tdc/imgui_layout.h"
 #include "tdc/keyboard.h"
 #include "tdc/types.h"
 

@@ -1,0 +1,73 @@
+#pragma once
+// A window of the engine on the recording renderer with a Lua state of the td_ libraries, and
+// what the layout tests read of its GUI.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/frame_fixture.h"
+#include "lua-libs/script_state.h"
+#include "tdc/imgui.h"
+#include "tdc/renderer.h"
+
+namespace gui_layout_test {
+
+class GuiLayoutTest : public frame_test::FrameTest {
+protected:
+    void TearDown() override {
+        lua.reset();
+        tdc::imgui::clear_answers();
+        FrameTest::TearDown();
+    }
+
+    // The values a chunk returns, as their texts joined by spaces.
+    std::string values(const std::string& code) {
+        return lua.eval("local t = table.pack((function() " + code +
+                        " end)()) local o = {} for i = 1, t.n do o[i] = tostring(t[i]) end "
+                        "return table.concat(o, ' ')");
+    }
+
+    // The last journal line that starts with the prefix; empty when none does.
+    static std::string last_line(const std::string& prefix) {
+        std::string found;
+        for (const std::string& e : tdc::Journal::get().entries())
+            if (e.rfind(prefix, 0) == 0) found = e;
+        return found;
+    }
+
+    static void answer_floats(const char* operation, std::vector<float> floats) {
+        tdc::imgui::Answer a;
+        a.floats = std::move(floats);
+        tdc::imgui::set_answer(operation, a);
+    }
+
+    tdn::test::ScriptState lua;
+};
+
+// Whether two batches draw the same: their lists' vertices, indices and commands.
+inline bool same_batch(const tdc::OverlayBatch& a, const tdc::OverlayBatch& b, std::string* why) {
+    if (a.lists.size() != b.lists.size()) return *why = "list count", false;
+    for (size_t i = 0; i < a.lists.size(); ++i) {
+        const auto &la = a.lists[i], &lb = b.lists[i];
+        if (la.vertices.size() != lb.vertices.size() || la.indices != lb.indices ||
+            la.commands.size() != lb.commands.size())
+            return *why = "list " + std::to_string(i) + " counts", false;
+        for (size_t v = 0; v < la.vertices.size(); ++v) {
+            const auto &va = la.vertices[v], &vb = lb.vertices[v];
+            if (va.x != vb.x || va.y != vb.y || va.u != vb.u || va.v != vb.v || va.rgba8 != vb.rgba8)
+                return *why = "list " + std::to_string(i) + " vertex " + std::to_string(v), false;
+        }
+        for (size_t c = 0; c < la.commands.size(); ++c) {
+            const auto &ca = la.commands[c], &cb = lb.commands[c];
+            for (int k = 0; k < 4; ++k)
+                if (ca.clip[k] != cb.clip[k]) return *why = "command clip", false;
+            if (ca.texture_key != cb.texture_key || ca.index_count != cb.index_count ||
+                ca.index_offset != cb.index_offset || ca.vertex_offset != cb.vertex_offset)
+                return *why = "command " + std::to_string(c), false;
+        }
+    }
+    return true;
+}
+
+}  // namespace gui_layout_test
