@@ -15,6 +15,8 @@ struct FacadeValues {
     std::string app_directory;
     std::string scripting_libs_directory;
     std::string hw_platform = "pc";
+    // Stored for scripts and hosts; nothing in the engine reads it.
+    tdc::f32 dpi_scale = -1.0f;
 };
 
 FacadeValues& facade_values();

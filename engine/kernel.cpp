@@ -5,6 +5,7 @@
 
 #include "api/gpu/gpu_program_live_coding.h"
 #include "api/renderer/vk_device_info.h"
+#include "api/utils/system/cpu_usage.h"
 #include "engine/input.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
@@ -36,6 +37,7 @@ Kernel::~Kernel() {
     // no script thread can use them.
     if (started) cleanup();
     kernel_join_script_threads(this);
+    cpu_usage_teardown();
     kernel_kill_all_thread_locks(this);
 }
 

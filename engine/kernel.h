@@ -204,6 +204,8 @@ public:
     VertexAllocRecord current_vertex_alloc_params;
 
     std::array<u32, 256> key_enabled{};
+    // Whether the host checks dropped files for scene files; the engine never reads it.
+    bool check_scene_file = true;
     std::atomic<bool> black_screen{false};  // set by the host, read by frame ends
 
     // The shader-update queue, in order (api/gpu/gpu_program_live_coding.h), and its length for a

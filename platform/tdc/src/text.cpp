@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace tdc::utils {
 
@@ -94,6 +95,14 @@ size_t copy_text_to_caller(char* buffer, size_t size, std::string_view text, boo
         std::memset(buffer + n, 0, size - n);
     else
         buffer[n] = '\0';
+    return n;
+}
+
+size_t copy_text_to_caller(wchar_t* buffer, size_t size, std::wstring_view text) {
+    if (!buffer || size == 0) return 0;
+    const size_t n = std::min(text.size(), size - 1);
+    if (n) std::wmemcpy(buffer, text.data(), n);
+    buffer[n] = L'\0';
     return n;
 }
 

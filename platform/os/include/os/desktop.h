@@ -1,8 +1,9 @@
 #pragma once
 // The desktop services that the engine asks for on behalf of a host's native window: keyboard
 // focus, the mouse cursor, window styles and layered-window opacity, window size and the display
-// size. Windows gives them all; where a system has none, its implementation records the request
-// and answers as the service answers when it fails. (Starting programs is os/process.h.)
+// size, DPI, window rectangles, message boxes and application commands. Windows gives them all; where a
+// system has none, its implementation records the request and answers as the service answers when it fails.
+// (Starting programs is os/process.h.)
 
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,25 @@ public:
     virtual bool set_window_size(void* window, int width, int height) = 0;
     // Width and height of the primary display's current mode; false, outputs untouched, when unknown.
     virtual bool get_display_size(std::uint32_t* width, std::uint32_t* height) = 0;
+
+    // Dots per inch of the system, of a window, and of a window's monitor (null: the primary
+    // monitor) along x and y; false, outputs untouched, when unknown.
+    virtual bool get_system_dpi(int* dpi) = 0;
+    virtual bool get_window_dpi(void* window, int* dpi) = 0;
+    virtual bool get_monitor_dpi(void* window, int* x, int* y) = 0;
+    // Grows a client rectangle (left, top, right, bottom) in place to the outer rectangle of a
+    // window of that style, menu flag, extended style and DPI; false, rectangle untouched, when
+    // unknown.
+    virtual bool adjust_window_rect(int rect[4], std::uint32_t style, bool menu, std::uint32_t ex_style,
+                                    int dpi) = 0;
+    // The client width and height of a window; false, outputs untouched, when unknown.
+    virtual bool get_client_size(void* window, int* width, int* height) = 0;
+    // Shows a modal box (owner may be null) and answers the id of the button pressed (1 for OK),
+    // 0 when no box could be shown. Style: 0 plain, 0x10 error, 0x20 question, 0x30 warning.
+    virtual int message_box(void* owner, const std::string& body, const std::string& caption,
+                            std::uint32_t style) = 0;
+    // Sends an application command (the volume codes) to a window.
+    virtual bool send_app_command(void* window, std::uint32_t command) = 0;
 };
 
 // A desktop without these services: each call is recorded ("<operation> <arguments>", the latest
@@ -56,6 +76,16 @@ public:
                                        std::uint32_t flags) override;
     bool set_window_size(void* window, int width, int height) override;
     bool get_display_size(std::uint32_t* width, std::uint32_t* height) override;
+    bool get_system_dpi(int* dpi) override;
+    bool get_window_dpi(void* window, int* dpi) override;
+    bool get_monitor_dpi(void* window, int* x, int* y) override;
+    bool adjust_window_rect(int rect[4], std::uint32_t style, bool menu, std::uint32_t ex_style,
+                            int dpi) override;
+    bool get_client_size(void* window, int* width, int* height) override;
+    // Records the owner, the style, the caption and the body's size (not the body itself).
+    int message_box(void* owner, const std::string& body, const std::string& caption,
+                    std::uint32_t style) override;
+    bool send_app_command(void* window, std::uint32_t command) override;
 
     std::vector<std::string> requests() const;
     void clear_requests();

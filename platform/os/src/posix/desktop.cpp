@@ -97,6 +97,46 @@ bool RecordingDesktop::get_display_size(std::uint32_t*, std::uint32_t*) {
     return false;
 }
 
+bool RecordingDesktop::get_system_dpi(int*) {
+    record("get_system_dpi");
+    return false;
+}
+
+bool RecordingDesktop::get_window_dpi(void* window, int*) {
+    record("get_window_dpi " + pointer_text(window));
+    return false;
+}
+
+bool RecordingDesktop::get_monitor_dpi(void* window, int*, int*) {
+    record("get_monitor_dpi " + pointer_text(window));
+    return false;
+}
+
+bool RecordingDesktop::adjust_window_rect(int rect[4], std::uint32_t style, bool menu, std::uint32_t ex_style,
+                                          int dpi) {
+    record("adjust_window_rect " + std::to_string(rect[2] - rect[0]) + " " +
+           std::to_string(rect[3] - rect[1]) + " " + std::to_string(style) + " " +
+           std::to_string(menu ? 1 : 0) + " " + std::to_string(ex_style) + " " + std::to_string(dpi));
+    return false;
+}
+
+bool RecordingDesktop::get_client_size(void* window, int*, int*) {
+    record("get_client_size " + pointer_text(window));
+    return false;
+}
+
+int RecordingDesktop::message_box(void* owner, const std::string& body, const std::string& caption,
+                                  std::uint32_t style) {
+    record("message_box " + pointer_text(owner) + " " + std::to_string(style) + " " + caption + " (" +
+           std::to_string(body.size()) + " bytes)");
+    return 0;
+}
+
+bool RecordingDesktop::send_app_command(void* window, std::uint32_t command) {
+    record("send_app_command " + pointer_text(window) + " " + std::to_string(command));
+    return false;
+}
+
 Desktop& desktop() {
     if (Desktop* d = g_installed.load(std::memory_order_acquire)) return *d;
     static RecordingDesktop* system = new RecordingDesktop;  // lives until the process ends

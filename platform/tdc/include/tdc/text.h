@@ -19,5 +19,7 @@ std::wstring utf8_to_wide(std::string_view text, size_t max_chars);
 // the text becomes zero as well. Nothing is written for a null buffer or a size of 0. Returns the
 // number of characters copied.
 size_t copy_text_to_caller(char* buffer, size_t size, std::string_view text, bool zero_fill = false);
+// The same for wide texts, `size` counted in wide characters.
+size_t copy_text_to_caller(wchar_t* buffer, size_t size, std::wstring_view text);
 
 }  // namespace tdc::utils
