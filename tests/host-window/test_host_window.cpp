@@ -283,6 +283,23 @@ protected:
         XFlush(x_);
     }
 
+    // Moves the pointer to a point of the window and clicks the left button there.
+    void click(Window w, int x, int y) {
+        int wx = 0, wy = 0;
+        Window child = None;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &wx, &wy, &child);
+        XTestFakeMotionEvent(x_, -1, wx + x, wy + y, CurrentTime);
+        XFlush(x_);
+        // Frames see the button down and up, each for a while: long enough for several frames of
+        // a GUI demo under ThreadSanitizer on a loaded machine, where one takes hundreds of ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+        XFlush(x_);
+    }
+
     // Waits for an event of the type on our own window, answering selection requests as they come.
     bool wait_event(int type, XEvent* out, const std::function<void(const XEvent&)>& on_request) {
         return eventually([&] {
@@ -383,6 +400,22 @@ TEST_F(HostWindowTest, VulkanFramesShowInTheWindow) {
     expect_near(pixel(w, 0, 0), Rgb{0, 0, 64}, "corner");
     close(w);
     EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+}
+
+// The layout demo on Vulkan in a window: a click on the layout window's close button closes it.
+TEST_F(HostWindowTest, AClickClosesAGuiLayoutWindowOnVulkan) {
+    start({"--window", "--renderer", "vk", std::string(TDN_DEMOS_DIR) + "/gui_layout.xml"});
+    const Window w = wait_window("gui layout");
+    ASSERT_NE(w, None) << output();
+    const Rgb clear{26, 26, 38}, body{16, 16, 16};
+    ASSERT_TRUE(eventually([&] { return pixel(w, 300, 400) == body; })) << "the layout window's body\n"
+                                                                        << output();
+    click(w, 608, 29);
+    EXPECT_TRUE(eventually([&] { return pixel(w, 300, 400) == clear; })) << "closed";
+    EXPECT_NE(pixel(w, 1230, 600), clear) << "the style editor stays";
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
 }
 
 // A FRAME script prints what it reads whenever it changes; SIZE and DRAG_N_DROP scripts say
@@ -550,19 +583,7 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
             << output();
         const Rgb body_before = pixel(w, body.x, body.y);
 
-        int wx = 0, wy = 0;
-        Window child = None;
-        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &wx, &wy, &child);
-        XTestFakeMotionEvent(x_, -1, wx + kArrowX, wy + kArrowY, CurrentTime);
-        XFlush(x_);
-        // Frames see the button down and up, each for a while: long enough for several frames of
-        // the demo under ThreadSanitizer on a loaded machine, where one takes hundreds of ms.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
-        XFlush(x_);
+        click(w, kArrowX, kArrowY);
         EXPECT_TRUE(eventually([&] { return pixel(w, body.x, body.y) == clear; }))
             << "folded: the body was " << body_before[0] << "," << body_before[1] << "," << body_before[2];
         EXPECT_EQ(pixel(w, outside.x, outside.y), clear);

@@ -114,6 +114,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}}, {0.02, 0.97, {26, 26, 38, 255}}},
          "3",
          "vk"},
+        // Two GUI windows side by side: the style editor's title bar (the focused window), the
+        // layout window's body and the clear colour below them; on both renderers.
+        {demo("gui_layout.xml"),
+         1280,
+         720,
+         {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
+          {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
+          {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}},
+         "3"},
+        {demo("gui_layout.xml"),
+         1280,
+         720,
+         {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
+          {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
+          {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}},
+         "3",
+         "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
