@@ -39,12 +39,7 @@ std::string description(std::initializer_list<float> floats, tdc::u32 kind) {
 
 const std::string kDefaultScene = description({0, -9.81f, 0, 1, -100, 0, -100, 1, 100, 100, 100, 1}, 1);
 
-struct Export {
-    const char* name;
-    bool loads;
-    std::function<bool()> call;
-    std::string call_made;  // the plugin calls, "Bullet3." taken off; empty for none
-};
+using Export = test_fakes::PluginExport;
 
 // Outputs start at 0 in every call (the preset buffers excepted), so that their copies read {0}.
 const std::vector<Export>& exports() {
@@ -257,30 +252,7 @@ const std::vector<Export>& exports() {
 }
 
 TEST_F(FakeTest, FiveExportsLoadThePluginAndFiftyFourReadTheCacheOnly) {
-    int loading = 0, cached = 0;
-    for (const Export& e : exports()) {
-        engine.plugins_unload_all();
-        ASSERT_EQ(slot(), nullptr) << e.name;
-        tdc::Journal::get().clear();
-        const int before = loads;
-        const bool answer = e.call();
-        if (e.loads) {
-            ++loading;
-            EXPECT_EQ(loads, before + 1) << e.name;
-            EXPECT_NE(slot(), nullptr) << e.name;
-            if (!e.call_made.empty()) {
-                EXPECT_EQ(last_call(), e.call_made) << e.name;
-            }
-        } else {
-            ++cached;
-            EXPECT_FALSE(answer) << e.name;
-            EXPECT_EQ(loads, before) << e.name;
-            EXPECT_EQ(slot(), nullptr) << e.name;
-            EXPECT_TRUE(calls().empty()) << e.name;
-        }
-    }
-    EXPECT_EQ(loading, 5);
-    EXPECT_EQ(cached, 54);
+    expect_loading_and_cached(exports(), loads, 5, 54);
 }
 
 TEST_F(FakeTest, AfterALoadEveryExportReachesItsSlotWithItsArgumentsInOrder) {

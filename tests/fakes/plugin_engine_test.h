@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,6 +82,14 @@ private:
     std::vector<std::string> warnings_;
 };
 
+// One exported function of a plugin family, called with arguments of the test's own.
+struct PluginExport {
+    const char* name;
+    bool loads;  // whether it loads the plugin when none is loaded (else it reads the cache only)
+    std::function<bool()> call;
+    std::string call_made;  // the plugin call it makes, "<kind>." taken off; empty for none
+};
+
 // The same for the tests of one plugin family, with the plugin calls of the family's interface as
 // its journal lines, "<kind>." taken off. The interface names the kind (its slot table's
 // registration name).
@@ -97,6 +107,37 @@ protected:
     static std::string last_call() {
         const std::vector<std::string> c = calls();
         return c.empty() ? std::string() : c.back();
+    }
+
+    // Calls each export with no plugin loaded: one that loads loads the plugin once (`loads`
+    // counts the plugins made) and makes its call; any other answers false, loads nothing and
+    // calls nothing. Then how many did each.
+    void expect_loading_and_cached(const std::vector<PluginExport>& exports, const std::atomic<int>& loads,
+                                   int want_loading, int want_cached) {
+        int loading = 0, cached = 0;
+        for (const PluginExport& e : exports) {
+            engine.plugins_unload_all();
+            ASSERT_EQ(slot(), nullptr) << e.name;
+            tdc::Journal::get().clear();
+            const int before = loads;
+            const bool answer = e.call();
+            if (e.loads) {
+                ++loading;
+                EXPECT_EQ(loads, before + 1) << e.name;
+                EXPECT_NE(slot(), nullptr) << e.name;
+                if (!e.call_made.empty()) {
+                    EXPECT_EQ(last_call(), e.call_made) << e.name;
+                }
+            } else {
+                ++cached;
+                EXPECT_FALSE(answer) << e.name;
+                EXPECT_EQ(loads, before) << e.name;
+                EXPECT_EQ(slot(), nullptr) << e.name;
+                EXPECT_TRUE(calls().empty()) << e.name;
+            }
+        }
+        EXPECT_EQ(loading, want_loading);
+        EXPECT_EQ(cached, want_cached);
     }
 };
 

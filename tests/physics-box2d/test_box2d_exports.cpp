@@ -20,17 +20,12 @@ using box2d_test::FakeTest;
 
 float p1[2] = {1, 2}, p2[2] = {3, 4}, p3[2] = {5, 6}, p4[2] = {7, 8};
 
-struct Export {
-    const char* name;
-    bool loads;
-    std::function<bool()> call;
-    const char* call_made;  // the plugin call, "Box2D." taken off; null for none
-};
+using Export = test_fakes::PluginExport;
 
 // Outputs start at 0 in every call, so that their copies in the journal read {0}.
 const std::vector<Export>& exports() {
     static const std::vector<Export> rows = {
-        {"load_plugin", true, [] { return tdn_box2d_load_plugin(); }, nullptr},
+        {"load_plugin", true, [] { return tdn_box2d_load_plugin(); }, ""},
         {"start", true, [] { return tdn_box2d_start(); }, "start"},
         {"stop", false, [] { return tdn_box2d_stop(); }, "stop"},
         {"get_version", true,
@@ -180,36 +175,13 @@ const std::vector<Export>& exports() {
 }
 
 TEST_F(FakeTest, FortyOneExportsLoadThePluginAndNineReadTheCacheOnly) {
-    int loading = 0, cached = 0;
-    for (const Export& e : exports()) {
-        engine.plugins_unload_all();
-        ASSERT_EQ(slot(), nullptr) << e.name;
-        tdc::Journal::get().clear();
-        const int before = loads;
-        const bool answer = e.call();
-        if (e.loads) {
-            ++loading;
-            EXPECT_EQ(loads, before + 1) << e.name;
-            EXPECT_NE(slot(), nullptr) << e.name;
-            if (e.call_made) {
-                EXPECT_EQ(last_call(), e.call_made) << e.name;
-            }
-        } else {
-            ++cached;
-            EXPECT_FALSE(answer) << e.name;
-            EXPECT_EQ(loads, before) << e.name;
-            EXPECT_EQ(slot(), nullptr) << e.name;
-            EXPECT_TRUE(calls().empty()) << e.name;
-        }
-    }
-    EXPECT_EQ(loading, 41);
-    EXPECT_EQ(cached, 9);
+    expect_loading_and_cached(exports(), loads, 41, 9);
 }
 
 TEST_F(FakeTest, AfterALoadTheCachedOnesReachThePluginWithTheirArgumentsInOrder) {
     ASSERT_TRUE(tdn_box2d_load_plugin());
     for (const Export& e : exports()) {
-        if (!e.call_made) continue;
+        if (e.call_made.empty()) continue;
         tdc::Journal::get().clear();
         e.call();
         EXPECT_EQ(calls(), std::vector<std::string>{e.call_made}) << e.name;
