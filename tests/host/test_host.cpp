@@ -77,6 +77,12 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         const char* frames = "1";
         const char* renderer = nullptr;  // the default, OpenGL
     };
+    // The GUI demos' probes, the same on both renderers.
+    const std::vector<Probe> gui_demo = {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
+                                         {0.02, 0.97, {26, 26, 38, 255}}};
+    const std::vector<Probe> gui_layout = {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
+                                           {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
+                                           {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -102,35 +108,13 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          {{0.5, 0.5, {230, 153, 51, 255}}, {0.0, 0.0, {230, 153, 51, 255}}}},
         // The GUI's demo window (from its second frame on) over the cleared frame: its body where it
         // opens, the clear colour beside it.
-        {demo("gui_demo.xml"),
-         1280,
-         720,
-         {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}}, {0.02, 0.97, {26, 26, 38, 255}}},
-         "3"},
+        {demo("gui_demo.xml"), 1280, 720, gui_demo, "3"},
         // The same GUI on the Vulkan renderer, drawn when its frame ends.
-        {demo("gui_demo.xml"),
-         1280,
-         720,
-         {{900.0 / 1279, 400.0 / 719, {16, 16, 16, 255}}, {0.02, 0.97, {26, 26, 38, 255}}},
-         "3",
-         "vk"},
+        {demo("gui_demo.xml"), 1280, 720, gui_demo, "3", "vk"},
         // Two GUI windows side by side: the style editor's title bar (the focused window), the
         // layout window's body and the clear colour below them; on both renderers.
-        {demo("gui_layout.xml"),
-         1280,
-         720,
-         {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
-          {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
-          {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}},
-         "3"},
-        {demo("gui_layout.xml"),
-         1280,
-         720,
-         {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
-          {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
-          {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}},
-         "3",
-         "vk"},
+        {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
+        {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
