@@ -39,6 +39,13 @@ TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
         std::vector<std::string> args;
         const char* message;
     };
+    // The vector-graphics demo's widget window (its body and title bar), the clear colour above it,
+    // its own gradient panel and its star's centre, the same on both renderers.
+    const std::vector<Probe> vector_graphics = {{200.0 / 1279, 400.0 / 719, {28, 30, 36, 255}},
+                                                {100.0 / 1279, 64.0 / 719, {47, 85, 141, 255}},
+                                                {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
+                                                {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
+                                                {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
     const Case cases[] = {
         {{"--frames", "0"}, "--frames: '0' is not a frame count"},
         {{"--frames", "-3"}, "--frames: '-3'"},
@@ -115,6 +122,9 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // Vector graphics composited over the frame, on both renderers.
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3"},
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),

@@ -16,8 +16,6 @@
 #include "fonts/ft_reference.h"
 #include "vector-graphics/layer_fixture.h"
 
-// clang-format off: the widget rows read best one to a line.
-
 namespace {
 
 using nvg_test::image;
