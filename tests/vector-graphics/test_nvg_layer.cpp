@@ -165,9 +165,12 @@ TEST_F(NvgLayer, ASingularScaleDrawsNothingAndTheNextShapeDraws) {
         {"rotate(NaN)", [] { nvg::rotate(kNaN); }},
         {"scale(1e30, 1e30)", [] { nvg::scale(1e30f, 1e30f); }},
     };
+    // Text too reaches cairo under the transform.
+    ASSERT_TRUE(nvg::load_font("sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         ASSERT_TRUE(nvg::begin_frame(kSide, kSide, 1.0f));
+        nvg::font_params(16, "sans", 0);
         r.spoil();
         nvg::rect(10, 10, 20, 20);
         nvg::fill_color(1, 1, 1, 1);
