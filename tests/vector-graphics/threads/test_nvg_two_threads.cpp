@@ -1,4 +1,5 @@
-// Two renderers drawn on two threads at once: each thread's context draws only its own shapes.
+// Two renderers drawn on two threads at once: each thread's context draws only its own shapes and
+// text.
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,18 @@ struct Result {
 
 // Frames of one thread: a shape at its own place, read back each frame.
 void draw_frames(tdc::Renderer* r, float x, float other_x, int frames, std::atomic<int>* ready, Result* out) {
-    out->framed = nvg::init(r, true);
+    // Each loads its own face: faces open and close under the layer's one FreeType library.
+    out->framed =
+        nvg::init(r, true) && nvg::load_font("sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ready->fetch_add(1);
     while (ready->load() < 2) std::this_thread::yield();
     for (int f = 0; f < frames && out->framed; ++f) {
         out->framed = nvg::begin_frame(100, 100, 1);
         nvg::circle(x, 50, 10);
         nvg::fill_color(1, 1, 1, 1);
+        nvg::begin_path();
+        nvg::font_params(12, "sans", 0);
+        nvg::text(x - 10, 90, "text");
         const auto img = nvg_test::image();
         out->own += img.at(static_cast<int>(x), 50)[3] == 255;
         out->other += img.at(static_cast<int>(other_x), 50)[3] != 0;
