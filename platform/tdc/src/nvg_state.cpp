@@ -65,18 +65,10 @@ Colour colour_of(const float* rgba, const Colour& fallback) {
 }
 
 void journal_op(const char* operation, const char* format, ...) {
-    std::string line = "nvg.";
-    line += operation;
-    if (format && *format) {
-        char text[1024];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof(text), format, args);
-        va_end(args);
-        line += ' ';
-        line += text;
-    }
-    Journal::get().record(std::move(line));
+    va_list args;
+    va_start(args, format);
+    journal_formatted("nvg", operation, format, args);
+    va_end(args);
 }
 
 std::string colour_text(const float* rgba) {

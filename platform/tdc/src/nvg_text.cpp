@@ -210,6 +210,17 @@ void text_bounds_of(Context& c, double x, double y, const char* text, float boun
                                    f->descender * scale);
 }
 
+namespace {
+
+// The size, face and alignment of text_prepare and text_draw.
+void prepare(State& s, float size, const char* face, int alignment) {
+    s.font_size = size;
+    s.face = face ? face : "";
+    s.align = alignment;
+}
+
+}  // namespace
+
 // ---- The operations ----
 
 bool load_font(const char* name, const char* file) {
@@ -287,12 +298,7 @@ void text_bounds(float x, float y, float* bounds, const char* text) {
 
 void text_prepare(float size, const char* face, int alignment) {
     NVG_JOURNAL("text_prepare", "%g %s %d", static_cast<double>(size), text_or_null(face), alignment);
-    Context* c = drawing();
-    if (!c) return;
-    State& s = c->state();
-    s.font_size = size;
-    s.face = face ? face : "";
-    s.align = alignment;
+    if (Context* c = drawing()) prepare(c->state(), size, face, alignment);
 }
 
 void text_render(float x, float y, float r, float g, float b, float a, const char* text) {
@@ -312,11 +318,8 @@ void text_draw(float size, const char* face, int alignment, float x, float y, fl
                 static_cast<double>(g), static_cast<double>(b), static_cast<double>(a), text_or_null(text));
     Context* c = drawing();
     if (!c) return;
-    State& s = c->state();
-    s.font_size = size;
-    s.face = face ? face : "";
-    s.align = alignment;
-    s.fill = colour_of(r, g, b, a);
+    prepare(c->state(), size, face, alignment);
+    c->state().fill = colour_of(r, g, b, a);
     text_at(*c, x, y, text);
 }
 
