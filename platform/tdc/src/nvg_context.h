@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,7 +82,7 @@ struct Context {
 
     Renderer* renderer = nullptr;
     bool antialias = true;
-    bool alive = true;  // false once terminated: threads still holding it draw nothing
+    std::atomic<bool> alive{true};  // false once terminated: threads still holding it draw nothing
 
     bool in_frame = false;
     int width = 0, height = 0;  // display pixels

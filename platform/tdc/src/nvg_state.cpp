@@ -132,7 +132,6 @@ void terminate(Renderer* renderer) {
         r.by_renderer.erase(it);
     }
     c->alive = false;
-    c->in_frame = false;
     if (c->uploaded && c->renderer) c->renderer->texture_unload(c->texture->get_data_ptr());
     c->uploaded = false;
     if (t_current == c) t_current.reset();

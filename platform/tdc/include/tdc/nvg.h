@@ -108,7 +108,8 @@ void stroke(float width, float r, float g, float b, float a);
 
 void reset();
 void save();
-// Without a save: ignored.
+// The stack holds at most 64 states: a save past that is refused (traced). Without a save,
+// restore is ignored.
 void restore();
 void reset_transform();
 void translate(float x, float y);
