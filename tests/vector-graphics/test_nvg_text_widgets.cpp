@@ -171,6 +171,13 @@ TEST_F(NvgText, LongAndOddTextsDraw) {
         nvg::font_params(size, "sans", std::numeric_limits<float>::quiet_NaN());
         nvg::text(0, 20, "x");
     }
+    // Places, spacings and line heights far off the image.
+    nvg::font_params(16, "sans", 1e30f);
+    nvg::text(0, 20, "spaced");
+    nvg::font_params(16, "sans", 0);
+    nvg::text(1e30f, -1e30f, "far");
+    nvg::text_params(nvg::ALIGN_LEFT | nvg::ALIGN_TOP, 1e30f, 10);
+    nvg::text(0, 20, "tall lines of text");
     nvg::begin_path();
     nvg::rect(0, 0, 10, 10);
     nvg::fill_color(1, 1, 1, 1);

@@ -22,6 +22,11 @@ namespace {
 
 // Glyphs drawn larger than this (in image pixels) would make cairo rasterise images without bound.
 constexpr double kMaxGlyphPixels = 2048.0;
+// Glyph origins past this distance from the image (in its pixels) are not drawn; spacing and line
+// heights are held to sizes far past any text.
+constexpr double kMaxGlyphPosition = 1e6;
+constexpr double kMaxSpacing = 1e4;
+constexpr double kMaxLineHeight = 1e3;
 
 // One FreeType library for every context: cairo may let go of a face on any thread, so opening
 // and closing faces is serialised here, and the library lives as long as the process.
@@ -79,7 +84,8 @@ std::vector<Placed> lay_out(const Font& f, const State& s, const char* text) {
     std::vector<u32> chars;
     utils::utf8_code_points(std::string_view(text), &chars);
     const double scale = f.scale(s.font_size);
-    const double spacing = finite(s.letter_spacing) ? s.letter_spacing : 0.0;
+    const double spacing =
+        finite(s.letter_spacing) ? std::clamp<double>(s.letter_spacing, -kMaxSpacing, kMaxSpacing) : 0.0;
     const double wrap = s.wrap_width > 0.0f && finite(s.wrap_width) ? s.wrap_width : 0.0;
     std::vector<Placed> lines(1);
     FT_UInt previous = 0;
@@ -148,7 +154,8 @@ double line_offset(const State& s, double width) {
     return 0;
 }
 double line_step(const State& s) {
-    const double h = finite(s.line_height) && s.line_height > 0.0f ? s.line_height : 1.0;
+    const double h =
+        finite(s.line_height) && s.line_height > 0.0f ? std::min<double>(s.line_height, kMaxLineHeight) : 1.0;
     return s.font_size * h;
 }
 
@@ -181,10 +188,16 @@ void text_at(Context& c, double x, double y, const char* text) {
     double baseline = y + baseline_offset(*f, s);
     for (Placed& line : lines) {
         const double left = x + line_offset(s, line.width);
-        for (cairo_glyph_t& g : line.glyphs) g.x += left, g.y = baseline;
-        if (!line.glyphs.empty())
-            cairo_show_glyphs(cr, line.glyphs.data(),
-                              static_cast<int>(std::min<size_t>(line.glyphs.size(), 1u << 30)));
+        // Glyphs far off the image are left out, so that cairo never meets a position it cannot hold.
+        size_t kept = 0;
+        for (const cairo_glyph_t& g : line.glyphs) {
+            double ix, iy;
+            d.apply(g.x + left, baseline, &ix, &iy);
+            if (std::fabs(ix) < kMaxGlyphPosition && std::fabs(iy) < kMaxGlyphPosition)
+                line.glyphs[kept++] = {g.index, g.x + left, baseline};
+        }
+        if (kept > 0)
+            cairo_show_glyphs(cr, line.glyphs.data(), static_cast<int>(std::min<size_t>(kept, 1u << 30)));
         baseline += line_step(s);
     }
     cairo_identity_matrix(cr);
