@@ -162,6 +162,36 @@ TEST_F(FilesTest, IniFilesAreReadByConfigparserAndReadIts) {
     EXPECT_EQ(eval("return td_utils.ini_file_write('', 's', 'k', 'v')"), "0");
 }
 
+// Whatever a file holds, a written key reads back, and the lines around it stay.
+TEST_F(FilesTest, AWrittenKeyReadsBackFromOddFiles) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"crlf", "[Section]\r\nother=1\r\n"},
+        {"keys before any section", "a=top\nkey=outside\n"},
+        {"a header without ]", "[Section\nkey=x\n"},
+        {"a repeated section", "[section]\nx=1\n[b]\n[SECTION]\nkey=second\n"},
+        {"no final line feed", "[Section]\nkey = old"},
+        {"a zero byte", std::string("[Section]\nk\0ey=1\n", 18)},
+    };
+    const std::string ini = at("odd.ini");
+    for (const auto& [what, text] : cases) {
+        write_bytes(ini, text);
+        ASSERT_TRUE(tdn_utils_ini_file_write(ini.c_str(), "Section", "key", "value")) << what;
+        char out[16] = {};
+        EXPECT_TRUE(tdn_utils_ini_file_read(ini.c_str(), "section", "KEY", "", out, sizeof(out))) << what;
+        EXPECT_STREQ(out, "value") << what;
+        const std::string after = read_bytes(ini);
+        for (const char* kept : {"other=1", "a=top", "key=outside", "[b]"})
+            if (text.find(kept) != std::string::npos) {
+                EXPECT_NE(after.find(kept), std::string::npos) << what << kept;
+            }
+    }
+    write_bytes(ini, "k=1\n[s]\nk=2\n");
+    char out[4] = {};
+    EXPECT_TRUE(tdn_utils_ini_file_read(ini.c_str(), "", "k", "", out, sizeof(out)));
+    EXPECT_STREQ(out, "1") << "the lines before the first section";
+}
+
 TEST_F(FilesTest, BadIniInputIsRefused) {
     const std::string ini = at("b.ini");
     write_bytes(ini, "[s]\nk=v\n");
