@@ -1,5 +1,6 @@
 // Four threads create and kill data buffers while a fifth reads and writes one of its own through
-// the checked script reader's path; the list's lock keeps every lookup whole (ThreadSanitizer).
+// the checked script reader's path; the list's lock keeps every lookup whole, and the running
+// hash's lock its one state (ThreadSanitizer).
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST(DataBufferThreads, CreatorsAndKillersDoNotDisturbAReader) {
                 ASSERT_NE(b, nullptr);
                 b[0] = static_cast<unsigned char>(i);
                 EXPECT_TRUE(tdn::data_buffer_range(kernel, b, 0, 16));
+                tdc::utils::hash_process_v1(b, 16);  // the running hash is shared too
                 EXPECT_TRUE(tdn_utils_buffer_kill(b));
             }
         });
