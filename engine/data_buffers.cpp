@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
 #include "tdc/file_utils.h"
 #include "tdc/zip.h"
@@ -40,7 +41,8 @@ bool data_buffer_add(Kernel* kernel, void* data, tdc::u64 size, DATA_BUFFER_KIND
     if (!data) return false;
     if (!kernel) {
         release_data(data, kind);
-        return false;
+        return TDN_FAIL("no engine to keep a data buffer of %llu bytes",
+                        static_cast<unsigned long long>(size));
     }
     DataBufferList::Owned record(new DataBufferRecord{data, size, kind});
     kernel->data_buffers.add(std::move(record));

@@ -3,7 +3,9 @@
 // and drive user demo libraries work through include/tdn/script_utils.h on the calling thread's
 // window (window 0). The entries of the data that script threads share call the exports of
 // include/tdn/shared_variables.h, global_arrays.h and thread_utils.h, or, where they copy texts or
-// wait, the functions of api/utils/shared/lua_shared.h.
+// wait, the functions of api/utils/shared/lua_shared.h. The entries of data buffers, files, ini
+// files, memory zips and digests call include/tdn/data_buffers.h, files.h, memory_zip.h and
+// digests.h, or, where they touch a script's bytes, the functions of api/utils/data/lua_data.h.
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/fonts/lua_font.h"

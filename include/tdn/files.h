@@ -30,8 +30,9 @@ TDN_API bool tdn_utils_ini_file_write(const char* file_name, const char* section
 // Keeps the key of the byte cipher in the zip layer (a null key or a length of 0 clears it). It is
 // only kept: no read applies it, and entries enciphered by the zip container are refused.
 TDN_API bool tdn_utils_zip_set_decypher_key(unsigned char* key, unsigned int length);
-// The input file enciphered (deciphered) with the key into the output file. The cipher hides
-// bytes from a casual look; it is no protection.
+// The input file enciphered (deciphered) with the key into the output file; a missing key or one
+// of 0 bytes is refused, so that no plain copy goes out as if enciphered. The cipher hides bytes
+// from a casual look; it is no protection.
 TDN_API bool tdn_utils_cypher_file(const char* input_file_name, const char* output_file_name,
                                    unsigned char* key, unsigned int key_length);
 TDN_API bool tdn_utils_decypher_file(const char* input_file_name, const char* output_file_name,
