@@ -8,7 +8,9 @@
 
 #include "data_files_fixture.h"
 #include "tdc/file_utils.h"
+#include "tdc/zip.h"
 #include "tdn/data_buffers.h"
+#include "tdn/digests.h"
 #include "tdn/files.h"
 
 namespace {
@@ -108,6 +110,35 @@ TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
         EXPECT_FALSE(call()) << what;
         EXPECT_EQ(traces.count("not a regular file"), 1) << what << "\n" << traces.all();
     }
+    EXPECT_FALSE(fs::exists(dir / "o"));
+}
+
+// Past the data-size limit every whole-file operation answers its failure with the file layer's
+// reason, and writes nothing.
+TEST_F(FilesTest, AFilePastTheSizeLimitIsRefused) {
+    write_bytes(dir / "big.bin", pattern(2048));
+    const tdc::u64 limit = tdc::utils::get_data_size_limit();
+    tdc::utils::set_data_size_limit(1024);
+    unsigned char key[] = {'k'};
+    unsigned char digest[32];
+    char text[65];
+    const std::string big = at("big.bin");
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"file_read", [&] { return tdn_utils_file_read(big.c_str(), nullptr) != nullptr; }},
+        {"file_buffer_create", [&] { return tdn_utils_file_buffer_create(big.c_str(), nullptr) != nullptr; }},
+        {"convert_file_to_bin", [&] { return tdn_utils_convert_file_to_bin(big.c_str(), at("o").c_str()); }},
+        {"cypher_file", [&] { return tdn_utils_cypher_file(big.c_str(), at("o").c_str(), key, 1); }},
+        {"decypher_file", [&] { return tdn_utils_decypher_file(big.c_str(), at("o").c_str(), key, 1); }},
+        {"calc_file_sha256_v3",
+         [&] { return tdn_utils_calc_file_sha256_v3(nullptr, big.c_str(), digest, text); }},
+    };
+    for (const auto& [what, call] : cases) {
+        tdn::failure_traces_reset();
+        test_fakes::CapturedTraces traces;
+        EXPECT_FALSE(call()) << what;
+        EXPECT_EQ(traces.count("more than the limit of 1024 bytes"), 1) << what << "\n" << traces.all();
+    }
+    tdc::utils::set_data_size_limit(limit);
     EXPECT_FALSE(fs::exists(dir / "o"));
 }
 
