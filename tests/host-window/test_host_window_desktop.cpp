@@ -74,14 +74,15 @@ void write_stub_zenity(const fs::path& bin, const std::vector<int>& statuses) {
 
 TEST_F(HostWindowTest, EachBoxStyleReachesZenityAsItsArguments) {
     const fs::path bin = dir_ / "bin";
-    // The question is closed otherwise than by OK (1), and the last box zenity cannot show (5).
-    write_stub_zenity(bin, {0, 0, 0, 1, 5});
+    // The question is closed otherwise than by OK (1), and the next box zenity cannot show (5).
+    write_stub_zenity(bin, {0, 0, 0, 1, 5, 0});
     const std::string scene = once_scene("box probe", 1, R"(
 td_utils.messagebox_info("plain <b>&amp;</b>")
 td_utils.messagebox_warning("careful")
 td_utils.messagebox_error("-broken")
 print("question " .. td_utils.messagebox_question("go on?"))
 print("question " .. td_utils.messagebox_question("again?"))
+td_utils.messagebox_info(string.rep("long ", 14000))
 )");
     std::ofstream(dir_ / "boxes.xml") << scene;
     start(
@@ -103,7 +104,10 @@ print("question " .. td_utils.messagebox_question("again?"))
     EXPECT_EQ(stub_call(bin, 2), expected({"--error"}, "-broken"));
     EXPECT_EQ(stub_call(bin, 3), expected({"--info", "--icon-name=dialog-question"}, "go on?"));
     EXPECT_EQ(stub_call(bin, 4), expected({"--info", "--icon-name=dialog-question"}, "again?"));
-    EXPECT_TRUE(stub_call(bin, 5).empty());
+    std::string long_text;
+    for (int i = 0; i < 14000; ++i) long_text += "long ";
+    EXPECT_EQ(stub_call(bin, 5), expected({"--info"}, long_text)) << "70,000 characters, whole";
+    EXPECT_TRUE(stub_call(bin, 6).empty());
 
     const std::string out = output();
     EXPECT_EQ(count_of(out, "question 1"), 1u) << out;
@@ -299,7 +303,7 @@ TEST(HostDisplayTasks, RequestsRunOnTheOwnerWhileItServesAndAreRefusedOtherwise)
     ran_on = {};
     std::thread asking = from_another_thread(&answer, &runs);
     pollfd wake{tasks.wake_fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&wake, 1, 5000), 1) << "the request wakes the owner";
+    EXPECT_EQ(poll(&wake, 1, 5000), 1) << "the request wakes the owner";
     tasks.run_waiting();
     asking.join();
     EXPECT_TRUE(answer.load());
@@ -315,7 +319,7 @@ TEST(HostDisplayTasks, RequestsRunOnTheOwnerWhileItServesAndAreRefusedOtherwise)
 
     // The loop ends while a request waits: refused.
     std::thread refused = from_another_thread(&answer, &runs);
-    ASSERT_EQ(poll(&wake, 1, 5000), 1);
+    EXPECT_EQ(poll(&wake, 1, 5000), 1);
     tasks.serve(false);
     refused.join();
     EXPECT_FALSE(answer.load());
