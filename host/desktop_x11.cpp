@@ -1,4 +1,5 @@
-// tordane --window on X11 (Xlib): the windows, and their events forwarded to the engine.
+// tordane --window on X11 (Xlib): the windows, their events forwarded to the engine, and the
+// desktop services the engine asks for them.
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -14,7 +15,9 @@
 
 #include "desktop.h"
 #include "desktop_codes.h"
+#include "desktop_services_x11.h"
 #include "desktop_xdnd.h"
+#include "display_tasks.h"
 #include "tdn/imgui.h"
 #include "tdn/window.h"
 
@@ -54,7 +57,8 @@ int report_x_error(Display* display, XErrorEvent* error) {
 
 class X11Desktop final : public Desktop {
 public:
-    explicit X11Desktop(Display* display) : display_(display), xdnd_(display) {
+    X11Desktop(Display* display, tdn::AppEngine& engine)
+        : display_(display), xdnd_(display), services_(display, tasks_, engine) {
         wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
         wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         // Held keys repeat as presses alone, without a release before each.
@@ -62,9 +66,12 @@ public:
         // Typed characters come from the locale's input method; without one, as Latin-1.
         if (std::setlocale(LC_CTYPE, "") && XSupportsLocale()) XSetLocaleModifiers("");
         input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+        os::set_desktop(&services_);
     }
 
     ~X11Desktop() override {
+        os::set_desktop(nullptr);
+        tasks_.serve(false);
         for (const auto& w : windows_) {
             if (w->input_context) XDestroyIC(w->input_context);
             XDestroyWindow(display_, w->data.window);
@@ -137,9 +144,10 @@ public:
 protected:
     void pump(tdn::AppEngine& engine, int timeout_ms) override {
         if (timeout_ms > 0 && !XPending(display_)) {
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, timeout_ms);
+            pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {tasks_.wake_fd(), POLLIN, 0}};
+            poll(fds, tasks_.wake_fd() >= 0 ? 2 : 1, timeout_ms);
         }
+        tasks_.run_waiting();
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
@@ -148,6 +156,8 @@ protected:
             handle(engine, event);
         }
     }
+
+    void serve_requests(bool on) override { tasks_.serve(on); }
 
     void put_image(size_t index, const u8* rgba, u32 width, u32 height) override {
         Window window = None;
@@ -320,6 +330,8 @@ private:
     Display* display_;
     XIM input_method_ = nullptr;
     XdndTarget xdnd_;
+    DisplayTasks tasks_;  // on the thread that opened the display
+    X11Services services_;
     Atom wm_protocols_ = None;
     Atom wm_delete_ = None;
     // Windows may open on the render thread while this one reads their events; a state's fields
@@ -331,7 +343,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Desktop> Desktop::open(std::string* error) {
+std::unique_ptr<Desktop> Desktop::open(tdn::AppEngine& engine, std::string* error) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         *error = "--window needs an X display, and DISPLAY is not set";
@@ -345,7 +357,7 @@ std::unique_ptr<Desktop> Desktop::open(std::string* error) {
         return nullptr;
     }
     XSetErrorHandler(report_x_error);
-    return std::make_unique<X11Desktop>(display);
+    return std::make_unique<X11Desktop>(display, engine);
 }
 
 }  // namespace host
