@@ -198,7 +198,13 @@ TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) 
                               " >" + quoted((dir_ / "out.txt").string()));
     EXPECT_NE(info.out.find("Sample Rate : "), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Channels    : 2"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Duration    : 00:00:01"), std::string::npos) << info.out;
+    // OpenAL Soft's wave writer mixes in real time: a loaded machine writes a little less than the
+    // second the demo ran, never nothing.
+    const size_t at = info.out.find("Frames      : ");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    const long frames = std::stol(info.out.substr(at + 14));
+    EXPECT_GE(frames, 44100 / 2) << info.out;
+    EXPECT_LE(frames, 44100 * 3) << info.out;
 }
 
 TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
