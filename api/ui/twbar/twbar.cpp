@@ -47,8 +47,14 @@ bool tdn_twbar_init(bool flag) {
     return p->initialize(flag);
 }
 
+// A question the host asks at every event, with or without a bar: no plugin is a plain no.
 bool tdn_twbar_is_initialized() {
-    TwBarPlugin* p = cached();
+    tdn::EngineState* engine = tdn::engine_state_get();
+    if (!engine) return false;
+    tdc::Plugin* plugin =
+        tdn::engine_state_plugin_slot(*engine, tdn::PluginKind::AntTweakBar).load(std::memory_order_acquire);
+    auto* p = tdn::plugin_access::as_interface<TwBarPlugin>(plugin, tdn::PluginKind::AntTweakBar,
+                                                            CallSite::current());
     return p && p->is_initialized();
 }
 
