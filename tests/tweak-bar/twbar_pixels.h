@@ -11,6 +11,7 @@
 
 #include "engine/window3d.h"
 #include "fonts/ft_reference.h"
+#include "fonts/presented_coverage.h"
 #include "tdc/twbar_plugin.h"
 #include "tdn/app_engine.h"
 #include "tdn/twbar.h"
@@ -48,15 +49,6 @@ inline bool frame(tdn::Window3d* w, tdc::PresentedImage* img) {
     return r->read_presented_image(w->render_window, img);
 }
 
-inline ft_reference::Image red_of(const tdc::PresentedImage& img) {
-    ft_reference::Image out;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    out.coverage.resize(static_cast<size_t>(out.width) * out.height);
-    for (size_t i = 0; i < out.coverage.size(); ++i) out.coverage[i] = img.rgba[i * 4];
-    return out;
-}
-
 // FreeType's rendering of the title, the label and the value "2.5" where the bar puts them.
 inline ft_reference::Image reference(const std::string& title, const std::string& label) {
     ft_reference::Face face(kHack, tdc::kTwBarTextPixels);
@@ -79,7 +71,7 @@ inline ft_reference::Image reference(const std::string& title, const std::string
 inline void expect_bar_pixels(const tdc::PresentedImage& img) {
     ASSERT_EQ(img.width, static_cast<tdc::u32>(kWidth));
     ASSERT_EQ(img.height, static_cast<tdc::u32>(kHeight));
-    const ft_reference::Image drawn = red_of(img);
+    const ft_reference::Image drawn = fonts_test::presented_coverage(img);
     std::string why;
     EXPECT_TRUE(ft_reference::coverage_matches(drawn, reference("Tweak Bar", "speed"), &why)) << why;
     EXPECT_FALSE(ft_reference::coverage_matches(drawn, reference("Tweak Box", "speeds"), &why))

@@ -100,9 +100,6 @@ public:
     bool get_var_xyz(int bar, unsigned long long index, float* values) override;
     void set_renderer(tdc::Renderer* renderer) override;
 
-    // For the definition parser (twbar_definitions.cpp), under the lock.
-    bool refuse_definition(const char* op, const char* format, ...) TDC_PRINTF(3, 4);
-
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -114,6 +111,8 @@ private:
     // twbar_definitions.cpp: the pairs applied to a copy, kept only when all of them read.
     bool apply_bar_pairs(Bar* bar, const char* text, const char* op);
     bool apply_var_pairs(Var* var, const char* text, const char* op);
+    // Whether a definition text is within kTwBarMaxDefinition bytes (refused otherwise).
+    bool text_fits(const char* text, const char* op);
 
     // twbar_input.cpp.
     Hit hit(int x, int y);

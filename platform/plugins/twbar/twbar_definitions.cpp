@@ -74,17 +74,16 @@ bool read_flag(const std::string& value, bool* out) {
     return false;
 }
 
-bool text_fits(const char* text, const char* op, TwBarPlugin* plugin) {
-    const size_t n = strnlen(text, tdc::kTwBarMaxDefinition + 1);
-    return n <= tdc::kTwBarMaxDefinition ||
-           plugin->refuse_definition(op, "the definition is longer than %llu bytes",
-                                     static_cast<unsigned long long>(tdc::kTwBarMaxDefinition));
-}
-
 }  // namespace
 
+bool TwBarPlugin::text_fits(const char* text, const char* op) {
+    const size_t n = strnlen(text, tdc::kTwBarMaxDefinition + 1);
+    return n <= tdc::kTwBarMaxDefinition || refuse(op, "the definition is longer than %llu bytes",
+                                                   static_cast<unsigned long long>(tdc::kTwBarMaxDefinition));
+}
+
 bool TwBarPlugin::apply_bar_pairs(Bar* bar, const char* text, const char* op) {
-    if (!text_fits(text, op, this)) return false;
+    if (!text_fits(text, op)) return false;
     Pairs pairs;
     std::string why;
     if (!read_pairs(text, &pairs, &why))
@@ -132,7 +131,7 @@ bool TwBarPlugin::apply_bar_pairs(Bar* bar, const char* text, const char* op) {
 }
 
 bool TwBarPlugin::apply_var_pairs(Var* var, const char* text, const char* op) {
-    if (!text_fits(text, op, this)) return false;
+    if (!text_fits(text, op)) return false;
     Pairs pairs;
     std::string why;
     if (!read_pairs(text, &pairs, &why))
@@ -171,7 +170,7 @@ bool TwBarPlugin::apply_var_pairs(Var* var, const char* text, const char* op) {
 bool TwBarPlugin::define(const char* definition) {
     Lock lock(mutex_);
     if (!definition) return refuse("define", "no definition");
-    if (!text_fits(definition, "define", this)) return false;
+    if (!text_fits(definition, "define")) return false;
     const char* p = definition;
     while (is_blank(*p)) ++p;
     std::string target;

@@ -3,8 +3,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "twbar_bars.h"
 
@@ -41,15 +39,6 @@ void TwBarPlugin::terminate() {
     if (font_) font_->release();
     font_ = nullptr;
     renderer_ = nullptr;
-}
-
-bool TwBarPlugin::refuse_definition(const char* op, const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return refuse(op, "%s", text);
 }
 
 bool TwBarPlugin::initialize(bool flag) {
