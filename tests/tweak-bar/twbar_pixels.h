@@ -26,7 +26,7 @@ const std::string kHack = "/usr/share/fonts/truetype/hack/Hack-Regular.ttf";
 inline constexpr float kScene[3] = {0.0f, 0.5f, 1.0f};
 
 // The bar with its title and one variable (label, value) on a black panel.
-inline void make_bar(tdn::AppEngine& engine, const char* title, const char* label) {
+inline void make_bar(tdn::AppEngine& engine, const char* title, const char* label, float value = 2.5f) {
     ASSERT_TRUE(engine.register_plugin_filename("AntTweakBar", TDN_TWBAR_PLUGIN));
     ASSERT_TRUE(tdn_twbar_init(false));
     tdn_twbar_resize(kWidth, kHeight);
@@ -35,7 +35,7 @@ inline void make_bar(tdn::AppEngine& engine, const char* title, const char* labe
                                    " " + std::to_string(kBarY) + "' size='" + std::to_string(kBarW) + " " +
                                    std::to_string(kBarH) + "' color='0 0 0' alpha=255";
     ASSERT_TRUE(tdn_twbar_create("pixels", definition.c_str(), &bar));
-    ASSERT_TRUE(tdn_twbar_add_var_float(bar, "speed", 2.5f, ("label='" + std::string(label) + "'").c_str()));
+    ASSERT_TRUE(tdn_twbar_add_var_float(bar, "speed", value, ("label='" + std::string(label) + "'").c_str()));
 }
 
 // One frame of the window: the scene's colour, then the bars.
@@ -50,7 +50,8 @@ inline bool frame(tdn::Window3d* w, tdc::PresentedImage* img) {
 }
 
 // FreeType's rendering of the title, the label and the value "2.5" where the bar puts them.
-inline ft_reference::Image reference(const std::string& title, const std::string& label) {
+inline ft_reference::Image reference(const std::string& title, const std::string& label,
+                                     const std::string& value) {
     ft_reference::Face face(kHack, tdc::kTwBarTextPixels);
     EXPECT_TRUE(face.ok());
     const float left = static_cast<float>(kBarX + tdc::kTwBarTextLeft);
@@ -58,7 +59,7 @@ inline ft_reference::Image reference(const std::string& title, const std::string
     const ft_reference::Image parts[] = {
         face.render(title, left, static_cast<float>(kBarY + tdc::kTwBarTitleBaseline), kWidth, kHeight),
         face.render(label, left, row, kWidth, kHeight),
-        face.render("2.5", static_cast<float>(kBarX + kBarW / 2 + 4), row, kWidth, kHeight),
+        face.render(value, static_cast<float>(kBarX + kBarW / 2 + 4), row, kWidth, kHeight),
     };
     ft_reference::Image out = parts[0];
     for (const auto& p : parts)
@@ -67,14 +68,15 @@ inline ft_reference::Image reference(const std::string& title, const std::string
     return out;
 }
 
-// The frame's text matches FreeType's and not another text's; outside the bar the scene is kept.
-inline void expect_bar_pixels(const tdc::PresentedImage& img) {
+// The frame's text (the variable's value as `value` shows it) matches FreeType's and not another
+// text's; outside the bar the scene is kept.
+inline void expect_bar_pixels(const tdc::PresentedImage& img, const std::string& value = "2.5") {
     ASSERT_EQ(img.width, static_cast<tdc::u32>(kWidth));
     ASSERT_EQ(img.height, static_cast<tdc::u32>(kHeight));
     const ft_reference::Image drawn = fonts_test::presented_coverage(img);
     std::string why;
-    EXPECT_TRUE(ft_reference::coverage_matches(drawn, reference("Tweak Bar", "speed"), &why)) << why;
-    EXPECT_FALSE(ft_reference::coverage_matches(drawn, reference("Tweak Box", "speeds"), &why))
+    EXPECT_TRUE(ft_reference::coverage_matches(drawn, reference("Tweak Bar", "speed", value), &why)) << why;
+    EXPECT_FALSE(ft_reference::coverage_matches(drawn, reference("Tweak Box", "speeds", value), &why))
         << "the negative control matched";
     int outside = 0, changed = 0;
     for (int y = 0; y < kHeight; ++y)
