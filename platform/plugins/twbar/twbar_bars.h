@@ -106,6 +106,10 @@ private:
     Bar* find_bar(int bar, const char* op);
     Bar* find_bar_by_name(const std::string& name);
     Var* find_var(int bar, unsigned long long index, const char* op);
+    // The variable whose value a getter reads into `out`: null (refused) for a null out-pointer, a
+    // missing variable, or a type the getter does not read (`what` it reads).
+    const Var* typed_var(int bar, unsigned long long index, const void* out, bool (*accepts)(int type),
+                         const char* what, const char* op);
     bool add_var(int bar, const char* name, Var var, const char* definition, const char* op);
 
     // twbar_definitions.cpp: the pairs applied to a copy, kept only when all of them read.

@@ -1,6 +1,7 @@
 // The tweak-bar plugin file: bars, their variables and the getters. Definition texts are read in
 // twbar_definitions.cpp, events in twbar_input.cpp, drawing in twbar_draw.cpp.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -258,64 +259,52 @@ bool TwBarPlugin::get_var_name(int bar, unsigned long long index, char** name) {
     return v && (*name = v->name.data(), true);
 }
 
+const Var* TwBarPlugin::typed_var(int bar, unsigned long long index, const void* out,
+                                  bool (*accepts)(int type), const char* what, const char* op) {
+    if (!out) return refuse(op, "no out-pointer"), nullptr;
+    const Var* v = find_var(bar, index, op);
+    if (v && !accepts(v->type))
+        return refuse(op, "variable %lld of bar %d is of type %d, not %s", static_cast<long long>(index), bar,
+                      v->type, what),
+               nullptr;
+    return v;
+}
+
 bool TwBarPlugin::get_var_float(int bar, unsigned long long index, float* value) {
     Lock lock(mutex_);
-    if (!value) return refuse("get_var_float", "no out-pointer");
-    const Var* v = find_var(bar, index, "get_var_float");
-    if (!v) return false;
-    if (v->type != tdc::TWBAR_TYPE_FLOAT)
-        return refuse("get_var_float", "variable %lld of bar %d is of type %d, not a float",
-                      static_cast<long long>(index), bar, v->type);
-    *value = v->values[0];
-    return true;
+    const Var* v = typed_var(
+        bar, index, value, [](int t) { return t == tdc::TWBAR_TYPE_FLOAT; }, "a float", "get_var_float");
+    return v && (*value = v->values[0], true);
 }
 
 bool TwBarPlugin::get_var_integer(int bar, unsigned long long index, int* value) {
     Lock lock(mutex_);
-    if (!value) return refuse("get_var_integer", "no out-pointer");
-    const Var* v = find_var(bar, index, "get_var_integer");
-    if (!v) return false;
-    if (v->type != tdc::TWBAR_TYPE_INTEGER)
-        return refuse("get_var_integer", "variable %lld of bar %d is of type %d, not an integer",
-                      static_cast<long long>(index), bar, v->type);
-    *value = v->integer;
-    return true;
+    const Var* v = typed_var(
+        bar, index, value, [](int t) { return t == tdc::TWBAR_TYPE_INTEGER; }, "an integer",
+        "get_var_integer");
+    return v && (*value = v->integer, true);
 }
 
 bool TwBarPlugin::get_var_boolean(int bar, unsigned long long index, bool* value) {
     Lock lock(mutex_);
-    if (!value) return refuse("get_var_boolean", "no out-pointer");
-    const Var* v = find_var(bar, index, "get_var_boolean");
-    if (!v) return false;
-    if (v->type != tdc::TWBAR_TYPE_BOOLEAN)
-        return refuse("get_var_boolean", "variable %lld of bar %d is of type %d, not a boolean",
-                      static_cast<long long>(index), bar, v->type);
-    *value = v->boolean;
-    return true;
+    const Var* v = typed_var(
+        bar, index, value, [](int t) { return t == tdc::TWBAR_TYPE_BOOLEAN; }, "a boolean",
+        "get_var_boolean");
+    return v && (*value = v->boolean, true);
 }
 
 bool TwBarPlugin::get_var_xyzw(int bar, unsigned long long index, float* values) {
     Lock lock(mutex_);
-    if (!values) return refuse("get_var_xyzw", "no out-pointer");
-    const Var* v = find_var(bar, index, "get_var_xyzw");
-    if (!v) return false;
-    if (floats_of(v->type) != 4)
-        return refuse("get_var_xyzw", "variable %lld of bar %d is of type %d, not four floats",
-                      static_cast<long long>(index), bar, v->type);
-    for (int i = 0; i < 4; ++i) values[i] = v->values[i];
-    return true;
+    const Var* v = typed_var(
+        bar, index, values, [](int t) { return floats_of(t) == 4; }, "four floats", "get_var_xyzw");
+    return v && (std::copy(v->values, v->values + 4, values), true);
 }
 
 bool TwBarPlugin::get_var_xyz(int bar, unsigned long long index, float* values) {
     Lock lock(mutex_);
-    if (!values) return refuse("get_var_xyz", "no out-pointer");
-    const Var* v = find_var(bar, index, "get_var_xyz");
-    if (!v) return false;
-    if (floats_of(v->type) != 3)
-        return refuse("get_var_xyz", "variable %lld of bar %d is of type %d, not three floats",
-                      static_cast<long long>(index), bar, v->type);
-    for (int i = 0; i < 3; ++i) values[i] = v->values[i];
-    return true;
+    const Var* v = typed_var(
+        bar, index, values, [](int t) { return floats_of(t) == 3; }, "three floats", "get_var_xyz");
+    return v && (std::copy(v->values, v->values + 3, values), true);
 }
 
 void TwBarPlugin::set_renderer(tdc::Renderer* renderer) {
