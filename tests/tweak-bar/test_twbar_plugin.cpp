@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "fakes/null_window.h"
+#include "null_renderer.h"
 #include "twbar_fixture.h"
 
 namespace {
@@ -141,6 +143,26 @@ TEST_F(RealTest, LongNamesAreKeptWholeAndOddValuesAsGiven) {
     EXPECT_TRUE(tdn_twbar_create(long_name.c_str(), nullptr, &title));
     // Drawing them without a renderer does nothing, and asks for nothing.
     tdn_twbar_draw();
+}
+
+// Labels are cut to kTwBarMaxLabel bytes: a bar of long texts draws at most that many glyphs a row.
+TEST_F(RealTest, LongLabelsAreCutWhenDrawn) {
+    tdn::Window3d* w = test_fakes::add_null_window(*tdn::engine_kernel());
+    ASSERT_NE(w, nullptr);
+    const std::string long_text(100000, 'n');
+    int bar = 0;
+    ASSERT_TRUE(tdn_twbar_create(long_text.c_str(), nullptr, &bar));
+    ASSERT_TRUE(tdn_twbar_add_var_boolean(bar, long_text.c_str(), true, nullptr));
+    ASSERT_TRUE(tdn_twbar_add_caption(bar, long_text.c_str()));
+    tdn_twbar_draw();
+    tdc::OverlayBatch batch;
+    ASSERT_TRUE(static_cast<tdc::NullRenderer*>(w->renderer)->last_overlay(&batch));
+    size_t glyph_vertices = 0;
+    for (const auto& list : batch.lists)
+        for (const auto& c : list.commands)
+            if (c.texture) glyph_vertices += c.index_count / 6 * 4;
+    // The title, the row's label and the caption, each 255 glyphs, and "ON".
+    EXPECT_EQ(glyph_vertices, (3 * tdc::kTwBarMaxLabel + 2) * 4);
 }
 
 TEST_F(RealTest, ResizeIgnoresSizesOutsideItsRange) {
