@@ -20,6 +20,7 @@
 #include "display_tasks.h"
 #include "tdn/imgui.h"
 #include "tdn/window.h"
+#include "twbar_events.h"
 
 namespace host {
 
@@ -220,6 +221,7 @@ private:
                     w.width = event.xconfigure.width;
                     w.height = event.xconfigure.height;
                     post_size(index, static_cast<u32>(w.width), static_cast<u32>(w.height));
+                    twbar_events::size(w.width, w.height);
                 }
                 return;
             case DestroyNotify:
@@ -252,6 +254,7 @@ private:
                 w.pointer_seen = true;
                 w.pointer_x = m.x;
                 w.pointer_y = m.y;
+                twbar_events::motion(m.x, m.y);
                 engine.core3d_event_mouse_move_with_delta(engine_id, m.x, m.y, mouse_flags_of(m.state), dx,
                                                           dy);
                 break;
@@ -260,6 +263,7 @@ private:
             case ButtonRelease: {
                 const XButtonEvent& b = event.xbutton;
                 const bool press = event.type == ButtonPress;
+                twbar_events::button(b.button, press, b.x, b.y);
                 if (b.button == Button4 || b.button == Button5) {
                     if (press)
                         engine.core3d_event_mouse_wheel(engine_id, b.x, b.y,
@@ -279,6 +283,9 @@ private:
             case KeyPress:
             case KeyRelease: {
                 const bool press = event.type == KeyPress;
+                if (press)
+                    twbar_events::key(XLookupKeysym(&event.xkey, event.xkey.state & ShiftMask ? 1 : 0),
+                                      event.xkey.state);
                 if (const u32 vk = virtual_key_of(XLookupKeysym(&event.xkey, 0))) {
                     tdn_window3d_keyboard_set_virtual_key_state(id, vk, press ? 1 : 0);
                     // The GUI of the window the host's thread reaches, by the core key code.

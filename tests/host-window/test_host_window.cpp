@@ -73,6 +73,26 @@ TEST_F(HostWindowTest, AClickClosesAGuiLayoutWindowOnVulkan) {
     EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
 }
 
+// The tweak-bar demo in a window: a click on its "spinning" row reaches the bar through the host,
+// and the FRAME script sees the global change after twbar_update; a second click turns it back.
+TEST_F(HostWindowTest, AClickOnATweakBarRowChangesTheScriptsGlobal) {
+    start({"--window", "--verbose", std::string(TDN_DEMOS_DIR) + "/tweak_bar.xml"});
+    const Window w = wait_window("tweak bar");
+    ASSERT_NE(w, None) << output();
+    ASSERT_TRUE(wait_output("tweak bar: spinning 1")) << output();
+    // The bar is at (12, 12); its first row, "spinning", spans y 32 to 50.
+    click(w, 60, 41);
+    EXPECT_TRUE(wait_output("tweak bar: spinning 0")) << output();
+    click(w, 60, 41);
+    EXPECT_TRUE(eventually([&] {
+        const std::string out = output();
+        return out.find("tweak bar: spinning 1", out.find("tweak bar: spinning 0")) != std::string::npos;
+    })) << output();
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+}
+
 // A FRAME script prints what it reads whenever it changes; SIZE and DRAG_N_DROP scripts say
 // they ran.
 TEST_F(HostWindowTest, InputReachesTheScriptsWithAndWithoutARenderThread) {

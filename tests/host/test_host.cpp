@@ -126,6 +126,14 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.6, 0.55, {131, 73, 29, 255}},
           {0.36, 0.5, {72, 40, 16, 255}},
           {0.05, 0.05, {26, 26, 38, 255}}}},
+        // The tweak bar over the cube: its panel, the colour variable's swatch, and the cleared
+        // frame beside the bar.
+        {demo("tweak_bar.xml"),
+         480,
+         360,
+         {{200.0 / 479, 100.0 / 359, {30, 39, 58, 255}},
+          {180.0 / 479, 77.0 / 359, {230, 128, 51, 255}},
+          {0.95, 0.05, {26, 26, 38, 255}}}},
         // After three seconds the boxes and circles rest on the grey ground, their tops at y = 1
         // (row 208 of 256 under the camera's y from -2 to 14), the background just above them.
         {demo("box2d_stack.xml"),
