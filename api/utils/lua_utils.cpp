@@ -9,6 +9,7 @@
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/fonts/lua_font.h"
+#include "api/ui/twbar/lua_twbar.h"
 #include "api/utils/data/lua_data.h"
 #include "api/utils/shared/lua_shared.h"
 #include "api/utils/system/lua_system.h"
@@ -353,23 +354,23 @@ const tdn::lua::LibEntry entries[] = {
     {"get_dpi_for_monitor", entry<tdn_utils_get_dpi_for_monitor, in_i32, out_i32, out_i32>},
     {"get_dpi_for_monitor_v2", entry<tdn_utils_get_dpi_for_monitor_v2, out_i32, out_i32>},
     {"window_resize", answer<tdn_utils_resize_window, in_i32, in_i32, in_i32, in_i32, in_i32>},
-    {"twbar_init", neutral<"i">},
-    {"twbar_terminate", nothing},
-    {"twbar_define", nothing},
-    {"twbar_create", neutral<"i">},
-    {"twbar_kill", nothing},
-    {"twbar_resize", nothing},
-    {"twbar_add_separator", nothing},
-    {"twbar_add_caption", nothing},
-    {"twbar_add_var_float", nothing},
-    {"twbar_add_var_integer", nothing},
-    {"twbar_add_var_boolean", nothing},
-    {"twbar_add_var_xyz", nothing},
-    {"twbar_add_var_rgba", nothing},
-    {"twbar_add_var_dir3f", nothing},
-    {"twbar_add_var_quat4f", nothing},
-    {"twbar_update", nothing},
-    {"twbar_draw", nothing},
+    {"twbar_init", tdn::lua_twbar::l_init},
+    {"twbar_terminate", tdn::lua_twbar::l_terminate},
+    {"twbar_define", tdn::lua_twbar::l_define},
+    {"twbar_create", tdn::lua_twbar::l_create},
+    {"twbar_kill", tdn::lua_twbar::l_kill},
+    {"twbar_resize", tdn::lua_twbar::l_resize},
+    {"twbar_add_separator", tdn::lua_twbar::l_add_separator},
+    {"twbar_add_caption", tdn::lua_twbar::l_add_caption},
+    {"twbar_add_var_float", tdn::lua_twbar::l_add_var_float},
+    {"twbar_add_var_integer", tdn::lua_twbar::l_add_var_integer},
+    {"twbar_add_var_boolean", tdn::lua_twbar::l_add_var_boolean},
+    {"twbar_add_var_xyz", tdn::lua_twbar::l_add_var_dir3f},
+    {"twbar_add_var_rgba", tdn::lua_twbar::l_add_var_rgba},
+    {"twbar_add_var_dir3f", tdn::lua_twbar::l_add_var_dir3f},  // same as twbar_add_var_xyz
+    {"twbar_add_var_quat4f", tdn::lua_twbar::l_add_var_quat4f},
+    {"twbar_update", tdn::lua_twbar::l_update},
+    {"twbar_draw", tdn::lua_twbar::l_draw},
     {"box_create", neutral<"i">},
     {"box_update_size", nothing},
     {"box_update_size_from_bv", nothing},

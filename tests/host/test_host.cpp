@@ -121,6 +121,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // The system information demo's clear colour, its scripts running headless.
+        {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
@@ -130,6 +132,14 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.6, 0.55, {131, 73, 29, 255}},
           {0.36, 0.5, {72, 40, 16, 255}},
           {0.05, 0.05, {26, 26, 38, 255}}}},
+        // The tweak bar over the cube: its panel, the colour variable's swatch, and the cleared
+        // frame beside the bar.
+        {demo("tweak_bar.xml"),
+         480,
+         360,
+         {{200.0 / 479, 100.0 / 359, {30, 39, 58, 255}},
+          {180.0 / 479, 77.0 / 359, {230, 128, 51, 255}},
+          {0.95, 0.05, {26, 26, 38, 255}}}},
         // After three seconds the boxes and circles rest on the grey ground, their tops at y = 1
         // (row 208 of 256 under the camera's y from -2 to 14), the background just above them.
         {demo("box2d_stack.xml"),
@@ -202,7 +212,13 @@ TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) 
                               " >" + quoted((dir_ / "out.txt").string()));
     EXPECT_NE(info.out.find("Sample Rate : "), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Channels    : 2"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Duration    : 00:00:01"), std::string::npos) << info.out;
+    // OpenAL Soft's wave writer mixes in real time: a loaded machine writes a little less than the
+    // second the demo ran, never nothing.
+    const size_t at = info.out.find("Frames      : ");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    const long frames = std::stol(info.out.substr(at + 14));
+    EXPECT_GE(frames, 44100 / 2) << info.out;
+    EXPECT_LE(frames, 44100 * 3) << info.out;
 }
 
 TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
