@@ -3,11 +3,14 @@
 // and drive user demo libraries work through include/tdn/script_utils.h on the calling thread's
 // window (window 0). The entries of the data that script threads share call the exports of
 // include/tdn/shared_variables.h, global_arrays.h and thread_utils.h, or, where they copy texts or
-// wait, the functions of api/utils/shared/lua_shared.h.
+// wait, the functions of api/utils/shared/lua_shared.h. The entries of data buffers, files, ini
+// files, memory zips and digests call include/tdn/data_buffers.h, files.h, memory_zip.h and
+// digests.h, or, where they touch a script's bytes, the functions of api/utils/data/lua_data.h.
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/fonts/lua_font.h"
 #include "api/ui/twbar/lua_twbar.h"
+#include "api/utils/data/lua_data.h"
 #include "api/utils/shared/lua_shared.h"
 #include "api/utils/system/lua_system.h"
 #include "engine/kernel_lists.h"
@@ -15,8 +18,12 @@
 #include "scripting/lua/binding.h"
 #include "scripting/lua_app.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/data_buffers.h"
+#include "tdn/digests.h"
+#include "tdn/files.h"
 #include "tdn/font.h"
 #include "tdn/global_arrays.h"
+#include "tdn/memory_zip.h"
 #include "tdn/script_utils.h"
 #include "tdn/shared_variables.h"
 #include "tdn/system_info.h"
@@ -77,10 +84,8 @@ const tdn::lua::LibEntry entries[] = {
     {"do_file_from_zip", l_do_file_from_zip},
     {"do_file_from_sqlite3_blob", tdn::lua_shared::do_file_from_sqlite3_blob},
     {"exe_string", answer<tdn_utils_execute_string, current_window, in_string, lua_language>},
-    {"execute_from_buffer",
-     answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count, lua_language>},
-    {"exe_from_buffer", answer<tdn_utils_execute_from_buffer, current_window, in_pointer, in_count,
-                               lua_language>},  // same as execute_from_buffer
+    {"execute_from_buffer", tdn::lua_data::execute_from_buffer},
+    {"exe_from_buffer", tdn::lua_data::execute_from_buffer},  // same as execute_from_buffer
     {"exe_script",
      entry<tdn_utils_execute_script, in_string, current_window, in_flag, fixed<true>, fixed<0u>>},
     {"exe_script_v2",
@@ -96,34 +101,34 @@ const tdn::lua::LibEntry entries[] = {
     {"extract_dir_from_filename",
      entry<tdn_utils_extract_dir_from_filename, in_string, out_text<1024>, fixed<1024ull>>},
     {"extract_dir_from_filename_w", tdn::lua_system::extract_dir_from_filename_w},
-    {"file_crc32", neutral<"is">},
-    {"buffer_crc32", neutral<"is">},
-    {"crc32", neutral<"is">},
-    {"file_checksum", neutral<"ii">},
-    {"buffer_checksum", neutral<"ii">},
-    {"checksum", neutral<"ii">},
-    {"file_md5", neutral<"s">},
-    {"buffer_md5", neutral<"s">},
-    {"md5", neutral<"s">},
-    {"file_sha1", neutral<"s">},
-    {"buffer_sha1", neutral<"s">},
-    {"sha1", neutral<"s">},
-    {"file_sha256", neutral<"s">},
-    {"buffer_sha256", neutral<"s">},
-    {"sha256", neutral<"s">},
-    {"file_sha256_v0", neutral<"s">},
-    {"buffer_sha256_v0", neutral<"s">},
-    {"sha256_v0", neutral<"s">},
-    {"file_sha512", neutral<"s">},
-    {"buffer_sha512", neutral<"s">},
-    {"sha512", neutral<"s">},
-    {"file_size", neutral<"i">},
-    {"file_check", neutral<"i">},
-    {"file_create", neutral<"i">},
-    {"file_read", neutral<"si">},
-    {"file_write", neutral<"i">},
-    {"ini_file_read", neutral<"s">},
-    {"ini_file_write", neutral<"i">},
+    {"file_crc32", tdn::lua_data::file_crc32},
+    {"buffer_crc32", tdn::lua_data::buffer_crc32},
+    {"crc32", tdn::lua_data::crc32},
+    {"file_checksum", tdn::lua_data::file_checksum},
+    {"buffer_checksum", tdn::lua_data::buffer_checksum},
+    {"checksum", tdn::lua_data::checksum},
+    {"file_md5", tdn::lua_data::file_md5},
+    {"buffer_md5", tdn::lua_data::buffer_md5},
+    {"md5", tdn::lua_data::md5},
+    {"file_sha1", tdn::lua_data::file_sha1},
+    {"buffer_sha1", tdn::lua_data::buffer_sha1},
+    {"sha1", tdn::lua_data::sha1},
+    {"file_sha256", tdn::lua_data::file_sha256},
+    {"buffer_sha256", tdn::lua_data::buffer_sha256},
+    {"sha256", tdn::lua_data::sha256},
+    {"file_sha256_v0", tdn::lua_data::file_sha256_v0},
+    {"buffer_sha256_v0", tdn::lua_data::buffer_sha256_v0},
+    {"sha256_v0", tdn::lua_data::sha256_v0},
+    {"file_sha512", tdn::lua_data::file_sha512},
+    {"buffer_sha512", tdn::lua_data::buffer_sha512},
+    {"sha512", tdn::lua_data::sha512},
+    {"file_size", answer<tdn_utils_file_size, in_string, in_string>},
+    {"file_check", answer<tdn_utils_file_check, in_string, in_string>},
+    {"file_create", answer<tdn_utils_file_create, in_string>},
+    {"file_read", tdn::lua_data::file_read},
+    {"file_write", tdn::lua_data::file_write},
+    {"ini_file_read", tdn::lua_data::ini_file_read},
+    {"ini_file_write", answer<tdn_utils_ini_file_write, in_string, in_string, in_string, in_string>},
     {"font_create", neutral<"i">},
     {"font_render", nothing},
     {"font_render3d", nothing},
@@ -309,33 +314,33 @@ const tdn::lua::LibEntry entries[] = {
     {"webcam_start_v2", neutral<"i">},
     {"webcam_stop", nothing},
     {"webcam_update_texture", nothing},
-    {"zip_to_file", neutral<"i">},
-    {"buffer_to_file", neutral<"i">},
-    {"zip_buffer_create", neutral<"pi">},
-    {"zip_buffer_kill", nothing},
-    {"file_buffer_create", neutral<"pi">},
-    {"file_buffer_kill", nothing},  // same as zip_buffer_kill
-    {"buffer_create", neutral<"p">},
-    {"buffer_kill", nothing},
-    {"buffer_copy", nothing},
-    {"buffer_read_byte", neutral<"i">},
-    {"buffer_write_byte", nothing},
-    {"buffer_read_u32", neutral<"i">},
-    {"buffer_write_u32", nothing},
-    {"buffer_write_string", neutral<"i">},
-    {"buffer_read_string", neutral<"si">},
-    {"buffer_read_1f", neutral<"n">},
-    {"buffer_read_2f", neutral<"nn">},
-    {"buffer_read_3f", neutral<"nnn">},
-    {"buffer_read_4f", neutral<"nnnn">},
-    {"buffer_write_1f", nothing},
-    {"buffer_write_2f", nothing},
-    {"buffer_write_3f", nothing},
-    {"buffer_write_4f", nothing},
-    {"buffer_read_line", neutral<"si">},
-    {"memory_zip_open", neutral<"i">},
-    {"memory_zip_close", neutral<"i">},
-    {"memory_zip_close_all", nothing},
+    {"zip_to_file", answer<tdn_utils_zip_to_file, in_string, in_string, in_string>},
+    {"buffer_to_file", tdn::lua_data::buffer_to_file},
+    {"zip_buffer_create", answer<tdn_utils_zip_buffer_create, in_string, in_string, out<unsigned long long>>},
+    {"zip_buffer_kill", tdn::lua_data::buffer_kill},
+    {"file_buffer_create", answer<tdn_utils_file_buffer_create, in_string, out<unsigned long long>>},
+    {"file_buffer_kill", tdn::lua_data::buffer_kill},  // same as zip_buffer_kill
+    {"buffer_create", answer<tdn_utils_buffer_create, in_count>},
+    {"buffer_kill", tdn::lua_data::buffer_kill},
+    {"buffer_copy", tdn::lua_data::buffer_copy},
+    {"buffer_read_byte", tdn::lua_data::buffer_read_byte},
+    {"buffer_write_byte", tdn::lua_data::buffer_write_byte},
+    {"buffer_read_u32", tdn::lua_data::buffer_read_u32},
+    {"buffer_write_u32", tdn::lua_data::buffer_write_u32},
+    {"buffer_write_string", tdn::lua_data::buffer_write_string},
+    {"buffer_read_string", tdn::lua_data::buffer_read_string},
+    {"buffer_read_1f", tdn::lua_data::buffer_read_1f},
+    {"buffer_read_2f", tdn::lua_data::buffer_read_2f},
+    {"buffer_read_3f", tdn::lua_data::buffer_read_3f},
+    {"buffer_read_4f", tdn::lua_data::buffer_read_4f},
+    {"buffer_write_1f", tdn::lua_data::buffer_write_1f},
+    {"buffer_write_2f", tdn::lua_data::buffer_write_2f},
+    {"buffer_write_3f", tdn::lua_data::buffer_write_3f},
+    {"buffer_write_4f", tdn::lua_data::buffer_write_4f},
+    {"buffer_read_line", tdn::lua_data::buffer_read_line},
+    {"memory_zip_open", tdn::lua_data::memory_zip_open},
+    {"memory_zip_close", answer<tdn_utils_memory_zip_close, in_string>},
+    {"memory_zip_close_all", entry<tdn_utils_memory_zip_close_all>},
     {"pack_rgba_u8", neutral<"i">},
     {"unpack_rgba_u8", neutral<"iiii">},
     {"align_up", neutral<"i">},
@@ -409,9 +414,9 @@ const tdn::lua::LibEntry entries[] = {
     {"temp_directory_path", entry<tdn_utils_temp_directory_path, out_text<256>>},
     {"spirv_to_smolv", neutral<"i">},
     {"smolv_to_spirv", neutral<"i">},
-    {"hash_begin", nothing},
-    {"hash_end", neutral<"i">},
-    {"hash_process", nothing},
+    {"hash_begin", entry<tdn_utils_hash_begin>},
+    {"hash_end", tdn::lua_data::hash_end},
+    {"hash_process", entry<tdn_utils_hash_process_v2, in_string>},
     {"shmem_linux_set_key_gen_mode", nothing},
     {"shmem_create", neutral<"i">},
     {"shmem_kill", neutral<"i">},
@@ -445,10 +450,10 @@ const tdn::lua::LibEntry entries[] = {
     {"sanitize_string", neutral<"s">},
     {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},
     {"set_keyboard_key_enabled_state", entry<tdn_utils_set_keyboard_key_enabled_state, in_i32, in_i32>},
-    {"convert_file_to_bin", nothing},
-    {"zip_set_decypher_key", nothing},
-    {"cypher_file", neutral<"i">},
-    {"decypher_file", neutral<"i">},
+    {"convert_file_to_bin", entry<tdn_utils_convert_file_to_bin, in_string, in_string>},
+    {"zip_set_decypher_key", tdn::lua_data::zip_set_decypher_key},
+    {"cypher_file", tdn::lua_data::cypher_file},
+    {"decypher_file", tdn::lua_data::decypher_file},
     {"exe_lua_script_dynlib",
      entry<tdn_utils_exe_lua_script_dynlib, current_window, in_string, in_flag, in_string>},
     {"nop", tdn::lua::stop_dump},
@@ -478,7 +483,7 @@ const tdn::lua::LibEntry entries[] = {
     {"ftgl_font_render_draw", nothing},
     {"ftgl_font_render_finish", nothing},
     {"ftgl_font_texture_killall", nothing},
-    {"extract_filename_from_path", neutral<"ss">},
+    {"extract_filename_from_path", tdn::lua_data::extract_filename_from_path},
     {"set_progress_bar_percent",
      entry<tdn_utils_set_progress_bar_percent, current_window, in_f32>},  // same as progress_bar_set_percent
     {"set_progress_bar_caption",

@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          256,
          256,
          {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
+        // The clear colour that INIT left in a data buffer.
+        {demo("data_files.xml"),
+         320,
+         240,
+         {{0.5, 0.5, {51, 102, 153, 255}}, {0.0, 0.0, {51, 102, 153, 255}}}},
         // The colour two script threads left in a shared variable, which INIT waited for.
         {demo("script_threads.xml"),
          320,
@@ -518,6 +524,28 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
     EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos)
         << all;
+}
+
+// The data-files demo's INIT: the scene file's digest (as sha256sum gives it) in the scripting log,
+// and its hex dump under build/ (here the test's own build/ beside the run).
+TEST_F(HostTest, TheDataFilesDemoPrintsTheScenesDigestAndDumpsIt) {
+    const std::string scene = demo("data_files.xml");
+    std::FILE* pipe = ::popen(("sha256sum " + quoted(scene)).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char digest[65] = {};
+    ASSERT_EQ(std::fread(digest, 1, 64, pipe), 64u);
+    ::pclose(pipe);
+    fs::create_directories(dir_ / "build");
+    const Result r = run({"--frames", "1", "--log-dir", "logs", scene});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = read_text(dir_ / "logs" / "tordane_scripting.log");
+    EXPECT_NE(printed.find(std::string("sha256 of data_files.xml: ") + digest), std::string::npos) << printed;
+    const std::string dump = read_text(dir_ / "build" / "data_files_dump.txt");
+    EXPECT_EQ(dump.rfind("\n" + std::to_string(fs::file_size(scene)) + " BYTES\n", 0), 0u)
+        << dump.substr(0, 40);
+    EXPECT_NE(printed.find("hex dump: build/data_files_dump.txt, " + std::to_string(dump.size()) + " bytes"),
+              std::string::npos)
+        << printed;
 }
 
 // The Vulkan information demo lists the device through td_vk.
