@@ -106,4 +106,31 @@ TEST_F(NvgGlTest, CompositedTextPassesTheCoverageCheckAgainstFreeType) {
         drawn, face.render("Jaxxo Pilmq, vbtyz 987", 12, 60, kWidth, kHeight), &why));
 }
 
+TEST_F(NvgGlTest, ThePixelRatioMapsImagePixelsOntoTheFramebuffer) {
+    // A display of half the window's size at two image pixels a display pixel fills the window.
+    renderer_->frame_begin(gpu_, window_);
+    renderer_->set_viewport(gpu_, 0, 0, kWidth, kHeight);
+    renderer_->clear_color_buffer_4f(0, 0, 0, 1);
+    ASSERT_TRUE(nvg::begin_frame(kWidth / 2, kHeight / 2, 2.0f));
+    nvg::rect(10, 10, 20, 20);
+    nvg::fill_color(1, 1, 1, 1);
+    nvg::begin_path();
+    nvg::rect(kWidth / 2 - 10, kHeight / 2 - 10, 10, 10);  // the display's far corner
+    nvg::fill_color(1, 0, 0, 1);
+    ASSERT_TRUE(nvg::end_frame());
+    ASSERT_TRUE(renderer_->frame_end(gpu_, window_));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(renderer_->present(gpu_, window_));
+    ASSERT_TRUE(renderer_->read_presented_image(window_, &img));
+    const auto red_at = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; };
+    const auto green_at = [&](int x, int y) {
+        return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 1];
+    };
+    EXPECT_EQ(green_at(21, 21), 255) << "the white square's first framebuffer pixel";
+    EXPECT_EQ(green_at(58, 58), 255) << "and its last";
+    EXPECT_EQ(green_at(61, 40), 0);
+    EXPECT_EQ(red_at(kWidth - 5, kHeight - 5), 255) << "the red square in the window's corner";
+    EXPECT_EQ(green_at(kWidth - 5, kHeight - 5), 0);
+}
+
 }  // namespace
