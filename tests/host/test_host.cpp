@@ -84,6 +84,13 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     const std::vector<Probe> gui_layout = {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
                                            {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
                                            {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
+    // The vector-graphics demo's widget window (its body and title bar), the clear colour above it,
+    // its own gradient panel and its star's centre, the same on both renderers.
+    const std::vector<Probe> vector_graphics = {{200.0 / 1279, 400.0 / 719, {28, 30, 36, 255}},
+                                                {100.0 / 1279, 64.0 / 719, {47, 85, 141, 255}},
+                                                {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
+                                                {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
+                                                {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -121,6 +128,9 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // Vector graphics composited over the frame, on both renderers.
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3"},
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
