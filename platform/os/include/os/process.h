@@ -18,4 +18,9 @@ std::vector<std::string> split_arguments(const std::string& text);
 // split parameters. True when a process was started; nobody waits for it.
 bool shell_open(const std::string& file, const std::string& parameters, const std::string& directory);
 
+// Opens an address (a web address, a mail address, a path) with the desktop's opener, the address
+// its one argument. False when it is empty or starts with '-' (the opener would read an option),
+// or when the opener cannot be started; nobody waits for it.
+bool open_address(const std::string& address);
+
 }  // namespace os

@@ -98,4 +98,10 @@ bool shell_open(const std::string& file, const std::string& parameters, const st
     return spawn(file, true, args, directory);
 }
 
+bool open_address(const std::string& address) {
+    reap_finished_children();
+    if (address.empty() || address[0] == '-') return false;
+    return spawn("xdg-open", true, {"xdg-open", address}, "");
+}
+
 }  // namespace os
