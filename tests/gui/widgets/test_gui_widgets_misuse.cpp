@@ -105,6 +105,14 @@ TEST_F(GuiWidgetsMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "a fraction that is not finite"},
         {"a coloured text of NaN", "td_imgui.text_rgba('t', 0/0, 1, 1, 1) td_imgui.window_end()",
          "a colour part that is not finite"},
+        {"a wrapped text longer than a draw list holds",
+         "td_imgui.begin_child('c', 50, 20, 0, 0) td_imgui.text_wrapped(string.rep('w ', 35000)) "
+         "td_imgui.end_child() td_imgui.window_end()",
+         "is shown cut"},
+        {"a text of many lines longer than a draw list holds",
+         "td_imgui.begin_child('c', 50, 20, 0, 0) td_imgui.text_unformatted_v2(string.rep('t\\n', 20000), 'x') "
+         "td_imgui.end_child() td_imgui.window_end()",
+         "is shown cut"},
         {"labels null, empty, numbers and long",
          "td_imgui.button() td_imgui.same_line(0, -1) td_imgui.checkbox('', 1) td_imgui.same_line(0, -1) "
          "td_imgui.tree_node(5) td_imgui.same_line(0, -1) td_imgui.text(string.rep('y', 70000)) "

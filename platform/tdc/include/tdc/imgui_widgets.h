@@ -5,7 +5,10 @@
 // layer (tdc/imgui.h, which includes this), each on the calling thread's selected context and
 // inside its open frame (the clipboard needs neither). A call that would make ImGui assert is
 // dropped with its failure value (false, 0, the value unchanged, or nothing) and one failure trace
-// under the operation's name. Labels are texts, never formats; a null label is "".
+// under the operation's name. Labels are texts, never formats; a null or empty label of a widget
+// with an id is "##" (shown as nothing: an empty one at a window's root would take the window's id).
+// Texts and labels are shown up to 16,383 bytes (ImGui draws a text in one piece of at most 65,536
+// vertices, and renders wrapped lines past the clip rectangle's bottom); a longer one is cut, traced.
 //
 // Flags are ImGui 1.86's, and bits it does not define for the widget are cleared with a trace:
 // slider flags (16 always clamp, 32 logarithmic, 64 no rounding to the format, 128 no text input),

@@ -78,7 +78,7 @@ u64 combo_box_create(const char* label) {
         b.full_traced = true;
         return 0;
     }
-    b.boxes.push_back({label_text(label), {}});
+    b.boxes.push_back({label_text(ShownText(kSite, label).get()), {}});
     return handle_of(scope.context(), b.boxes.size() - 1);
 }
 
@@ -137,7 +137,7 @@ bool selectable(const char* label, bool selected, int flags, float* size) {
     GuiScope scope(kSite, true);
     if (!scope) return false;
     const ImVec2 s = size ? ImVec2(checked_coord(kSite, size[0]), checked_coord(kSite, size[1])) : ImVec2(0, 0);
-    return ImGui::Selectable(widget_label(label), selected,
+    return ImGui::Selectable(Label(kSite, label).get(), selected,
                              known_flags(kSite, flags, kSelectableFlags, "selectable flags"), s);
 }
 

@@ -32,7 +32,7 @@ void slider_nf(const char* site, int count, const char* label, f32* result, cons
     }
     std::memmove(result, values, sizeof(f32) * static_cast<size_t>(count));
     if (!float_bounds_ok(site, min, max)) return;
-    ImGui::SliderScalarN(widget_label(label), ImGuiDataType_Float, result, count, &min, &max,
+    ImGui::SliderScalarN(Label(site, label).get(), ImGuiDataType_Float, result, count, &min, &max,
                          display_format(site, format), power_flags(power));
 }
 
@@ -55,9 +55,9 @@ void colour_4f(const char* site, const char* label, f32* result, const f32* rgba
     result[0] = c.x, result[1] = c.y, result[2] = c.z, result[3] = c.w;
     const int f = color_edit_flags(site, flags);
     if constexpr (Picker)
-        ImGui::ColorPicker4(widget_label(label), result, f, nullptr);
+        ImGui::ColorPicker4(Label(site, label).get(), result, f, nullptr);
     else
-        ImGui::ColorEdit4(widget_label(label), result, f);
+        ImGui::ColorEdit4(Label(site, label).get(), result, f);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ bool button(const char* label, float width, float height) {
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
     return scope &&
-           ImGui::Button(widget_label(label), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
+           ImGui::Button(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
 }
 
 bool button_arrow(const char* label, int direction) {
@@ -79,7 +79,7 @@ bool button_arrow(const char* label, int direction) {
     if (!scope) return false;
     if (direction < ImGuiDir_Left || direction > ImGuiDir_Down)
         return fail(kSite, "arrow direction %d: 0 left, 1 right, 2 up or 3 down", direction);
-    return ImGui::ArrowButton(widget_label(label), direction);
+    return ImGui::ArrowButton(Label(kSite, label).get(), direction);
 }
 
 void invisible_button(const char* label, float width, float height, int flags) {
@@ -94,7 +94,7 @@ void invisible_button(const char* label, float width, float height, int flags) {
              static_cast<double>(width), static_cast<double>(height));
         return;
     }
-    ImGui::InvisibleButton(widget_label(label), ImVec2(width, height),
+    ImGui::InvisibleButton(Label(kSite, label).get(), ImVec2(width, height),
                            known_flags(kSite, flags, kButtonMouseFlags, "mouse-button flags"));
 }
 
@@ -103,7 +103,7 @@ bool checkbox(const char* label, bool state) {
     journal_call(kSite, "%s %d", text_or_null(label), state ? 1 : 0);
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    if (scope) ImGui::Checkbox(widget_label(label), &state);
+    if (scope) ImGui::Checkbox(Label(kSite, label).get(), &state);
     return state;
 }
 
@@ -112,7 +112,7 @@ bool radio_button(const char* label, bool active) {
     journal_call(kSite, "%s %d", text_or_null(label), active ? 1 : 0);
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    return scope && ImGui::RadioButton(widget_label(label), active);
+    return scope && ImGui::RadioButton(Label(kSite, label).get(), active);
 }
 
 void progress_bar(float fraction, int width, int height, const char* overlay) {
@@ -137,7 +137,7 @@ int slider_1i(const char* label, int value, int min, int max, int flags) {
     if (const Answer* a = find_answer(kSite)) return static_cast<int>(a->integer);
     GuiScope scope(kSite, true);
     if (!scope || !int_bounds_ok(kSite, min, max)) return value;
-    ImGui::SliderInt(widget_label(label), &value, min, max, "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
+    ImGui::SliderInt(Label(kSite, label).get(), &value, min, max, "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
 
@@ -148,7 +148,7 @@ int vslider_1i(const char* label, float width, float height, int value, int min,
     if (const Answer* a = find_answer(kSite)) return static_cast<int>(a->integer);
     GuiScope scope(kSite, true);
     if (!scope || !int_bounds_ok(kSite, min, max)) return value;
-    ImGui::VSliderInt(widget_label(label), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)), &value,
+    ImGui::VSliderInt(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)), &value,
                       min, max, "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
@@ -161,7 +161,7 @@ float vslider_1f(const char* label, float width, float height, float value, floa
     if (answer_float(kSite, &value)) return value;
     GuiScope scope(kSite, true);
     if (!scope || !float_bounds_ok(kSite, min, max)) return value;
-    ImGui::VSliderFloat(widget_label(label), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)),
+    ImGui::VSliderFloat(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)),
                         &value, min, max, "%.3f", known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
@@ -174,7 +174,7 @@ float slider_1f(const char* label, float value, float min, float max, float powe
     if (answer_float(kSite, &value)) return value;
     GuiScope scope(kSite, true);
     if (!scope || !float_bounds_ok(kSite, min, max)) return value;
-    ImGui::SliderFloat(widget_label(label), &value, min, max, display_format(kSite, format), power_flags(power));
+    ImGui::SliderFloat(Label(kSite, label).get(), &value, min, max, display_format(kSite, format), power_flags(power));
     return value;
 }
 

@@ -47,8 +47,8 @@ bool text_input(const char* site, const char* label, char* buffer, size_t bytes,
     if (!scope || !buffer_ok(site, buffer, bytes)) return false;
     const int f = input_text_flags(site, flags);
     const bool changed =
-        size ? ImGui::InputTextMultiline(widget_label(label), buffer, bytes, *size, f)
-             : ImGui::InputText(widget_label(label), buffer, bytes, f);
+        size ? ImGui::InputTextMultiline(Label(site, label).get(), buffer, bytes, *size, f)
+             : ImGui::InputText(Label(site, label).get(), buffer, bytes, f);
     put_report(report, item_report());
     return changed;
 }
@@ -67,7 +67,7 @@ void input_nf(const char* site, int count, const char* label, f32* values, int f
         fail(site, "no values are given");
         return;
     }
-    ImGui::InputScalarN(widget_label(label), ImGuiDataType_Float, values, count, nullptr, nullptr,
+    ImGui::InputScalarN(Label(site, label).get(), ImGuiDataType_Float, values, count, nullptr, nullptr,
                         display_format(site, format), input_text_flags(site, flags));
 }
 
@@ -116,7 +116,7 @@ bool input_int(const char* label, int* value, int step, int step_fast, int flags
     GuiScope scope(kSite, true);
     if (!scope) return false;
     if (!value) return fail(kSite, "no value is given");
-    const bool changed = ImGui::InputInt(widget_label(label), value, step, step_fast, input_text_flags(kSite, flags));
+    const bool changed = ImGui::InputInt(Label(kSite, label).get(), value, step, step_fast, input_text_flags(kSite, flags));
     put_report(report, item_report());
     return changed;
 }
@@ -136,7 +136,7 @@ bool input_float(const char* label, float* value, const char* format, float step
     GuiScope scope(kSite, true);
     if (!scope) return false;
     if (!value) return fail(kSite, "no value is given");
-    const bool changed = ImGui::InputFloat(widget_label(label), value, step, step_fast, display_format(kSite, format),
+    const bool changed = ImGui::InputFloat(Label(kSite, label).get(), value, step, step_fast, display_format(kSite, format),
                                            input_text_flags(kSite, flags));
     put_report(report, item_report());
     return changed;

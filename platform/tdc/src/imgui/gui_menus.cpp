@@ -65,7 +65,7 @@ bool node(const char* site, const char* label, int flags) {
     GuiScope scope(site, true);
     if (!scope) return false;
     const int f = known_flags(site, flags, kTreeNodeFlags, "tree-node flags");
-    const bool open = ImGui::TreeNodeEx(widget_label(label), f);
+    const bool open = ImGui::TreeNodeEx(Label(site, label).get(), f);
     if (open && !(f & ImGuiTreeNodeFlags_NoTreePushOnOpen)) pair_enter(Pair::tree);
     return open;
 }
@@ -88,7 +88,7 @@ bool open_tab_bar(const char* site, const char* label, int flags) {
         fail(site, "a tab bar has one fitting policy: the second is cleared");
         f &= ~ImGuiTabBarFlags_FittingPolicyScroll;
     }
-    return entered(ImGui::BeginTabBar(widget_label(label), f), Pair::tab_bar);
+    return entered(ImGui::BeginTabBar(Label(site, label).get(), f), Pair::tab_bar);
 }
 
 // Whether the innermost tab bar of the current window is open and no tab item of it is.
@@ -138,7 +138,7 @@ bool collapsing_header(const char* label, int flags) {
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
     return scope &&
-           ImGui::CollapsingHeader(widget_label(label), known_flags(kSite, flags, kTreeNodeFlags, "tree-node flags"));
+           ImGui::CollapsingHeader(Label(kSite, label).get(), known_flags(kSite, flags, kTreeNodeFlags, "tree-node flags"));
 }
 
 void tab_bar_begin(const char* label) {
@@ -177,7 +177,7 @@ bool tab_item_begin(const char* label, bool* open, int flags) {
         fail(kSite, "a tab is leading or trailing, not both: trailing is cleared");
         f &= ~ImGuiTabItemFlags_Trailing;
     }
-    return entered(ImGui::BeginTabItem(widget_label(label), open, f), Pair::tab_item);
+    return entered(ImGui::BeginTabItem(Label(kSite, label).get(), open, f), Pair::tab_item);
 }
 
 void tab_item_end() {
@@ -195,7 +195,7 @@ void tab_item_set_closed(const char* label) {
     journal_call(kSite, "%s", text_or_null(label));
     if (find_answer(kSite)) return;
     GuiScope scope(kSite, true);
-    if (scope && in_tab_bar(kSite)) ImGui::SetTabItemClosed(widget_label(label));
+    if (scope && in_tab_bar(kSite)) ImGui::SetTabItemClosed(Label(kSite, label).get());
 }
 
 bool menu_begin_main_bar() {
@@ -243,7 +243,7 @@ bool menu_begin(const char* label, bool enabled) {
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     if (!pair_can_enter(kSite)) return false;
     GuiScope scope(kSite, true);
-    return scope && entered(ImGui::BeginMenu(widget_label(label), enabled), Pair::menu);
+    return scope && entered(ImGui::BeginMenu(Label(kSite, label).get(), enabled), Pair::menu);
 }
 
 void menu_end() {
@@ -260,7 +260,7 @@ bool menu_item(const char* label, const char* shortcut, bool selected, bool enab
                  enabled ? 1 : 0);
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    return scope && ImGui::MenuItem(widget_label(label), shortcut, selected, enabled);
+    return scope && ImGui::MenuItem(Label(kSite, label).get(), ShownText(kSite, shortcut).get(), selected, enabled);
 }
 
 void popup_open(const char* label) {
@@ -268,7 +268,7 @@ void popup_open(const char* label) {
     journal_call(kSite, "%s", text_or_null(label));
     if (find_answer(kSite)) return;
     GuiScope scope(kSite, true);
-    if (scope) ImGui::OpenPopup(widget_label(label));
+    if (scope) ImGui::OpenPopup(Label(kSite, label).get());
 }
 
 bool popup_begin(const char* label) {
@@ -277,7 +277,7 @@ bool popup_begin(const char* label) {
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     if (!pair_can_enter(kSite)) return false;
     GuiScope scope(kSite, true);
-    return scope && entered(ImGui::BeginPopup(widget_label(label)), Pair::popup);
+    return scope && entered(ImGui::BeginPopup(Label(kSite, label).get()), Pair::popup);
 }
 
 bool popup_begin_context(const char* label) {
@@ -289,7 +289,7 @@ bool popup_begin_context(const char* label) {
     if (!scope) return false;
     if (!label && GImGui->LastItemData.ID == 0)
         return fail(kSite, "the last item has no id (a text has none): give the popup one");
-    return entered(ImGui::BeginPopupContextItem(label ? widget_label(label) : nullptr), Pair::popup);
+    return entered(ImGui::BeginPopupContextItem(label ? Label(kSite, label).get() : nullptr), Pair::popup);
 }
 
 void popup_end() {

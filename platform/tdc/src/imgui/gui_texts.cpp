@@ -29,12 +29,13 @@ void open_address(const char* site, const char* address) {
 
 // The link of text_link, text_link_open_url and url, drawn as a text item that answers clicks.
 // The caller holds the scope. `hovered` tells whether the mouse is over it.
-bool link(const char* label, bool* hovered) {
+bool link(const char* site, const char* label, bool* hovered) {
     *hovered = false;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
-    const char* text = label_text(label);
-    const ImGuiID id = window->GetID(widget_label(label));
+    const ShownText shown(site, label);
+    const char* text = label_text(shown.get());
+    const ImGuiID id = window->GetID(widget_label(shown.get()));
     const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false);
     const ImVec2 pos = window->DC.CursorPos;
     const ImRect box(pos, ImVec2(pos.x + size.x, pos.y + size.y));
@@ -55,7 +56,7 @@ bool link(const char* label, bool* hovered) {
 // The plain texts: unformatted, inside the frame.
 void draw_text(const char* site, const char* text) {
     GuiScope scope(site, true);
-    if (scope) ImGui::TextUnformatted(label_text(text));
+    if (scope) ImGui::TextUnformatted(label_text(ShownText(site, text).get()));
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void text_rgba(const char* text, float r, float g, float b, float a) {
     if (!scope) return;
     const f32 rgba[4] = {r, g, b, a};
     ImGui::PushStyleColor(ImGuiCol_Text, colour_of(kSite, rgba));
-    ImGui::TextUnformatted(label_text(text));
+    ImGui::TextUnformatted(label_text(ShownText(kSite, text).get()));
     ImGui::PopStyleColor();
 }
 
@@ -89,7 +90,7 @@ void text_wrapped(const char* text) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(label_text(text));
+    ImGui::TextUnformatted(label_text(ShownText(kSite, text).get()));
     ImGui::PopTextWrapPos();
 }
 
@@ -101,7 +102,7 @@ void text_unformatted(const char* text, const char* second) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     const std::string both = std::string(label_text(text)) + second;
-    ImGui::TextUnformatted(both.c_str(), both.c_str() + both.size());
+    ImGui::TextUnformatted(ShownText(kSite, both.c_str()).get());
 }
 
 void bullet() {
@@ -118,7 +119,7 @@ bool text_link(const char* label) {
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
     bool hovered = false;
-    return scope && link(label, &hovered);
+    return scope && link(kSite, label, &hovered);
 }
 
 void text_link_open_url(const char* label, const char* url) {
@@ -130,7 +131,7 @@ void text_link_open_url(const char* label, const char* url) {
     } else {
         GuiScope scope(kSite, true);
         bool hovered = false;
-        clicked = scope && link(label, &hovered);
+        clicked = scope && link(kSite, label, &hovered);
     }
     if (clicked) open_address(kSite, url ? url : label);
 }
@@ -145,7 +146,7 @@ bool url(const char* label, const char* address, const char* tooltip) {
         GuiScope scope(kSite, true);
         if (!scope) return false;
         bool hovered = false;
-        clicked = link(label, &hovered);
+        clicked = link(kSite, label, &hovered);
         if (hovered && tooltip) ImGui::SetTooltip("%s", tooltip);
     }
     if (clicked) open_address(kSite, address ? address : label);

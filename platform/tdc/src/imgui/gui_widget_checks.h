@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "gui_calls.h"
 
@@ -28,9 +30,38 @@ inline constexpr int kTabBarFlags = (1 << 8) - 1;
 inline constexpr int kTabItemFlags = (1 << 8) - 1;
 inline constexpr int kButtonMouseFlags = ImGuiButtonFlags_MouseButtonMask_;
 
+// The most bytes of a text or label a widget shows: ImGui draws one text in one piece of at most
+// 65,536 vertices (four a glyph), and does not stop at the clip rectangle's bottom for wrapped
+// lines.
+inline constexpr size_t kMaxShownText = 16383;
+
+// A text as a widget shows it: cut to kMaxShownText bytes, traced when it was longer.
+class ShownText {
+public:
+    ShownText(const char* site, const char* text) : text_(text) {
+        if (!text || strnlen(text, kMaxShownText + 1) <= kMaxShownText) return;
+        fail(site, "a text of more than %zu bytes is shown cut to them", kMaxShownText);
+        copy_.assign(text, kMaxShownText);
+        text_ = copy_.c_str();
+    }
+    const char* get() const { return text_; }
+
+private:
+    const char* text_;
+    std::string copy_;
+};
+
+
 // The label of a widget with an id: a null or empty one is "##" (shown as nothing), since an empty
 // label at a window's root would take the window's own id, on which ImGui asserts.
 inline const char* widget_label(const char* label) { return label && *label ? label : "##"; }
+
+// The label of a widget with an id as ShownText shows it, null or empty as "##".
+class Label : public ShownText {
+public:
+    Label(const char* site, const char* label) : ShownText(site, label) {}
+    const char* get() const { return widget_label(ShownText::get()); }
+};
 
 // The flags within `mask`; other bits are cleared, traced.
 inline int known_flags(const char* site, int flags, int mask, const char* what) {
