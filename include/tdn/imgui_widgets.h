@@ -83,7 +83,8 @@ TDN_API bool tdn_imgui_input_text(const char* label, size_t capacity, char* buff
 // At most size - 1 characters in a buffer of `size` bytes.
 TDN_API bool tdn_imgui_input_text_multiline(const char* label, char* buffer, size_t size, float width,
                                             float height, int flags, int* report);
-TDN_API bool tdn_imgui_input_int(const char* label, int* value, int step, int step_fast, int flags, int* report);
+TDN_API bool tdn_imgui_input_int(const char* label, int* value, int step, int step_fast, int flags,
+                                 int* report);
 TDN_API bool tdn_imgui_input_float(const char* label, float* value, const char* format, float step,
                                    float step_fast, int flags, int* report);
 // One to four floats edited in place; the format null is "%.3f".

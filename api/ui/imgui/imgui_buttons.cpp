@@ -42,34 +42,40 @@ int tdn_imgui_slider_1i(const char* label, int value, int min, int max, int flag
     return tdc::imgui::slider_1i(label, value, min, max, flags);
 }
 
-int tdn_imgui_vslider_1i(const char* label, float width, float height, int value, int min, int max, int flags) {
+int tdn_imgui_vslider_1i(const char* label, float width, float height, int value, int min, int max,
+                         int flags) {
     tdn::imgui_select_window(0);
     return tdc::imgui::vslider_1i(label, width, height, value, min, max, flags);
 }
 
-float tdn_imgui_vslider_1f(const char* label, float width, float height, float value, float min, float max, float flags) {
+float tdn_imgui_vslider_1f(const char* label, float width, float height, float value, float min, float max,
+                           float flags) {
     tdn::imgui_select_window(0);
     // The flags are an int to the GUI: a float outside its range (or NaN) gives none.
     const int f = std::isfinite(flags) && std::fabs(flags) < 2147483648.0f ? static_cast<int>(flags) : 0;
     return tdc::imgui::vslider_1f(label, width, height, value, min, max, f);
 }
 
-float tdn_imgui_slider_1f(const char* label, float value, float min, float max, float power, const char* format) {
+float tdn_imgui_slider_1f(const char* label, float value, float min, float max, float power,
+                          const char* format) {
     tdn::imgui_select_window(0);
     return tdc::imgui::slider_1f(label, value, min, max, power, format);
 }
 
-void tdn_imgui_slider_2f(const char* label, float* result, float* values, float min, float max, float power, const char* format) {
+void tdn_imgui_slider_2f(const char* label, float* result, float* values, float min, float max, float power,
+                         const char* format) {
     tdn::imgui_select_window(0);
     tdc::imgui::slider_2f(label, result, values, min, max, power, format);
 }
 
-void tdn_imgui_slider_3f(const char* label, float* result, float* values, float min, float max, float power, const char* format) {
+void tdn_imgui_slider_3f(const char* label, float* result, float* values, float min, float max, float power,
+                         const char* format) {
     tdn::imgui_select_window(0);
     tdc::imgui::slider_3f(label, result, values, min, max, power, format);
 }
 
-void tdn_imgui_slider_4f(const char* label, float* result, float* values, float min, float max, float power, const char* format) {
+void tdn_imgui_slider_4f(const char* label, float* result, float* values, float min, float max, float power,
+                         const char* format) {
     tdn::imgui_select_window(0);
     tdc::imgui::slider_4f(label, result, values, min, max, power, format);
 }

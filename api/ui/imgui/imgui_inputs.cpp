@@ -15,7 +15,8 @@ bool tdn_imgui_input_text(const char* label, size_t capacity, char* buffer, int 
     return tdc::imgui::input_text(label, capacity, buffer, flags, report);
 }
 
-bool tdn_imgui_input_text_multiline(const char* label, char* buffer, size_t size, float width, float height, int flags, int* report) {
+bool tdn_imgui_input_text_multiline(const char* label, char* buffer, size_t size, float width, float height,
+                                    int flags, int* report) {
     tdn::imgui_select_window(0);
     return tdc::imgui::input_text_multiline(label, buffer, size, width, height, flags, report);
 }
@@ -25,7 +26,8 @@ bool tdn_imgui_input_int(const char* label, int* value, int step, int step_fast,
     return tdc::imgui::input_int(label, value, step, step_fast, flags, report);
 }
 
-bool tdn_imgui_input_float(const char* label, float* value, const char* format, float step, float step_fast, int flags, int* report) {
+bool tdn_imgui_input_float(const char* label, float* value, const char* format, float step, float step_fast,
+                           int flags, int* report) {
     tdn::imgui_select_window(0);
     return tdc::imgui::input_float(label, value, format, step, step_fast, flags, report);
 }

@@ -42,7 +42,8 @@ bool input_size(lua_State* L, int index, const char* entry, size_t* size) {
         return true;
     }
     fail_as(CallSite::current(), entry, "a text size of %lld: 1 to %zu bytes (0: %lld)",
-            static_cast<long long>(asked), tdc::imgui::kMaxInputBytes, static_cast<long long>(kDefaultInputBytes));
+            static_cast<long long>(asked), tdc::imgui::kMaxInputBytes,
+            static_cast<long long>(kDefaultInputBytes));
     return false;
 }
 

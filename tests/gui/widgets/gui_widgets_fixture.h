@@ -39,12 +39,11 @@ protected:
     // (a list of expressions, may be empty) are returned as the values' texts.
     std::string frame(int x, int y, bool left, const std::string& body, const std::string& results = "",
                       int window_flags = 1) {
-        const std::string code = "td_imgui.frame_begin_v2(640, 480, " + std::to_string(x) + ", " +
-                                 std::to_string(y) + ", " + (left ? "true" : "false") +
-                                 ", false, 0, 0.02) td_imgui.window_begin('w', 0, 0, 400, 300, " + std::to_string(window_flags) +
-                                 ", 1, 0) " + body +
-                                 " td_imgui.window_end() td_imgui.frame_end() return " +
-                                 (results.empty() ? "nil" : results);
+        const std::string code =
+            "td_imgui.frame_begin_v2(640, 480, " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+            (left ? "true" : "false") + ", false, 0, 0.02) td_imgui.window_begin('w', 0, 0, 400, 300, " +
+            std::to_string(window_flags) + ", 1, 0) " + body +
+            " td_imgui.window_end() td_imgui.frame_end() return " + (results.empty() ? "nil" : results);
         return values(code);
     }
 };

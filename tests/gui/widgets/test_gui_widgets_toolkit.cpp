@@ -116,10 +116,11 @@ TEST_F(GuiWidgetsToolkit, TypingIntoATextInputAndEnter) {
 }
 
 TEST_F(GuiWidgetsToolkit, AComboOpenedAndItsSecondItemClickedAnswersOne) {
-    ASSERT_EQ(lua.run("h = td_imgui.combo_box_create('scenes') for _, n in ipairs({'first', 'second', 'third'}) "
-                      "do td_imgui.combo_box_add_item(h, n) end cur = 0 "
-                      "g = td_imgui.combo_box_create('a') return"),
-              "");
+    ASSERT_EQ(
+        lua.run("h = td_imgui.combo_box_create('scenes') for _, n in ipairs({'first', 'second', 'third'}) "
+                "do td_imgui.combo_box_add_item(h, n) end cur = 0 "
+                "g = td_imgui.combo_box_create('a') return"),
+        "");
     EXPECT_NE(values("return h"), "0");
     EXPECT_NE(values("return h == g"), "true");
     const std::string body = std::string("cur = td_imgui.combo_box_draw(h, cur)") + kCentre +
@@ -137,8 +138,8 @@ TEST_F(GuiWidgetsToolkit, AComboOpenedAndItsSecondItemClickedAnswersOne) {
 }
 
 TEST_F(GuiWidgetsToolkit, ATreeNodeClickedOpenAnswersOneAndOwesItsPop) {
-    const std::string body =
-        std::string("n = td_imgui.tree_node('node')") + kCentre + " if n == 1 and pop then td_imgui.tree_pop() end";
+    const std::string body = std::string("n = td_imgui.tree_node('node')") + kCentre +
+                             " if n == 1 and pop then td_imgui.tree_pop() end";
     ASSERT_EQ(lua.run("pop = true"), "");
     find(body);
     EXPECT_EQ(frame(x_, y_, false, body, "n"), "0");
@@ -154,10 +155,12 @@ TEST_F(GuiWidgetsToolkit, ATreeNodeClickedOpenAnswersOneAndOwesItsPop) {
 TEST_F(GuiWidgetsToolkit, ATabBarSwitchesTabsByAClick) {
     const std::string body =
         "td_imgui.tab_bar_begin('bar') "
-        "a = td_imgui.tab_item_begin_v2('one', 0) if a == 1 then td_imgui.text('first') td_imgui.tab_item_end() end "
+        "a = td_imgui.tab_item_begin_v2('one', 0) if a == 1 then td_imgui.text('first') "
+        "td_imgui.tab_item_end() end "
         "b = td_imgui.tab_item_begin_v2('two', 0)" +
-        std::string(kCentre) + " if b == 1 then td_imgui.text('second') td_imgui.tab_item_end() end "
-                               "td_imgui.tab_bar_end()";
+        std::string(kCentre) +
+        " if b == 1 then td_imgui.text('second') td_imgui.tab_item_end() end "
+        "td_imgui.tab_bar_end()";
     find(body);
     EXPECT_EQ(frame(-100, -100, false, body, "a, b"), "1 0");
     click(body, "a, b");
@@ -172,7 +175,8 @@ TEST_F(GuiWidgetsToolkit, AMenuItemInsideAnOpenedMenuAnswersWhenClicked) {
         "  m = td_imgui.menu_begin('File', 1) if m == 0 then " +
         std::string(kCentre) +
         " end "
-        "  if m == 1 then if td_imgui.menu_item('Go', 'Ctrl+G', false, 1) == 1 then chosen = chosen + 1 end " +
+        "  if m == 1 then if td_imgui.menu_item('Go', 'Ctrl+G', false, 1) == 1 then chosen = chosen + 1 "
+        "end " +
         kCentre + " td_imgui.menu_end() end td_imgui.menu_end_bar() end";
     find(body, kMenuBarWindow);
     click(body, "m", kMenuBarWindow);
@@ -197,7 +201,8 @@ TEST_F(GuiWidgetsToolkit, APopupOpenedByPopupOpenAnswersFromPopupBegin) {
 }
 
 TEST_F(GuiWidgetsToolkit, ALinkClickedOpensItsAddress) {
-    const std::string body = std::string("td_imgui.text_link_open_url('the site', 'https://example.org/')") + kCentre;
+    const std::string body =
+        std::string("td_imgui.text_link_open_url('the site', 'https://example.org/')") + kCentre;
     find(body);
     click(body, "");
     EXPECT_EQ(opened_addresses(), (std::vector<std::string>{"https://example.org/"}));
@@ -208,9 +213,11 @@ TEST_F(GuiWidgetsToolkit, ALinkClickedOpensItsAddress) {
 }
 
 TEST_F(GuiWidgetsToolkit, AColourEditorUntouchedAnswersItsInput) {
-    EXPECT_EQ(frame(-100, -100, false, "r, g, b, a = td_imgui.color_edit_rgba('c', 1, 0.5, 0.25, 1)", "r, g, b, a"),
-              "1.0 0.5 0.25 1.0");
-    EXPECT_EQ(frame(-100, -100, false, "x, y = td_imgui.slider_2f('s', 0.25, 0.5, 0, 1, 1)", "x, y"), "0.25 0.5");
+    EXPECT_EQ(
+        frame(-100, -100, false, "r, g, b, a = td_imgui.color_edit_rgba('c', 1, 0.5, 0.25, 1)", "r, g, b, a"),
+        "1.0 0.5 0.25 1.0");
+    EXPECT_EQ(frame(-100, -100, false, "x, y = td_imgui.slider_2f('s', 0.25, 0.5, 0, 1, 1)", "x, y"),
+              "0.25 0.5");
     EXPECT_EQ(frame(-100, -100, false, "t, r = td_imgui.input_text256('t', 'abc')", "t, r"), "abc 0");
     EXPECT_EQ(frame(-100, -100, false, "v, r = td_imgui.input_float('f', 1.5, '%s')", "v, r"), "1.5 0");
 }

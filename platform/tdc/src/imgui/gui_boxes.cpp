@@ -116,8 +116,8 @@ bool list_box_begin(u64 handle, float width, float height) {
     if (!scope) return false;
     const Box* box = find_box(scope.context(), kSite, handle);
     if (!box) return false;
-    const bool open =
-        ImGui::BeginListBox(widget_label(box->label.c_str()), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
+    const bool open = ImGui::BeginListBox(widget_label(box->label.c_str()),
+                                          ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
     if (open) pair_enter(Pair::list_box);
     return open;
 }
@@ -132,11 +132,13 @@ void list_box_end() {
 
 bool selectable(const char* label, bool selected, int flags, float* size) {
     static constexpr const char* kSite = "selectable";
-    journal_call(kSite, "%s %d %d %s", text_or_null(label), selected ? 1 : 0, flags, floats_text(size, 2).c_str());
+    journal_call(kSite, "%s %d %d %s", text_or_null(label), selected ? 1 : 0, flags,
+                 floats_text(size, 2).c_str());
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
     if (!scope) return false;
-    const ImVec2 s = size ? ImVec2(checked_coord(kSite, size[0]), checked_coord(kSite, size[1])) : ImVec2(0, 0);
+    const ImVec2 s =
+        size ? ImVec2(checked_coord(kSite, size[0]), checked_coord(kSite, size[1])) : ImVec2(0, 0);
     return ImGui::Selectable(Label(kSite, label).get(), selected,
                              known_flags(kSite, flags, kSelectableFlags, "selectable flags"), s);
 }

@@ -15,13 +15,14 @@ namespace {
 int power_flags(f32 power) { return power == 0.0f || power == 1.0f ? 0 : ImGuiSliderFlags_Logarithmic; }
 
 // A horizontal float slider of `count` values: the values copied into the result, which is edited.
-void slider_nf(const char* site, int count, const char* label, f32* result, const f32* values, f32 min, f32 max,
-               f32 power, const char* format) {
+void slider_nf(const char* site, int count, const char* label, f32* result, const f32* values, f32 min,
+               f32 max, f32 power, const char* format) {
     journal_call(site, "%s %s %s %g %g %g %s", text_or_null(label), floats_text(result, count).c_str(),
                  floats_text(values, count).c_str(), static_cast<double>(min), static_cast<double>(max),
                  static_cast<double>(power), text_or_null(format));
     if (const Answer* a = find_answer(site)) {
-        for (int i = 0; result && i < count && i < static_cast<int>(a->floats.size()); ++i) result[i] = a->floats[i];
+        for (int i = 0; result && i < count && i < static_cast<int>(a->floats.size()); ++i)
+            result[i] = a->floats[i];
         return;
     }
     GuiScope scope(site, true);
@@ -64,11 +65,12 @@ void colour_4f(const char* site, const char* label, f32* result, const f32* rgba
 
 bool button(const char* label, float width, float height) {
     static constexpr const char* kSite = "button";
-    journal_call(kSite, "%s %g %g", text_or_null(label), static_cast<double>(width), static_cast<double>(height));
+    journal_call(kSite, "%s %g %g", text_or_null(label), static_cast<double>(width),
+                 static_cast<double>(height));
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    return scope &&
-           ImGui::Button(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
+    return scope && ImGui::Button(Label(kSite, label).get(),
+                                  ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)));
 }
 
 bool button_arrow(const char* label, int direction) {
@@ -137,7 +139,8 @@ int slider_1i(const char* label, int value, int min, int max, int flags) {
     if (const Answer* a = find_answer(kSite)) return static_cast<int>(a->integer);
     GuiScope scope(kSite, true);
     if (!scope || !int_bounds_ok(kSite, min, max)) return value;
-    ImGui::SliderInt(Label(kSite, label).get(), &value, min, max, "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
+    ImGui::SliderInt(Label(kSite, label).get(), &value, min, max, "%d",
+                     known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
 
@@ -148,8 +151,9 @@ int vslider_1i(const char* label, float width, float height, int value, int min,
     if (const Answer* a = find_answer(kSite)) return static_cast<int>(a->integer);
     GuiScope scope(kSite, true);
     if (!scope || !int_bounds_ok(kSite, min, max)) return value;
-    ImGui::VSliderInt(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)), &value,
-                      min, max, "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
+    ImGui::VSliderInt(Label(kSite, label).get(),
+                      ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)), &value, min, max,
+                      "%d", known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
 
@@ -161,8 +165,9 @@ float vslider_1f(const char* label, float width, float height, float value, floa
     if (answer_float(kSite, &value)) return value;
     GuiScope scope(kSite, true);
     if (!scope || !float_bounds_ok(kSite, min, max)) return value;
-    ImGui::VSliderFloat(Label(kSite, label).get(), ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)),
-                        &value, min, max, "%.3f", known_flags(kSite, flags, kSliderFlags, "slider flags"));
+    ImGui::VSliderFloat(Label(kSite, label).get(),
+                        ImVec2(checked_coord(kSite, width), checked_coord(kSite, height)), &value, min, max,
+                        "%.3f", known_flags(kSite, flags, kSliderFlags, "slider flags"));
     return value;
 }
 
@@ -174,7 +179,8 @@ float slider_1f(const char* label, float value, float min, float max, float powe
     if (answer_float(kSite, &value)) return value;
     GuiScope scope(kSite, true);
     if (!scope || !float_bounds_ok(kSite, min, max)) return value;
-    ImGui::SliderFloat(Label(kSite, label).get(), &value, min, max, display_format(kSite, format), power_flags(power));
+    ImGui::SliderFloat(Label(kSite, label).get(), &value, min, max, display_format(kSite, format),
+                       power_flags(power));
     return value;
 }
 

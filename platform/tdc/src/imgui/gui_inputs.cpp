@@ -11,9 +11,7 @@ namespace tdc::imgui {
 namespace {
 
 // 1 when the last item was edited during the call, 2 more when it lost the focus after an edit.
-int item_report() {
-    return (ImGui::IsItemEdited() ? 1 : 0) | (ImGui::IsItemDeactivatedAfterEdit() ? 2 : 0);
-}
+int item_report() { return (ImGui::IsItemEdited() ? 1 : 0) | (ImGui::IsItemDeactivatedAfterEdit() ? 2 : 0); }
 
 void put_report(int* report, int value) {
     if (report) *report = value;
@@ -39,16 +37,15 @@ bool buffer_ok(const char* site, const char* buffer, size_t bytes) {
 }
 
 // A text input over a buffer of `bytes` bytes (a multi-line one when `size` is given).
-bool text_input(const char* site, const char* label, char* buffer, size_t bytes, const ImVec2* size, int flags,
-                int* report) {
+bool text_input(const char* site, const char* label, char* buffer, size_t bytes, const ImVec2* size,
+                int flags, int* report) {
     if (const Answer* a = find_answer(site)) return answered_text(*a, buffer, bytes, report);
     put_report(report, 0);
     GuiScope scope(site, true);
     if (!scope || !buffer_ok(site, buffer, bytes)) return false;
     const int f = input_text_flags(site, flags);
-    const bool changed =
-        size ? ImGui::InputTextMultiline(Label(site, label).get(), buffer, bytes, *size, f)
-             : ImGui::InputText(Label(site, label).get(), buffer, bytes, f);
+    const bool changed = size ? ImGui::InputTextMultiline(Label(site, label).get(), buffer, bytes, *size, f)
+                              : ImGui::InputText(Label(site, label).get(), buffer, bytes, f);
     put_report(report, item_report());
     return changed;
 }
@@ -58,7 +55,8 @@ void input_nf(const char* site, int count, const char* label, f32* values, int f
     journal_call(site, "%s %s %d %s", text_or_null(label), floats_text(values, count).c_str(), flags,
                  text_or_null(format));
     if (const Answer* a = find_answer(site)) {
-        for (int i = 0; values && i < count && i < static_cast<int>(a->floats.size()); ++i) values[i] = a->floats[i];
+        for (int i = 0; values && i < count && i < static_cast<int>(a->floats.size()); ++i)
+            values[i] = a->floats[i];
         return;
     }
     GuiScope scope(site, true);
@@ -75,7 +73,8 @@ void input_nf(const char* site, int count, const char* label, f32* values, int f
 
 bool input_text256(const char* label, char* buffer, int flags, int* report) {
     static constexpr const char* kSite = "input_text256";
-    journal_call(kSite, "%s %.256s %d %s", text_or_null(label), text_or_null(buffer), flags, report ? "1" : "-");
+    journal_call(kSite, "%s %.256s %d %s", text_or_null(label), text_or_null(buffer), flags,
+                 report ? "1" : "-");
     return text_input(kSite, label, buffer, 256, nullptr, flags, report);
 }
 
@@ -105,8 +104,8 @@ bool input_text_multiline(const char* label, char* buffer, size_t size, float wi
 
 bool input_int(const char* label, int* value, int step, int step_fast, int flags, int* report) {
     static constexpr const char* kSite = "input_int";
-    journal_call(kSite, "%s %s %d %d %d %s", text_or_null(label), value ? std::to_string(*value).c_str() : "-", step,
-                 step_fast, flags, report ? "1" : "-");
+    journal_call(kSite, "%s %s %d %d %d %s", text_or_null(label),
+                 value ? std::to_string(*value).c_str() : "-", step, step_fast, flags, report ? "1" : "-");
     if (const Answer* a = find_answer(kSite)) {
         if (value && !a->floats.empty()) *value = static_cast<int>(a->floats[0]);
         put_report(report, static_cast<int>(a->integer));
@@ -116,7 +115,8 @@ bool input_int(const char* label, int* value, int step, int step_fast, int flags
     GuiScope scope(kSite, true);
     if (!scope) return false;
     if (!value) return fail(kSite, "no value is given");
-    const bool changed = ImGui::InputInt(Label(kSite, label).get(), value, step, step_fast, input_text_flags(kSite, flags));
+    const bool changed =
+        ImGui::InputInt(Label(kSite, label).get(), value, step, step_fast, input_text_flags(kSite, flags));
     put_report(report, item_report());
     return changed;
 }
@@ -136,8 +136,8 @@ bool input_float(const char* label, float* value, const char* format, float step
     GuiScope scope(kSite, true);
     if (!scope) return false;
     if (!value) return fail(kSite, "no value is given");
-    const bool changed = ImGui::InputFloat(Label(kSite, label).get(), value, step, step_fast, display_format(kSite, format),
-                                           input_text_flags(kSite, flags));
+    const bool changed = ImGui::InputFloat(Label(kSite, label).get(), value, step, step_fast,
+                                           display_format(kSite, format), input_text_flags(kSite, flags));
     put_report(report, item_report());
     return changed;
 }

@@ -10,29 +10,54 @@ namespace {
 
 const char* left_open_name(Pair p) {
     switch (p) {
-        case Pair::tree: return "a tree node";
-        case Pair::tab_item: return "a tab item";
-        case Pair::tab_bar: return "a tab bar";
-        case Pair::menu: return "a menu";
-        case Pair::menu_bar: return "a menu bar";
-        case Pair::main_menu_bar: return "the main menu bar";
-        case Pair::popup: return "a popup";
-        default: return "a list box";
+        case Pair::tree:
+            return "a tree node";
+        case Pair::tab_item:
+            return "a tab item";
+        case Pair::tab_bar:
+            return "a tab bar";
+        case Pair::menu:
+            return "a menu";
+        case Pair::menu_bar:
+            return "a menu bar";
+        case Pair::main_menu_bar:
+            return "the main menu bar";
+        case Pair::popup:
+            return "a popup";
+        default:
+            return "a list box";
     }
 }
 
 // The ends of the pairs this family opens, as ImGui wants them.
 bool end_pair(Pair p) {
     switch (p) {
-        case Pair::tree: ImGui::TreePop(); return true;
-        case Pair::tab_item: ImGui::EndTabItem(); return true;
-        case Pair::tab_bar: ImGui::EndTabBar(); return true;
-        case Pair::menu: ImGui::EndMenu(); return true;
-        case Pair::menu_bar: ImGui::EndMenuBar(); return true;
-        case Pair::main_menu_bar: ImGui::EndMainMenuBar(); return true;
-        case Pair::popup: ImGui::EndPopup(); return true;
-        case Pair::list_box: ImGui::EndListBox(); return true;
-        default: return false;
+        case Pair::tree:
+            ImGui::TreePop();
+            return true;
+        case Pair::tab_item:
+            ImGui::EndTabItem();
+            return true;
+        case Pair::tab_bar:
+            ImGui::EndTabBar();
+            return true;
+        case Pair::menu:
+            ImGui::EndMenu();
+            return true;
+        case Pair::menu_bar:
+            ImGui::EndMenuBar();
+            return true;
+        case Pair::main_menu_bar:
+            ImGui::EndMainMenuBar();
+            return true;
+        case Pair::popup:
+            ImGui::EndPopup();
+            return true;
+        case Pair::list_box:
+            ImGui::EndListBox();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -137,8 +162,8 @@ bool collapsing_header(const char* label, int flags) {
     journal_call(kSite, "%s %d", text_or_null(label), flags);
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    return scope &&
-           ImGui::CollapsingHeader(Label(kSite, label).get(), known_flags(kSite, flags, kTreeNodeFlags, "tree-node flags"));
+    return scope && ImGui::CollapsingHeader(Label(kSite, label).get(),
+                                            known_flags(kSite, flags, kTreeNodeFlags, "tree-node flags"));
 }
 
 void tab_bar_begin(const char* label) {
@@ -260,7 +285,8 @@ bool menu_item(const char* label, const char* shortcut, bool selected, bool enab
                  enabled ? 1 : 0);
     if (const Answer* a = find_answer(kSite)) return a->boolean;
     GuiScope scope(kSite, true);
-    return scope && ImGui::MenuItem(Label(kSite, label).get(), ShownText(kSite, shortcut).get(), selected, enabled);
+    return scope &&
+           ImGui::MenuItem(Label(kSite, label).get(), ShownText(kSite, shortcut).get(), selected, enabled);
 }
 
 void popup_open(const char* label) {

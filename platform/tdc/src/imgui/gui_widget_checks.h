@@ -51,7 +51,6 @@ private:
     std::string copy_;
 };
 
-
 // The label of a widget with an id: a null or empty one is "##" (shown as nothing), since an empty
 // label at a window's root would take the window's own id, on which ImGui asserts.
 inline const char* widget_label(const char* label) { return label && *label ? label : "##"; }
