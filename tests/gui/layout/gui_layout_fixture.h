@@ -94,6 +94,30 @@ protected:
         return drawn;
     }
 
+    // Each row (with fields what, inside, trace and not_traced) as expect_misuse_traced_once, against
+    // one clean run.
+    template <class Rows>
+    void expect_each_misuse_traced_once(const Rows& rows) {
+        const tdc::OverlayBatch clean = clean_batch();
+        ASSERT_FALSE(clean.lists.empty());
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.what);
+            expect_misuse_traced_once(r.inside, r.trace, r.not_traced, clean);
+        }
+    }
+
+    // The td_imgui calls, first without a GUI context and then outside a frame, each traced.
+    void expect_traced_outside_a_frame(const std::vector<std::string>& calls) {
+        for (const char* what : {"without a context", "outside a frame"}) {
+            SCOPED_TRACE(what);
+            tdn::failure_traces_reset();
+            for (const std::string& c : calls) ASSERT_EQ(lua.run("td_imgui." + c), "") << c;
+            lua.run("td_imgui.init()");
+        }
+        EXPECT_TRUE(traced("no GUI context"));
+        EXPECT_TRUE(traced("outside a GUI frame"));
+    }
+
     // Runs `inside` between the clean frame's window begin and its frame end in a fresh engine:
     // `trace` (unless empty) is traced exactly once, `not_traced` (unless null) never, and the next
     // clean frame draws `clean`.

@@ -105,30 +105,23 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "td_imgui.window_begin(string.rep('x', 70000), 0, 0, 0, 0, 4096) td_imgui.window_end()",
          ""},
     };
-    const tdc::OverlayBatch clean = clean_batch();
-    ASSERT_FALSE(clean.lists.empty());
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        expect_misuse_traced_once(r.inside, r.trace, r.not_traced, clean);
-    }
+    expect_each_misuse_traced_once(rows);
 }
 
 TEST_F(GuiLayoutMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
     ASSERT_NE(create(), 0u);
-    const char* const calls[] = {
-        "window_begin('w')", "window_end()",    "begin_child('c')",
-        "end_child()",       "separator()",     "pop_style_var(1)",
-        "columns(2, 1)",     "get_item_rect()", "set_color(1, 1, 1, 1, 1)",
+    expect_traced_outside_a_frame({
+        "window_begin('w')",
+        "window_end()",
+        "begin_child('c')",
+        "end_child()",
+        "separator()",
+        "pop_style_var(1)",
+        "columns(2, 1)",
+        "get_item_rect()",
+        "set_color(1, 1, 1, 1, 1)",
         "widget(1)",
-    };
-    for (const char* what : {"without a context", "outside a frame"}) {
-        SCOPED_TRACE(what);
-        tdn::failure_traces_reset();
-        for (const char* c : calls) ASSERT_EQ(lua.run(std::string("td_imgui.") + c), "") << c;
-        lua.run("td_imgui.init()");
-    }
-    EXPECT_TRUE(traced("no GUI context"));
-    EXPECT_TRUE(traced("outside a GUI frame"));
+    });
 }
 
 }  // namespace

@@ -133,17 +133,12 @@ TEST_F(GuiWidgetsMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "td_imgui.same_line(0, -1) td_imgui.radio_button(string.rep('x', 70000), 1) td_imgui.window_end()",
          ""},
     };
-    const tdc::OverlayBatch clean = clean_batch();
-    ASSERT_FALSE(clean.lists.empty());
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        expect_misuse_traced_once(r.inside, r.trace, r.not_traced, clean);
-    }
+    expect_each_misuse_traced_once(rows);
 }
 
 TEST_F(GuiWidgetsMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
     ASSERT_NE(create(), 0u);
-    const char* const calls[] = {
+    expect_traced_outside_a_frame({
         "text('t')",
         "button('b')",
         "checkbox('c', 1)",
@@ -161,15 +156,7 @@ TEST_F(GuiWidgetsMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
         "popup_open('p')",
         "popup_end()",
         "text_link_open_url('l', 'u')",
-    };
-    for (const char* what : {"without a context", "outside a frame"}) {
-        SCOPED_TRACE(what);
-        tdn::failure_traces_reset();
-        for (const char* c : calls) ASSERT_EQ(lua.run(std::string("td_imgui.") + c), "") << c;
-        lua.run("td_imgui.init()");
-    }
-    EXPECT_TRUE(traced("no GUI context"));
-    EXPECT_TRUE(traced("outside a GUI frame"));
+    });
     EXPECT_TRUE(opened_addresses().empty());
 }
 

@@ -28,6 +28,14 @@ bool answered_text(const Answer& a, char* buffer, size_t bytes, int* report) {
     return a.boolean;
 }
 
+// An answered number input: its first float as the value, its report and result.
+template <class T>
+bool answered_number(const Answer& a, T* value, int* report) {
+    if (value && !a.floats.empty()) *value = static_cast<T>(a.floats[0]);
+    put_report(report, static_cast<int>(a.integer));
+    return a.boolean;
+}
+
 // The checks of a text input's buffer: present, and of 1 to kMaxInputBytes bytes.
 bool buffer_ok(const char* site, const char* buffer, size_t bytes) {
     if (!buffer) return fail(site, "no buffer is given");
@@ -106,11 +114,7 @@ bool input_int(const char* label, int* value, int step, int step_fast, int flags
     static constexpr const char* kSite = "input_int";
     journal_call(kSite, "%s %s %d %d %d %s", text_or_null(label),
                  value ? std::to_string(*value).c_str() : "-", step, step_fast, flags, report ? "1" : "-");
-    if (const Answer* a = find_answer(kSite)) {
-        if (value && !a->floats.empty()) *value = static_cast<int>(a->floats[0]);
-        put_report(report, static_cast<int>(a->integer));
-        return a->boolean;
-    }
+    if (const Answer* a = find_answer(kSite)) return answered_number(*a, value, report);
     put_report(report, 0);
     GuiScope scope(kSite, true);
     if (!scope) return false;
@@ -127,11 +131,7 @@ bool input_float(const char* label, float* value, const char* format, float step
     journal_call(kSite, "%s %s %s %g %g %d %s", text_or_null(label), floats_text(value, 1).c_str(),
                  text_or_null(format), static_cast<double>(step), static_cast<double>(step_fast), flags,
                  report ? "1" : "-");
-    if (const Answer* a = find_answer(kSite)) {
-        if (value && !a->floats.empty()) *value = a->floats[0];
-        put_report(report, static_cast<int>(a->integer));
-        return a->boolean;
-    }
+    if (const Answer* a = find_answer(kSite)) return answered_number(*a, value, report);
     put_report(report, 0);
     GuiScope scope(kSite, true);
     if (!scope) return false;
