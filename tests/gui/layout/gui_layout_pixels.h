@@ -53,10 +53,12 @@ td_imgui.frame_end()
 </tordane>
 )";
 
-// The scene's third frame on a new window of the renderer plugin (null: the core OpenGL renderer).
-inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const char* plugin) {
-    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/gui_layout_pixels.xml";
-    std::ofstream(file) << kScene;
+// The third frame of a scene (written to `file_name` in the test binary directory) on a new window
+// of the renderer plugin (null: the core OpenGL renderer).
+inline tdc::PresentedImage render_scene(tdn::AppEngine& engine, const char* plugin, const char* scene,
+                                        const char* file_name) {
+    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/" + file_name;
+    std::ofstream(file) << scene;
     EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), kSide, kSide));
     create_window3d_params params;
     params.set_renderer_options("validation");
@@ -72,6 +74,11 @@ inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const cha
     tdc::PresentedImage img;
     EXPECT_TRUE(w && w->renderer->read_presented_image(w->render_window, &img));
     return img;
+}
+
+// The layout scene's third frame (see render_scene).
+inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const char* plugin) {
+    return render_scene(engine, plugin, kScene, "gui_layout_pixels.xml");
 }
 
 using Rgb = std::array<int, 3>;
