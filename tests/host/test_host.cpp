@@ -83,6 +83,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     const std::vector<Probe> gui_layout = {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
                                            {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
                                            {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
+    const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
+                                            {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -115,6 +117,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // The widgets' settings panel: its body below its widgets, and the clear colour its colour
+        // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
