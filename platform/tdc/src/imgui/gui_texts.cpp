@@ -31,7 +31,9 @@ void open_address(const char* site, const char* address) {
 // The caller holds the scope. `hovered` tells whether the mouse is over it.
 bool link(const char* site, const char* label, bool* hovered) {
     *hovered = false;
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // As ImGui::GetCurrentWindow, which is inline and would be exported from here.
+    ImGuiWindow* window = GImGui->CurrentWindow;
+    window->WriteAccessed = true;
     if (window->SkipItems) return false;
     const ShownText shown(site, label);
     const char* text = label_text(shown.get());
