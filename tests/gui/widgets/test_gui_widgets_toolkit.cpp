@@ -212,6 +212,18 @@ TEST_F(GuiWidgetsToolkit, ALinkClickedOpensItsAddress) {
     EXPECT_EQ(opened_addresses().back(), "mail");
 }
 
+// The second text of text_unformatted follows the first in one item, never read as its end.
+TEST_F(GuiWidgetsToolkit, TwoUnformattedTextsShowAsOne) {
+    const std::string width =
+        " local x0 = td_imgui.get_item_rect_min() local x1 = td_imgui.get_item_rect_max() w = x1 - x0";
+    EXPECT_EQ(frame(-100, -100, false, "td_imgui.text_unformatted_v2('ab', 'cd')" + width, "w"),
+              frame(-100, -100, false, "td_imgui.text('abcd')" + width, "w"));
+    EXPECT_EQ(frame(-100, -100, false, "td_imgui.text_unformatted_v1('ab', 'cd')" + width, "w"),
+              frame(-100, -100, false, "td_imgui.text('ab')" + width, "w"));
+    EXPECT_NE(frame(-100, -100, false, "td_imgui.text('ab')" + width, "w"),
+              frame(-100, -100, false, "td_imgui.text('abcd')" + width, "w"));
+}
+
 TEST_F(GuiWidgetsToolkit, AColourEditorUntouchedAnswersItsInput) {
     EXPECT_EQ(
         frame(-100, -100, false, "r, g, b, a = td_imgui.color_edit_rgba('c', 1, 0.5, 0.25, 1)", "r, g, b, a"),
