@@ -65,7 +65,9 @@ void demo_frame_direct(benchmark::State& state) {
     ImGui::DestroyContext(c);
 }
 
-void demo_frame_td_imgui(benchmark::State& state) {
+// Runs `frame` (a Lua chunk, compiled once) in each iteration after `setup`, on a new engine window
+// of the recording renderer with the td_ libraries.
+void lua_frames(benchmark::State& state, const std::string& setup, const std::string& frame) {
     tdn::AppEngine& e = bench::engine();
     e.core3d_stop();
     e.core3d_start();
@@ -76,10 +78,7 @@ void demo_frame_td_imgui(benchmark::State& state) {
     lua_State* L = luaL_newstate();
     lua_host_register_libraries(nullptr, L, false);
     lua_host_register_td_libraries(L, "td_");
-    const char* kFrame =
-        "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() "
-        "td_imgui.frame_end()";
-    if (luaL_dostring(L, "td_imgui.init()") != LUA_OK || luaL_loadstring(L, kFrame) != LUA_OK) {
+    if (luaL_dostring(L, setup.c_str()) != LUA_OK || luaL_loadstring(L, frame.c_str()) != LUA_OK) {
         state.SkipWithError("the GUI did not start");
         lua_close(L);
         return;
@@ -91,6 +90,12 @@ void demo_frame_td_imgui(benchmark::State& state) {
     }
     luaL_dostring(L, "td_imgui.terminate()");
     lua_close(L);
+}
+
+void demo_frame_td_imgui(benchmark::State& state) {
+    lua_frames(state, "td_imgui.init()",
+               "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() "
+               "td_imgui.frame_end()");
 }
 
 // A window of 200 widgets: 40 each of texts, buttons, check boxes, float sliders and text inputs,
@@ -136,16 +141,6 @@ void widgets_direct(benchmark::State& state) {
 }
 
 void widgets_td_imgui(benchmark::State& state) {
-    tdn::AppEngine& e = bench::engine();
-    e.core3d_stop();
-    e.core3d_start();
-    if (!bench::new_null_window()) {
-        state.SkipWithError("no window on the recording renderer");
-        return;
-    }
-    lua_State* L = luaL_newstate();
-    lua_host_register_libraries(nullptr, L, false);
-    lua_host_register_td_libraries(L, "td_");
     const std::string setup =
         "td_imgui.init() labels = {} for _, kind in ipairs({'text', 'button', 'check', 'slider', 'input'}) "
         "do "
@@ -165,18 +160,7 @@ void widgets_td_imgui(benchmark::State& state) {
         "values[i] = im.slider_1f(slider[i], values[i], 0, 1, 1) texts[i] = im.input_text(input[i], 64, "
         "texts[i], 0) "
         "end im.window_end() im.frame_end()";
-    if (luaL_dostring(L, setup.c_str()) != LUA_OK || luaL_loadstring(L, frame.c_str()) != LUA_OK) {
-        state.SkipWithError("the GUI did not start");
-        lua_close(L);
-        return;
-    }
-    lua_setglobal(L, "frame");
-    for (auto _ : state) {
-        lua_getglobal(L, "frame");
-        lua_pcall(L, 0, 0, 0);
-    }
-    luaL_dostring(L, "td_imgui.terminate()");
-    lua_close(L);
+    lua_frames(state, setup, frame);
 }
 
 // The demo window's draw data of a frame of its own, for both draws.

@@ -218,6 +218,16 @@ protected:
         ASSERT_TRUE(tordane_.start(args, dir_, server_->display()));
     }
 
+    // A scene whose one "%d" is its window's separate_render_thread, written as <name><separate>.xml
+    // and run with --window --verbose.
+    void start_scene(const char* scene, int separate, const std::string& name) {
+        char text[2048];
+        std::snprintf(text, sizeof(text), scene, separate);
+        const fs::path file = dir_ / (name + std::to_string(separate) + ".xml");
+        std::ofstream(file) << text;
+        start({"--window", "--verbose", file.string()});
+    }
+
     std::string output() const { return read_text(dir_ / "out.txt") + read_text(dir_ / "err.txt"); }
 
     bool wait_output(const std::string& text) {
@@ -440,11 +450,7 @@ if line ~= last then print(line) last = line end
 )";
     for (int separate : {1, 0}) {
         SCOPED_TRACE(separate ? "render thread" : "one thread");
-        char text[2048];
-        std::snprintf(text, sizeof(text), scene, separate);
-        const fs::path file = dir_ / ("probe" + std::to_string(separate) + ".xml");
-        std::ofstream(file) << text;
-        start({"--window", "--verbose", file.string()});
+        start_scene(scene, separate, "probe");
         const Window w = wait_window("input probe");
         ASSERT_NE(w, None) << output();
         ASSERT_TRUE(wait_output("size 240 160")) << output();
@@ -628,11 +634,7 @@ if text ~= field then print("field " .. text) field = text end
 )";
     for (int separate : {1, 0}) {
         SCOPED_TRACE(separate ? "render thread" : "one thread");
-        char text[2048];
-        std::snprintf(text, sizeof(text), scene, separate);
-        const fs::path file = dir_ / ("input" + std::to_string(separate) + ".xml");
-        std::ofstream(file) << text;
-        start({"--window", "--verbose", file.string()});
+        start_scene(scene, separate, "input");
         const Window w = wait_window("gui input");
         ASSERT_NE(w, None) << output();
         XSetInputFocus(x_, w, RevertToParent, CurrentTime);
