@@ -53,17 +53,15 @@ td_imgui.frame_end()
 </tordane>
 )";
 
-// The third frame of a scene (written to `file_name` in the test binary directory) on a new window
-// of the renderer plugin (null: the core OpenGL renderer).
-inline tdc::PresentedImage render_scene(tdn::AppEngine& engine, const char* plugin, const char* scene,
-                                        const char* file_name) {
-    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/" + file_name;
-    std::ofstream(file) << scene;
-    EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), kSide, kSide));
+// The third frame of the scene file loaded at that size on a new window of the renderer plugin (null:
+// the core OpenGL renderer, without options).
+inline tdc::PresentedImage render_file(tdn::AppEngine& engine, const char* plugin, const std::string& file,
+                                       int width, int height) {
+    EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), width, height));
     create_window3d_params params;
     params.set_renderer_options("validation");
     const tdc::u32 id = engine.core3d_create_window3d_v5(
-        plugin, nullptr, nullptr, false, -1, kSide, kSide, 32, 24, nullptr, false, 0, 0, false, false, false,
+        plugin, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false, false, false,
         false, false, false, false, false, 0, plugin ? &params : nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(engine.core3d_connect_window3d_with_scene3d(static_cast<int>(id), 0));
@@ -76,22 +74,18 @@ inline tdc::PresentedImage render_scene(tdn::AppEngine& engine, const char* plug
     return img;
 }
 
-// The third frame of a demo of that size on a new window of the core OpenGL renderer.
+// The third frame of a scene, written to `file_name` in the test binary directory (see render_file).
+inline tdc::PresentedImage render_scene(tdn::AppEngine& engine, const char* plugin, const char* scene,
+                                        const char* file_name) {
+    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/" + file_name;
+    std::ofstream(file) << scene;
+    return render_file(engine, plugin, file, kSide, kSide);
+}
+
+// The third frame of a demo of that size on the core OpenGL renderer.
 inline tdc::PresentedImage render_demo(tdn::AppEngine& engine, const std::string& file, int width,
                                        int height) {
-    tdc::PresentedImage img;
-    EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), width, height));
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, width, height,
-                                                         32, 24, nullptr, false, 0, 0, false, false, false,
-                                                         false, false, false, false, false, 0, nullptr);
-    EXPECT_NE(id, 0u);
-    EXPECT_TRUE(engine.core3d_connect_window3d_with_scene3d(static_cast<int>(id), 0));
-    EXPECT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60.0f));
-    tdn::Window3d* w = tdn::kernel_get_window3d(tdn::engine_kernel(), id);
-    EXPECT_TRUE(w && w->renderer->read_presented_image(w->render_window, &img));
-    return img;
+    return render_file(engine, nullptr, file, width, height);
 }
 
 // The layout scene's third frame (see render_scene).
