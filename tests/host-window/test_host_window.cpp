@@ -115,11 +115,7 @@ if line ~= last then print(line) last = line end
 )";
     for (int separate : {1, 0}) {
         SCOPED_TRACE(separate ? "render thread" : "one thread");
-        char text[2048];
-        std::snprintf(text, sizeof(text), scene, separate);
-        const fs::path file = dir_ / ("probe" + std::to_string(separate) + ".xml");
-        std::ofstream(file) << text;
-        start({"--window", "--verbose", file.string()});
+        start_scene(scene, separate, "probe");
         const Window w = wait_window("input probe");
         ASSERT_NE(w, None) << output();
         ASSERT_TRUE(wait_output("size 240 160")) << output();
@@ -274,6 +270,51 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
         XFlush(x_);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
+        close(w);
+        EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+        EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+    }
+}
+
+// A text input in a window: a click into the field and "abc" typed reach the FRAME script that
+// prints the field's text whenever it changes.
+TEST_F(HostWindowTest, TextTypedIntoAGuiInputReachesTheScriptWithAndWithoutARenderThread) {
+    const char* scene = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<tordane>
+  <window name="main" title="gui input" width="320" height="200" separate_render_thread="%d" />
+  <script name="gui_init" run_mode="INIT" language="LUA"><raw_data>td_imgui.init() field = ""</raw_data></script>
+  <script name="gui_frame" run_mode="FRAME" language="LUA">
+    <raw_data><![CDATA[
+local w, h = td_window.get_size(0)
+local mx, my = td_input.mouse_get_position()
+td_imgui.frame_begin_v2(w, h, mx, my, td_input.mouse_get_button_state(1), false, 0, 0.016)
+td_imgui.window_begin("input", 0, 0, 320, 200, 1, 1, 0)
+local text = td_imgui.input_text("field", 32, field, 0)
+td_imgui.window_end()
+td_imgui.frame_end()
+if text ~= field then print("field " .. text) field = text end
+]]></raw_data>
+  </script>
+</tordane>
+)";
+    for (int separate : {1, 0}) {
+        SCOPED_TRACE(separate ? "render thread" : "one thread");
+        start_scene(scene, separate, "input");
+        const Window w = wait_window("gui input");
+        ASSERT_NE(w, None) << output();
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        XFlush(x_);
+        // The field's frame: the window padding (8, 8), one line of 13 pixels with its padding.
+        click(w, 60, 17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (KeySym symbol : {XK_a, XK_b, XK_c}) {
+            const KeyCode key = XKeysymToKeycode(x_, symbol);
+            XTestFakeKeyEvent(x_, key, True, CurrentTime);
+            XTestFakeKeyEvent(x_, key, False, CurrentTime);
+            XFlush(x_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(wait_output("field abc")) << output();
         close(w);
         EXPECT_EQ(tordane_.wait_exit(), 0) << output();
         EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();

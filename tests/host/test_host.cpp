@@ -91,6 +91,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                                 {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
                                                 {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
                                                 {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
+    const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
+                                            {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -133,6 +135,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The widgets' settings panel: its body below its widgets, and the clear colour its colour
+        // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
