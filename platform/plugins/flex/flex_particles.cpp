@@ -96,8 +96,8 @@ void FlexPlugin::particles_set_position(int particles, unsigned long long index,
     if (!position) return (void)refuse(op, "no position");
     const float* v = position;
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]) || !std::isfinite(v[3]))
-        return (void)refuse(op, "particle %llu: the position (%g, %g, %g, %g) is not finite", index, v[0], v[1], v[2],
-                            v[3]);
+        return (void)refuse(op, "particle %llu: the position (%g, %g, %g, %g) is not finite", index, v[0],
+                            v[1], v[2], v[3]);
     if (v[3] < 0.0f) return (void)refuse(op, "particle %llu: the inverse mass %g is negative", index, v[3]);
     std::copy_n(v, 4, &p->data.positions[4 * index]);
 }
@@ -128,7 +128,8 @@ void FlexPlugin::particles_set_velocity(int particles, unsigned long long index,
     if (!velocity) return (void)refuse(op, "no velocity");
     const float* v = velocity;
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
-        return (void)refuse(op, "particle %llu: the velocity (%g, %g, %g) is not finite", index, v[0], v[1], v[2]);
+        return (void)refuse(op, "particle %llu: the velocity (%g, %g, %g) is not finite", index, v[0], v[1],
+                            v[2]);
     std::copy_n(v, 3, &p->data.velocities[3 * index]);
 }
 

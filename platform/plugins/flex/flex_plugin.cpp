@@ -107,7 +107,8 @@ bool FlexPlugin::solver_update(int solver, float time_step, int substeps) {
     Lock lock(mutex_);
     SolverEntry* s = find_solver(solver, op);
     if (!s) return false;
-    if (!(time_step <= tdc::kMaxStep)) return refuse(op, "the time step %g is longer than 1 s or not a number", time_step);
+    if (!(time_step <= tdc::kMaxStep))
+        return refuse(op, "the time step %g is longer than 1 s or not a number", time_step);
     if (const char* why = s->solver.step(time_step, substeps))
         return refuse(op, "%s (time step %g, %d sub-steps)", why, time_step, substeps);
     return true;
@@ -172,7 +173,9 @@ bool FlexPlugin::solver_update_params(int solver) {
     return true;
 }
 
-int FlexPlugin::make_phase(int group, int flags, int channels) { return pbd::make_phase(group, flags, channels); }
+int FlexPlugin::make_phase(int group, int flags, int channels) {
+    return pbd::make_phase(group, flags, channels);
+}
 
 int FlexPlugin::shapes_create(int count) {
     constexpr const char* op = "shapes_create";
@@ -211,7 +214,8 @@ bool FlexPlugin::shapes_unmap(int shapes) {
 pbd::Shape* FlexPlugin::find_writable_shape(int shapes, int index, const char* op) {
     auto it = shapes_.find(shapes);
     if (it == shapes_.end()) return refuse(op, "no shape set %d", shapes), nullptr;
-    if (!it->second->mapped) return refuse(op, "shape set %d is not mapped (call shapes_map first)", shapes), nullptr;
+    if (!it->second->mapped)
+        return refuse(op, "shape set %d is not mapped (call shapes_map first)", shapes), nullptr;
     std::vector<pbd::Shape>& list = it->second->shapes;
     if (index < 0 || static_cast<size_t>(index) >= list.size())
         return refuse(op, "shape %d: shape set %d holds %zu", index, shapes, list.size()), nullptr;
@@ -226,8 +230,8 @@ bool FlexPlugin::place_shape(int shapes, int index, const char* why, pbd::Shape 
     return true;
 }
 
-bool FlexPlugin::shapes_set_sphere(int shapes, int index, int channels, float x, float y, float z, float radius,
-                                   float) {
+bool FlexPlugin::shapes_set_sphere(int shapes, int index, int channels, float x, float y, float z,
+                                   float radius, float) {
     Lock lock(mutex_);
     const float at[3] = {x, y, z};
     pbd::Shape made;

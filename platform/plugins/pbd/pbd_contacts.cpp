@@ -47,7 +47,8 @@ Contact box_contact(V3 p, const std::array<float, 3>& half) {
     const V3 q{std::fabs(p.x) - half[0], std::fabs(p.y) - half[1], std::fabs(p.z) - half[2]};
     const V3 sign{p.x < 0.0f ? -1.0f : 1.0f, p.y < 0.0f ? -1.0f : 1.0f, p.z < 0.0f ? -1.0f : 1.0f};
     if (q.x > 0.0f || q.y > 0.0f || q.z > 0.0f) {
-        const V3 out{std::max(q.x, 0.0f) * sign.x, std::max(q.y, 0.0f) * sign.y, std::max(q.z, 0.0f) * sign.z};
+        const V3 out{std::max(q.x, 0.0f) * sign.x, std::max(q.y, 0.0f) * sign.y,
+                     std::max(q.z, 0.0f) * sign.z};
         const float len = length(out);
         return {len, out * (1.0f / len)};
     }

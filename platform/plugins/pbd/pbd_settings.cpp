@@ -16,7 +16,9 @@ int make_phase(int group, int flags, int channels) {
 }
 
 float Settings::solid_rest() const { return solid_rest_distance > 0.0f ? solid_rest_distance : radius; }
-float Settings::fluid_rest() const { return fluid_rest_distance > 0.0f ? fluid_rest_distance : 0.5f * radius; }
+float Settings::fluid_rest() const {
+    return fluid_rest_distance > 0.0f ? fluid_rest_distance : 0.5f * radius;
+}
 float Settings::contact_distance() const { return collision_distance > 0.0f ? collision_distance : radius; }
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 // Settings whose value is one float, with their range.
 struct FloatSetting {
     const char* name;
-    float Settings::* field;
+    float Settings::*field;
     float lowest;
     float highest;
 };
@@ -130,7 +132,8 @@ const char* placement(const float* position, const float* rotation, Shape* out) 
         out->position = {position[0], position[1], position[2]};
     }
     if (rotation) {
-        if (!all_finite({rotation[0], rotation[1], rotation[2], rotation[3]})) return "the rotation is not finite";
+        if (!all_finite({rotation[0], rotation[1], rotation[2], rotation[3]}))
+            return "the rotation is not finite";
         const double len = std::sqrt(double(rotation[0]) * rotation[0] + double(rotation[1]) * rotation[1] +
                                      double(rotation[2]) * rotation[2] + double(rotation[3]) * rotation[3]);
         if (!(len > 1e-12)) return "the rotation is no quaternion (its length is 0)";
@@ -222,7 +225,8 @@ const char* check(const Particles& p) {
     for (size_t i = 0; i < n; ++i) {
         const float* x = &p.positions[4 * i];
         const float* v = &p.velocities[3 * i];
-        if (!all_finite({x[0], x[1], x[2], x[3], v[0], v[1], v[2]})) return "a position or velocity is not finite";
+        if (!all_finite({x[0], x[1], x[2], x[3], v[0], v[1], v[2]}))
+            return "a position or velocity is not finite";
         if (x[3] < 0.0f) return "an inverse mass is negative";
     }
     std::vector<bool> seen(n, false);

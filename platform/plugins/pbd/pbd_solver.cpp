@@ -125,8 +125,8 @@ void Solver::find_neighbours(float search) {
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dz = -1; dz <= 1; ++dz)
-                    around.push_back(key((c[0] + dx + g[0]) % g[0], (c[1] + dy + g[1]) % g[1],
-                                         (c[2] + dz + g[2]) % g[2]));
+                    around.push_back(
+                        key((c[0] + dx + g[0]) % g[0], (c[1] + dy + g[1]) % g[1], (c[2] + dz + g[2]) % g[2]));
         std::sort(around.begin(), around.end());
         around.erase(std::unique(around.begin(), around.end()), around.end());
         found.clear();
@@ -177,7 +177,8 @@ void Solver::collide_particles(float relax) {
             const float share = wi / (wi + wj);
             V3 push = normal * ((rest - dist) * share);
             if (s.particle_friction > 0.0f) {
-                const V3 moved = (pk - load(&x_[4 * size_t{i}])) - (load(&p_[3 * size_t{j}]) - load(&x_[4 * size_t{jj}]));
+                const V3 moved =
+                    (pk - load(&x_[4 * size_t{i}])) - (load(&p_[3 * size_t{j}]) - load(&x_[4 * size_t{jj}]));
                 const V3 tangent = moved - normal * dot(moved, normal);
                 push = push - tangent * (std::min(1.0f, s.particle_friction) * share);
             }
@@ -192,7 +193,8 @@ void Solver::collide_particles(float relax) {
     for (uint32_t k = 0; k < m; ++k)
         if (counts_[k])
             store(&p_[3 * size_t{k}],
-                  load(&p_[3 * size_t{k}]) + load(&delta_[3 * size_t{k}]) * (relax / static_cast<float>(counts_[k])));
+                  load(&p_[3 * size_t{k}]) +
+                      load(&delta_[3 * size_t{k}]) * (relax / static_cast<float>(counts_[k])));
 }
 
 void Solver::density(float relax) {
@@ -252,9 +254,14 @@ void Solver::density(float relax) {
             const float sparse = std::max(0.0f, 1.0f - rho_[k] / rho0);
             sum = sum + (centre * (1.0f / static_cast<float>(n)) - pk) * (s.surface_tension * sparse);
         }
-        store(&delta_[3 * size_t{k}], sum * relax);
+        // A step of a strongly compressed fluid is far past the constraint's linear range: at
+        // most a quarter of the rest spacing per iteration keeps it from blowing apart.
+        const float len = length(sum) * relax;
+        const float most = 0.25f * fluid_rest;
+        store(&delta_[3 * size_t{k}], sum * (len > most ? most / length(sum) : relax));
     }
-    for (uint32_t k = 0; k < m; ++k) store(&p_[3 * size_t{k}], load(&p_[3 * size_t{k}]) + load(&delta_[3 * size_t{k}]));
+    for (uint32_t k = 0; k < m; ++k)
+        store(&p_[3 * size_t{k}], load(&p_[3 * size_t{k}]) + load(&delta_[3 * size_t{k}]));
 }
 
 void Solver::update_velocities(float h) {
@@ -264,7 +271,9 @@ void Solver::update_velocities(float h) {
     // New velocities first (in delta_), so that viscosity and vorticity read every neighbour's.
     for (uint32_t k = 0; k < m; ++k) {
         const uint32_t i = stepped_[k];
-        const V3 v = x_[4 * size_t{i} + 3] > 0.0f ? (load(&p_[3 * size_t{k}]) - load(&x_[4 * size_t{i}])) * inv_h : V3{};
+        const V3 v = x_[4 * size_t{i} + 3] > 0.0f
+                         ? (load(&p_[3 * size_t{k}]) - load(&x_[4 * size_t{i}])) * inv_h
+                         : V3{};
         store(&delta_[3 * size_t{k}], v);
     }
     const Kernels kern(s.radius);
@@ -298,8 +307,10 @@ void Solver::update_velocities(float h) {
                 if (!(phases_[stepped_[j]] & kPhaseFluid)) continue;
                 const V3 d = pk - load(&p_[3 * size_t{j}]);
                 const float r = length(d);
-                visc = visc + (load(&delta_[3 * size_t{j}]) - load(&delta_[3 * size_t{k}])) * kern.poly6_norm(r * r);
-                if (s.vorticity_confinement > 0.0f) eta = eta + kern.spiky_grad(d, r) * (-omega[4 * size_t{j} + 3]);
+                visc = visc +
+                       (load(&delta_[3 * size_t{j}]) - load(&delta_[3 * size_t{k}])) * kern.poly6_norm(r * r);
+                if (s.vorticity_confinement > 0.0f)
+                    eta = eta + kern.spiky_grad(d, r) * (-omega[4 * size_t{j} + 3]);
             }
             v = v + visc * std::min(1.0f, s.viscosity);
             const float el = length(eta);

@@ -87,14 +87,14 @@ inline constexpr long long kFlexMaxTotalParticles = 1LL << 24;
     OP(34, float*, particles_map_position, (int, particles, 0))                                               \
     OP(35, void, particles_unmap_position, (int, particles, 0))                                               \
     OP(36, void, particles_set_position, (int, particles, 0), (unsigned long long, index, 0),                 \
-       (float*, position, 0))                                                                                 \
+       (float*, position, 4))                                                                                 \
     OP(37, void, particles_get_position, (int, particles, 0), (unsigned long long, index, 0),                 \
        (float*, position, 4))                                                                                 \
     RESERVED(38)                                                                                              \
     OP(39, float*, particles_map_velocity, (int, particles, 0))                                               \
     OP(40, void, particles_unmap_velocity, (int, particles, 0))                                               \
     OP(41, void, particles_set_velocity, (int, particles, 0), (unsigned long long, index, 0),                 \
-       (float*, velocity, 0))                                                                                 \
+       (float*, velocity, 3))                                                                                 \
     OP(42, void, particles_get_velocity, (int, particles, 0), (unsigned long long, index, 0),                 \
        (float*, velocity, 3))                                                                                 \
     RESERVED(43)                                                                                              \
