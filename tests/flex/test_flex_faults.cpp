@@ -248,36 +248,12 @@ TEST_F(FaultTest, TheArgumentSweepRunsWithThePluginASolverASetAndShapes) {
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(tdn::test::sweep(), "");
     flex_test::StatePtr lua = flex_test::lua_with_libraries();
-    const std::string ids =
-        std::to_string(solver) + ", " + std::to_string(set) + ", " + std::to_string(shapes);
-    const std::string failures = tdn::test::eval(lua.get(), R"(
-        local ids = {)" + ids + R"(}
-        local tails = {
-          {}, {-1, -1, -1, -1, -1}, {0/0, 1/0, -1/0, 1e308, -1e308, 0/0, 1/0, -1/0},
-          {math.maxinteger, math.mininteger, math.maxinteger}, {"", "x", {}, true, print},
-          {1e30, 1e30, 1e30, 1e30}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
-          {"radius", 0/0}, {"gravity", 1/0, 0, 0}, {"numIterations", 2147483647},
-        }
-        local failures = {}
-        local names = {}
-        for k, v in pairs(td_flex) do
-          if type(v) == "function" and not k:find("kill") then names[#names + 1] = k end
-        end
-        table.sort(names)
-        for _, name in ipairs(names) do
-          for _, id in ipairs(ids) do
-            for _, tail in ipairs(tails) do
-              local ok, err = pcall(td_flex[name], id, table.unpack(tail))
-              if not ok then failures[#failures + 1] = name .. ": " .. tostring(err) end
-              ok, err = pcall(td_flex[name], ids[1], id, table.unpack(tail))
-              if not ok then failures[#failures + 1] = name .. ": " .. tostring(err) end
-            end
-          end
-        end
-        td_flex.solver_update_params(ids[1])
-        for i = 1, 30 do td_flex.solver_update(ids[1], 1/60, 2) end
-        return table.concat(failures, "\n")
-    )");
+    // Kills are left out, so that every call finds the ids alive; settings by name, too.
+    const std::string failures = tdn::test::sweep_library_with_ids(
+        lua.get(), "td_flex", {solver, set, shapes}, {"kill"},
+        R"({"radius", 0/0}, {"gravity", 1/0, 0, 0}, {"numIterations", 2147483647},)",
+        "td_flex.solver_update_params(ids[1])\n"
+        "for i = 1, 30 do td_flex.solver_update(ids[1], 1/60, 2) end\n");
     EXPECT_EQ(failures, "");
     state();
 }
