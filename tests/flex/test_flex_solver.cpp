@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "fakes/null_window.h"
 #include "flex_fixture.h"
 #include "flex_scene.h"
+#include "tdn/mesh.h"
 
 namespace {
 
@@ -105,6 +109,75 @@ TEST_F(RealTest, FluidPhasesSpreadWhereSolidOnesPileUp) {
     EXPECT_GT(fluid_spread, 1.5f * solid_spread) << fluid_spread << " " << solid_spread;
     EXPECT_GT(solid_height, 1.5f * fluid_height) << solid_height << " " << fluid_height;
     EXPECT_LT(highest(xf), 0.5f);
+}
+
+// Nine particles dropped from y = 1.5 onto a shape whose top is y = 0.5, turned a quarter about y.
+std::vector<float> dropped_onto(const std::function<void(int shapes, const float* turn)>& set_shape) {
+    Scene scene;
+    scene.nx = scene.nz = 3;
+    scene.ny = 1;
+    scene.corner[0] = scene.corner[2] = -0.2f;
+    scene.corner[1] = 1.5f;
+    scene.plane = false;
+    EngineScene made(scene);
+    EXPECT_TRUE(tdn_flex_shapes_create(1, &made.shapes));
+    EXPECT_TRUE(tdn_flex_shapes_map(made.shapes));
+    const float turn[4] = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+    set_shape(made.shapes, turn);
+    EXPECT_TRUE(tdn_flex_shapes_unmap(made.shapes));
+    EXPECT_TRUE(tdn_flex_solver_set_shapes(made.solver, made.shapes));
+    made.run(scene, 120);
+    return made.positions(scene.count());
+}
+
+TEST_F(RealTest, BoxAndMeshShapesHoldParticlesOnTheirTops) {
+    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
+    int mesh = 0;
+    ASSERT_TRUE(TDN_C_Mesh_Create_Box(0, &mesh, 1, 1, 1, 1, 1, 1));
+    const std::vector<std::pair<const char*, std::function<void(int, const float*)>>> shapes = {
+        {"box",
+         [](int set, const float* turn) {
+             EXPECT_TRUE(tdn_flex_shapes_set_box(set, 0, 0, 0.5f, 0.5f, 0.5f, nullptr, turn));
+         }},
+        {"mesh",
+         [mesh](int set, const float* turn) {
+             EXPECT_TRUE(tdn_flex_shapes_set_mesh(set, 0, 0, mesh, nullptr, turn));
+         }},
+    };
+    for (const auto& [name, set_shape] : shapes) {
+        const std::vector<float> x = dropped_onto(set_shape);
+        for (size_t i = 0; 4 * i < x.size(); ++i) EXPECT_NEAR(x[4 * i + 1], 0.6f, 0.006f) << name << " " << i;
+    }
+    // A shape's channels: particles of channel 2 fall through a shape of channel 1.
+    Scene scene;
+    scene.plane = false;
+    scene.nx = scene.ny = scene.nz = 1;
+    scene.corner[0] = scene.corner[2] = 0.0f;
+    scene.phase = pbd::make_phase(0, 0, 2);
+    EngineScene made(scene);
+    ASSERT_TRUE(tdn_flex_shapes_create(1, &made.shapes));
+    ASSERT_TRUE(tdn_flex_shapes_map(made.shapes));
+    ASSERT_TRUE(tdn_flex_shapes_set_box(made.shapes, 0, 1, 0.5f, 0.1f, 0.5f, nullptr, nullptr));
+    ASSERT_TRUE(tdn_flex_shapes_unmap(made.shapes));
+    ASSERT_TRUE(tdn_flex_solver_set_shapes(made.solver, made.shapes));
+    made.run(scene, 60);
+    EXPECT_LT(made.positions(1)[1], -1.0f);
+}
+
+TEST(Solver, CapsulesHoldParticlesOnTheirSides) {
+    pbd::Solver solver(1);
+    pbd::Shape capsule;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(pbd::make_capsule(at, nullptr, 0.25f, 1.0f, 0, &capsule), nullptr);
+    solver.set_shapes({capsule});
+    pbd::Particles p(1);
+    p.positions = {0.8f, 1.0f, 0.0f, 1.0f};
+    p.active = {0};
+    ASSERT_EQ(solver.set_particles(p), nullptr);
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(solver.step(1.0f / 60.0f, 2), nullptr);
+    solver.get_particles(p);
+    EXPECT_NEAR(p.positions[1], 0.35f, 0.0035f);
+    EXPECT_NEAR(p.positions[0], 0.8f, 1e-4f);
 }
 
 TEST_F(RealTest, TwoRunsGiveIdenticalResults) {
