@@ -8,8 +8,13 @@
 #include "flex_state.h"
 #include "tdc/mesh.h"
 #include "tdc/node.h"
+#include "tdc/particles.h"
 
 namespace flex_plugin {
+
+// One cap of particles for the core's particle systems, the engine's copies and the solver.
+static_assert(tdc::kMaxParticles == static_cast<int>(tdc::ParticleSystem::kMaxParticles));
+static_assert(static_cast<uint32_t>(tdc::kMaxParticles) == pbd::kMaxParticles);
 
 FlexPlugin::~FlexPlugin() { terminate(); }
 

@@ -50,7 +50,8 @@ namespace tdc {
 
 class Node;
 
-// Limits of the plugin file built here, and the most particles the engine writes into an active list.
+// Limits of the plugin file built here; kMaxParticles, the cap of the core's particle systems too,
+// is also the most particles the engine writes into an active list or copies.
 inline constexpr int kMaxParticles = 1 << 20;
 inline constexpr int kFlexMaxShapes = 4096;
 inline constexpr long long kFlexMaxTotalParticles = 1LL << 24;
