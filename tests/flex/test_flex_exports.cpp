@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -184,6 +185,74 @@ const std::vector<Export>& exports() {
          [] { return tdn_flex_shapes_set_mesh_v2(5, 1, 2, 999999, nullptr, nullptr); }, ""},
     };
     return rows;
+}
+
+// The operations of the FleX interface from slot 9 on, the engine's reserved slots included.
+constexpr std::array<const char*, 49> kOperations = {"set_device_index",
+                                                     "get_version",
+                                                     "get_compute_device_name",
+                                                     "flex_start",
+                                                     "flex_stop",
+                                                     "solver_create",
+                                                     "solver_kill",
+                                                     "reserved_16",
+                                                     "solver_set_particles",
+                                                     "solver_get_particles",
+                                                     "solver_set_num_active_particles",
+                                                     "solver_update",
+                                                     "solver_set_shapes",
+                                                     "solver_set_param_1f",
+                                                     "solver_set_param_3f",
+                                                     "solver_set_param_collision_plane",
+                                                     "solver_set_param_1i",
+                                                     "solver_update_params",
+                                                     "particles_create",
+                                                     "particles_kill",
+                                                     "particles_get_count",
+                                                     "particles_set_num_active_indices",
+                                                     "particles_map_active_indices",
+                                                     "particles_unmap_active_indices",
+                                                     "particles_set_active_index",
+                                                     "particles_map_position",
+                                                     "particles_unmap_position",
+                                                     "particles_set_position",
+                                                     "particles_get_position",
+                                                     "reserved_38",
+                                                     "particles_map_velocity",
+                                                     "particles_unmap_velocity",
+                                                     "particles_set_velocity",
+                                                     "particles_get_velocity",
+                                                     "reserved_43",
+                                                     "particles_map_phase",
+                                                     "particles_unmap_phase",
+                                                     "particles_set_phase",
+                                                     "particles_get_phase",
+                                                     "reserved_48",
+                                                     "make_phase",
+                                                     "shapes_create",
+                                                     "shapes_kill",
+                                                     "reserved_52",
+                                                     "shapes_map",
+                                                     "shapes_unmap",
+                                                     "shapes_set_sphere",
+                                                     "shapes_set_box",
+                                                     "shapes_set_mesh"};
+
+TEST(FlexSlots, TheTableRunsFromSlot9To57WithItsReservedSlotsInPlace) {
+    using Table = tdc::PluginTable<tdc::FleXPlugin>;
+    EXPECT_STREQ(Table::kind, "FleX");
+    EXPECT_EQ(Table::type, 11u);
+    ASSERT_EQ(Table::slots.size(), kOperations.size());
+    for (size_t i = 0; i < kOperations.size(); ++i) {
+        EXPECT_EQ(Table::slots[i].slot, 9 + i);
+        EXPECT_STREQ(Table::slots[i].name, kOperations[i]) << Table::slots[i].slot;
+    }
+    // A plugin that leaves an operation out answers zeros: no particles, no arrays.
+    struct Bare : tdc::FleXPlugin {
+    } bare;
+    EXPECT_EQ(bare.particles_get_count(1), 0u);
+    EXPECT_EQ(bare.particles_map_position(1), nullptr);
+    EXPECT_EQ(bare.get_compute_device_name(), nullptr);
 }
 
 TEST_F(FakeTest, FiveExportsLoadThePluginAndTheOtherFortyThreeReadTheCacheOnly) {
