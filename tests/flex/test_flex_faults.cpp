@@ -41,11 +41,6 @@ protected:
         ASSERT_TRUE(tdn_flex_shapes_map(shapes));
         forget_warnings();
     }
-    size_t plugin_warnings() {
-        size_t n = 0;
-        for (const std::string& w : warnings()) n += w.rfind("FleX ", 0) == 0;
-        return n;
-    }
     // The solver's positions and velocities, each finite, and the set's.
     std::vector<float> state() {
         std::vector<float> s;
