@@ -141,6 +141,9 @@ ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
 ratio("Bullet3 frame of 1,000 boxes through the engine", "Bullet3/engine_frame_1000", "Bullet3/bullet_step_1000", 1.1)
 ratio("Bullet3 sync of 1,000 bound meshes", "Bullet3/engine_sync_1000", "Bullet3/direct_set_transform_1000", 1.3)
+ratio("FleX step of 10,000 fluid particles through the engine", "FleX/engine_update_10000", "FleX/pbd_step_10000", 1.05)
+ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to_vb_10000",
+      "FleX/direct_copy_to_vb_10000", 1.2)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

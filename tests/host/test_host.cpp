@@ -33,6 +33,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     EXPECT_NE(r.out.find("Plugin files registered at start-up"), std::string::npos);
     EXPECT_NE(r.out.find("tordane_Box2D.so"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("tordane_Bullet3.so"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tordane_FleX.so"), std::string::npos) << r.out;
 }
 
 TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
@@ -184,6 +185,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.3268, 0.4, {13, 13, 31, 255}},
           {0.7165, 0.3, {13, 13, 31, 255}}},
          "240"},
+        // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
+        // the lowest layer's points), none inside the sphere or where the block started, the
+        // background under the plane.
+        {demo("flex_particles.xml"),
+         256,
+         256,
+         {{0.25, 0.875, {230, 128, 26, 255}},
+          {0.4, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.875, {230, 128, 26, 255}},
+          {0.6, 0.875, {230, 128, 26, 255}},
+          {0.7, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.775, {13, 13, 31, 255}},
+          {0.5, 0.3, {13, 13, 31, 255}},
+          {0.5, 0.45, {13, 13, 31, 255}},
+          {0.25, 0.7, {13, 13, 31, 255}},
+          {0.5, 0.95, {13, 13, 31, 255}}},
+         "300"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.
