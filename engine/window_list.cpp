@@ -141,6 +141,14 @@ tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address) {
     return nullptr;
 }
 
+tdc::RenderWindow* kernel_listed_render_window(Kernel* kernel, const void* address) {
+    if (!kernel || !kernel->app_data || !address) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
+    for (Window3d* w : kernel->app_data->windows)
+        if (w && w->render_window == address) return w->render_window;
+    return nullptr;
+}
+
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {
     Window3d* w = window3d_get_by_id(id);
     return w ? w->renderer : nullptr;

@@ -219,6 +219,14 @@ tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry) {
     return nullptr;
 }
 
+tdc::RenderWindow* arg_render_window(lua_State* L, int index, const char* entry) {
+    const void* address = arg_pointer(L, index);
+    if (!address) return nullptr;
+    if (tdc::RenderWindow* w = kernel_listed_render_window(engine_kernel(), address)) return w;
+    fail_as(CallSite::current(), entry, "argument %d is no render window of a window", index);
+    return nullptr;
+}
+
 int push_neutral(lua_State* L, const char* shape) {
     if (!shape) return 0;
     int n = 0;
