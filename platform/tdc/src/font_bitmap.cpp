@@ -134,6 +134,9 @@ const FontData* Font::get_font_data() {
 
 bool Font::bitmap_font_win32_render(Renderer* renderer, RenderWindow* window, i32 x, i32 y, f32 r, f32 g,
                                     f32 b, f32 a, const char* text, u64 length) {
+    if (Journal::get().enabled() && text && length <= kMaxBitmapTextBytes)
+        journal("font.bitmap_font_win32_render " + std::to_string(x) + " " + std::to_string(y) + "|" +
+                std::string(text, strnlen(text, static_cast<size_t>(length))).substr(0, 256));
     const FontData* data = get_font_data();
     const f32 colour[4] = {r, g, b, a};
     return draw_text_now(renderer, window, *data, static_cast<f32>(data->viewport[0]) + static_cast<f32>(x),
