@@ -310,6 +310,7 @@ public:
     void set_info_answers(InfoAnswers answers);
     i32 get_opengl_error(i32 a, i32 b) override;
     const char* get_opengl_error_code_str(i32 code) override;
+    RenderWindow* get_current_render_window() override;
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_renderer_vendor() override;

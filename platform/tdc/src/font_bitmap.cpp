@@ -214,21 +214,27 @@ bool Font::draw_text_now(Renderer* renderer, RenderWindow* window, const FontDat
     return renderer->overlay_draw(nullptr, window, batch.view(lists));
 }
 
+bool project_to_viewport(const CameraView* camera, const mat4& model, const i32 viewport[4],
+                         const f32 point[3], f32* x, f32* y) {
+    const CameraView none;
+    if (!camera) camera = &none;
+    const f32 p[4] = {point[0], point[1], point[2], 1.0f};
+    f32 world[4], eye[4], clip[4];
+    transform(model, p, world);
+    transform(camera->view, world, eye);
+    transform(camera->projection, eye, clip);
+    if (!(clip[3] > 0.0f)) return false;  // behind the camera
+    *x = static_cast<f32>(viewport[0]) + (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<f32>(viewport[2]);
+    *y = static_cast<f32>(viewport[1]) + (0.5f - clip[1] / clip[3] * 0.5f) * static_cast<f32>(viewport[3]);
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
 bool Renderer::bitmap_font_render_3d(const FontData* font, f32 x, f32 y, f32 z, f32 r, f32 g, f32 b, f32 a,
                                      const char* text, u64 length) {
     if (!font) return TDC_FAIL("bitmap_font_render_3d: no font");
-    const CameraView none;
-    const CameraView* camera = get_current_camera();
-    if (!camera) camera = &none;
-    const f32 point[4] = {x, y, z, 1.0f};
-    f32 world[4], eye[4], clip[4];
-    transform(font->model, point, world);
-    transform(camera->view, world, eye);
-    transform(camera->projection, eye, clip);
-    if (!(clip[3] > 0.0f)) return true;  // behind the camera
-    const i32* vp = font->viewport;
-    const f32 px = static_cast<f32>(vp[0]) + (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<f32>(vp[2]);
-    const f32 py = static_cast<f32>(vp[1]) + (0.5f - clip[1] / clip[3] * 0.5f) * static_cast<f32>(vp[3]);
+    const f32 point[3] = {x, y, z};
+    f32 px = 0, py = 0;
+    if (!project_to_viewport(get_current_camera(), font->model, font->viewport, point, &px, &py)) return true;
     const f32 colour[4] = {r, g, b, a};
     return Font::draw_text_now(this, nullptr, *font, px, py, colour, text, length, "bitmap_font_render_3d");
 }

@@ -61,6 +61,12 @@ struct FontData {
     i32 viewport[4] = {0, 0, 0, 0};
 };
 
+// The window pixel of a point: through the model matrix and the camera's view and projection (none:
+// the identity) into the viewport (x, y from the window's top left, width, height). False for a
+// point behind the camera or one that does not project to finite pixels.
+bool project_to_viewport(const CameraView* camera, const mat4& model, const i32 viewport[4],
+                         const f32 point[3], f32* x, f32* y);
+
 class Font : public Object {
 public:
     static constexpr u64 kMaxListChars = u64{1} << 20;

@@ -539,6 +539,9 @@ public:
     // point goes through the font's transformation and the current camera's view and projection,
     // lands in the font's viewport, and the glyphs are drawn there at their pixel size with
     // overlay_draw on the current render window. A point behind the camera draws nothing (true).
+    // The render window current on the calling thread (where draws without a window go); null for
+    // none, or for a renderer that does not say.
+    virtual RenderWindow* get_current_render_window() { return nullptr; }
     virtual bool bitmap_font_render_3d(const FontData* font, f32 x, f32 y, f32 z, f32 r, f32 g, f32 b, f32 a,
                                        const char* text, u64 length);
 
