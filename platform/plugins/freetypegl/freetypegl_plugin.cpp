@@ -263,6 +263,15 @@ private:
         in.seekg(0);
         if (!in.read(reinterpret_cast<char*>(font->bytes.data()), length))
             return refuse(kOp, "%s does not read", file), nullptr;
+        // FreeType skips what lies past the end of a cut file; the core's checks refuse it, and
+        // outlines that point outside their tables.
+        if (!tdc::truetype_tables_within(font->bytes.data(), font->bytes.size()))
+            return refuse(kOp, "%s is no single TrueType font, or its tables run past its end", file),
+                   nullptr;
+        for (const auto& range : kRanges)
+            if (!tdc::truetype_glyphs_within(font->bytes.data(), font->bytes.size(), range[0],
+                                             range[1] - range[0]))
+                return refuse(kOp, "%s has glyph data outside its tables", file), nullptr;
         if (FT_New_Memory_Face(library_, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0,
                                &font->face) ||
             !FT_IS_SCALABLE(font->face) || font->face->ascender - font->face->descender <= 0) {

@@ -5,7 +5,8 @@
 //
 // The plugin file built here (platform/plugins/freetypegl, tordane_FreeTypeGL.so) rasterises with
 // FreeType:
-// - font textures are numbered from 1; 0 answers a load that fails;
+// - font textures are numbered from 1; 0 answers a load that fails. Fonts are single TrueType
+//   files with glyf outlines whose tables lie within them (tdc/font_atlas.h checks them);
 // - font_load's values after the size are the atlas's width and height (0 reads as 512; past
 //   kFreeTypeGlMaxAtlasSide refused before anything is allocated), a mode (0 filled glyphs, 1 outlines drawn
 //   with FreeType's stroker; any other value reads as 0) and the outline's thickness in pixels. The
