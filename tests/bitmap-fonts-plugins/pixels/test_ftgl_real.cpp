@@ -259,3 +259,46 @@ TEST_F(FtglRefusalTest, LongTextsAreDrawnInCommandsOfAtMost16384Glyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Windows bitmap font of the family "DejaVu Sans" drawn at once in a frame of its own.
+class BitmapPixelsTest : public gpu_test::EngineTest {
+protected:
+    ft_reference::Image drawn(tdn::Window3d* w) {
+        int font = 0;
+        EXPECT_TRUE(TDN_C_Utils_BitmapFontCreate(0, &font, "DejaVu Sans", 32));
+        tdc::Renderer* r = w->renderer;
+        r->frame_begin(w->gpu, w->render_window);
+        r->clear_color_buffer_4f(0, 0, 0, 1);
+        EXPECT_TRUE(TDN_C_Utils_BitmapFontRender(0, font, 12, 60, 1, 1, 1, 1, "Bitmap fonts 123", 16));
+        EXPECT_TRUE(r->frame_end(w->gpu, w->render_window));
+        EXPECT_TRUE(r->present(w->gpu, w->render_window));
+        tdc::PresentedImage img;
+        EXPECT_TRUE(r->read_presented_image(w->render_window, &img));
+        return fonts_test::presented_coverage(img);
+    }
+    static void expect_reference(const ft_reference::Image& img) {
+        const ft_reference::Face face(kDejaVu, 32);
+        std::string why;
+        EXPECT_TRUE(ft_reference::coverage_matches(
+            img, face.render("Bitmap fonts 123", 12, 60, kWidth, kHeight), &why))
+            << why;
+    }
+};
+
+TEST_F(BitmapPixelsTest, BitmapTextMatchesFreeTypeOnOpenGl) {
+    tdn::Window3d* w = add_gl_window(kWidth, kHeight);
+    ASSERT_NE(w, nullptr);
+    expect_reference(drawn(w));
+}
+
+TEST_F(BitmapPixelsTest, BitmapTextMatchesFreeTypeOnVulkan) {
+    const tdc::u64 validation_before = tdc::vk_validation_message_count();
+    tdn::Window3d* w = add_vk_window(kWidth, kHeight, true);
+    ASSERT_NE(w, nullptr);
+    expect_reference(drawn(w));
+    EXPECT_EQ(tdc::vk_validation_message_count(), validation_before) << "the validation layer reported";
+}
+
+}  // namespace
