@@ -75,13 +75,8 @@ class FreeTypeGl final : public tdc::FreeTypeGlPlugin {
 public:
     ~FreeTypeGl() override { terminate(); }
 
-    bool init() override {
-        if (!library_ && FT_Init_FreeType(&library_)) {
-            library_ = nullptr;
-            return refuse("init", "FreeType does not start");
-        }
-        return true;
-    }
+    // FreeType starts with the first font.
+    bool init() override { return true; }
     void terminate() override {
         objects_.clear();
         fonts_.clear();
@@ -241,7 +236,10 @@ private:
     std::unique_ptr<FontTexture> load(const char* file, f32 size, unsigned long long width,
                                       unsigned long long height, int mode, f32 thickness) {
         constexpr const char* kOp = "font_load";
-        if (!library_ && !init()) return nullptr;
+        if (!library_ && FT_Init_FreeType(&library_)) {
+            library_ = nullptr;
+            return refuse(kOp, "FreeType does not start"), nullptr;
+        }
         if (width == 0) width = kDefaultAtlasSide;
         if (height == 0) height = kDefaultAtlasSide;
         if (width > tdc::kFreeTypeGlMaxAtlasSide || height > tdc::kFreeTypeGlMaxAtlasSide)
