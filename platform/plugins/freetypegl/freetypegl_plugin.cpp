@@ -221,10 +221,14 @@ private:
 
     bool units_bind_textures(tdc::Renderer* renderer, const char* op) {
         if (!renderer) return refuse(op, "no renderer");
-        if (renderer->get_api_type() == tdc::RENDERER_API_VULKAN)
+        if (renderer->get_api_type() == tdc::RENDERER_API_VULKAN) {
+            // Said once: a frame loop would say it every frame.
+            if (told_vulkan_) return false;
+            told_vulkan_ = true;
             return refuse(op,
                           "on Vulkan textures reach draws through descriptor sets, not units: text is drawn "
                           "with the plugin's own program there");
+        }
         return true;
     }
 
@@ -509,6 +513,7 @@ private:
     FT_Library library_ = nullptr;
     std::map<int, std::unique_ptr<FontTexture>> fonts_;
     int next_id_ = 0;
+    bool told_vulkan_ = false;
     std::map<const tdc::Font*, TextObject> objects_;
     std::vector<std::unique_ptr<FontTexture>> demo_fonts_;
 };
