@@ -81,18 +81,22 @@ protected:
         const ft_reference::Face face(kDejaVu, 32);
         return face.render(kText, 12, 60, kWidth, kHeight);
     }
+    // A frame with `draw` in it, which must answer true, passes the coverage check.
+    template <class Draw>
+    void expect_text(tdn::Window3d* w, Draw&& draw) {
+        bool drawn = false;
+        const ft_reference::Image img = frame(w, draw, &drawn);
+        EXPECT_TRUE(drawn);
+        std::string why;
+        EXPECT_TRUE(ft_reference::coverage_matches(img, reference(), &why)) << why;
+    }
 };
 
 TEST_F(FtglRealTest, OwnProgramTextMatchesFreeTypeOnOpenGl) {
     tdn::Window3d* w = add_gl_window(kWidth, kHeight);
     ASSERT_NE(w, nullptr);
     const int object = text_object();
-    bool drawn = false;
-    const ft_reference::Image img = frame(
-        w, [&] { return tdn_utils_ftgl_text2d_render(object); }, &drawn);
-    EXPECT_TRUE(drawn);
-    std::string why;
-    EXPECT_TRUE(ft_reference::coverage_matches(img, reference(), &why)) << why;
+    expect_text(w, [&] { return tdn_utils_ftgl_text2d_render(object); });
 }
 
 TEST_F(FtglRealTest, CallerProgramTextMatchesFreeTypeOnOpenGl) {
@@ -102,18 +106,10 @@ TEST_F(FtglRealTest, CallerProgramTextMatchesFreeTypeOnOpenGl) {
     int program = 0;
     ASSERT_TRUE(
         TDN_C_GpuProgram_Create(0, &program, "text", kVertex, kPixel, nullptr, nullptr, nullptr, nullptr));
-    bool drawn = false;
-    const ft_reference::Image img = frame(
-        w,
-        [&] {
-            return tdn_utils_ftgl_text2d_render_setup(program) &&
-                   tdn_utils_ftgl_text2d_render_draw(object, program) &&
-                   tdn_utils_ftgl_text2d_render_finish();
-        },
-        &drawn);
-    EXPECT_TRUE(drawn);
-    std::string why;
-    EXPECT_TRUE(ft_reference::coverage_matches(img, reference(), &why)) << why;
+    expect_text(w, [&] {
+        return tdn_utils_ftgl_text2d_render_setup(program) &&
+               tdn_utils_ftgl_text2d_render_draw(object, program) && tdn_utils_ftgl_text2d_render_finish();
+    });
     EXPECT_EQ(w->renderer->get_current_gpu_program_data(), nullptr);
 }
 
@@ -122,12 +118,7 @@ TEST_F(FtglRealTest, OwnProgramTextMatchesFreeTypeOnVulkanWhereCallerProgramsAre
     tdn::Window3d* w = add_vk_window(kWidth, kHeight, true);
     ASSERT_NE(w, nullptr);
     const int object = text_object();
-    bool drawn = false;
-    const ft_reference::Image img = frame(
-        w, [&] { return tdn_utils_ftgl_text2d_render(object); }, &drawn);
-    EXPECT_TRUE(drawn);
-    std::string why;
-    EXPECT_TRUE(ft_reference::coverage_matches(img, reference(), &why)) << why;
+    expect_text(w, [&] { return tdn_utils_ftgl_text2d_render(object); });
     EXPECT_EQ(tdc::vk_validation_message_count(), validation_before) << "the validation layer reported";
     // Textures reach Vulkan draws through descriptor sets: the caller-program path answers false.
     EXPECT_FALSE(tdn_utils_ftgl_text2d_render_setup(0));
