@@ -163,6 +163,8 @@ TEST_F(DemoTextTest, TheDefaultDemoDrawsItsTextOnOpenGLAndVulkan) {
     const std::string control_file =
         write("control.xml", without_text(tdn::builtin_demo_default_text(tdn::DEFAULT_DEMO_VARIANT_TORDANE,
                                                                          1024, 768, "Tordane")));
+    // The text lines' coverage over each renderer's own control, per renderer.
+    std::vector<std::vector<ft_reference::Image>> coverage;
     for (const char* renderer : {"gl", "vk"}) {
         SCOPED_TRACE(renderer);
         std::vector<std::string> args = options;
@@ -174,6 +176,18 @@ TEST_F(DemoTextTest, TheDefaultDemoDrawsItsTextOnOpenGLAndVulkan) {
         ASSERT_EQ(control.width, 1024);
         expect_lines(text, control, default_lines(), 600, renderer);
         expect_elsewhere_equal(text, control, default_lines(), renderer);
+        coverage.emplace_back();
+        for (const Line& line : default_lines())
+            if (!line.text.empty()) coverage.back().push_back(moved(text, control, line, 600));
+    }
+    // Vulkan draws the same text pixels as OpenGL, within 8 levels (its quad is not drawn: the
+    // comparison is of how far each pixel moved towards the text's colour).
+    ASSERT_EQ(coverage.size(), 2u);
+    for (size_t l = 0; l < coverage[0].size(); ++l) {
+        int off = 0;
+        for (size_t i = 0; i < coverage[0][l].coverage.size(); ++i)
+            off += std::abs(coverage[0][l].coverage[i] - coverage[1][l].coverage[i]) > 8 ? 1 : 0;
+        EXPECT_EQ(off, 0) << "line " << l;
     }
 }
 
