@@ -210,3 +210,39 @@ TEST_F(DemoTextTest, TheErrorDemoDrawsItsFirstLineInRed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The FreeType-GL demo: on OpenGL its filled text, its outline text drawn with the demo's own
+// program and its 3D label; on Vulkan the same but the outline text, which the plugin draws only on
+// renderers that bind textures on units.
+TEST_F(DemoTextTest, TheFreeTypeGlDemoShowsItsTextObjects) {
+    // Bright pixels in the rows of a text line, from x 40 to 600.
+    auto bright = [](const Image& img, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 40; x < 600; ++x) {
+                const auto p = img.at(x, y);
+                n += std::max({p[0], p[1], p[2]}) > 150 ? 1 : 0;
+            }
+        return n;
+    };
+    for (const char* renderer : {"gl", "vk"}) {
+        SCOPED_TRACE(renderer);
+        const std::string file = std::string("ftgl-") + renderer + ".png";
+        const Result r =
+            run({"--frames", "5", "--renderer", renderer, "--screenshot", file, demo("freetypegl_text.xml")});
+        long frames = 0, errors = -1;
+        ASSERT_TRUE(host_test::summary(r.out, &frames, &errors)) << r.out << r.err;
+        EXPECT_EQ(errors, 0) << r.err;
+        const Image img = load_png(dir_ / file);
+        ASSERT_EQ(img.width, 960);
+        EXPECT_GT(bright(img, 35, 80), 500) << "the filled text";
+        if (std::string(renderer) == "gl")
+            EXPECT_GT(bright(img, 100, 165), 500) << "the outline text";
+        else
+            EXPECT_EQ(bright(img, 100, 165), 0) << "no outline text on Vulkan";
+    }
+}
+
+}  // namespace
