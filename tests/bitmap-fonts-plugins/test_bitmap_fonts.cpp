@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fonts/fonts_fixture.h"
+#include "perspective_camera.h"
 #include "tdc/journal.h"
 #include "tdn/gpu_program.h"
 
@@ -321,24 +322,10 @@ TEST_F(BitmapFontTest, TheViewportPlacesAndClipsTheText) {
 
 namespace {
 
-// A perspective camera looking down -z with a 90-degree vertical field and the window's aspect.
-tdc::CameraView perspective_camera() {
-    tdc::CameraView camera;
-    const float aspect = 640.0f / 480.0f, near = 1.0f, far = 100.0f;
-    float p[16] = {};
-    p[0] = 1.0f / aspect;
-    p[5] = 1.0f;
-    p[10] = (far + near) / (near - far);
-    p[11] = -1.0f;
-    p[14] = 2.0f * far * near / (near - far);
-    camera.projection = tdc::mat4(p);
-    return camera;
-}
-
 TEST_F(BitmapFontTest, ThreeDTextLandsAtTheProjectedPoint) {
     const int f = bitmap("Arial", 20);
     ASSERT_NE(f, 0);
-    renderer()->set_current_camera(perspective_camera());
+    renderer()->set_current_camera(bitmap_fonts_test::perspective_camera(640.0f / 480.0f));
     // The font's own transformation moves the point: (0, 0.5, -5) + (1, 0, 0) lands at x 368
     // (0.15 of the half-width right of the centre) and y 216 (0.1 of the half-height up).
     font(f)->set_position(1.0f, 0.0f, 0.0f);

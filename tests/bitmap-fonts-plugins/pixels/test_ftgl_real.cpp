@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap-fonts-plugins/perspective_camera.h"
 #include "engine/plugins.h"
 #include "fonts/ft_reference.h"
 #include "fonts/presented_coverage.h"
@@ -124,6 +125,25 @@ TEST_F(FtglRealTest, OwnProgramTextMatchesFreeTypeOnVulkanWhereCallerProgramsAre
     EXPECT_FALSE(tdn_utils_ftgl_text2d_render_setup(0));
     EXPECT_FALSE(tdn_utils_ftgl_text2d_render_draw(object, 0));
     EXPECT_FALSE(tdn_utils_ftgl_text2d_render_finish());
+}
+
+TEST_F(FtglRealTest, ThreeDTextLandsAtTheProjectedPoint) {
+    tdn::Window3d* w = add_gl_window(kWidth, kHeight);
+    ASSERT_NE(w, nullptr);
+    int font = 0, object = 0;
+    ASSERT_TRUE(tdn_utils_ftgl_font_load(&font, kDejaVu.c_str(), 32, 0, 0, 0, 0));
+    ASSERT_TRUE(tdn_utils_ftgl_text2d_init(&object, font, nullptr));
+    // (1, 0.2, -5) lands at 0.04 of the half-width right of the centre and 0.04 of the half-height
+    // above it: (249.6, 46.08).
+    ASSERT_TRUE(tdn_utils_ftgl_text3d_add(object, 1.0f, 0.2f, -5.0f, 1, 1, 1, 1, "Hi"));
+    ASSERT_TRUE(tdn_utils_ftgl_text3d_add(object, 0.0f, 0.0f, 5.0f, 1, 1, 1, 1, "behind"));
+    w->renderer->set_current_camera(
+        bitmap_fonts_test::perspective_camera(static_cast<float>(kWidth) / kHeight));
+    const ft_reference::Image img = frame(w, [&] { return tdn_utils_ftgl_text2d_render(object); });
+    const ft_reference::Face face(kDejaVu, 32);
+    std::string why;
+    EXPECT_TRUE(ft_reference::coverage_matches(img, face.render("Hi", 249.6f, 46.08f, kWidth, kHeight), &why))
+        << why;
 }
 
 TEST_F(FtglRealTest, AnOutlineLightsFewerPixelsThanTheFilledText) {
