@@ -8,14 +8,16 @@
 // - font textures are numbered from 1; 0 answers a load that fails. Fonts are single TrueType
 //   files with glyf outlines whose tables lie within them (tdc/font_atlas.h checks them);
 // - font_load's values after the size are the atlas's width and height (0 reads as 512; past
-//   kFreeTypeGlMaxAtlasSide refused before anything is allocated), a mode (0 filled glyphs, 1 outlines drawn
-//   with FreeType's stroker; any other value reads as 0) and the outline's thickness in pixels. The
-//   size is the pixel height (ascent minus descent); one that is not finite, not above 0 or past
-//   the atlas's height is refused. A file that FreeType cannot read, or whose glyphs fail, loads
-//   nothing;
+//   kFreeTypeGlMaxAtlasSide refused before anything is allocated), a mode (0 filled glyphs, 1
+//   outlines drawn with FreeType's stroker; any other value reads as 0) and the outline's thickness
+//   in pixels (0 or less reads as 1). The size is the pixel height (ascent minus descent); one that
+//   is not finite, not above 0 or past the atlas's height is refused. A file that FreeType cannot
+//   read, or whose glyphs fail or do not fit the atlas, loads nothing. Characters 32 to 126 and 160
+//   to 255 are rasterised; a text's bytes are those characters ('?' for any other);
 // - the six floats of 2D text are x, y (window pixels from the top left, on the baseline) and
 //   r, g, b, a; the seven of 3D text are x, y, z and the colour, placed as a 3D bitmap text is
-//   (Renderer::bitmap_font_render_3d): through the current camera, in the window's pixels;
+//   (Renderer::bitmap_font_render_3d): through the current camera into the current render window.
+//   A text object holds at most 1 MiB of text;
 // - a text object is known by its core font's address, which the plugin never reads. Initialising
 //   it again replaces what it held, and cleaning it up forgets it; text_init answers false for a
 //   font texture the plugin does not hold;
