@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ using host_test::Result;
 
 // What fontconfig answers for "Arial" (the bitmap font tests check that it is this file).
 const char* const kArialFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// The built-in face that stands in when the system has no font for a name.
+const char* const kRobotoMediumFile = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf";
 constexpr float kFaceSize = 14.0f;
 
 // The demo text with every font_render line taken out.
@@ -62,17 +65,16 @@ class DemoTextTest : public HostTest {
 protected:
     // The vertical band of a line at baseline y: the face's ascent above and descent below, and a
     // pixel more each way for the glyphs' edges.
-    static void band(int y, int* top, int* bottom) {
+    void band(int y, int* top, int* bottom) const {
         *top = y - static_cast<int>(std::ceil(face().ascent())) - 1;
         *bottom = y + static_cast<int>(std::ceil(kFaceSize - face().ascent())) + 2;
     }
-    static const ft_reference::Face& face() {
-        static const ft_reference::Face f(kArialFile, kFaceSize);
-        return f;
-    }
+    // The face the demos' "Arial" is expected to draw in.
+    const ft_reference::Face& face() const { return *face_; }
+    void expect_face(const char* file) { face_ = std::make_unique<ft_reference::Face>(file, kFaceSize); }
     // How far each pixel of the band [x0, x1) moved from the control towards the line's colour (0
     // to 255, taken through the channel where the two differ most), as coverage.
-    static ft_reference::Image moved(const Image& shot, const Image& control, const Line& line, int x1) {
+    ft_reference::Image moved(const Image& shot, const Image& control, const Line& line, int x1) {
         int top = 0, bottom = 0;
         band(line.y, &top, &bottom);
         ft_reference::Image out;
@@ -94,7 +96,7 @@ protected:
         return out;
     }
     // FreeType's coverage of the line's text over the same band.
-    static ft_reference::Image reference(const Line& line, int x1) {
+    ft_reference::Image reference(const Line& line, int x1) {
         int top = 0, bottom = 0;
         band(line.y, &top, &bottom);
         return face().render(line.text, 0.0f, static_cast<float>(line.y - top), x1 - line.x, bottom - top);
@@ -135,6 +137,7 @@ protected:
         EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
         return load_png(dir_ / file);
     }
+    std::unique_ptr<ft_reference::Face> face_ = std::make_unique<ft_reference::Face>(kArialFile, kFaceSize);
     std::string write(const std::string& name, const std::string& text) {
         const auto path = dir_ / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -243,6 +246,37 @@ TEST_F(DemoTextTest, TheFreeTypeGlDemoShowsItsTextObjects) {
         else
             EXPECT_EQ(bright(img, 100, 165), 0) << "no outline text on Vulkan";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a font for "Arial" among the system's (fontconfig given a configuration with no fonts),
+// the demo's text is drawn in the built-in face "roboto_medium".
+TEST_F(DemoTextTest, WithoutSystemFontsTheDefaultDemoDrawsInTheBuiltInFace) {
+    const std::string no_fonts =
+        write("no_fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const std::string control_file =
+        write("control.xml", without_text(tdn::builtin_demo_default_text(tdn::DEFAULT_DEMO_VARIANT_TORDANE,
+                                                                         1024, 768, "Tordane")));
+    const std::string options = " --frames 3 --size 1024x768 --app-name Tordane --screenshot ";
+    const Result r = shell("cd " + host_test::quoted(dir_.string()) +
+                           " && FONTCONFIG_FILE=" + host_test::quoted(no_fonts) + " " +
+                           host_test::quoted(TDN_TORDANE) + options + "text.png >out.txt 2>err.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image text = load_png(dir_ / "text.png");
+    const Image control = shot(
+        {"--frames", "3", "--size", "1024x768", "--app-name", "Tordane", "--prefix", "tdn_", control_file},
+        "control.png");
+    ASSERT_EQ(text.width, 1024);
+    expect_face(kRobotoMediumFile);
+    const std::vector<Line> title = {default_lines().front()};
+    expect_lines(text, control, title, 600, "the fallback face");
+    // The same text in Liberation Sans does not pass.
+    expect_face(kArialFile);
+    std::string why;
+    EXPECT_FALSE(coverage_close(moved(text, control, title[0], 600), reference(title[0], 600), &why));
 }
 
 }  // namespace
