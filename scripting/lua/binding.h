@@ -49,6 +49,7 @@
 namespace tdc {
 class Node;
 class Renderer;
+class RenderWindow;
 }  // namespace tdc
 
 namespace tdn::lua {
@@ -163,6 +164,9 @@ u64 walk_table_values(lua_State* L, int index, u64 count, Take&& take);
 // Any other userdata answers null with a warning under the entry's name; a value that is no
 // userdata, or a null light userdata, is plain none: null without a trace.
 tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry);
+// The render-window argument of a `_ptr` entry, read the same way: the render window of a listed
+// window.
+tdc::RenderWindow* arg_render_window(lua_State* L, int index, const char* entry);
 
 // Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
 inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }
