@@ -177,15 +177,21 @@ bool RayCaster::cast_ray_object_v2(const Ray& ray, Object* object, RayObjectInte
         const vec3 lo3 = xyz(lo);
         float best = -1.0f;
         u64 best_index = 0;
-        const u64 faces = data->num_faces();
+        const u64 faces = data->num_faces(), vertices = data->num_vertices();
+        u64 stride = 0;
+        u32 components = 0;
+        const f32* positions = data->positions(&stride, &components);
+        if (!positions) return false;
+        // A position of fewer than three components reads 0 for the ones it lacks.
+        const auto at = [&](u32 v) {
+            const f32* q = positions + v * stride;
+            return vec3(q[0], components > 1 ? q[1] : 0.0f, components > 2 ? q[2] : 0.0f);
+        };
         for (u64 f = 0; f < faces; ++f) {
-            u32 idx[3];
-            f32 a[4], b[4], c[4];
-            if (!data->get_face(f, idx) || !data->get_vertex(idx[0], MESH_ATTRIB_POSITION, a) ||
-                !data->get_vertex(idx[1], MESH_ATTRIB_POSITION, b) ||
-                !data->get_vertex(idx[2], MESH_ATTRIB_POSITION, c))
-                continue;
-            const float t = ray_triangle(lo3, ld, {a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]});
+            const u32 i0 = data->face_vertex(f, 0), i1 = data->face_vertex(f, 1),
+                      i2 = data->face_vertex(f, 2);
+            if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
+            const float t = ray_triangle(lo3, ld, at(i0), at(i1), at(i2));
             if (t >= 0.0f && (best < 0.0f || t < best)) {
                 best = t;
                 best_index = f;
