@@ -24,15 +24,7 @@ class AuxMaths : public ::testing::Test {
 protected:
     std::string eval(const std::string& code) { return tdn::test::eval(L, code); }
     std::string shown(const std::string& call) { return results(L, call); }
-    // Every result of the chunk "return <call>" as a number.
-    std::vector<double> numbers(const std::string& call) {
-        const int top = lua_gettop(L);
-        EXPECT_EQ(luaL_dostring(L, ("return " + call).c_str()), LUA_OK) << call;
-        std::vector<double> out;
-        for (int i = top + 1; i <= lua_gettop(L); ++i) out.push_back(lua_tonumber(L, i));
-        lua_settop(L, top);
-        return out;
-    }
+    std::vector<double> numbers(const std::string& call) { return tdn::test::numbers(L, call); }
     std::unique_ptr<lua_State, tdn::test::StateCloser> state = tdn::test::lua_with_libraries();
     lua_State* L = state.get();
 };

@@ -10,6 +10,7 @@
 #include "engine/node_factories.h"
 #include "engine/scene_registry.h"
 #include "fakes/captured_traces.h"
+#include "lua-libs/lua_results.h"
 #include "points-lines/points_fixture.h"
 #include "tdc/aux_shapes.h"
 #include "tdc/tripod.h"
@@ -23,15 +24,7 @@ namespace {
 
 class AuxTools : public points_test::PointsTest {
 protected:
-    // Every result of the chunk "return <call>" as a number, and how many there were.
-    std::vector<double> numbers(const std::string& call) {
-        const int top = lua_gettop(L);
-        EXPECT_EQ(luaL_dostring(L, ("return " + call).c_str()), LUA_OK) << call;
-        std::vector<double> out;
-        for (int i = top + 1; i <= lua_gettop(L); ++i) out.push_back(lua_tonumber(L, i));
-        lua_settop(L, top);
-        return out;
-    }
+    std::vector<double> numbers(const std::string& call) { return tdn::test::numbers(L, call); }
     tdc::Object* object(int id) {
         return static_cast<tdc::Object*>(tdn::scene_registry_get_core_node(scene(), static_cast<u32>(id)));
     }

@@ -60,6 +60,14 @@ tdc::Line* line_of(int window, int id, const CallSite& site = CallSite::current(
     return shape_of<tdc::Line>(window, id, tdc::NODE_TYPE_AUX_LINE, site);
 }
 
+// A colour setter of a shape found (or not: false, the miss traced by the lookup).
+template <class Shape>
+bool set_colour(Shape* shape, void (Shape::*set)(float, float, float, float), float r, float g, float b,
+                float a) {
+    if (shape) (shape->*set)(r, g, b, a);
+    return shape != nullptr;
+}
+
 // The shape and the source object of a sizing call, both looked up before either is judged.
 template <class Shape>
 bool shape_and_source(int window, int id, int source_id, u32 type, Shape** shape, tdc::Object** source,
@@ -100,27 +108,19 @@ bool tdn_utils_grid_set_geometry_params(int window, int id, float size_x, float 
 }
 
 bool tdn_utils_grid_set_lines_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Grid* grid = grid_of(window, id);
-    if (grid) grid->set_lines_color(r, g, b, a);
-    return grid != nullptr;
+    return set_colour(grid_of(window, id), &tdc::Grid::set_lines_color, r, g, b, a);
 }
 
 bool tdn_utils_grid_set_main_lines_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Grid* grid = grid_of(window, id);
-    if (grid) grid->set_main_lines_color(r, g, b, a);
-    return grid != nullptr;
+    return set_colour(grid_of(window, id), &tdc::Grid::set_main_lines_color, r, g, b, a);
 }
 
 bool tdn_utils_grid_set_main_x_axis_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Grid* grid = grid_of(window, id);
-    if (grid) grid->set_main_x_axis_color(r, g, b, a);
-    return grid != nullptr;
+    return set_colour(grid_of(window, id), &tdc::Grid::set_main_x_axis_color, r, g, b, a);
 }
 
 bool tdn_utils_grid_set_main_z_axis_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Grid* grid = grid_of(window, id);
-    if (grid) grid->set_main_z_axis_color(r, g, b, a);
-    return grid != nullptr;
+    return set_colour(grid_of(window, id), &tdc::Grid::set_main_z_axis_color, r, g, b, a);
 }
 
 bool tdn_utils_grid_set_display_lines_options(int window, int id, bool subdivisions, bool main_lines) {
@@ -217,13 +217,9 @@ bool tdn_utils_line_set_end_position(int window, int id, float x, float y, float
 }
 
 bool tdn_utils_line_set_start_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Line* line = line_of(window, id);
-    if (line) line->set_start_color(r, g, b, a);
-    return line != nullptr;
+    return set_colour(line_of(window, id), &tdc::Line::set_start_color, r, g, b, a);
 }
 
 bool tdn_utils_line_set_end_color(int window, int id, float r, float g, float b, float a) {
-    tdc::Line* line = line_of(window, id);
-    if (line) line->set_end_color(r, g, b, a);
-    return line != nullptr;
+    return set_colour(line_of(window, id), &tdc::Line::set_end_color, r, g, b, a);
 }

@@ -156,7 +156,7 @@ bool Box::build(Node*) {
     return true;
 }
 
-bool Sphere::set_params(float radius, u64 segments, float r, float g, float b, float a) {
+bool RoundShape::set_round_params(float radius, u64 segments, float r, float g, float b, float a) {
     if (segments > kMaxSegments) return false;
     radius_ = radius;
     segments_ = segments;
@@ -164,7 +164,7 @@ bool Sphere::set_params(float radius, u64 segments, float r, float g, float b, f
     return true;
 }
 
-void Sphere::update_radius(float radius) {
+void RoundShape::update_radius(float radius) {
     radius_ = radius;
     build(nullptr);
 }
@@ -180,17 +180,9 @@ bool Sphere::build(Node*) {
 }
 
 bool Circle::set_params(i32 plane, float radius, u64 segments, float r, float g, float b, float a) {
-    if (segments > kMaxSegments) return false;
+    if (!set_round_params(radius, segments, r, g, b, a)) return false;
     plane_ = plane;
-    radius_ = radius;
-    segments_ = segments;
-    set_colour(r, g, b, a);
     return true;
-}
-
-void Circle::update_radius(float radius) {
-    radius_ = radius;
-    build(nullptr);
 }
 
 bool Circle::build(Node*) {

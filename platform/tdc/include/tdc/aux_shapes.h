@@ -100,38 +100,43 @@ private:
     vec3 size_{1.0f, 1.0f, 1.0f};
 };
 
-// A sphere centred on the object's origin: its three great circles (in the xy, xz and yz planes)
-// of `segments` segments each.
-class Sphere : public AuxShape {
+// What the sphere and the circle share: a radius and a segment count.
+class RoundShape : public AuxShape {
 public:
-    Sphere() : AuxShape(NODE_TYPE_AUX_SPHERE) {}
-    // False, nothing changed, for segments past kMaxSegments.
-    bool set_params(float radius, u64 segments, float r, float g, float b, float a);
     void update_radius(float radius);
-    bool build(Node* node) override;
     float get_radius() const { return radius_; }
     u64 get_segments() const { return segments_; }
 
-private:
+protected:
+    explicit RoundShape(u32 type) : AuxShape(type) {}
+    // False, nothing changed, for segments past kMaxSegments.
+    bool set_round_params(float radius, u64 segments, float r, float g, float b, float a);
     float radius_ = 1.0f;
     u64 segments_ = 32;
 };
 
-// A circle in one plane of the object: 0 xz, 1 xy, 2 yz (any other value xz).
-class Circle : public AuxShape {
+// A sphere centred on the object's origin: its three great circles (in the xy, xz and yz planes)
+// of `segments` segments each.
+class Sphere : public RoundShape {
 public:
-    Circle() : AuxShape(NODE_TYPE_AUX_CIRCLE) {}
-    bool set_params(i32 plane, float radius, u64 segments, float r, float g, float b, float a);
-    void update_radius(float radius);
+    Sphere() : RoundShape(NODE_TYPE_AUX_SPHERE) {}
+    // False, nothing changed, for segments past kMaxSegments.
+    bool set_params(float radius, u64 segments, float r, float g, float b, float a) {
+        return set_round_params(radius, segments, r, g, b, a);
+    }
     bool build(Node* node) override;
-    float get_radius() const { return radius_; }
-    u64 get_segments() const { return segments_; }
+};
+
+// A circle in one plane of the object: 0 xz, 1 xy, 2 yz (any other value xz).
+class Circle : public RoundShape {
+public:
+    Circle() : RoundShape(NODE_TYPE_AUX_CIRCLE) {}
+    bool set_params(i32 plane, float radius, u64 segments, float r, float g, float b, float a);
+    bool build(Node* node) override;
     i32 get_plane() const { return plane_; }
 
 private:
     i32 plane_ = 0;
-    float radius_ = 1.0f;
-    u64 segments_ = 32;
 };
 
 // One segment between two points: the positions are read when it is built, the colours (one per
