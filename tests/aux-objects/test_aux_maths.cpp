@@ -131,6 +131,12 @@ TEST_F(AuxMaths, FromToRotationsTurnTheFirstDirectionIntoTheSecond) {
         ASSERT_TRUE(tdn_utils_quat_from_vectors_rotation(qv, from, to));
         expect_near(turned_q(qv, f), t);
     }
+    // Directions that are not finite give the identity.
+    for (float bad : {NAN, INFINITY}) {
+        float from[3] = {bad, 0, 1}, to[3] = {0, 1, 0}, m[3][3];
+        tdn_utils_math_from_to_rotation(from, to, m);
+        expect_near(turned(&m[0][0], {1, 2, 3}), {1, 2, 3});
+    }
     // The script entry writes the rows in order.
     const std::vector<double> rows = numbers("td_utils.math_from_to_rotation_matrix3x3(1, 0, 0, 0, 1, 0)");
     const std::vector<double> want = {0, -1, 0, 1, 0, 0, 0, 0, 1};

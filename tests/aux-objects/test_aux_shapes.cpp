@@ -287,3 +287,34 @@ TEST_F(AuxShapes, EachShapeDrawsOneLineBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// NaN and infinities as sizes, radii, positions and parameters: nothing crashes, the shapes keep
+// the numbers as given (the core draws what they give), and the calls answer true.
+TEST_F(AuxShapes, NonFiniteNumbersCrashNothing) {
+    current_window();
+    const float bad[] = {NAN, INFINITY, -INFINITY, 1e38f};
+    for (float v : bad) {
+        SCOPED_TRACE(v);
+        int box = 0, sphere = 0, circle = 0, line = 0, grid = 0;
+        ASSERT_TRUE(tdn_utils_box_create(0, &box, v, v, v, v, v, v, v));
+        ASSERT_TRUE(tdn_utils_sphere_create(0, &sphere, v, 8, v, 0, 0, 1));
+        ASSERT_TRUE(tdn_utils_circle_create(0, &circle, 7, v, 8, 1, 1, 1, 1));
+        ASSERT_TRUE(tdn_utils_line_create(0, &line));
+        ASSERT_TRUE(tdn_utils_grid_create(0, &grid));
+        EXPECT_TRUE(tdn_utils_line_set_end_position(0, line, v, v, v));
+        EXPECT_TRUE(tdn_utils_grid_set_geometry_params(0, grid, v, v, 2, 2));
+        EXPECT_TRUE(tdn_utils_sphere_update_radius(0, sphere, v));
+        EXPECT_TRUE(tdn_utils_box_update_size_from_bv(0, box, sphere));
+        EXPECT_TRUE(tdn_utils_sphere_update_radius_from_bv(0, sphere, box));
+        for (int id : {box, sphere, circle, line, grid}) EXPECT_TRUE(tdn_object_render(0, id));
+    }
+    // Any plane but 1 and 2 is the xz-plane.
+    int circle = 0;
+    ASSERT_TRUE(tdn_utils_circle_create(0, &circle, -3, 1, 4, 1, 1, 1, 1));
+    for (const tdc::vec4& p : shape<tdc::Circle>(circle, tdc::NODE_TYPE_AUX_CIRCLE)->get_lines())
+        EXPECT_EQ(p.y, 0.0f);
+}
+
+}  // namespace

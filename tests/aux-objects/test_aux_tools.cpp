@@ -102,6 +102,11 @@ TEST_F(AuxTools, SplinesSampleTheCatmullRomCurveOrderedByT) {
         EXPECT_EQ(numbers("td_utils.spline_add_keyframe(" + std::to_string(other) + ", 1, 2, 3, 4)"), Vec{0});
     }
     EXPECT_EQ(numbers("td_utils.spline_add_keyframe(" + std::to_string(id) + ", 5, 0, 0, 0)"), Vec{4});
+    // A NaN parameter reads the first keyframe's point; a keyframe of NaN t is not sampled.
+    EXPECT_EQ(numbers("td_utils.spline_get_value(" + std::to_string(id) + ", 0/0)"), (Vec{0, 0, 0}));
+    EXPECT_EQ(numbers("td_utils.spline_add_keyframe(" + std::to_string(id) + ", 0/0, 1, 1, 1)"), Vec{5});
+    EXPECT_EQ(numbers("td_utils.spline_get_value(" + std::to_string(id) + ", 0)"), (Vec{0, 0, 0}));
+    EXPECT_EQ(numbers("td_utils.spline_get_value(" + std::to_string(id) + ", 99)"), (Vec{0, 0, 0}));  // t 5
 }
 
 // A visualizer that notes its clean-up and its end, in the window's slot.

@@ -243,11 +243,13 @@ bool MiniSpline::set_keyframe(u64 index, float t, float x, float y, float z) {
 void MiniSpline::get_value(float t, float* xyz) {
     if (!xyz) return;
     if (dirty_) {
-        sorted_ = keys_;
-        // Keys of one t keep their order of adding; NaN parameters sort last.
-        std::stable_sort(sorted_.begin(), sorted_.end(), [](const SplineKey& a, const SplineKey& b) {
-            return a.t < b.t || (!std::isnan(a.t) && std::isnan(b.t));
-        });
+        // A keyframe of NaN t has no place on the curve: it is kept but not sampled.
+        sorted_.clear();
+        for (const SplineKey& k : keys_)
+            if (!std::isnan(k.t)) sorted_.push_back(k);
+        // Keys of one t keep their order of adding.
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+                         [](const SplineKey& a, const SplineKey& b) { return a.t < b.t; });
         dirty_ = false;
     }
     const vec3 p = catmull_rom_at(sorted_.data(), sorted_.size(), t);

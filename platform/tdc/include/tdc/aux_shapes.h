@@ -174,7 +174,8 @@ struct SplineKey {
 vec3 catmull_rom_at(const SplineKey* keys, u64 count, float t);
 
 // Keyframes of four floats (t, x, y, z) sampled along the Catmull-Rom curve through them ordered
-// by t. A parameter that is NaN reads the first keyframe's point.
+// by t. A parameter that is NaN reads the first keyframe's point; keyframes of NaN t are kept
+// (and can be set again) but have no place on the curve.
 class MiniSpline : public Node {
 public:
     MiniSpline() : Node(NODE_TYPE_MINI_SPLINE) {}
