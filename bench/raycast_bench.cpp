@@ -15,8 +15,8 @@
 
 namespace {
 
-// 250 x 400 x 2 = 200,000 triangles.
-constexpr int kSlices = 400, kStacks = 250;
+// Some 200,000 triangles: about 2 x 400 x 251.
+constexpr int kSlices = 400, kStacks = 252;
 
 struct Tri {
     float a[3], b[3], c[3];
