@@ -16,6 +16,7 @@
 #include "tdc/kernel.h"
 #include "tdc/mesh_shapes.h"
 #include "tdc/node.h"
+#include "tdc/nvg.h"
 #include "tdc/plugin.h"
 #include "tdc/tripod.h"
 #include "tdn/create_window3d_params.h"
@@ -200,6 +201,11 @@ bool Window3d::destroy() {
     if (renderer && tdc::imgui::has_context(render_window, renderer)) {
         make_current(true);
         tdc::imgui::destroy_context_of(render_window, renderer);
+    }
+    // So do vector graphics, with their texture.
+    if (renderer && tdc::nvg::has_context(renderer)) {
+        make_current(true);
+        tdc::nvg::terminate(renderer);
     }
     if (renderer) {
         if (gpu) {

@@ -98,8 +98,10 @@ void Desktop::show_presented_images(tdn::AppEngine& engine) {
 
 void Desktop::run(tdn::AppEngine& engine, const std::function<void()>& render) {
     threaded_ = engine.core3d_get_num_window3d() > 0 && engine.core3d_get_window3d_separate_render_thread(0);
+    serve_requests(true);
     if (!threaded_) {
         render();
+        serve_requests(false);
         return;
     }
     std::atomic<bool> done{false};
@@ -115,6 +117,7 @@ void Desktop::run(tdn::AppEngine& engine, const std::function<void()>& render) {
         done.store(true);
     });
     while (!done.load()) pump(engine, 20);
+    serve_requests(false);
     frames.join();
 }
 

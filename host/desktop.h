@@ -36,9 +36,10 @@ struct WindowSpec {
 
 class Desktop {
 public:
-    // The system's desktop, on the display the environment names; null with `error` saying why
+    // The system's desktop, on the display the environment names, installed as the one the
+    // engine asks for its windows' services until it is destroyed; null with `error` saying why
     // when there is none.
-    static std::unique_ptr<Desktop> open(std::string* error);
+    static std::unique_ptr<Desktop> open(tdn::AppEngine& engine, std::string* error);
     virtual ~Desktop() = default;
 
     // Opens and shows the native window of the scene's window `index` (the windows in order, from
@@ -69,9 +70,12 @@ protected:
     virtual void put_image(size_t index, const u8* rgba, u32 width, u32 height) = 0;
     // Opens and shows a native window, on any thread; its index is the number opened before it.
     virtual bool open_window(const WindowSpec& spec, NativeWindow* native, std::string* error) = 0;
-    // Forwards the events waiting, waiting at most `timeout_ms` for the first one; on the thread
-    // that opened the desktop.
+    // Forwards the events waiting, waiting at most `timeout_ms` for the first one, and answers the
+    // requests other threads made of the display; on the thread that opened the desktop.
     virtual void pump(tdn::AppEngine& engine, int timeout_ms) = 0;
+    // Whether requests of other threads are answered: while run() pumps, on or off the render
+    // thread; after it nothing pumps, and they are refused.
+    virtual void serve_requests(bool) {}
 
     // For the event side: the engine window of a native window (0 before it is attached), a new
     // size for it, and a closed window.

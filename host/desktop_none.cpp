@@ -4,7 +4,7 @@
 
 namespace host {
 
-std::unique_ptr<Desktop> Desktop::open(std::string* error) {
+std::unique_ptr<Desktop> Desktop::open(tdn::AppEngine&, std::string* error) {
     *error = "--window is not available: tordane was built without X11";
     return nullptr;
 }

@@ -1,4 +1,5 @@
-// tordane --window on X11 (Xlib): the windows, and their events forwarded to the engine.
+// tordane --window on X11 (Xlib): the windows, their events forwarded to the engine, and the
+// desktop services the engine asks for them.
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -14,9 +15,12 @@
 
 #include "desktop.h"
 #include "desktop_codes.h"
+#include "desktop_services_x11.h"
 #include "desktop_xdnd.h"
+#include "display_tasks.h"
 #include "tdn/imgui.h"
 #include "tdn/window.h"
+#include "twbar_events.h"
 
 namespace host {
 
@@ -54,7 +58,8 @@ int report_x_error(Display* display, XErrorEvent* error) {
 
 class X11Desktop final : public Desktop {
 public:
-    explicit X11Desktop(Display* display) : display_(display), xdnd_(display) {
+    X11Desktop(Display* display, tdn::AppEngine& engine)
+        : display_(display), xdnd_(display), services_(display, tasks_, engine) {
         wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
         wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         // Held keys repeat as presses alone, without a release before each.
@@ -62,9 +67,12 @@ public:
         // Typed characters come from the locale's input method; without one, as Latin-1.
         if (std::setlocale(LC_CTYPE, "") && XSupportsLocale()) XSetLocaleModifiers("");
         input_method_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+        os::set_desktop(&services_);
     }
 
     ~X11Desktop() override {
+        os::set_desktop(nullptr);
+        tasks_.serve(false);
         for (const auto& w : windows_) {
             if (w->input_context) XDestroyIC(w->input_context);
             XDestroyWindow(display_, w->data.window);
@@ -137,9 +145,10 @@ public:
 protected:
     void pump(tdn::AppEngine& engine, int timeout_ms) override {
         if (timeout_ms > 0 && !XPending(display_)) {
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, timeout_ms);
+            pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {tasks_.wake_fd(), POLLIN, 0}};
+            poll(fds, tasks_.wake_fd() >= 0 ? 2 : 1, timeout_ms);
         }
+        tasks_.run_waiting();
         while (XPending(display_)) {
             XEvent event;
             XNextEvent(display_, &event);
@@ -148,6 +157,8 @@ protected:
             handle(engine, event);
         }
     }
+
+    void serve_requests(bool on) override { tasks_.serve(on); }
 
     void put_image(size_t index, const u8* rgba, u32 width, u32 height) override {
         Window window = None;
@@ -210,6 +221,7 @@ private:
                     w.width = event.xconfigure.width;
                     w.height = event.xconfigure.height;
                     post_size(index, static_cast<u32>(w.width), static_cast<u32>(w.height));
+                    twbar_events::size(w.width, w.height);
                 }
                 return;
             case DestroyNotify:
@@ -242,6 +254,7 @@ private:
                 w.pointer_seen = true;
                 w.pointer_x = m.x;
                 w.pointer_y = m.y;
+                twbar_events::motion(m.x, m.y);
                 engine.core3d_event_mouse_move_with_delta(engine_id, m.x, m.y, mouse_flags_of(m.state), dx,
                                                           dy);
                 break;
@@ -250,6 +263,7 @@ private:
             case ButtonRelease: {
                 const XButtonEvent& b = event.xbutton;
                 const bool press = event.type == ButtonPress;
+                twbar_events::button(b.button, press, b.x, b.y);
                 if (b.button == Button4 || b.button == Button5) {
                     if (press)
                         engine.core3d_event_mouse_wheel(engine_id, b.x, b.y,
@@ -269,6 +283,9 @@ private:
             case KeyPress:
             case KeyRelease: {
                 const bool press = event.type == KeyPress;
+                if (press)
+                    twbar_events::key(XLookupKeysym(&event.xkey, event.xkey.state & ShiftMask ? 1 : 0),
+                                      event.xkey.state);
                 if (const u32 vk = virtual_key_of(XLookupKeysym(&event.xkey, 0))) {
                     tdn_window3d_keyboard_set_virtual_key_state(id, vk, press ? 1 : 0);
                     // The GUI of the window the host's thread reaches, by the core key code.
@@ -320,6 +337,8 @@ private:
     Display* display_;
     XIM input_method_ = nullptr;
     XdndTarget xdnd_;
+    DisplayTasks tasks_;  // on the thread that opened the display
+    X11Services services_;
     Atom wm_protocols_ = None;
     Atom wm_delete_ = None;
     // Windows may open on the render thread while this one reads their events; a state's fields
@@ -331,7 +350,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Desktop> Desktop::open(std::string* error) {
+std::unique_ptr<Desktop> Desktop::open(tdn::AppEngine& engine, std::string* error) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         *error = "--window needs an X display, and DISPLAY is not set";
@@ -345,7 +364,7 @@ std::unique_ptr<Desktop> Desktop::open(std::string* error) {
         return nullptr;
     }
     XSetErrorHandler(report_x_error);
-    return std::make_unique<X11Desktop>(display);
+    return std::make_unique<X11Desktop>(display, engine);
 }
 
 }  // namespace host

@@ -294,7 +294,7 @@ int run_engine(Run& run) {
     const host::Options& o = run.options;
     if (o.window) {
         std::string error;
-        run.desktop = host::Desktop::open(&error);
+        run.desktop = host::Desktop::open(e, &error);
         if (!run.desktop) {
             std::fprintf(stderr, "tordane: %s\n", error.c_str());
             return 2;

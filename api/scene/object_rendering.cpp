@@ -21,11 +21,12 @@ struct Drawing {
 };
 
 Drawing drawing(int window, int id, const tdn::CallSite& site = tdn::CallSite::current()) {
-    const u32 w = static_cast<u32>(window);
-    tdc::Renderer* renderer = tdn::window3d_get_renderer_by_id(w);
-    if (!renderer) return {};
-    tdc::Object* object = find_object(id, w, site);
-    return object ? Drawing{renderer, object} : Drawing{};
+    // The window is looked up once for both: a draw call runs for every object of every frame.
+    tdn::Kernel* k = tdn::engine_kernel();
+    tdn::Window3d* w = k ? tdn::kernel_get_window3d(k, static_cast<u32>(window)) : nullptr;
+    if (!w || !w->renderer) return {};
+    auto* object = static_cast<tdc::Object*>(w->node(static_cast<u32>(id), tdc::NODE_TYPE_OBJECT, site));
+    return object ? Drawing{w->renderer, object} : Drawing{};
 }
 
 Drawing drawing_at(void* renderer, void* object) {

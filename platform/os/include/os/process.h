@@ -18,4 +18,10 @@ std::vector<std::string> split_arguments(const std::string& text);
 // split parameters. True when a process was started; nobody waits for it.
 bool shell_open(const std::string& file, const std::string& parameters, const std::string& directory);
 
+// Runs a program found along the program search path, without a shell, and waits for it on the
+// calling thread: `args` are its arguments, the first naming it; its standard input reads nothing.
+// True once it ended, with its exit status (128 plus the signal's number when a signal ended it);
+// false, with `error` saying why, when it could not be started.
+bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::string* error);
+
 }  // namespace os
