@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,6 +155,11 @@ TEST_F(AuxTools, TripodsAreMadeAtTheirFirstCallAndReleasedWithTheWindow) {
     journal_on();
     ASSERT_TRUE(tdn_utils_tripod_visualizer_camera_render(0, camera, 0, 0, 0, 30));  // no area: nothing drawn
     EXPECT_TRUE(journalled("renderer.draw_arrays").empty());
+    // A rectangle past the 32-bit range is clamped to it.
+    journal_on();
+    ASSERT_TRUE(tdn_utils_tripod_visualizer_camera_render(0, camera, INT_MAX, INT_MIN, 10, 10));
+    EXPECT_EQ(journalled("renderer.set_viewport").front(),
+              "renderer.set_viewport 2147483647 2147483647 10 10");
     // Wrong kinds.
     int box = 0;
     ASSERT_TRUE(tdn_utils_box_create(0, &box, 1, 1, 1, 1, 1, 1, 1));

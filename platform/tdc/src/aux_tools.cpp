@@ -1,6 +1,7 @@
 // The tripod visualizers, the ray caster and the trackball.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "stream_draw.h"
@@ -103,9 +104,14 @@ void TripodVisualizerCamera::render(Renderer* renderer, Camera* camera, i32 x, i
     if (!renderer || !camera || width <= 0 || height <= 0) return;
     const i32* vp = camera->get_viewport();
     const i32 saved[4] = {vp[0], vp[1], vp[2], vp[3]};
-    // The rectangle from the top-left corner; the renderer counts from the bottom-left.
-    renderer->set_viewport(renderer->get_current_renderer_gpu(), saved[0] + x,
-                           saved[1] + saved[3] - y - height, width, height);
+    // The rectangle from the top-left corner; the renderer counts from the bottom-left. Sums past
+    // the 32-bit range are clamped to it.
+    const auto clamped = [](i64 v) {
+        return static_cast<i32>(
+            std::clamp<i64>(v, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()));
+    };
+    renderer->set_viewport(renderer->get_current_renderer_gpu(), clamped(i64{saved[0]} + x),
+                           clamped(i64{saved[1]} + saved[3] - y - height), width, height);
     // The world axes as the view turns them, in a box of +-1.2 around the rectangle's centre.
     const mat4& view = camera->get_view_matrix();
     f32 axes[3][4];
