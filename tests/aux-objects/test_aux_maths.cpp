@@ -183,6 +183,9 @@ TEST_F(AuxMaths, PackingAlignmentsAndTheirBadInput) {
     unsigned char r, g, b, a;
     tdn_utils_unpack_rgba(0x04030201u, &r, &g, &b, &a);
     EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{1, 2, 3, 4}));
+    r = 77;
+    tdn_utils_unpack_rgba(0x04030201u, &r, &g, &b, nullptr);  // a null output: nothing written
+    EXPECT_EQ(r, 77);
     EXPECT_EQ(shown("td_utils.unpack_rgba_u8(td_utils.pack_rgba_u8(10, 20, 30, 255))"),
               "integer:10 integer:20 integer:30 integer:255");
     struct Case {

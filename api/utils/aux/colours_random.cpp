@@ -41,6 +41,10 @@ unsigned int tdn_utils_pack_rgba(unsigned char r, unsigned char g, unsigned char
 
 void tdn_utils_unpack_rgba(unsigned int packed, unsigned char* r, unsigned char* g, unsigned char* b,
                            unsigned char* a) {
+    if (!r || !g || !b || !a) {
+        TDN_FAIL("null output");
+        return;
+    }
     tdc::Math::unpack_rgba_u32(packed, r, g, b, a);
 }
 
