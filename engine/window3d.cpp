@@ -185,11 +185,11 @@ bool Window3d::create(const Window3dCreateArgs& a) {
 
 bool Window3d::destroy() {
     if (tripod_camera) {
-        tripod_camera->release(renderer);
+        tripod_camera->cleanup(renderer);
         tripod_camera.reset();
     }
     if (tripod_object) {
-        tripod_object->release(renderer);
+        tripod_object->cleanup(renderer);
         tripod_object.reset();
     }
     if (registry) {

@@ -98,6 +98,7 @@ def per_record(label, family, small, large, target):
     line(label, seconds(b) / large, seconds(a) / small, target)
 
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
+ratio("ray cast of a 200,000-triangle mesh", "Raycast/object", "Raycast/inline_world", 1.5)
 ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
 ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)
 if have("Frame/render_frame/0"):

@@ -407,3 +407,20 @@ TEST(HostWindowDrops, OnlyLocalFilesOfAUriListAreTaken) {
 }
 
 }  // namespace
+
+// The auxiliary-objects demo in a window: the pointer over the torus picks it through a ray cast
+// and shows it in yellow; over the sphere it picks the sphere.
+TEST_F(HostWindowTest, ThePointerPicksTheAuxiliaryDemosObjects) {
+    start({"--window", "--verbose", std::string(TDN_DEMOS_DIR) + "/aux_objects.xml"});
+    const Window w = wait_window("auxiliary objects");
+    ASSERT_NE(w, None) << output();
+    click(w, 160, 143);  // the torus's left side
+    ASSERT_TRUE(wait_output("auxiliary objects: picked torus")) << output();
+    const Rgb yellow{255, 255, 0};
+    EXPECT_TRUE(eventually([&] { return pixel(w, 160, 143) == yellow; })) << "the torus highlighted";
+    click(w, 308, 130);  // the sphere's centre
+    EXPECT_TRUE(wait_output("auxiliary objects: picked sphere")) << output();
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+}
