@@ -17,7 +17,8 @@ namespace magick_plugin {
 namespace {
 
 // ImageMagick cannot be started again once it was shut down, and keeps its state in its libraries'
-// globals: they stay loaded (and started) for the rest of the process, whatever unloads the plugin.
+// globals: they, and this file that holds them, stay loaded (and started) for the rest of the
+// process, whatever unloads the plugin.
 void keep_library_of(const void* symbol) {
     Dl_info info{};
     if (dladdr(symbol, &info) && info.dli_fname)
@@ -32,6 +33,7 @@ bool MagickPlugin::init() {
     Lock lock(mutex_);
     if (magick_started_) return true;
     try {
+        keep_library_of(reinterpret_cast<const void*>(&keep_library_of));
         keep_library_of(reinterpret_cast<const void*>(&MagickCore::GetMagickVersion));
         keep_library_of(reinterpret_cast<const void*>(&Magick::InitializeMagick));
         Magick::InitializeMagick(nullptr);
@@ -246,17 +248,7 @@ bool MagickPlugin::file_convert(const char* in, const char* out, bool strip) {
 bool MagickPlugin::file_resize(const char* in, const char* out, unsigned long long width,
                                unsigned long long height, const char* filter) {
     return file_op("file_resize", in, out, [&](Magick::Image& image) {
-        bool given = false;
-        ssize_t type = 0;
-        if (!size_allowed(*this, "file_resize", width, height) ||
-            !option_value(*this, "file_resize", MagickCore::MagickFilterOptions, "filter", filter, &given,
-                          &type))
-            return false;
-        if (given) image.filterType(static_cast<Magick::FilterTypes>(type));
-        Magick::Geometry size(width, height);
-        size.aspect(true);
-        image.resize(size);
-        return true;
+        return resize(*this, "file_resize", image, width, height, filter);
     });
 }
 
@@ -277,6 +269,20 @@ bool MagickPlugin::file_crop(const char* in, const char* out, long long x, long 
         image.page(Magick::Geometry());
         return true;
     });
+}
+
+bool resize(MagickPlugin& p, const char* op, Magick::Image& image, unsigned long long width,
+            unsigned long long height, const char* filter) {
+    bool given = false;
+    ssize_t type = 0;
+    if (!size_allowed(p, op, width, height) ||
+        !option_value(p, op, MagickCore::MagickFilterOptions, "filter", filter, &given, &type))
+        return false;
+    if (given) image.filterType(static_cast<Magick::FilterTypes>(type));
+    Magick::Geometry size(width, height);
+    size.aspect(true);  // the size asked for, not one of the image's proportions
+    image.resize(size);
+    return true;
 }
 
 bool quantize(MagickPlugin& p, const char* op, Magick::Image& image, unsigned long long colors,

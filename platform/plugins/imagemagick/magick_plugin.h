@@ -123,6 +123,9 @@ bool rectangle_inside(MagickPlugin& p, const char* op, const Magick::Image& imag
 // The radius and sigma of the filters: finite, 0 to kMaxRadius (larger kernels take too long).
 inline constexpr double kMaxRadius = 100.0;
 bool radius_allowed(MagickPlugin& p, const char* op, double radius, double sigma = 0.0);
+// The resize to exactly that size, with the filter named (null: Magick++'s default).
+bool resize(MagickPlugin& p, const char* op, Magick::Image& image, unsigned long long width,
+            unsigned long long height, const char* filter);
 // The colour quantization and the posterization, with their numbers and names checked.
 bool quantize(MagickPlugin& p, const char* op, Magick::Image& image, unsigned long long colors,
               const char* colorspace, unsigned long long tree_depth, const char* dither);

@@ -174,17 +174,7 @@ bool MagickPlugin::texture_crop(tdc::TextureData* data, long long x, long long y
 bool MagickPlugin::texture_resize(tdc::TextureData* data, unsigned long long width, unsigned long long height,
                                   const char* filter) {
     return texture_op("texture_resize", data, [&](Magick::Image& image) {
-        bool given = false;
-        ssize_t type = 0;
-        if (!size_allowed(*this, "texture_resize", width, height) ||
-            !option_value(*this, "texture_resize", MagickCore::MagickFilterOptions, "filter", filter, &given,
-                          &type))
-            return false;
-        if (given) image.filterType(static_cast<Magick::FilterTypes>(type));
-        Magick::Geometry size(width, height);
-        size.aspect(true);
-        image.resize(size);
-        return true;
+        return resize(*this, "texture_resize", image, width, height, filter);
     });
 }
 
