@@ -6,6 +6,7 @@
 #include "tdc/bullet3_plugin.h"
 #include "tdc/flex_plugin.h"
 #include "tdc/freetypegl_plugin.h"
+#include "tdc/imagemagick_plugin.h"
 #include "tdc/twbar_plugin.h"
 
 namespace tdc {
@@ -15,6 +16,7 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FleXPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(ImageMagickPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
 
 }  // namespace tdc
