@@ -82,7 +82,7 @@ TEST_F(LuaTest, TheBufferCreatorReadsNoFurtherThanTheUserdata) {
     lua_newuserdatauv(state.get(), 8, 0);
     lua_setglobal(state.get(), "block");
     EXPECT_EQ(results("td_imagemagick.texture_create_from_buffer(block, 9, 0, 0, 0, 0)"), "integer:0");
-    auto decodes = [this] {
+    auto decodes = [&] {
         size_t n = 0;
         for (const std::string& c : calls()) n += c.rfind("texture_read_from_buffer", 0) == 0;
         return n;
