@@ -4,6 +4,7 @@
 #include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
 #include "tdc/bullet3_plugin.h"
+#include "tdc/gpu_monitor.h"
 #include "tdc/twbar_plugin.h"
 
 namespace tdc {
@@ -12,5 +13,6 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
 
 }  // namespace tdc
