@@ -147,8 +147,8 @@ TEST_F(LuaTest, EntriesPushTheRecordsFieldsWithTheirTypes) {
 TEST_F(LuaTest, TextsArePushedCutAtTheirLimits) {
     load();
     gpumon_test::set_text(cards.gpus[0].full_name, std::string(128, 'f'));
-    const std::string arch(40, 'a');
-    cards.gpus[0].architecture = arch.c_str();
+    const std::vector<char> arch(40, 'a');  // unterminated
+    cards.gpus[0].architecture = arch.data();
     EXPECT_EQ(eval(L, "return td_gml.get_gpu_fullname(0)"), std::string(127, 'f'));
     EXPECT_EQ(eval(L, "return td_gml.get_gpu_architecture(0)"), std::string(31, 'a'));
 }

@@ -238,10 +238,11 @@ TEST_F(ReaderTest, TextsAreCutAtTheirLimitsAndTerminated) {
         EXPECT_EQ(b.text(), std::string(std::min<size_t>(length, 127), 'f')) << length;
         EXPECT_TRUE(b.zero_filled_to(128)) << length;
     }
-    const std::string long_name(200, 'd'), long_arch(40, 'a'), long_type(40, 't');
-    d.driver_name = long_name.c_str();
-    d.architecture = long_arch.c_str();
-    d.gpu_type_name = long_type.c_str();
+    // The plugin's texts, unterminated where their storage ends: read no further than the limit.
+    const std::vector<char> long_name(200, 'd'), long_arch(40, 'a'), long_type(40, 't');
+    d.driver_name = long_name.data();
+    d.architecture = long_arch.data();
+    d.gpu_type_name = long_type.data();
     Buffer name, version, arch, type;
     ASSERT_TRUE(tdn_gml_get_gpu_driver_v2(0, name.bytes, version.bytes));
     EXPECT_EQ(name.text(), std::string(127, 'd'));
