@@ -1,12 +1,17 @@
 // The software plugin's update thread sampling while the test's thread reads through the exports
-// (run under ThreadSanitizer too): the readings change hands under the plugin's lock only.
+// (run under ThreadSanitizer too): the readings change hands under the plugin's lock only. The
+// plugin runs in process on a card tree of the test's own, whose sensors the test keeps changing,
+// and as its plugin file on this machine.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "gpu-monitor/card_tree.h"
 #include "gpu-monitor/gpu_monitor_fixture.h"
+#include "platform/plugins/gpu_monitor/gpu_monitor_software.h"
 
 namespace {
 
@@ -52,6 +57,49 @@ TEST_F(RealTest, KillingThePluginWhileItsThreadRunsJoinsIt) {
     // Loaded again, it starts without a thread.
     read_everything();
     EXPECT_FALSE(tdn_gml_stop_update_thread());
+}
+
+class CardTreeTest : public gpumon_test::EngineTest {
+protected:
+    void SetUp() override {
+        gpumon_test::EngineTest::SetUp();
+        tdc::PluginFiles::add("GpuMonitor.so",
+                              [this]() -> tdc::Plugin* { return new gpu_monitor::SoftwareMonitor(files.root.string()); });
+        ASSERT_TRUE(engine.register_plugin_filename("GpuMonitor", "GpuMonitor.so"));
+    }
+    gpumon_test::CardTreeFiles files;
+};
+
+TEST_F(CardTreeTest, TheThreadsSamplesReachTheRecordsWhileTheyAreRead) {
+    u64 count = 0;
+    ASSERT_TRUE(tdn_gml_get_num_gpus(&count));
+    ASSERT_EQ(count, 2u);
+    const gpumon_test::fs::path hwmon = files.root / "devices" / "pci0000:00" / "0000:03:00.0" / "hwmon" / "hwmon4";
+    ASSERT_TRUE(tdn_gml_start_update_thread(10));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    bool sampled = false;
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        // Replaced whole, as the kernel's files read: never half written.
+        gpumon_test::CardTreeFiles::write(hwmon / "next", std::to_string(40000 + (i % 50) * 100));
+        gpumon_test::fs::rename(hwmon / "next", hwmon / "temp1_input");
+        read_everything();
+        float t = 0;
+        ASSERT_TRUE(tdn_gml_get_temperatures(0, &t, nullptr, nullptr, nullptr));
+        sampled = sampled || (t >= 40.0f && t < 45.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(tdn_gml_stop_update_thread());
+    // A sampling came over without any update call.
+    EXPECT_TRUE(sampled);
+}
+
+TEST_F(CardTreeTest, KillingThePluginWhileItsThreadSamplesJoinsIt) {
+    read_everything();
+    ASSERT_TRUE(tdn_gml_start_update_thread(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    read_everything();
+    engine.gpumon_kill_plugin();
+    EXPECT_FALSE(tdn_gml_update());
 }
 
 }  // namespace
