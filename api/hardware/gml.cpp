@@ -13,11 +13,14 @@ namespace tdn::gml {
 const tdc::GpuMonitorGpuData* record_of(tdc::GpuMonitor* p, u64 gpu, const CallSite& site) {
     if (!p) return nullptr;
     const tdc::GpuMonitorGpuData* d = p->get_gpu_data(gpu);
-    if (!d) fail_at(site, "no GPU %llu (the plugin has no record of it)", static_cast<unsigned long long>(gpu));
+    if (!d)
+        fail_at(site, "no GPU %llu (the plugin has no record of it)", static_cast<unsigned long long>(gpu));
     return d;
 }
 
-const tdc::GpuMonitorGpuData* record(u64 gpu, const CallSite& site) { return record_of(cached(site), gpu, site); }
+const tdc::GpuMonitorGpuData* record(u64 gpu, const CallSite& site) {
+    return record_of(cached(site), gpu, site);
+}
 
 const tdc::GpuMonitorGpuData* nvml_record(u64 gpu, const CallSite& site) {
     tdc::GpuMonitor* p = cached(site);
@@ -33,8 +36,8 @@ std::string_view driver_text(const tdc::GpuMonitorGpuData& d, char (&buffer)[kTe
     const std::string_view name = plugin_text(d.driver_name);
     const std::string_view version = plugin_text(d.driver_version);
     if (!name.empty() && !version.empty()) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.*s %.*s", static_cast<int>(name.size()), name.data(),
-                                    static_cast<int>(version.size()), version.data());
+        const int n = std::snprintf(buffer, sizeof buffer, "%.*s %.*s", static_cast<int>(name.size()),
+                                    name.data(), static_cast<int>(version.size()), version.data());
         return std::string_view(buffer, n < 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), kTextLimit));
     }
     return field_text(d.driver);
@@ -56,7 +59,10 @@ bool arch_value(const tdc::GpuMonitorGpuData& d, const char* key, u64* value) {
         const char* name;
         u64 (*read)(const tdc::GpuMonitorGpuData&);
     };
-#define TDN_GML_KEY(name, field) {name, [](const tdc::GpuMonitorGpuData& r) { return widen(r.field); }}
+#define TDN_GML_KEY(name, field)                                             \
+    {                                                                        \
+        name, [](const tdc::GpuMonitorGpuData& r) { return widen(r.field); } \
+    }
     static const Key keys[] = {
         TDN_GML_KEY("cores", cores),
         TDN_GML_KEY("cores-db", cores_db),
@@ -215,7 +221,8 @@ bool tdn_gml_get_os_name(char* name) {
 namespace {
 
 // A required text output and the GPU's record; null when either is missing.
-const tdc::GpuMonitorGpuData* record_for_text(u64 gpu, const char* out, const CallSite& site = CallSite::current()) {
+const tdc::GpuMonitorGpuData* record_for_text(u64 gpu, const char* out,
+                                              const CallSite& site = CallSite::current()) {
     if (!has_out(out, "text", site)) return nullptr;
     return record(gpu, site);
 }
@@ -254,7 +261,8 @@ bool tdn_gml_get_gpu_architecture(u64 gpu, char* name) {
     const tdc::GpuMonitorGpuData* d = record_for_text(gpu, name);
     if (!d) return false;
     const std::string_view text = plugin_text(d->architecture, kShortTextLimit);
-    if (text.empty()) return TDN_FAIL("GPU %llu has no architecture name", static_cast<unsigned long long>(gpu));
+    if (text.empty())
+        return TDN_FAIL("GPU %llu has no architecture name", static_cast<unsigned long long>(gpu));
     copy_out(name, text, kShortTextLimit);
     return true;
 }
@@ -406,7 +414,8 @@ bool tdn_gml_get_vram_usage(u64 gpu, u64* total, u64* used) {
             put(used, d->memory_size - d->memory_available);
             return true;
         default:
-            return TDN_FAIL("no memory usage for cards of vendor %llu", static_cast<unsigned long long>(d->vendor_id));
+            return TDN_FAIL("no memory usage for cards of vendor %llu",
+                            static_cast<unsigned long long>(d->vendor_id));
     }
 }
 

@@ -93,7 +93,8 @@ bool tdn_gml_amd_rdna_get_temperatures2(u64 gpu, float* t0, float* t1) {
 }
 
 bool tdn_gml_amd_rdna_get_power(u64 gpu, float* p0, float* p1, float* p2) {
-    if (!has_out(p0, "first power") || !has_out(p1, "second power") || !has_out(p2, "third power")) return false;
+    if (!has_out(p0, "first power") || !has_out(p1, "second power") || !has_out(p2, "third power"))
+        return false;
     const tdc::GpuMonitorGpuData* d = record(gpu);
     if (!d) return false;
     *p0 = d->amd_power[1].value;
@@ -118,8 +119,8 @@ bool tdn_gml_gpu_power_get_current_value_v2(u64 gpu, float* value_v2, float* val
     return true;
 }
 
-bool tdn_gml_gpu_power_get_min_max_default_values(u64 gpu, float* min_pct, float* min, float* max_pct, float* max,
-                                                  float* def_pct, float* def) {
+bool tdn_gml_gpu_power_get_min_max_default_values(u64 gpu, float* min_pct, float* min, float* max_pct,
+                                                  float* max, float* def_pct, float* def) {
     const tdc::GpuMonitorGpuData* d = record(gpu);
     if (!d) return false;
     put(min_pct, d->power_min_percent);

@@ -164,8 +164,8 @@ int l_get_revision_id(lua_State* L) {
 }
 int l_get_name_from_device_id(lua_State* L) {
     char name[gml::kTextLimit + 1] = {};
-    tdn_gml_get_gpu_name_from_device_id(name, static_cast<u64>(arg_int(L, 1)), static_cast<u64>(arg_int(L, 2)),
-                                        static_cast<u64>(arg_int(L, 3)));
+    tdn_gml_get_gpu_name_from_device_id(name, static_cast<u64>(arg_int(L, 1)),
+                                        static_cast<u64>(arg_int(L, 2)), static_cast<u64>(arg_int(L, 3)));
     return push_values(L, name);
 }
 int l_get_cores(lua_State* L) {
@@ -257,7 +257,8 @@ int l_get_clocks(lua_State* L) {
 int l_get_base_boost_clocks(lua_State* L) {
     const Record* d = main_record(L);
     if (!d) return push_values(L, 0.0f, 0.0f, 0.0f, 0.0f);
-    return push_values(L, d->core_clock_base, d->core_clock_boost, d->memory_clock_base, d->memory_clock_boost);
+    return push_values(L, d->core_clock_base, d->core_clock_boost, d->memory_clock_base,
+                       d->memory_clock_boost);
 }
 int l_get_clock_voltage_offsets(lua_State* L) {
     const Record* d = main_record(L);

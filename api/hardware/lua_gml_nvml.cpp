@@ -38,7 +38,8 @@ int l_nvml_bus_id(lua_State* L) {
 
 int l_nvml_cuda_compute_capability(lua_State* L) {
     const Record* d = nvml_record(L);
-    return push_values(L, d ? d->cuda_compute_capability_major : 0u, d ? d->cuda_compute_capability_minor : 0u);
+    return push_values(L, d ? d->cuda_compute_capability_major : 0u,
+                       d ? d->cuda_compute_capability_minor : 0u);
 }
 
 int l_nvml_core_temperature(lua_State* L) {

@@ -76,7 +76,8 @@ bool tdn_nvml_gpu_get_core_temperature(u64 gpu, float* t) {
 }
 
 bool tdn_nvml_gpu_get_temperature_thresholds(u64 gpu, float* t0, float* t1, float* t2) {
-    if (!has_out(t0, "first threshold") || !has_out(t1, "second threshold") || !has_out(t2, "third threshold"))
+    if (!has_out(t0, "first threshold") || !has_out(t1, "second threshold") ||
+        !has_out(t2, "third threshold"))
         return false;
     const tdc::GpuMonitorGpuData* d = nvml_record(gpu);
     if (!d) return false;
@@ -116,7 +117,8 @@ bool tdn_nvml_gpu_get_current_power(u64 gpu, float* watts_out, float* value) {
     if (!has_out(watts_out, "power")) return false;
     const tdc::GpuMonitorGpuData* d = nvml_record(gpu);
     if (!d) return false;
-    if (d->nvml_power_mw != tdc::kGpuMonitorNoPower) *watts_out = static_cast<float>(d->nvml_power_mw / 1000u);
+    if (d->nvml_power_mw != tdc::kGpuMonitorNoPower)
+        *watts_out = static_cast<float>(d->nvml_power_mw / 1000u);
     put(value, d->power_value_nvml);
     return true;
 }
@@ -125,7 +127,8 @@ bool tdn_nvml_gpu_get_enforced_power_limit(u64 gpu, float* watts_out) {
     if (!has_out(watts_out, "power limit")) return false;
     tdc::GpuMonitor* p = cached();
     if (!p) return false;
-    if (const tdc::GpuMonitorGpuData* d = p->nvml_get_gpu_data(gpu)) *watts_out = watts(d->power_enforced_limit);
+    if (const tdc::GpuMonitorGpuData* d = p->nvml_get_gpu_data(gpu))
+        *watts_out = watts(d->power_enforced_limit);
     return true;
 }
 
@@ -164,7 +167,8 @@ bool tdn_nvml_gpu_get_clocks_throttle_reason(u64 gpu, char* text) {
 }
 
 bool tdn_nvml_gpu_get_utilization(u64 gpu, u32* gpu_percent, u32* memory_percent) {
-    if (!has_out(gpu_percent, "GPU utilization") || !has_out(memory_percent, "memory utilization")) return false;
+    if (!has_out(gpu_percent, "GPU utilization") || !has_out(memory_percent, "memory utilization"))
+        return false;
     const tdc::GpuMonitorGpuData* d = nvml_record(gpu);
     if (!d) return false;
     *gpu_percent = d->utilization_gpu;
@@ -181,14 +185,16 @@ bool tdn_nvml_gpu_get_process_count(u64 gpu, u32* count) {
 }
 
 bool tdn_nvml_gpu_get_process_info(u64 gpu, u32 index, u32* pid, char* name, char* path, u32* a, u32* b) {
-    if (!has_out(pid, "process id") || !has_out(name, "name") || !has_out(path, "path") || !has_out(a, "first value") ||
-        !has_out(b, "second value"))
+    if (!has_out(pid, "process id") || !has_out(name, "name") || !has_out(path, "path") ||
+        !has_out(a, "first value") || !has_out(b, "second value"))
         return false;
     const tdc::GpuMonitorGpuData* d = nvml_record(gpu);
     if (!d) return false;
     if (index >= d->process_count)
-        return TDN_FAIL("no process %u (GPU %llu has %u)", index, static_cast<unsigned long long>(gpu), d->process_count);
-    if (!d->processes) return TDN_FAIL("GPU %llu gives no process data", static_cast<unsigned long long>(gpu));
+        return TDN_FAIL("no process %u (GPU %llu has %u)", index, static_cast<unsigned long long>(gpu),
+                        d->process_count);
+    if (!d->processes)
+        return TDN_FAIL("GPU %llu gives no process data", static_cast<unsigned long long>(gpu));
     const tdc::GpuMonitorProcess& proc = d->processes[index];
     *pid = proc.pid;
     copy_out(name, field_text(proc.name), kProcessNameLimit);

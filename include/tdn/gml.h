@@ -56,7 +56,7 @@ TDN_API bool tdn_gml_get_gpu_driver_v2(u64 gpu, char* name, char* version);
 TDN_API bool tdn_gml_get_gpu_driver_v3(u64 gpu, char* name, char* version, char* info);
 TDN_API bool tdn_gml_get_pci_identifiers(u64 gpu, u64* vendor, u64* device, u64* subvendor, u64* subdevice);
 TDN_API bool tdn_gml_get_gpu_revision_id(u64 gpu, u64* revision);
-TDN_API bool tdn_gml_get_gpu_bus_id(u64 gpu, int* bus);            // required
+TDN_API bool tdn_gml_get_gpu_bus_id(u64 gpu, int* bus);             // required
 TDN_API bool tdn_gml_get_gpu_pci_device_number(u64 gpu, int* dev);  // required
 // The plugin's name for the three identifiers; `name` required, no name answers false.
 TDN_API bool tdn_gml_get_gpu_name_from_device_id(char* name, u64 id1, u64 id2, u64 id3);
@@ -68,7 +68,8 @@ TDN_API bool tdn_gml_get_gpu_tdp(u64 gpu, int* tdp);  // required
 // "nv_memory_partition_count", "nv_tpc_count", "nv_tpc_mask", "nv_sm_count", "nv_sp_count".
 // Both pointers required; any other key answers false and writes nothing.
 TDN_API bool tdn_gml_get_gpu_arch_data_u32(u64 gpu, const char* key, u64* value);
-TDN_API bool tdn_gml_get_memory_info(u64 gpu, u64* size, char* type, char* text_a, char* text_b, int* bus_width);
+TDN_API bool tdn_gml_get_memory_info(u64 gpu, u64* size, char* type, char* text_a, char* text_b,
+                                     int* bus_width);
 TDN_API bool tdn_gml_get_memory_info_v2(u64 gpu, u64* size, u64* available);
 // Total and used memory for AMD (its own figures when it gives them, else the total only), NVIDIA,
 // Intel and Moore Threads cards; false for other vendors.
@@ -111,7 +112,7 @@ TDN_API bool tdn_gml_is_sensor_available(u64 gpu, const char* sensor);
 // The NVML list; every out-pointer required.
 TDN_API bool tdn_nvml_update();
 TDN_API bool tdn_nvml_update_process_utilization(u64 gpu);
-TDN_API bool tdn_nvml_get_num_gpus(int* count);  // loads the plugin
+TDN_API bool tdn_nvml_get_num_gpus(int* count);           // loads the plugin
 TDN_API bool tdn_nvml_gpu_get_name(u64 gpu, char* name);  // no such GPU: true, nothing written
 TDN_API bool tdn_nvml_gpu_get_device_id(u64 gpu, int* vendor, int* device);
 TDN_API bool tdn_nvml_gpu_get_bus_id(u64 gpu, int* bus);

@@ -85,7 +85,8 @@ TEST_F(LuaTest, EntriesPushTheRecordsFieldsWithTheirTypes) {
         {"td_gml.amd_adlx_supported(1)", "integer:1"},
         {"td_gml.get_limiting_policy(0, 6)", "integer:0 string:"},
         {"td_gml.get_limiting_policy(0, 5)", "integer:7 string:boost_sync"},
-        {"td_gml.get_all_limiting_policies(0)", "integer:1 integer:0 integer:0 integer:0 integer:0 integer:7"},
+        {"td_gml.get_all_limiting_policies(0)",
+         "integer:1 integer:0 integer:0 integer:0 integer:0 integer:7"},
         {"td_gml.get_utilization_nv(7)", "integer:-1 integer:-1"},
         {"td_gml.get_utilization_nv(0)", "integer:97 integer:40"},
         {"td_gml.get_gpu_tdp(1.9)", "integer:450"},  // the integer rule: 1.9 reads 0
@@ -132,7 +133,8 @@ TEST_F(LuaTest, EntriesPushTheRecordsFieldsWithTheirTypes) {
         {"td_gml.get_pcie_throughput_nv(0)", "integer:11 integer:22"},
         {"td_gml.get_clocks_throttle_reason_nv(0)", "string:power cap"},
         {"td_gml.get_process_count_nv(0)", "integer:2"},
-        {"td_gml.get_process_info_nv(0, 0)", "integer:4242 integer:5 integer:6 string:bench string:/usr/bin/bench"},
+        {"td_gml.get_process_info_nv(0, 0)",
+         "integer:4242 integer:5 integer:6 string:bench string:/usr/bin/bench"},
         {"td_gml.get_process_info_nv(0, 2)", "integer:0 integer:0 integer:0 string: string:"},
         {"td_gml.get_cpu_name()", "string:Fixture CPU @ 3.2GHz"},
         {"td_gml.get_cpu_mem_size()", "integer:16384"},
@@ -174,17 +176,20 @@ TEST_F(LuaTest, ControlEntriesReachTheirSlots) {
 }
 
 TEST_F(LuaTest, SharedNamesAreOneFunction) {
-    for (const char* pair : {"td_utils.cpu_get_name, td_gml.get_cpu_name", "td_utils.cpu_get_mem_size_mb, td_gml.get_cpu_mem_size",
-                             "td_gml.get_gpu_fullname, td_gml.get_gpu_name", "td_gml.update, td_gpumon.update_dynamic_data",
-                             "td_gml.update_nvml, td_gml.nvml_update",
-                             "td_gml.get_power_limits_watts_nv, td_gml.nvml_get_gpu_power_management_limits",
-                             "td_gml.get_process_info_nv, td_gml.nvml_get_gpu_process_info"})
+    for (const char* pair :
+         {"td_utils.cpu_get_name, td_gml.get_cpu_name",
+          "td_utils.cpu_get_mem_size_mb, td_gml.get_cpu_mem_size",
+          "td_gml.get_gpu_fullname, td_gml.get_gpu_name", "td_gml.update, td_gpumon.update_dynamic_data",
+          "td_gml.update_nvml, td_gml.nvml_update",
+          "td_gml.get_power_limits_watts_nv, td_gml.nvml_get_gpu_power_management_limits",
+          "td_gml.get_process_info_nv, td_gml.nvml_get_gpu_process_info"})
         EXPECT_EQ(eval(L, std::string("return rawequal(") + pair + ")"), "true") << pair;
 }
 
 TEST_F(LuaTest, TheDumpStopsBeforeTheNvmlNames) {
     load();
-    EXPECT_EQ(results(L, "td_gml.nvml_get_gpu_power_management_limits(0)"), "float:450.0 float:150.0 float:600.0");
+    EXPECT_EQ(results(L, "td_gml.nvml_get_gpu_power_management_limits(0)"),
+              "float:450.0 float:150.0 float:600.0");
     std::vector<std::string> lines;
     const int listener = tdc::LogMgr::get().add_listener(
         [&](tdc::LogLevel, std::string_view text) { lines.emplace_back(text); });

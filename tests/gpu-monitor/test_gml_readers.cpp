@@ -33,8 +33,9 @@ TEST_F(ReaderTest, VramUsageFollowsTheVendor) {
     };
     const Case cases[] = {
         {FixtureCards::kNvidia, true, 8192, 2192},
-        {FixtureCards::kAmd, true, 24560, static_cast<u64>(-5)},  // its own figures, the used one sign-extended
-        {FixtureCards::kAmdPlain, true, 2048, kUntouched},         // no own figures: the total only
+        {FixtureCards::kAmd, true, 24560,
+         static_cast<u64>(-5)},                             // its own figures, the used one sign-extended
+        {FixtureCards::kAmdPlain, true, 2048, kUntouched},  // no own figures: the total only
         {FixtureCards::kOther, false, kUntouched, kUntouched},
     };
     for (const Case& c : cases) {
@@ -292,8 +293,9 @@ TEST_F(ReaderTest, SensorNames) {
         const char* name;
         bool available;
     };
-    const Case cases[] = {{"core_temperature", true}, {"power", true},         {"fan_speed", false},
-                          {"core_usage", false},      {"POWER", false},        {"", false},
+    const Case cases[] = {{"core_temperature", true}, {"power", true},
+                          {"fan_speed", false},       {"core_usage", false},
+                          {"POWER", false},           {"", false},
                           {nullptr, false},           {"core_hotspot_temperature", false}};
     for (const Case& c : cases)
         EXPECT_EQ(tdn_gml_is_sensor_available(0, c.name), c.available) << (c.name ? c.name : "null");
@@ -317,8 +319,10 @@ TEST_F(ReaderTest, BadInputAnswersFalseWithATraceAndCallsNothing) {
         {"tdn_gml_get_gpu_bus_id", [] { return tdn_gml_get_gpu_bus_id(0, nullptr); }},
         {"tdn_gml_get_gpu_tdp", [] { return tdn_gml_get_gpu_tdp(0, nullptr); }},
         {"tdn_gml_get_gpu_driver", [] { return tdn_gml_get_gpu_driver(0, nullptr); }},
-        {"tdn_gml_get_gpu_name_from_device_id", [] { return tdn_gml_get_gpu_name_from_device_id(nullptr, 1, 2, 3); }},
-        {"tdn_gml_amd_rdna_get_power", [] { return tdn_gml_amd_rdna_get_power(1, &g_float, &g_float, nullptr); }},
+        {"tdn_gml_get_gpu_name_from_device_id",
+         [] { return tdn_gml_get_gpu_name_from_device_id(nullptr, 1, 2, 3); }},
+        {"tdn_gml_amd_rdna_get_power",
+         [] { return tdn_gml_amd_rdna_get_power(1, &g_float, &g_float, nullptr); }},
         {"tdn_nvml_gpu_get_utilization", [] { return tdn_nvml_gpu_get_utilization(0, &g_u32, nullptr); }},
         {"tdn_nvml_gpu_get_process_info",
          [] { return tdn_nvml_gpu_get_process_info(0, 0, &g_u32, g_text, nullptr, &g_u32, &g_u32); }},

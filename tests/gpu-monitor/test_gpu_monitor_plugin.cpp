@@ -81,7 +81,8 @@ TEST_F(RealTest, CpuMemoryAndOsAreWhatTheSystemSays) {
     ASSERT_TRUE(tdn_gml_get_os_name(os));
     const std::string pretty = first_value("/etc/os-release", "PRETTY_NAME");
     ASSERT_FALSE(pretty.empty());
-    EXPECT_EQ(std::string(os).rfind(pretty + ", " + output_of("uname -s") + " " + output_of("uname -r"), 0), 0u)
+    EXPECT_EQ(std::string(os).rfind(pretty + ", " + output_of("uname -s") + " " + output_of("uname -r"), 0),
+              0u)
         << os;
 }
 
@@ -175,7 +176,8 @@ TEST_F(CardTree, PciCardsWithTheirIdentifiersAndSensors) {
     EXPECT_EQ(amd.fans[0].speed_percent.value, 20.0f);
     EXPECT_EQ(amd.power_value, 50.0f);
     EXPECT_EQ(amd.power.value, 25.0f);
-    EXPECT_EQ(std::vector<int>(amd.sensor_available, amd.sensor_available + 5), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int>(amd.sensor_available, amd.sensor_available + 5),
+              (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(amd.nvml_power_mw, tdc::kGpuMonitorNoPower);
 
     const tdc::GpuMonitorGpuData& other = cards[1]->data;

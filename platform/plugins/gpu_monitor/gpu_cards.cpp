@@ -19,7 +19,8 @@ std::string read_line(const fs::path& path) {
     std::ifstream file(path);
     std::string line;
     std::getline(file, line);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     return line;
 }
 
@@ -100,7 +101,8 @@ std::unique_ptr<Card> read_card(const fs::path& device) {
     std::string name = read_line(device / "product_name");
     if (name.empty()) {
         char text[32];
-        std::snprintf(text, sizeof text, "PCI %04llx:%04llx", static_cast<unsigned long long>(d.vendor_id & 0xFFFF),
+        std::snprintf(text, sizeof text, "PCI %04llx:%04llx",
+                      static_cast<unsigned long long>(d.vendor_id & 0xFFFF),
                       static_cast<unsigned long long>(d.device_id & 0xFFFF));
         name = text;
     }
@@ -184,7 +186,8 @@ Readings read_sensors(const SensorFiles& files) {
         tdc::GpuMonitorFan fan{};
         fan.speed_rpm.value = static_cast<float>(v);
         long long pwm = 0;
-        if (read_number(hwmon / ("pwm" + n), &pwm)) fan.speed_percent.value = static_cast<float>(pwm) * 100.0f / 255.0f;
+        if (read_number(hwmon / ("pwm" + n), &pwm))
+            fan.speed_percent.value = static_cast<float>(pwm) * 100.0f / 255.0f;
         r.fans.push_back(fan);
     }
     if (read_number(hwmon / "power1_average", &v) || read_number(hwmon / "power1_input", &v)) {
@@ -212,7 +215,8 @@ void apply_readings(Card& card, const Readings& r) {
     d.power_value = r.power_watts;
     d.power_value_v2 = r.power_watts;
     d.power_limit = r.power_cap_watts;
-    if (r.has_vram_used && d.memory_size >= r.vram_used_mb) d.memory_available = d.memory_size - r.vram_used_mb;
+    if (r.has_vram_used && d.memory_size >= r.vram_used_mb)
+        d.memory_available = d.memory_size - r.vram_used_mb;
     card.fans = r.fans;
     d.fans = card.fans.empty() ? nullptr : card.fans.data();
     d.fan_count = card.fans.size();

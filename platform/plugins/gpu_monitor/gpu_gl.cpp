@@ -33,7 +33,8 @@ const Functions* entry_points() {
     void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD);
     if (!egl) return nullptr;
     auto get_proc = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(egl, "eglGetProcAddress"));
-    functions.GetCurrentContext = reinterpret_cast<PFNEGLGETCURRENTCONTEXTPROC>(dlsym(egl, "eglGetCurrentContext"));
+    functions.GetCurrentContext =
+        reinterpret_cast<PFNEGLGETCURRENTCONTEXTPROC>(dlsym(egl, "eglGetCurrentContext"));
     if (!get_proc || !functions.GetCurrentContext) {
         dlclose(egl);
         return nullptr;
@@ -129,8 +130,7 @@ void capability(const char* name, int* a, int* b, int* c, int* d) {
         GLint values[4] = {};
         int count = 1;
         // Errors left from before are not this query's.
-        for (int i = 0; f->GetError && i < 16 && f->GetError() != GL_NO_ERROR; ++i) {
-        }
+        for (int i = 0; f->GetError && i < 16 && f->GetError() != GL_NO_ERROR; ++i) {}
         switch (cap.kind) {
             case Kind::single:
                 f->GetIntegerv(cap.value, values);

@@ -103,7 +103,8 @@ public:
 
 private:
     void apply(const std::vector<Readings>& readings) {
-        for (size_t i = 0; i < cards_.size() && i < readings.size(); ++i) apply_readings(*cards_[i], readings[i]);
+        for (size_t i = 0; i < cards_.size() && i < readings.size(); ++i)
+            apply_readings(*cards_[i], readings[i]);
     }
     // Under lock_.
     void take_snapshot() {
@@ -157,4 +158,3 @@ private:
 };
 
 }  // namespace gpu_monitor
-

@@ -63,8 +63,9 @@ class CardTreeTest : public gpumon_test::EngineTest {
 protected:
     void SetUp() override {
         gpumon_test::EngineTest::SetUp();
-        tdc::PluginFiles::add("GpuMonitor.so",
-                              [this]() -> tdc::Plugin* { return new gpu_monitor::SoftwareMonitor(files.root.string()); });
+        tdc::PluginFiles::add("GpuMonitor.so", [this]() -> tdc::Plugin* {
+            return new gpu_monitor::SoftwareMonitor(files.root.string());
+        });
         ASSERT_TRUE(engine.register_plugin_filename("GpuMonitor", "GpuMonitor.so"));
     }
     gpumon_test::CardTreeFiles files;
@@ -74,7 +75,8 @@ TEST_F(CardTreeTest, TheThreadsSamplesReachTheRecordsWhileTheyAreRead) {
     u64 count = 0;
     ASSERT_TRUE(tdn_gml_get_num_gpus(&count));
     ASSERT_EQ(count, 2u);
-    const gpumon_test::fs::path hwmon = files.root / "devices" / "pci0000:00" / "0000:03:00.0" / "hwmon" / "hwmon4";
+    const gpumon_test::fs::path hwmon =
+        files.root / "devices" / "pci0000:00" / "0000:03:00.0" / "hwmon" / "hwmon4";
     ASSERT_TRUE(tdn_gml_start_update_thread(10));
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     bool sampled = false;
