@@ -4,6 +4,7 @@
 
 #include "tdn/gml.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "api/hardware/gml_access.h"

@@ -47,13 +47,18 @@ TEST_F(RealTest, ReadingsWhileTheUpdateThreadSamplesEveryTenMilliseconds) {
     EXPECT_FALSE(tdn_gml_stop_update_thread());
 }
 
-TEST_F(RealTest, KillingThePluginWhileItsThreadRunsJoinsIt) {
+// Kills the plugin while its thread samples: the kill joins the thread, and nothing is loaded.
+void kill_while_sampling(tdn::AppEngine& engine) {
     read_everything();
     ASSERT_TRUE(tdn_gml_start_update_thread(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     read_everything();
     engine.gpumon_kill_plugin();
     EXPECT_FALSE(tdn_gml_update());
+}
+
+TEST_F(RealTest, KillingThePluginWhileItsThreadRunsJoinsIt) {
+    kill_while_sampling(engine);
     // Loaded again, it starts without a thread.
     read_everything();
     EXPECT_FALSE(tdn_gml_stop_update_thread());
@@ -95,13 +100,6 @@ TEST_F(CardTreeTest, TheThreadsSamplesReachTheRecordsWhileTheyAreRead) {
     EXPECT_TRUE(sampled);
 }
 
-TEST_F(CardTreeTest, KillingThePluginWhileItsThreadSamplesJoinsIt) {
-    read_everything();
-    ASSERT_TRUE(tdn_gml_start_update_thread(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    read_everything();
-    engine.gpumon_kill_plugin();
-    EXPECT_FALSE(tdn_gml_update());
-}
+TEST_F(CardTreeTest, KillingThePluginWhileItsThreadSamplesJoinsIt) { kill_while_sampling(engine); }
 
 }  // namespace
