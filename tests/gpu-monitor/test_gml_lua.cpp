@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,33 @@ TEST_F(LuaTest, BeforeALoadingEntryTheReadingEntriesPushTheirDefaults) {
     EXPECT_EQ(results(L, "td_gml.get_num_gpus()"), "integer:4");
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(results(L, "td_gml.get_gpu_tdp(0)"), "integer:450");
+}
+
+TEST_F(LuaTest, OnlyTheSevenLoadingEntriesLoadThePlugin) {
+    const std::set<std::string> loading = {
+        "get_num_gpus",          "nvml_get_num_gpus",      "get_cpu_name", "get_cpu_mem_size",
+        "get_cpu_logical_cores", "get_cpu_physical_cores", "get_os_name"};
+    std::istringstream names(eval(L,
+                                  "local t = {} for k in pairs(td_gml) do t[#t + 1] = k end table.sort(t) "
+                                  "return table.concat(t, ' ')"));
+    int entries = 0, loaded = 0;
+    for (std::string name; names >> name;) {
+        ++entries;
+        engine.plugins_unload_all();
+        tdc::Journal::get().clear();
+        const int before = loads;
+        EXPECT_EQ(tdn::test::run(L, "td_gml." + name + "(0, 0, 0)"), "") << name;
+        if (loading.count(name)) {
+            ++loaded;
+            EXPECT_EQ(loads, before + 1) << name;
+        } else {
+            EXPECT_EQ(loads, before) << name;
+            EXPECT_TRUE(calls().empty()) << name;
+        }
+    }
+    // Every name of the table, the marker among them.
+    EXPECT_EQ(entries, 107);
+    EXPECT_EQ(loaded, 7);
 }
 
 TEST_F(LuaTest, EntriesPushTheRecordsFieldsWithTheirTypes) {
