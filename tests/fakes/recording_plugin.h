@@ -4,7 +4,8 @@
 // the elements the table gives, copied at the time of the call ("{1,2}"; a record as its bytes in
 // hex, "bytes:0a00..."), or "null". A test
 // scripts what the fake answers: results (ids included) in order, values written into output
-// pointers, pointer results from storage the test owns, and failures (0, false or null, nothing
+// pointers, pointer results from storage the test owns (one for every call, or one per value of
+// the call's first argument, such as a record per index), and failures (0, false or null, nothing
 // written). One script drives every plugin made from it, in process (tdc::PluginFiles) or from a
 // plugin file built with tdn_fake_plugin (FakePluginFile below).
 //
