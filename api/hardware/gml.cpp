@@ -121,7 +121,7 @@ bool tdn_gml_update_v2() {
     return true;
 }
 
-bool tdn_gml_update_nvml() { return tdn_nvml_update(); }
+bool tdn_gml_update_nvml() { return nvml_update(); }
 
 bool tdn_gml_reset_gpus_sensors() {
     tdc::GpuMonitor* p = cached();

@@ -32,6 +32,9 @@ const tdc::GpuMonitorGpuData* nvml_record(u64 gpu, const CallSite& site = CallSi
 // The same for a plugin already in hand.
 const tdc::GpuMonitorGpuData* record_of(tdc::GpuMonitor* p, u64 gpu, const CallSite& site);
 
+// Refreshes the NVML list; false without a plugin.
+bool nvml_update(const CallSite& site = CallSite::current());
+
 // A required out-pointer; a null one is traced.
 inline bool has_out(const void* out, const char* what, const CallSite& site = CallSite::current()) {
     return out || fail_at(site, "no out-pointer for the %s", what);

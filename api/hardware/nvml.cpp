@@ -13,12 +13,14 @@ float watts(float milliwatts) { return milliwatts / 1000.0f; }
 
 }  // namespace
 
-bool tdn_nvml_update() {
-    tdc::GpuMonitor* p = cached();
+bool tdn::gml::nvml_update(const CallSite& site) {
+    tdc::GpuMonitor* p = cached(site);
     if (!p) return false;
     p->nvml_update();
     return true;
 }
+
+bool tdn_nvml_update() { return nvml_update(); }
 
 bool tdn_nvml_update_process_utilization(u64 gpu) {
     tdc::GpuMonitor* p = cached();
