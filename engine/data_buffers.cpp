@@ -3,17 +3,57 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/failure_trace.h"
 #include "engine/kernel.h"
+#include "tdc/file_utils.h"
+#include "tdc/zip.h"
 
 namespace tdn {
 
+namespace {
+
+void release_data(void* data, tdc::u32 kind) {
+    switch (kind) {
+        case DATA_BUFFER_FILE:
+            tdc::utils::file_content_free(data);
+            break;
+        case DATA_BUFFER_ZIP:
+            tdc::utils::zip_free(data);
+            break;
+        default:
+            std::free(data);
+            break;
+    }
+}
+
+}  // namespace
+
 void DataBufferFree::operator()(DataBufferRecord* record) const {
-    std::free(record->data);  // both kinds come from malloc
+    release_data(record->data, record->kind);
     delete record;
 }
 
 DataBufferRecord* kernel_buffer_create(Kernel* kernel) {
     return kernel ? kernel->data_buffers.add(DataBufferList::Owned(new DataBufferRecord)) : nullptr;
+}
+
+bool data_buffer_add(Kernel* kernel, void* data, tdc::u64 size, DATA_BUFFER_KIND kind) {
+    if (!data) return false;
+    if (!kernel) {
+        release_data(data, kind);
+        return TDN_FAIL("no engine to keep a data buffer of %llu bytes",
+                        static_cast<unsigned long long>(size));
+    }
+    DataBufferList::Owned record(new DataBufferRecord{data, size, kind});
+    kernel->data_buffers.add(std::move(record));
+    return true;
+}
+
+bool data_buffer_kill(Kernel* kernel, const void* address) {
+    if (!kernel || !address) return false;
+    DataBufferList::Owned gone =
+        kernel->data_buffers.take_first_if([&](const DataBufferRecord& r) { return r.data == address; });
+    return gone != nullptr;  // released here, outside the list's lock
 }
 
 DataBufferList* kernel_data_buffers(Kernel* kernel) { return kernel ? &kernel->data_buffers : nullptr; }

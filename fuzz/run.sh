@@ -3,7 +3,7 @@
 # "fuzz" preset, in build/fuzz) and runs one of them. Usage: fuzz/run.sh [seconds] [harness]
 # [libFuzzer options...] (defaults: 600 scene_xml). Harnesses: scene_xml, scene_binary, wren,
 # lua_utf8, smolv, font_truetype (seeded with DejaVu Sans and the built-in faces' files, inputs up to
-# 1 MiB), font_charset. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
+# 1 MiB), font_charset, ini. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
 # A file fuzz/<harness>.dict is given as the harness's dictionary.
 #
 # fuzz/run.sh replay [harness...] builds the whole tree in that configuration instead (the tests and
@@ -12,7 +12,7 @@
 # not build or an input crashes; CI runs it. With TDN_PRUNE_BUILDS=1 the build folder goes after.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-harnesses=(scene_xml scene_binary wren lua_utf8 smolv font_truetype font_charset)
+harnesses=(scene_xml scene_binary wren lua_utf8 smolv font_truetype font_charset ini)
 known() {
     local h
     for h in "${harnesses[@]}"; do [[ "$1" == "$h" ]] && return 0; done

@@ -162,7 +162,7 @@ TEST_F(FontLuaTest, TheDataRangeReaderHoldsEveryRangeToALiveBuffer) {
     ASSERT_NE(buffer, nullptr);
     buffer->size = 64;
     buffer->data = std::calloc(64, 1);
-    buffer->kind = tdn::DATA_BUFFER_KIND_ALLOCATED;
+    buffer->kind = tdn::DATA_BUFFER_PLAIN;
     const auto* base = static_cast<const tdc::u8*>(buffer->data);
     struct Row {
         const char* what;
@@ -245,7 +245,7 @@ TEST_F(FontLuaTest, CreateFromBufferReadsOnlyWhatLiesInABuffer) {
     tdn::DataBufferRecord* buffer = tdn::kernel_buffer_create(&kernel());
     buffer->size = face.size();
     buffer->data = std::malloc(face.size());
-    buffer->kind = tdn::DATA_BUFFER_KIND_ALLOCATED;
+    buffer->kind = tdn::DATA_BUFFER_PLAIN;
     std::memcpy(buffer->data, face.data(), face.size());
     lua_State* L = lua_.get();
     lua_pushlightuserdata(L, buffer->data);

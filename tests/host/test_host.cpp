@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     EXPECT_NE(r.out.find("Plugin files registered at start-up"), std::string::npos);
     EXPECT_NE(r.out.find("tordane_Box2D.so"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("tordane_Bullet3.so"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tordane_FleX.so"), std::string::npos) << r.out;
 }
 
 TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
@@ -83,6 +85,15 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     const std::vector<Probe> gui_layout = {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
                                            {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
                                            {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
+    // The vector-graphics demo's widget window (its body and title bar), the clear colour above it,
+    // its own gradient panel and its star's centre, the same on both renderers.
+    const std::vector<Probe> vector_graphics = {{200.0 / 1279, 400.0 / 719, {28, 30, 36, 255}},
+                                                {100.0 / 1279, 64.0 / 719, {47, 85, 141, 255}},
+                                                {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
+                                                {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
+                                                {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
+    const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
+                                            {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -101,6 +112,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
          256,
          256,
          {{0.5, 0.5, {255, 230, 51, 255}}, {0.8, 0.5, {51, 102, 255, 255}}, {0.2, 0.2, {0, 0, 26, 255}}}},
+        // The clear colour that INIT left in a data buffer.
+        {demo("data_files.xml"),
+         320,
+         240,
+         {{0.5, 0.5, {51, 102, 153, 255}}, {0.0, 0.0, {51, 102, 153, 255}}}},
         // The colour two script threads left in a shared variable, which INIT waited for.
         {demo("script_threads.xml"),
          320,
@@ -115,10 +131,17 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // Vector graphics composited over the frame, on both renderers.
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3"},
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The GPU information demo's clear colour after its INIT script read the machine.
         {demo("gpu_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The widgets' settings panel: its body below its widgets, and the clear colour its colour
+        // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
@@ -164,6 +187,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.3268, 0.4, {13, 13, 31, 255}},
           {0.7165, 0.3, {13, 13, 31, 255}}},
          "240"},
+        // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
+        // the lowest layer's points), none inside the sphere or where the block started, the
+        // background under the plane.
+        {demo("flex_particles.xml"),
+         256,
+         256,
+         {{0.25, 0.875, {230, 128, 26, 255}},
+          {0.4, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.875, {230, 128, 26, 255}},
+          {0.6, 0.875, {230, 128, 26, 255}},
+          {0.7, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.775, {13, 13, 31, 255}},
+          {0.5, 0.3, {13, 13, 31, 255}},
+          {0.5, 0.45, {13, 13, 31, 255}},
+          {0.25, 0.7, {13, 13, 31, 255}},
+          {0.5, 0.95, {13, 13, 31, 255}}},
+         "300"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.
@@ -520,6 +560,28 @@ TEST_F(HostTest, TheDefaultDemoRunsOnVulkanAndReportsGlslangsError) {
     EXPECT_NE(all.find("GPU program color_prog - Pixel shader error: "), std::string::npos) << all;
     EXPECT_NE(all.find("Desktop shaders for Vulkan SPIR-V require version 140 or higher"), std::string::npos)
         << all;
+}
+
+// The data-files demo's INIT: the scene file's digest (as sha256sum gives it) in the scripting log,
+// and its hex dump under build/ (here the test's own build/ beside the run).
+TEST_F(HostTest, TheDataFilesDemoPrintsTheScenesDigestAndDumpsIt) {
+    const std::string scene = demo("data_files.xml");
+    std::FILE* pipe = ::popen(("sha256sum " + quoted(scene)).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char digest[65] = {};
+    ASSERT_EQ(std::fread(digest, 1, 64, pipe), 64u);
+    ::pclose(pipe);
+    fs::create_directories(dir_ / "build");
+    const Result r = run({"--frames", "1", "--log-dir", "logs", scene});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = read_text(dir_ / "logs" / "tordane_scripting.log");
+    EXPECT_NE(printed.find(std::string("sha256 of data_files.xml: ") + digest), std::string::npos) << printed;
+    const std::string dump = read_text(dir_ / "build" / "data_files_dump.txt");
+    EXPECT_EQ(dump.rfind("\n" + std::to_string(fs::file_size(scene)) + " BYTES\n", 0), 0u)
+        << dump.substr(0, 40);
+    EXPECT_NE(printed.find("hex dump: build/data_files_dump.txt, " + std::to_string(dump.size()) + " bytes"),
+              std::string::npos)
+        << printed;
 }
 
 // The Vulkan information demo lists the device through td_vk.

@@ -154,7 +154,7 @@ TEST_F(KernelTest, DataBuffersAreZeroedAndFreedAtStop) {
     EXPECT_EQ(d->size, 0u);
     d->data = std::malloc(64);
     d->size = 64;
-    d->kind = tdn::DATA_BUFFER_KIND_ALLOCATED;
+    d->kind = tdn::DATA_BUFFER_PLAIN;
     EXPECT_EQ(kernel().data_buffers.size(), 1u);
     engine.core3d_stop();
     EXPECT_TRUE(kernel().data_buffers.empty());  // and AddressSanitizer sees no leak

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "api/ui/fonts/lua_font.h"
-#include "engine/data_buffers.h"
 #include "engine/engine_state.h"
 #include "engine/failure_trace.h"
 #include "scripting/lua/binding.h"
+#include "scripting/lua/data_range.h"
 #include "scripting/lua_td_libs.h"
 #include "tdc/text.h"
 #include "tdn/font.h"
@@ -98,24 +98,14 @@ int l_create_from_buffer(lua_State* L) {
         return pushed_id(L, false, 0);
     }
     const u64 width = static_cast<u64>(count);
-    const void* address = arg_data_range(L, 1, 0, width, kEntry);
-    if (!address) return pushed_id(L, false, 0);
     std::vector<unsigned char> copy;
-    if (lua_type(L, 1) == LUA_TLIGHTUSERDATA) {
-        const bool copied =
-            tdn::data_buffer_with_range(tdn::engine_kernel(), address, 0, width,
-                                        [&](const u8* bytes) { copy.assign(bytes, bytes + width); });
-        if (!copied) {
-            TDN_FAIL_AS(kEntry, "the data buffer went before its bytes were read");
-            return pushed_id(L, false, 0);
-        }
-        address = copy.data();
-    }
+    if (!with_data_range(L, 1, 0, width, kEntry, [&](u8* bytes) { copy.assign(bytes, bytes + width); }))
+        return pushed_id(L, false, 0);
     int id = 0;
     const bool ok = tdn_utils_stbtt_font_load_from_buffer(
-        0, &id, static_cast<unsigned char*>(const_cast<void*>(address)), width, arg_float(L, 3),
-        static_cast<unsigned long long>(arg_int(L, 4)), static_cast<unsigned long long>(arg_int(L, 5)),
-        static_cast<unsigned long long>(arg_int(L, 6)), static_cast<unsigned long long>(arg_int(L, 7)));
+        0, &id, copy.data(), width, arg_float(L, 3), static_cast<unsigned long long>(arg_int(L, 4)),
+        static_cast<unsigned long long>(arg_int(L, 5)), static_cast<unsigned long long>(arg_int(L, 6)),
+        static_cast<unsigned long long>(arg_int(L, 7)));
     return pushed_id(L, ok, id);
 }
 

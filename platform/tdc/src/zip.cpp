@@ -279,4 +279,33 @@ void memory_zip_close_all() {
     z.zips.clear();
 }
 
+namespace {
+
+struct CipherKey {
+    std::mutex mutex;
+    std::string bytes;
+};
+
+CipherKey& cipher_key() {
+    static CipherKey key;
+    return key;
+}
+
+}  // namespace
+
+void zip_set_decypher_key(const u8* key, u32 length) {
+    CipherKey& k = cipher_key();
+    std::lock_guard<std::mutex> guard(k.mutex);
+    if (!key || length == 0)
+        k.bytes.clear();
+    else
+        k.bytes.assign(reinterpret_cast<const char*>(key), length);
+}
+
+std::string zip_get_decypher_key() {
+    CipherKey& k = cipher_key();
+    std::lock_guard<std::mutex> guard(k.mutex);
+    return k.bytes;
+}
+
 }  // namespace tdc::utils

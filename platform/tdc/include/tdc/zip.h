@@ -12,6 +12,7 @@
 // size), freed with zip_free. Every function may be called from any thread.
 
 #include <memory>
+#include <string>
 
 #include "tdc/types.h"
 
@@ -48,5 +49,13 @@ u8* memory_zip_extract(u32 id, const char* entry, u64* size);
 // False for an id that is not registered. An extraction under way keeps its archive until it ends.
 bool memory_zip_close(u32 id);
 void memory_zip_close_all();
+
+// The key of the utilities' byte cipher (tdc/cipher.h) that the zip layer keeps for its callers, a
+// copy held process-wide under a lock of its own. No read applies it: entries read as they are
+// stored, and entries that the zip container itself enciphers stay refused. A null key or a length
+// of 0 clears it.
+void zip_set_decypher_key(const u8* key, u32 length);
+// A copy of the key held; empty when none is.
+std::string zip_get_decypher_key();
 
 }  // namespace tdc::utils
