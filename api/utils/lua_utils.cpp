@@ -63,10 +63,10 @@ int is_64bit() { return sizeof(void*) == 8 ? 1 : 0; }
 const tdn::lua::LibEntry entries[] = {
     {"clipboard_get_text", neutral<"si">},
     {"clipboard_set_text", neutral<"i">},
-    {"cpu_get_mem_available_size_mb", neutral<"i">},
+    {"cpu_get_mem_available_size_mb", tdn::lua_gml::l_get_cpu_mem_available_size_mb},
     {"cpu_get_mem_size_mb", tdn::lua_gml::l_get_cpu_mem_size},
     {"cpu_get_name", tdn::lua_gml::l_get_cpu_name},
-    {"cpu_get_speed_mhz", neutral<"i">},
+    {"cpu_get_speed_mhz", tdn::lua_gml::l_get_cpu_speed_mhz},
     {"cpu_usage_cleanup", entry<tdn_utils_cpu_usage_cleanup>},
     {"cpu_usage_get_core_count", answer<tdn_utils_cpu_usage_get_core_count>},
     {"cpu_usage_get_physical_core_count", answer<tdn_utils_cpu_usage_get_physical_core_count>},

@@ -136,6 +136,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The GPU information demo's clear colour after its INIT script read the machine.
+        {demo("gpu_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The widgets' settings panel: its body below its widgets, and the clear colour its colour
         // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
