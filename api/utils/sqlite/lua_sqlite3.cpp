@@ -82,7 +82,9 @@ int db_get_errstr(lua_State* L) { return push_text_or_nil(L, db::get_errstr(arg_
 template <bool V2>
 int column_get_text1024(lua_State* L) {
     const Args<V2> a{L};
-    char text[1024] = {};
+    // Only the terminator needs to be there: the text is pushed up to its first zero byte.
+    char text[1024];
+    text[0] = '\0';
     const bool got = column_text(a, arg_i32(L, a.at(2)), text, sizeof(text));
     lua_pushstring(L, text);
     push_bool(L, got);
