@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data-files/data_files_fixture.h"
+#include "lua-libs/lua_results.h"
 
 namespace sqlite_test {
 
@@ -17,17 +18,7 @@ class SqliteTest : public data_files_test::DataFilesTest {
 protected:
     void SetUp() override {
         DataFilesTest::SetUp();
-        // Several results as one text: shown(1, 'a', nil) is "integer:1 string:a nil:nil".
-        ASSERT_EQ(run(R"(
-            function shown(...)
-              local t = {}
-              for i = 1, select('#', ...) do
-                local v = select(i, ...)
-                t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
-              end
-              return table.concat(t, " ")
-            end)"),
-                  "");
+        ASSERT_EQ(run(tdn::test::kShownFunction), "");  // shown(...) gives several results as one text
     }
     // What the sqlite3 tool prints for the SQL on the database file (its last line end dropped).
     std::string tool(const std::string& file, const std::string& sql) {

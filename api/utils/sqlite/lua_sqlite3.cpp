@@ -109,25 +109,21 @@ int column_get_text(lua_State* L) {
     return 2;
 }
 
-template <bool V2>
-int column_get_int(lua_State* L) {
+// A number of the current row, and 1 or 0: the first getter for the first model, the second for
+// the second.
+template <bool V2, class T, bool (*First)(i32, i32, T*), bool (*Second)(i32, i32, i32, T*)>
+int column_get_number(lua_State* L) {
     const Args<V2> a{L};
     const i32 column = arg_i32(L, a.at(2));
-    i32 value = 0;
-    const bool got = V2 ? db::column_get_int_v2(a.id(), a.stmt(), column, &value)
-                        : db::column_get_int(a.id(), column, &value);
+    T value = 0;
+    const bool got = V2 ? Second(a.id(), a.stmt(), column, &value) : First(a.id(), column, &value);
     return push_values(L, value, got);
 }
-
 template <bool V2>
-int column_get_double(lua_State* L) {
-    const Args<V2> a{L};
-    const i32 column = arg_i32(L, a.at(2));
-    f64 value = 0;
-    const bool got = V2 ? db::column_get_double_v2(a.id(), a.stmt(), column, &value)
-                        : db::column_get_double(a.id(), column, &value);
-    return push_values(L, value, got);
-}
+constexpr auto column_get_int = column_get_number<V2, i32, db::column_get_int, db::column_get_int_v2>;
+template <bool V2>
+constexpr auto column_get_double =
+    column_get_number<V2, f64, db::column_get_double, db::column_get_double_v2>;
 
 // The blob's address (SQLite's memory, not copied) and size; a null address and 0 for none.
 template <bool V2>
