@@ -125,17 +125,24 @@ template <bool V2>
 constexpr auto column_get_double =
     column_get_number<V2, f64, db::column_get_double, db::column_get_double_v2>;
 
-// The blob's address (SQLite's memory, not copied) and size; a null address and 0 for none.
+// The blob of the column named by the entry's arguments, through the exports (which trace a
+// missing one); a null address and 0 for none.
+template <bool V2>
+unsigned char* column_blob(const Args<V2>& a, unsigned long long* size) {
+    const i32 column = arg_i32(a.L, a.at(2));
+    unsigned char* blob = nullptr;
+    const bool got = V2 ? tdn_sqlite3_db_column_get_blob_v2(a.id(), a.stmt(), column, &blob, size)
+                        : tdn_sqlite3_db_column_get_blob(a.id(), column, &blob, size);
+    if (got && blob) return blob;
+    *size = 0;
+    return nullptr;
+}
+
+// The blob's address (SQLite's memory, not copied) and size.
 template <bool V2>
 int column_get_blob(lua_State* L) {
-    const Args<V2> a{L};
-    const i32 column = arg_i32(L, a.at(2));
-    unsigned char* blob = nullptr;
     unsigned long long size = 0;
-    const bool got = V2 ? tdn_sqlite3_db_column_get_blob_v2(a.id(), a.stmt(), column, &blob, &size)
-                        : tdn_sqlite3_db_column_get_blob(a.id(), column, &blob, &size);
-    if (!got) blob = nullptr, size = 0;
-    lua_pushlightuserdata(L, blob);
+    lua_pushlightuserdata(L, column_blob(Args<V2>{L}, &size));
     push_int(L, static_cast<i64>(size));
     return 2;
 }
@@ -143,15 +150,9 @@ int column_get_blob(lua_State* L) {
 // The blob as a text, up to its first zero byte; the empty text for none.
 template <bool V2>
 int column_blob_to_string(lua_State* L) {
-    const Args<V2> a{L};
-    const i32 column = arg_i32(L, a.at(2));
-    unsigned char* blob = nullptr;
     unsigned long long size = 0;
-    const bool got = V2 ? tdn_sqlite3_db_column_get_blob_v2(a.id(), a.stmt(), column, &blob, &size)
-                        : tdn_sqlite3_db_column_get_blob(a.id(), column, &blob, &size);
-    if (!got || !blob) return push_values(L, "");
-    const auto* chars = reinterpret_cast<const char*>(blob);
-    lua_pushlstring(L, chars, strnlen(chars, static_cast<size_t>(size)));
+    const auto* chars = reinterpret_cast<const char*>(column_blob(Args<V2>{L}, &size));
+    lua_pushlstring(L, chars ? chars : "", chars ? strnlen(chars, static_cast<size_t>(size)) : 0);
     return 1;
 }
 
