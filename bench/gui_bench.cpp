@@ -1,6 +1,7 @@
 // The GUI: a frame of the toolkit's demo window through td_imgui (Lua frame_begin,
 // show_demo_window, frame_end on an engine window of the recording renderer) beside the same three
-// ImGui calls made directly on a context of its own; and that frame's draw data drawn through the
+// ImGui calls made directly on a context of its own; a window of 200 widgets made through td_imgui
+// from Lua beside the same widgets made by ImGui directly; and the demo frame's draw data drawn through the
 // OpenGL renderer's overlay draw beside the package's own OpenGL 3 backend drawing the same
 // ImDrawData in the same EGL context; and the same draw data through the Vulkan renderer's overlay
 // draw (lavapipe) beside the same geometry recorded directly into the frame's command buffer: one
@@ -64,7 +65,9 @@ void demo_frame_direct(benchmark::State& state) {
     ImGui::DestroyContext(c);
 }
 
-void demo_frame_td_imgui(benchmark::State& state) {
+// Runs `frame` (a Lua chunk, compiled once) in each iteration after `setup`, on a new engine window
+// of the recording renderer with the td_ libraries.
+void lua_frames(benchmark::State& state, const std::string& setup, const std::string& frame) {
     tdn::AppEngine& e = bench::engine();
     e.core3d_stop();
     e.core3d_start();
@@ -75,10 +78,7 @@ void demo_frame_td_imgui(benchmark::State& state) {
     lua_State* L = luaL_newstate();
     lua_host_register_libraries(nullptr, L, false);
     lua_host_register_td_libraries(L, "td_");
-    const char* kFrame =
-        "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() "
-        "td_imgui.frame_end()";
-    if (luaL_dostring(L, "td_imgui.init()") != LUA_OK || luaL_loadstring(L, kFrame) != LUA_OK) {
+    if (luaL_dostring(L, setup.c_str()) != LUA_OK || luaL_loadstring(L, frame.c_str()) != LUA_OK) {
         state.SkipWithError("the GUI did not start");
         lua_close(L);
         return;
@@ -90,6 +90,77 @@ void demo_frame_td_imgui(benchmark::State& state) {
     }
     luaL_dostring(L, "td_imgui.terminate()");
     lua_close(L);
+}
+
+void demo_frame_td_imgui(benchmark::State& state) {
+    lua_frames(state, "td_imgui.init()",
+               "td_imgui.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) td_imgui.show_demo_window() "
+               "td_imgui.frame_end()");
+}
+
+// A window of 200 widgets: 40 each of texts, buttons, check boxes, float sliders and text inputs,
+// with the same labels and values on both sides. From Lua, the labels sit in tables made before the
+// frames, so that the frame times the calls and not the making of texts.
+constexpr int kWidgetRows = 40;
+
+std::string widget_label(const char* kind, int i) { return std::string(kind) + " " + std::to_string(i); }
+
+void widgets_direct(benchmark::State& state) {
+    ImGuiContext* c = direct_context();
+    ImGui::SetCurrentContext(c);
+    std::vector<std::string> labels;
+    for (const char* kind : {"text", "button", "check", "slider", "input"})
+        for (int i = 0; i < kWidgetRows; ++i) labels.push_back(widget_label(kind, i));
+    bool checks[kWidgetRows] = {};
+    float values[kWidgetRows] = {};
+    char texts[kWidgetRows][65] = {};
+    for (int i = 0; i < kWidgetRows; ++i) {
+        values[i] = 0.5f;
+        std::strcpy(texts[i], "edit me");
+    }
+    const auto label = [&](int kind, int i) {
+        return labels[static_cast<size_t>(kind * kWidgetRows + i)].c_str();
+    };
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight), ImGuiCond_Always);
+        ImGui::Begin("widgets", nullptr, 0);
+        for (int i = 0; i < kWidgetRows; ++i) {
+            ImGui::Text("%s", label(0, i));
+            ImGui::Button(label(1, i));
+            ImGui::Checkbox(label(2, i), &checks[i]);
+            ImGui::SliderFloat(label(3, i), &values[i], 0.0f, 1.0f, "%.3f");
+            ImGui::InputText(label(4, i), texts[i], sizeof(texts[i]));
+        }
+        ImGui::End();
+        ImGui::Render();
+        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    }
+    ImGui::DestroyContext(c);
+}
+
+void widgets_td_imgui(benchmark::State& state) {
+    const std::string setup =
+        "td_imgui.init() labels = {} for _, kind in ipairs({'text', 'button', 'check', 'slider', 'input'}) "
+        "do "
+        "local t = {} for i = 0, " +
+        std::to_string(kWidgetRows - 1) +
+        " do t[i + 1] = kind .. ' ' .. i end labels[kind] = t end checks, values, texts = {}, {}, {} "
+        "for i = 1, " +
+        std::to_string(kWidgetRows) + " do checks[i], values[i], texts[i] = 0, 0.5, 'edit me' end";
+    const std::string frame =
+        "local im = td_imgui local text, button, check, slider, input = labels.text, labels.button, "
+        "labels.check, labels.slider, labels.input "
+        "im.frame_begin(1280, 720, 0, 0, false, false, 1 / 60) im.window_begin('widgets', 0, 0, 1280, 720, "
+        "0, 1, 0) "
+        "for i = 1, " +
+        std::to_string(kWidgetRows) +
+        " do im.text(text[i]) im.button(button[i], 0, 0) checks[i] = im.checkbox(check[i], checks[i]) "
+        "values[i] = im.slider_1f(slider[i], values[i], 0, 1, 1) texts[i] = im.input_text(input[i], 64, "
+        "texts[i], 0) "
+        "end im.window_end() im.frame_end()";
+    lua_frames(state, setup, frame);
 }
 
 // The demo window's draw data of a frame of its own, for both draws.
@@ -395,6 +466,8 @@ void draw_direct_vk(benchmark::State& state) {
 
 BENCHMARK(demo_frame_direct)->Name("GuiFrame/direct")->Unit(benchmark::kMicrosecond);
 BENCHMARK(demo_frame_td_imgui)->Name("GuiFrame/td_imgui")->Unit(benchmark::kMicrosecond);
+BENCHMARK(widgets_direct)->Name("GuiWidgets/direct")->Unit(benchmark::kMicrosecond);
+BENCHMARK(widgets_td_imgui)->Name("GuiWidgets/td_imgui")->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_overlay)->Name("GuiDraw/overlay_draw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_imgui_opengl3)->Name("GuiDraw/imgui_opengl3")->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_overlay_vk)->Name("GuiDraw/vk_overlay_draw")->Unit(benchmark::kMicrosecond);

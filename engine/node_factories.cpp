@@ -5,6 +5,7 @@
 #include "engine/kernel.h"
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
+#include "tdc/aux_shapes.h"
 #include "tdc/node.h"
 #include "tdc/resource.h"
 #include "tdc/texture.h"
@@ -94,16 +95,28 @@ RegistryRecord* create_material_record(Kernel* kernel) {
     return register_record(registry, std::move(record));
 }
 
-RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node) {
+RegistryRecord* adopt_node_record(Kernel* kernel, u32 kind, tdc::Renderer* renderer, tdc::Node* node) {
     SceneRegistry* registry = kernel_scene_registry(kernel);
     if (!registry) {
         node->release();
         return nullptr;
     }
-    auto record = std::make_unique<RegistryRecord>(RECORD_KIND_MESH);
+    auto record = std::make_unique<RegistryRecord>(kind);
     record->set_core_node(renderer, node);
     node->release();
     return register_record(registry, std::move(record));
+}
+
+RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node) {
+    return adopt_node_record(kernel, RECORD_KIND_MESH, renderer, node);
+}
+
+RegistryRecord* create_grid_record(Kernel* kernel) {
+    return create_base_with_node<tdc::Grid>(kernel, RECORD_KIND_GRID);
+}
+
+RegistryRecord* create_spline_record(Kernel* kernel) {
+    return create_base_with_node<tdc::MiniSpline>(kernel, RECORD_KIND_SPLINE);
 }
 
 RegistryRecord* create_polyline_record(Kernel* kernel) {
@@ -111,7 +124,8 @@ RegistryRecord* create_polyline_record(Kernel* kernel) {
 }
 
 VertexPoolRecord* create_vertex_pool_record(Kernel* kernel) {
-    return create_with_node<tdc::VertexPool>(kernel_scene_registry(kernel), std::make_unique<VertexPoolRecord>());
+    return create_with_node<tdc::VertexPool>(kernel_scene_registry(kernel),
+                                             std::make_unique<VertexPoolRecord>());
 }
 
 RegistryRecord* create_font_record(Kernel* kernel) {

@@ -31,6 +31,25 @@ RegistryRecord* create_skybox_record(Kernel* kernel);
 // Without a registry the node is released and nothing is created.
 RegistryRecord* adopt_mesh_record(Kernel* kernel, tdc::Renderer* renderer, tdc::Mesh* node);
 
+// A record of `kind` around a core node the caller made (an OwnedNode, whose reference the record
+// takes), attached with the renderer (may be null) and registered in the kernel's scene registry.
+// Without a registry the node is released and nothing is created.
+RegistryRecord* adopt_node_record(Kernel* kernel, u32 kind, tdc::Renderer* renderer, tdc::Node* node);
+
+// The auxiliary box, sphere, circle and line: an object record whose core node is set up by
+// `setup` and built before it enters the registry; no init.
+template <class Shape, class Setup>
+RegistryRecord* create_aux_shape_record(Kernel* kernel, Setup&& setup) {
+    auto* node = new OwnedNode<Shape>;
+    setup(*node);
+    node->build(nullptr);
+    return adopt_node_record(kernel, RECORD_KIND_OBJECT, nullptr, node);
+}
+// A grid (record kind grid) and a keyframe spline (kind spline), initialised with no renderer
+// and no parent.
+RegistryRecord* create_grid_record(Kernel* kernel);
+RegistryRecord* create_spline_record(Kernel* kernel);
+
 // The shape meshes: the core class built with the record's vertex format.
 template <class Shape>
 RegistryRecord* create_shape_mesh_record(Kernel* kernel, tdc::Renderer* renderer, u32 vertex_format) {

@@ -1,12 +1,15 @@
 #include "engine/plugins.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "engine/registry_records.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
 #include "tdc/gpu_monitor.h"
+#include "tdc/imagemagick_plugin.h"
 #include "tdc/kernel.h"
 #include "tdc/resource.h"
 #include "tdn/kmod_script.h"
@@ -52,6 +55,28 @@ constexpr auto kUnloadOrder = [] {
 static_assert(kUnloadOrder.size() == kPluginKindCount);
 
 std::atomic<tdc::Plugin*> g_imagemagick{nullptr};
+// Held by every texture release that calls into the image plugin, and by its unbinding: a plugin is
+// unbound before it is deleted, so no release calls into a plugin (or file) that is gone.
+std::mutex g_imagemagick_release_mutex;
+
+// The texture-release hook while an image plugin is bound: its cleanup of the texture's data.
+void release_through_imagemagick(const void* data) {
+    std::lock_guard lock(g_imagemagick_release_mutex);
+    auto* plugin = dynamic_cast<tdc::ImageMagickPlugin*>(g_imagemagick.load(std::memory_order_acquire));
+    if (plugin) plugin->texture_cleanup(static_cast<tdc::TextureData*>(const_cast<void*>(data)));
+}
+
+void bind_imagemagick(tdc::Plugin* plugin) {
+    std::lock_guard lock(g_imagemagick_release_mutex);
+    g_imagemagick.store(plugin);
+    set_texture_data_release(release_through_imagemagick);
+}
+
+void unbind_imagemagick(tdc::Plugin* plugin) {
+    std::lock_guard lock(g_imagemagick_release_mutex);
+    tdc::Plugin* expected = plugin;
+    if (g_imagemagick.compare_exchange_strong(expected, nullptr)) set_texture_data_release(nullptr);
+}
 
 // Copies the records into the engine's cache when `kernel` is the engine's kernel. Called before a
 // plugin is deleted, so that no getter finds a deleted plugin in the cache.
@@ -64,8 +89,7 @@ void publish_records(Kernel* kernel) {
 void unbind_plugin(Kernel& kernel, tdc::Plugin* plugin) {
     for (PluginRecord& r : kernel.plugins)
         if (r.plugin == plugin) r.plugin = nullptr;
-    tdc::Plugin* expected = plugin;
-    g_imagemagick.compare_exchange_strong(expected, nullptr);
+    unbind_imagemagick(plugin);
 }
 
 // The record the plugin binds to: the empty record of the kind with its type and name.
@@ -76,7 +100,7 @@ PluginRecord* bind_plugin(Kernel& kernel, tdc::Plugin* plugin) {
         PluginRecord& r = kernel.plugins[k.record];
         if (r.plugin) return nullptr;  // the first loaded wins
         r.plugin = plugin;
-        if (k.kind == PluginKind::ImageMagick) g_imagemagick.store(plugin);
+        if (k.kind == PluginKind::ImageMagick) bind_imagemagick(plugin);
         return &r;
     }
     return nullptr;

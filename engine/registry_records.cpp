@@ -55,7 +55,7 @@ void set_texture_data_release(TextureDataRelease release) { g_texture_data_relea
 
 void release_texture_plugin_data(tdc::Texture* texture) {
     TextureDataRelease release = g_texture_data_release.load();
-    if (release && texture) release(texture->get_pixels());
+    if (release && texture) release(texture->get_data_ptr());
 }
 
 RegistryRecord::RegistryRecord(u32 kind_)

@@ -320,8 +320,8 @@ public:
 // (textures, GPU programs, materials) lets go of it too.
 void release_core_node(tdc::Renderer* renderer, tdc::Node* node);
 
-// While an "ImageMagick" plugin is loaded, plugin loading hands in its operation that frees the
-// image data the plugin made for a texture (null otherwise).
+// While an "ImageMagick" plugin is bound, plugin loading hands in its operation that frees what
+// the plugin keeps for a texture's data (tdc::Texture::get_data_ptr); null otherwise.
 using TextureDataRelease = void (*)(const void* data);
 void set_texture_data_release(TextureDataRelease release);
 // Lets the image plugin, when one is loaded, free what it made for the texture.

@@ -16,6 +16,7 @@
 #include "tdc/kernel.h"
 #include "tdc/mesh_shapes.h"
 #include "tdc/node.h"
+#include "tdc/nvg.h"
 #include "tdc/plugin.h"
 #include "tdc/tripod.h"
 #include "tdn/create_window3d_params.h"
@@ -184,11 +185,11 @@ bool Window3d::create(const Window3dCreateArgs& a) {
 
 bool Window3d::destroy() {
     if (tripod_camera) {
-        tripod_camera->release(renderer);
+        tripod_camera->cleanup(renderer);
         tripod_camera.reset();
     }
     if (tripod_object) {
-        tripod_object->release(renderer);
+        tripod_object->cleanup(renderer);
         tripod_object.reset();
     }
     if (registry) {
@@ -200,6 +201,11 @@ bool Window3d::destroy() {
     if (renderer && tdc::imgui::has_context(render_window, renderer)) {
         make_current(true);
         tdc::imgui::destroy_context_of(render_window, renderer);
+    }
+    // So do vector graphics, with their texture.
+    if (renderer && tdc::nvg::has_context(renderer)) {
+        make_current(true);
+        tdc::nvg::terminate(renderer);
     }
     if (renderer) {
         if (gpu) {

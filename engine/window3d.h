@@ -211,6 +211,8 @@ tdc::Renderer* window3d_get_renderer_by_id(u32 id);
 // The renderer at that address when a listed window has it; null otherwise (checked before a
 // script's pointer is used as a renderer).
 tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address);
+// The render window of a listed window at that address; null for any other address.
+tdc::RenderWindow* kernel_listed_render_window(Kernel* kernel, const void* address);
 tdc::RenderWindow* window3d_get_render_window_by_id(u32 id);
 
 // The window list. A window it lists is its own: a kill or the kernel's cleanup frees it.

@@ -133,12 +133,24 @@ tdc::Node* window3d_node(u32 window_id, u32 node_id, u32 type, const CallSite& s
     return kernel_window3d_node(engine_kernel(), window_id, node_id, type, site);
 }
 
-tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address) {
+namespace {
+// The member of a listed window that is at that address.
+template <class T>
+T* kernel_listed(Kernel* kernel, const void* address, T* Window3d::*member) {
     if (!kernel || !kernel->app_data || !address) return nullptr;
     tdc::ThreadLockGuard guard(kernel->app_data->window_list_lock);
     for (Window3d* w : kernel->app_data->windows)
-        if (w && w->renderer == address) return w->renderer;
+        if (w && w->*member == address) return w->*member;
     return nullptr;
+}
+}  // namespace
+
+tdc::Renderer* kernel_listed_renderer(Kernel* kernel, const void* address) {
+    return kernel_listed(kernel, address, &Window3d::renderer);
+}
+
+tdc::RenderWindow* kernel_listed_render_window(Kernel* kernel, const void* address) {
+    return kernel_listed(kernel, address, &Window3d::render_window);
 }
 
 tdc::Renderer* window3d_get_renderer_by_id(u32 id) {

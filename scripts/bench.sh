@@ -98,6 +98,7 @@ def per_record(label, family, small, large, target):
     line(label, seconds(b) / large, seconds(a) / small, target)
 
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
+ratio("ray cast of a 200,000-triangle mesh", "Raycast/object", "Raycast/inline_world", 1.5)
 ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
 ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)
 if have("Frame/render_frame/0"):
@@ -129,9 +130,11 @@ per_record("INIT compile per script, 40k against 1k", "Compile/init_scripts", 10
 ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720", "RendererFrame/opengl_1280x720",
       1.5)
 ratio("GUI demo frame through td_imgui", "GuiFrame/td_imgui", "GuiFrame/direct", 1.2)
+ratio("GUI frame of 200 widgets through td_imgui", "GuiWidgets/td_imgui", "GuiWidgets/direct", 3)
 ratio("GUI demo frame drawn by the overlay (GL)", "GuiDraw/overlay_draw", "GuiDraw/imgui_opengl3", 1.5)
 ratio("GUI demo frame drawn by the overlay (Vulkan)", "GuiDraw/vk_overlay_draw", "GuiDraw/vk_direct", 1.5)
 ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "Text/packed_quads_10000_glyphs", 1.5)
+ratio("vector-graphics frame (1280 x 720) through the layer", "VectorGraphics/layer_frame", "VectorGraphics/bare_cairo", 1.5)
 ratio("SHA-256 of a 256 MiB file against sha256sum", "Digest/file_sha256_v3", "Digest/sha256sum", 1.2)
 ratio("SHA-256 of 64 MiB against EVP_Digest", "Digest/buffer_sha256_v3", "Digest/evp_digest", 1.05)
 ratio("100,000-row query loop through td_sqlite3", "Sqlite/query_td_sqlite3", "Sqlite/query_bare", 4)
@@ -141,6 +144,9 @@ ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
 ratio("Bullet3 frame of 1,000 boxes through the engine", "Bullet3/engine_frame_1000", "Bullet3/bullet_step_1000", 1.1)
 ratio("Bullet3 sync of 1,000 bound meshes", "Bullet3/engine_sync_1000", "Bullet3/direct_set_transform_1000", 1.3)
+ratio("FleX step of 10,000 fluid particles through the engine", "FleX/engine_update_10000", "FleX/pbd_step_10000", 1.05)
+ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to_vb_10000",
+      "FleX/direct_copy_to_vb_10000", 1.2)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

@@ -9,6 +9,7 @@
 #include "engine/failure_trace.h"
 #include "engine/scene3d.h"
 #include "engine/window3d.h"
+#include "tdc/aux_shapes.h"
 #include "tdc/camera.h"
 #include "tdc/renderer.h"
 #include "tdn/camera.h"
@@ -52,34 +53,17 @@ bool check(tdc::Camera* c, int* inside, bool (*test)(tdc::Camera&, tdc::Object*)
     return true;
 }
 
-// One key of the flight path: its time and position.
-struct SplineKey {
-    float t, x, y, z;
-};
-constexpr SplineKey kSplineKeys[5] = {
+// The keys of the flight path: time and position.
+constexpr tdc::SplineKey kSplineKeys[5] = {
     {0.0f, 0.0f, 20.0f, 10.0f},  {0.25f, -30.0f, 20.0f, 0.0f}, {0.5f, 0.0f, 10.0f, -30.0f},
     {0.75f, 30.0f, 10.0f, 0.0f}, {1.0f, 0.0f, 20.0f, 30.0f},
 };
-// Catmull-Rom: the coefficients of u^3, u^2, u and 1 for each control point, times 0.5.
-constexpr signed char kCatmullRom[4][4] = {{-1, 2, -1, 0}, {3, -5, 0, 2}, {-3, 4, 1, 0}, {1, -1, 0, 0}};
 
 tdc::vec4 spline_point(float t) {
-    // Times outside the keys are clamped (NaN reads 0), and the search starts at key 1 so that the
-    // segment always has a key before it.
+    // Times outside the keys are clamped (NaN reads 0).
     t = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
-    int k = 1;
-    while (k < 4 && t > kSplineKeys[k].t) ++k;
-    const float u = (t - kSplineKeys[k - 1].t) / (kSplineKeys[k].t - kSplineKeys[k - 1].t);
-    tdc::vec4 p(0.0f, 0.0f, 0.0f, 1.0f);
-    for (int i = 0; i < 4; ++i) {
-        const SplineKey& key = kSplineKeys[std::clamp(k - 2 + i, 0, 4)];
-        const signed char* b = kCatmullRom[i];
-        const float weight = 0.5f * (((b[0] * u + b[1]) * u + b[2]) * u + b[3]);
-        p.x += weight * key.x;
-        p.y += weight * key.y;
-        p.z += weight * key.z;
-    }
-    return p;
+    const tdc::vec3 p = tdc::catmull_rom_at(kSplineKeys, 5, t);
+    return {p.x, p.y, p.z, 1.0f};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "api/scene/vertex_buffer_use.h"
 #include "api/scene/window_rules.h"
 #include "engine/engine_state.h"
 #include "engine/kernel.h"
@@ -13,36 +14,8 @@
 
 namespace {
 
-using tdn::CallSite;
 using tdn::Kernel;
-
-// A listed buffer with the renderer of a window, while the list lock is held: another thread's
-// kill waits until the call is done with the buffer.
-class Use {
-public:
-    Use(int window, int id, bool needs_window, const CallSite& site = CallSite::current())
-        : kernel_(tdn::engine_kernel()), guard_(kernel_ ? &kernel_->script_lists_lock : nullptr) {
-        if (!kernel_) return;
-        if (needs_window) {
-            tdn::Window3d* w = tdn::scene_argument_window(kernel_, static_cast<u32>(window), site);
-            if (!w) return;
-            renderer_ = w->renderer;
-        }
-        buffer_ = tdn::kernel_get_vertex_buffer(kernel_, static_cast<u32>(id));
-        if (!buffer_) tdn::fail_at(site, "no vertex buffer %d", id);
-    }
-    explicit operator bool() const { return buffer_ != nullptr; }
-    tdc::VertexBuffer* operator->() const { return buffer_; }
-    tdc::VertexBuffer* buffer() const { return buffer_; }
-    tdc::Renderer* renderer() const { return renderer_; }
-    Kernel* kernel() const { return kernel_; }
-
-private:
-    Kernel* kernel_;
-    tdc::OptionalLockGuard guard_;
-    tdc::Renderer* renderer_ = nullptr;
-    tdc::VertexBuffer* buffer_ = nullptr;
-};
+using Use = tdn::VertexBufferUse;
 
 }  // namespace
 

@@ -110,3 +110,64 @@ TDN_API bool tdn_utils_bm_font_set_string_char_scale(int window, int font, unsig
 TDN_API bool tdn_utils_bm_font_set_string_char_color(int window, int font, unsigned long long string,
                                                      unsigned long long character, float r, float g, float b,
                                                      float a);
+
+// ---- Windows bitmap fonts ----
+// The face is a family name looked up among the system's fonts ("Arial" gives Liberation Sans,
+// null or empty "sans-serif"; a name without a file takes the built-in face "roboto_medium"); the
+// absolute value of the size is the pixel height, 1 to 1,024. The font's viewport starts as the
+// window's render window (0, 0, width, height; all 0 without one). A face that does not load
+// withdraws the record and answers false.
+TDN_API bool TDN_C_Utils_BitmapFontCreate(int window, int* font, const char* face, int size);
+TDN_API bool TDN_C_Utils_BitmapFontSetViewportInfo(int window, int font, int x, int y, int width, int height);
+// The pointer forms take core objects as they are (TDN_C_Utils_GetFontPtr, the renderer and
+// render-window getters) and check only that they are not null.
+TDN_API bool TDN_C_Utils_BitmapFontSetViewportInfo_ptr(void* font, int x, int y, int width, int height);
+// The text drawn at once, at x, y pixels from the viewport's top left on its baseline, clipped by
+// the viewport: UTF-8 up to `length` bytes or the first zero byte (past 1,048,576 bytes nothing is
+// drawn). The current GPU program is set aside for the draw and made current again afterwards.
+TDN_API bool TDN_C_Utils_BitmapFontRender(int window, int font, int x, int y, float r, float g, float b,
+                                          float a, const char* text, unsigned long long length);
+TDN_API bool TDN_C_Utils_BitmapFontRender_Ptr(void* font, void* renderer, void* render_window, int x, int y,
+                                              float r, float g, float b, float a, const char* text,
+                                              unsigned long long length);
+// The same at the point x, y, z through the font's transformation and the current camera, in
+// colour r, g, b, a (the seven floats in that order).
+TDN_API bool tdn_utils_bitmap_font_render_3d(int window, int font, float x, float y, float z, float r,
+                                             float g, float b, float a, const char* text,
+                                             unsigned long long length);
+TDN_API bool tdn_utils_bitmap_font_render_3d_ptr(void* renderer, void* font, float x, float y, float z,
+                                                 float r, float g, float b, float a, const char* text,
+                                                 unsigned long long length);
+// The core font of any font record (scene lookup); an id that names no font writes null, answers
+// true and is traced.
+TDN_API bool TDN_C_Utils_GetFontPtr(int font, void** out);
+
+// ---- FreeType-GL text objects (the FreeTypeGL plugin, tdc/freetypegl_plugin.h) ----
+// Font textures are the plugin's own ids; text objects are font records. Every function works on
+// the current window and answers false without the plugin, an engine or a current window. The
+// loading ones (font_load, text2d_init, demo_start) load the registered plugin file on first use;
+// the others answer false until it is loaded. A text-object id that names no font, and a program
+// id that names no GPU program, pass none to the plugin.
+// The plugin's id through `font` (as it comes, 0 and negative values included); true above 0.
+TDN_API bool tdn_utils_ftgl_font_load(int* font, const char* file, float size, unsigned long long width,
+                                      unsigned long long height, int mode, float thickness);
+TDN_API bool tdn_utils_ftgl_font_kill(int font);
+TDN_API bool tdn_utils_ftgl_font_killall(void);
+// A text object on the font texture; a font of 0, or one the plugin refuses, makes none (0 through
+// `object`, false).
+TDN_API bool tdn_utils_ftgl_text2d_init(int* object, int font, const char* text);
+TDN_API bool tdn_utils_ftgl_text2d_cleanup(int object);
+// x, y (window pixels, baseline), r, g, b, a.
+TDN_API bool tdn_utils_ftgl_text2d_add(int object, float x, float y, float r, float g, float b, float a,
+                                       const char* text);
+// x, y, z, r, g, b, a: placed as a 3D bitmap text is.
+TDN_API bool tdn_utils_ftgl_text3d_add(int object, float x, float y, float z, float r, float g, float b,
+                                       float a, const char* text);
+TDN_API bool tdn_utils_ftgl_text2d_render(int object);
+TDN_API bool tdn_utils_ftgl_text2d_clear(int object);
+TDN_API bool tdn_utils_ftgl_text2d_render_setup(int program);
+TDN_API bool tdn_utils_ftgl_text2d_render_draw(int object, int program);
+TDN_API bool tdn_utils_ftgl_text2d_render_finish(void);
+TDN_API bool tdn_utils_ftgl_demo_start(const char* file);
+TDN_API bool tdn_utils_ftgl_demo_stop(void);
+TDN_API bool tdn_utils_ftgl_demo_render(void);

@@ -14,6 +14,7 @@
 
 #include "tdn/export.h"
 #include "tdn/imgui_layout.h"
+#include "tdn/imgui_widgets.h"
 #include "tdn/types.h"
 
 // The window's GUI context on its renderer and render window; true when it exists afterwards. False

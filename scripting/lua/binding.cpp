@@ -211,12 +211,25 @@ int push_zeros(lua_State* L, int n) {
     return n;
 }
 
-tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry) {
+namespace {
+// A `_ptr` argument that must be what `listed` finds at its address, named `what` in the warning.
+template <class T>
+T* arg_listed(lua_State* L, int index, const char* entry, T* (*listed)(Kernel*, const void*),
+              const char* what, const CallSite& site = CallSite::current()) {
     const void* address = arg_pointer(L, index);
     if (!address) return nullptr;
-    if (tdc::Renderer* r = kernel_listed_renderer(engine_kernel(), address)) return r;
-    fail_as(CallSite::current(), entry, "argument %d is no renderer of a window", index);
+    if (T* found = listed(engine_kernel(), address)) return found;
+    fail_as(site, entry, "argument %d is no %s of a window", index, what);
     return nullptr;
+}
+}  // namespace
+
+tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry) {
+    return arg_listed(L, index, entry, kernel_listed_renderer, "renderer");
+}
+
+tdc::RenderWindow* arg_render_window(lua_State* L, int index, const char* entry) {
+    return arg_listed(L, index, entry, kernel_listed_render_window, "render window");
 }
 
 int push_neutral(lua_State* L, const char* shape) {

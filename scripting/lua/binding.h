@@ -49,6 +49,7 @@
 namespace tdc {
 class Node;
 class Renderer;
+class RenderWindow;
 }  // namespace tdc
 
 namespace tdn::lua {
@@ -163,6 +164,9 @@ u64 walk_table_values(lua_State* L, int index, u64 count, Take&& take);
 // Any other userdata answers null with a warning under the entry's name; a value that is no
 // userdata, or a null light userdata, is plain none: null without a trace.
 tdc::Renderer* arg_renderer(lua_State* L, int index, const char* entry);
+// The render-window argument of a `_ptr` entry, read the same way: the render window of a listed
+// window.
+tdc::RenderWindow* arg_render_window(lua_State* L, int index, const char* entry);
 
 // Pushers. Booleans go to scripts as the integers 0 and 1, a null text as the empty string.
 inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 : 0); }
@@ -289,6 +293,33 @@ struct in_array : kind {
 };
 template <size_t N>
 using in_f32s = in_array<f32, N, arg_float>;
+
+// N values read as in_array and edited in place by the function, then pushed in order (a GUI input
+// of two floats).
+template <size_t N>
+struct inout_f32s : in_f32s<N> {
+    static constexpr int pushes = static_cast<int>(N);
+    using in_f32s<N>::in_f32s;
+    void push(lua_State* L) const {
+        for (f32 v : this->value) lua_pushnumber(L, static_cast<lua_Number>(v));
+    }
+};
+
+// A value read by `Read` into a local of type T whose address the function takes (a GUI widget's
+// state); in_local keeps what the function left there, inout pushes it after the call.
+template <auto Read, class T = decltype(Read(nullptr, 0))>
+struct in_local : kind {
+    static constexpr int reads = 1;
+    T value;
+    in_local(lua_State* L, int index) : value(static_cast<T>(Read(L, index))) {}
+    T* arg() { return &value; }
+};
+template <auto Read, class T = decltype(Read(nullptr, 0))>
+struct inout : in_local<Read, T> {
+    static constexpr int pushes = 1;
+    using in_local<Read, T>::in_local;
+    void push(lua_State* L) const { push_value(L, this->value); }
+};
 
 // The node of a `_ptr` entry (arg_live_node): the entry's name goes into the warning, as in
 // in_live_node<tdc::NODE_TYPE_OBJECT, "td_object.set_scale_ptr">.

@@ -104,6 +104,13 @@ protected:
     static std::vector<std::string> calls() {
         return journal_with(std::string(tdc::PluginTable<Interface>::kind) + ".");
     }
+    // The warnings the plugin itself traced ("<kind> <op>: ...", tdc::Plugin::refuse).
+    size_t plugin_warnings() {
+        const std::string prefix = std::string(tdc::PluginTable<Interface>::kind) + " ";
+        size_t n = 0;
+        for (const std::string& w : warnings()) n += w.rfind(prefix, 0) == 0;
+        return n;
+    }
     static std::string last_call() {
         const std::vector<std::string> c = calls();
         return c.empty() ? std::string() : c.back();

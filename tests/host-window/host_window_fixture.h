@@ -228,6 +228,16 @@ protected:
         ASSERT_TRUE(tordane_.start(args, dir_, server_->display(), extra_env));
     }
 
+    // A scene whose one "%d" is its window's separate_render_thread, written as <name><separate>.xml
+    // and run with --window --verbose.
+    void start_scene(const char* scene, int separate, const std::string& name) {
+        char text[2048];
+        std::snprintf(text, sizeof(text), scene, separate);
+        const fs::path file = dir_ / (name + std::to_string(separate) + ".xml");
+        std::ofstream(file) << text;
+        start({"--window", "--verbose", file.string()});
+    }
+
     std::string output() const { return read_text(dir_ / "out.txt") + read_text(dir_ / "err.txt"); }
 
     bool wait_output(const std::string& text) {

@@ -115,11 +115,7 @@ if line ~= last then print(line) last = line end
 )";
     for (int separate : {1, 0}) {
         SCOPED_TRACE(separate ? "render thread" : "one thread");
-        char text[2048];
-        std::snprintf(text, sizeof(text), scene, separate);
-        const fs::path file = dir_ / ("probe" + std::to_string(separate) + ".xml");
-        std::ofstream(file) << text;
-        start({"--window", "--verbose", file.string()});
+        start_scene(scene, separate, "probe");
         const Window w = wait_window("input probe");
         ASSERT_NE(w, None) << output();
         ASSERT_TRUE(wait_output("size 240 160")) << output();
@@ -280,6 +276,51 @@ TEST_F(HostWindowTest, AClickFoldsTheGuiDemoWindowWithAndWithoutARenderThread) {
     }
 }
 
+// A text input in a window: a click into the field and "abc" typed reach the FRAME script that
+// prints the field's text whenever it changes.
+TEST_F(HostWindowTest, TextTypedIntoAGuiInputReachesTheScriptWithAndWithoutARenderThread) {
+    const char* scene = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<tordane>
+  <window name="main" title="gui input" width="320" height="200" separate_render_thread="%d" />
+  <script name="gui_init" run_mode="INIT" language="LUA"><raw_data>td_imgui.init() field = ""</raw_data></script>
+  <script name="gui_frame" run_mode="FRAME" language="LUA">
+    <raw_data><![CDATA[
+local w, h = td_window.get_size(0)
+local mx, my = td_input.mouse_get_position()
+td_imgui.frame_begin_v2(w, h, mx, my, td_input.mouse_get_button_state(1), false, 0, 0.016)
+td_imgui.window_begin("input", 0, 0, 320, 200, 1, 1, 0)
+local text = td_imgui.input_text("field", 32, field, 0)
+td_imgui.window_end()
+td_imgui.frame_end()
+if text ~= field then print("field " .. text) field = text end
+]]></raw_data>
+  </script>
+</tordane>
+)";
+    for (int separate : {1, 0}) {
+        SCOPED_TRACE(separate ? "render thread" : "one thread");
+        start_scene(scene, separate, "input");
+        const Window w = wait_window("gui input");
+        ASSERT_NE(w, None) << output();
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        XFlush(x_);
+        // The field's frame: the window padding (8, 8), one line of 13 pixels with its padding.
+        click(w, 60, 17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (KeySym symbol : {XK_a, XK_b, XK_c}) {
+            const KeyCode key = XKeysymToKeycode(x_, symbol);
+            XTestFakeKeyEvent(x_, key, True, CurrentTime);
+            XTestFakeKeyEvent(x_, key, False, CurrentTime);
+            XFlush(x_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(wait_output("field abc")) << output();
+        close(w);
+        EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+        EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+    }
+}
+
 // What the host hands the GUI of a key event: its key code through the core library's table from
 // the virtual key of its symbol, and the code points of the characters it types.
 TEST(HostWindowGuiInput, KeySymbolsAndTypedTextBecomeWhatTheGuiReads) {
@@ -366,3 +407,20 @@ TEST(HostWindowDrops, OnlyLocalFilesOfAUriListAreTaken) {
 }
 
 }  // namespace
+
+// The auxiliary-objects demo in a window: the pointer over the torus picks it through a ray cast
+// and shows it in yellow; over the sphere it picks the sphere.
+TEST_F(HostWindowTest, ThePointerPicksTheAuxiliaryDemosObjects) {
+    start({"--window", "--verbose", std::string(TDN_DEMOS_DIR) + "/aux_objects.xml"});
+    const Window w = wait_window("auxiliary objects");
+    ASSERT_NE(w, None) << output();
+    click(w, 160, 143);  // the torus's left side
+    ASSERT_TRUE(wait_output("auxiliary objects: picked torus")) << output();
+    const Rgb yellow{255, 255, 0};
+    EXPECT_TRUE(eventually([&] { return pixel(w, 160, 143) == yellow; })) << "the torus highlighted";
+    click(w, 308, 130);  // the sphere's centre
+    EXPECT_TRUE(wait_output("auxiliary objects: picked sphere")) << output();
+    close(w);
+    EXPECT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_EQ(output().find(" ERROR "), std::string::npos) << output();
+}

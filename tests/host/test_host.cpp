@@ -33,6 +33,7 @@ TEST_F(HostTest, HelpListsEveryOption) {
     EXPECT_NE(r.out.find("Plugin files registered at start-up"), std::string::npos);
     EXPECT_NE(r.out.find("tordane_Box2D.so"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("tordane_Bullet3.so"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tordane_FleX.so"), std::string::npos) << r.out;
 }
 
 TEST_F(HostTest, AWrongCommandLineExitsWithTwoAndSaysWhy) {
@@ -84,6 +85,15 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
     const std::vector<Probe> gui_layout = {{900.0 / 1279, 29.0 / 719, {41, 74, 122, 255}},
                                            {300.0 / 1279, 400.0 / 719, {16, 16, 16, 255}},
                                            {10.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
+    // The vector-graphics demo's widget window (its body and title bar), the clear colour above it,
+    // its own gradient panel and its star's centre, the same on both renderers.
+    const std::vector<Probe> vector_graphics = {{200.0 / 1279, 400.0 / 719, {28, 30, 36, 255}},
+                                                {100.0 / 1279, 64.0 / 719, {47, 85, 141, 255}},
+                                                {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
+                                                {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
+                                                {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
+    const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
+                                            {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -121,8 +131,15 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // layout window's body and the clear colour below them; on both renderers.
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3"},
         {demo("gui_layout.xml"), 1280, 720, gui_layout, "3", "vk"},
+        // Vector graphics composited over the frame, on both renderers.
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3"},
+        {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The widgets' settings panel: its body below its widgets, and the clear colour its colour
+        // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
+        {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
@@ -168,6 +185,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.3268, 0.4, {13, 13, 31, 255}},
           {0.7165, 0.3, {13, 13, 31, 255}}},
          "240"},
+        // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
+        // the lowest layer's points), none inside the sphere or where the block started, the
+        // background under the plane.
+        {demo("flex_particles.xml"),
+         256,
+         256,
+         {{0.25, 0.875, {230, 128, 26, 255}},
+          {0.4, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.875, {230, 128, 26, 255}},
+          {0.6, 0.875, {230, 128, 26, 255}},
+          {0.7, 0.875, {230, 128, 26, 255}},
+          {0.5, 0.775, {13, 13, 31, 255}},
+          {0.5, 0.3, {13, 13, 31, 255}},
+          {0.5, 0.45, {13, 13, 31, 255}},
+          {0.25, 0.7, {13, 13, 31, 255}},
+          {0.5, 0.95, {13, 13, 31, 255}}},
+         "300"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.

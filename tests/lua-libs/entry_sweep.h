@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "lua_test_state.h"
 #include "scripting/lua_libs.h"
@@ -136,6 +137,47 @@ inline std::string sweep(GuiState gui = GuiState::none) {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return out;
+}
+
+// A family's library swept with its ids: each function of `lib` (but those whose name contains
+// one of `skip`) called with each id, and with the first id and each id, each followed by every
+// argument list of a fixed set of bad values and the Lua table constructors of `extra_tails`. Then
+// `after` (Lua statements, with `ids` in scope) runs. The Lua errors, one a line.
+inline std::string sweep_library_with_ids(lua_State* L, const std::string& lib, const std::vector<int>& ids,
+                                          const std::vector<std::string>& skip = {},
+                                          const std::string& extra_tails = "",
+                                          const std::string& after = "") {
+    std::string id_list, skip_list;
+    for (int id : ids) id_list += std::to_string(id) + ", ";
+    for (const std::string& s : skip) skip_list += "\"" + s + "\", ";
+    return eval(L, "local lib, ids, skip = " + lib + ", {" + id_list + "}, {" + skip_list + R"(}
+        local tails = {
+          {}, {-1, -1, -1, -1, -1}, {0/0, 1/0, -1/0, 1e308, -1e308, 0/0, 1/0, -1/0},
+          {math.maxinteger, math.mininteger, math.maxinteger}, {"", "x", {}, true, print},
+          {string.rep("a", 70000), string.rep("b", 70000)}, {1e30, 1e30, 1e30, 1e30},
+          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, )" +
+                       extra_tails + R"(
+        }
+        local failures = {}
+        local names = {}
+        for k, v in pairs(lib) do
+          local skipped = false
+          for _, s in ipairs(skip) do skipped = skipped or k:find(s, 1, true) ~= nil end
+          if type(v) == "function" and not skipped then names[#names + 1] = k end
+        end
+        table.sort(names)
+        for _, name in ipairs(names) do
+          for _, id in ipairs(ids) do
+            for _, tail in ipairs(tails) do
+              local ok, err = pcall(lib[name], id, table.unpack(tail))
+              if not ok then failures[#failures + 1] = name .. ": " .. tostring(err) end
+              ok, err = pcall(lib[name], ids[1], id, table.unpack(tail))
+              if not ok then failures[#failures + 1] = name .. ": " .. tostring(err) end
+            end
+          end
+        end
+        )" + after + R"(
+        return table.concat(failures, "\n"))");
 }
 
 }  // namespace tdn::test

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lua-libs/lua_test_state.h"
 #include "scripting/lua_libs.h"
@@ -35,6 +36,19 @@ inline std::unique_ptr<lua_State, StateCloser> lua_with_libraries() {
 // The results of `call` (a Lua expression), each as "<type>:<value>": "integer:0 float:0.0".
 inline std::string results(lua_State* L, const std::string& call) {
     return eval(L, "return shown(" + call + ")");
+}
+
+// Every result of `call` (a Lua expression) as a number, in order.
+inline std::vector<double> numbers(lua_State* L, const std::string& call) {
+    const int top = lua_gettop(L);
+    std::vector<double> out;
+    if (luaL_dostring(L, ("return " + call).c_str()) != LUA_OK) {
+        lua_settop(L, top);
+        return out;
+    }
+    for (int i = top + 1; i <= lua_gettop(L); ++i) out.push_back(lua_tonumber(L, i));
+    lua_settop(L, top);
+    return out;
 }
 
 }  // namespace tdn::test

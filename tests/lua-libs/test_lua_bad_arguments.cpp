@@ -53,4 +53,18 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheRecordingRenderer) {
     engine.cleanup();
 }
 
+// With the FreeType-GL plugin file registered, its entries reach the real plugin.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
+    tdn::AppEngine engine;
+    ASSERT_TRUE(engine.init());
+    ASSERT_TRUE(engine.core3d_start());
+    ASSERT_TRUE(engine.register_plugin_filename("FreeTypeGL", TDN_FTGL_PLUGIN));
+    EXPECT_EQ(sweep(), "");
+    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
+    EXPECT_EQ(sweep(), "");
+    engine.core3d_stop();
+    engine.plugins_unload_all();
+    engine.cleanup();
+}
+
 }  // namespace

@@ -466,7 +466,7 @@ TEST_F(RegistryTest, ReleasingACopyLetsTheImagePluginFreeItsTextureData) {
     r->owner_key = 9;
     auto* texture = attach_new<tdc::Texture>(r);
     ASSERT_TRUE(texture->load_from_file(TDN_TEST_FIXTURES "/rgba_2x2.png"));
-    const void* data = texture->get_pixels();
+    const void* data = texture->get_data_ptr();
     scene_registry_add(&scene, r);
     scene_registry_refresh(&scene, &copy_a);
     scene_registry_release_all(&copy_a, nullptr, 9);

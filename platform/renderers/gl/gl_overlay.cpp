@@ -205,6 +205,8 @@ void GlRenderer::overlay_release(GlRenderWindow& w) {
     o = {};
 }
 
+RenderWindow* GlRenderer::get_current_render_window() { return GlBinding::current(); }
+
 bool GlRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayDrawData& data) {
     GlRenderWindow* w = window ? as_window(window, "overlay_draw") : GlBinding::current_for("overlay_draw");
     if (!w || !overlay_batch_valid(data)) return false;

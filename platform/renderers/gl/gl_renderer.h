@@ -114,7 +114,9 @@ public:
     bool texture_upload(Texture* texture) override;
     bool texture_cubemap_upload(u32 id, u32 size, const u8* const faces[6]) override;
     bool texture_cubemap_bind(u32 id) override;
-    bool upload_to_gpu_memory(RendererGpu*, TextureData* data, u64) override { return textures_.upload_data(data); }
+    bool upload_to_gpu_memory(RendererGpu*, TextureData* data, u64) override {
+        return textures_.upload_data(data);
+    }
     bool texture_unload(TextureData* data) override { return textures_.unload(data); }
     bool copy_sub_texture(TextureData* source, TextureData* destination, i32 x, i32 y, i32 width,
                           i32 height) override {
@@ -130,8 +132,8 @@ public:
     bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
     // glTexSubImage2D from the CPU image's rectangle, or from the caller's texels of a pixel format.
     bool texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool flag) override;
-    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height, i32 pixel_format,
-                                       const void* bytes) override;
+    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height,
+                                       i32 pixel_format, const void* bytes) override;
     const char* get_api_name() const override { return "OpenGL"; }
     void set_current_renderer_gpu(RendererGpu* gpu) override {}
     RendererGpu* get_current_renderer_gpu() override;
@@ -145,6 +147,7 @@ public:
     // vertex offsets as base vertices; every piece of state it touches is put back. A null window
     // draws into the one current on the calling thread.
     bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data) override;
+    RenderWindow* get_current_render_window() override;
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_shading_language_version() override;

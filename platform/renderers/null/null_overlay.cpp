@@ -1,5 +1,9 @@
 // The recording renderer's overlay draws: journalled, checked and kept for tests.
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "null_journal.h"
 #include "null_renderer.h"
 
@@ -26,6 +30,13 @@ bool NullRenderer::overlay_draw(RendererGpu*, RenderWindow*, const OverlayDrawDa
     has_overlay_ = true;
     ++overlay_draws_;
     return true;
+}
+
+bool NullRenderer::bitmap_font_render_3d(const FontData* font, f32 x, f32 y, f32 z, f32 r, f32 g, f32 b,
+                                         f32 a, const char* text, u64 length) {
+    const std::string shown = text ? std::string(text, strnlen(text, std::min<u64>(length, 64))) : "null";
+    if (!call("bitmap_font_render_3d", x, y, z, r, g, b, a, length, shown.c_str())) return false;
+    return Renderer::bitmap_font_render_3d(font, x, y, z, r, g, b, a, text, length);
 }
 
 bool NullRenderer::last_overlay(OverlayBatch* out) const {

@@ -150,6 +150,10 @@ bool NullRenderer::make_current(RenderWindow* window, bool on) {
     return true;
 }
 
+RenderWindow* NullRenderer::get_current_render_window() {
+    return const_cast<RenderWindow*>(current().window);
+}
+
 void NullRenderer::forget_window(const RenderWindow* window) {
     if (t_current.window == window) t_current = {};
     std::lock_guard lock(mutex_);
@@ -504,7 +508,8 @@ bool NullRenderer::buffer_bind_range(BufferObject* buffer, u32 index, u64 offset
     return bind_indexed(buffer, index, offset, size, "buffer_bind_range");
 }
 
-bool NullRenderer::bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size, const char* operation) {
+bool NullRenderer::bind_indexed(BufferObject* buffer, u32 index, u64 offset, u64 size,
+                                const char* operation) {
     const u32 group = current().group;
     return buffers_.use(buffer, group, operation, [&](BufferObjectLedger::Entry& e) {
         if (buffer->get_target() < BUFFER_OBJECT_TARGET_UNIFORM) {

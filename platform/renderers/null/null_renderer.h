@@ -113,7 +113,8 @@ public:
     bool render_target_submit_v2(GpuRenderTarget* rt, u32 index) override;
     void render_target_2d_array_set_draw_layer(GpuRenderTarget* rt, u64 layer) override;
     void render_target_cubemap_set_draw_face(GpuRenderTarget* rt, i32 face) override;
-    void render_target_clear_color_buffer(GpuRenderTarget* rt, i32 index, f32 r, f32 g, f32 b, f32 a) override;
+    void render_target_clear_color_buffer(GpuRenderTarget* rt, i32 index, f32 r, f32 g, f32 b,
+                                          f32 a) override;
     void render_target_clear_depth_buffer(GpuRenderTarget* rt, f32 depth) override;
     void render_target_resize(GpuRenderTarget* rt, u32 width, u32 height) override;
     void render_target_resolve_multisampling(u32 source, u32 source_width, u32 source_height, u32 destination,
@@ -124,7 +125,7 @@ public:
                                                 u64 value_b) override;
     bool render_target_apply_cmaa_intel() override;
     void render_target_set_command_buffer_swapchain_buffer_index(GpuRenderTarget* rt, u64 command_buffer,
-                                                                  u32 swapchain_buffer) override;
+                                                                 u32 swapchain_buffer) override;
     void get_context_version(i32* major, i32* minor) override;
     void clear_color_buffer(const f32* rgba) override;
     void clear_color_buffer_4f(f32 r, f32 g, f32 b, f32 a) override;
@@ -213,8 +214,8 @@ public:
     // "renderer.update_gpu_memory_from_buffer <id> <x> <y> <width> <height> pf<format>"; they
     // rewrite the rectangle of the host copy, converted to its channels.
     bool texture_update2d(TextureData* data, i32 x, i32 y, i32 width, i32 height, bool flag) override;
-    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height, i32 pixel_format,
-                                       const void* bytes) override;
+    bool update_gpu_memory_from_buffer(TextureData* data, i32 x, i32 y, i32 width, i32 height,
+                                       i32 pixel_format, const void* bytes) override;
     bool texture_share_render_target(TextureData* data, GpuRenderTarget* target, u64 index) override;
     // Whether the texture of that id has a GPU copy here.
     bool has_gpu_texture(u32 id) const;
@@ -309,6 +310,7 @@ public:
     void set_info_answers(InfoAnswers answers);
     i32 get_opengl_error(i32 a, i32 b) override;
     const char* get_opengl_error_code_str(i32 code) override;
+    RenderWindow* get_current_render_window() override;
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_renderer_vendor() override;
@@ -572,26 +574,27 @@ public:
     TextureSampler* texture_sampler_get_by_id(u32 id) override;
     u32 descriptorset_create(RendererGpu* gpu) override;
     void descriptorset_kill(u32 ds) override;
-    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_gpu_buffer(u32 ds, GpuBufferData* buffer, u64 binding,
+                                              i32 stages) override;
     bool descriptorset_update_resource_gpu_buffer(u32 ds, u64 handle, GpuBufferData* buffer, u64 binding,
                                                   i32 stages) override;
     u64 descriptorset_add_resource_texture(u32 ds, TextureData* texture, TextureSampler* sampler, u64 binding,
                                            i32 stages) override;
-    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture, TextureSampler* sampler,
-                                               u64 binding, i32 stages) override;
+    bool descriptorset_update_resource_texture(u32 ds, u64 handle, TextureData* texture,
+                                               TextureSampler* sampler, u64 binding, i32 stages) override;
     u64 descriptorset_add_resource_empty_texture_array(u32 ds, u32 count, u64 binding, i32 stages) override;
     bool descriptorset_update_resource_texture_array(u32 ds, u64 handle, u64 element, TextureData* texture,
                                                      TextureSampler* sampler) override;
-    u64 descriptorset_add_resource_rt_color(u32 ds, GpuRenderTarget* target, u64 index, TextureSampler* sampler,
-                                            u64 binding, i32 stages) override;
+    u64 descriptorset_add_resource_rt_color(u32 ds, GpuRenderTarget* target, u64 index,
+                                            TextureSampler* sampler, u64 binding, i32 stages) override;
     bool descriptorset_update_resource_rt_color(u32 ds, u64 handle, GpuRenderTarget* target, u64 index,
                                                 TextureSampler* sampler, u64 binding, i32 stages) override;
     u64 descriptorset_add_resource_storage_image(u32 ds, i32 storage_image, TextureData* texture,
                                                  GpuRenderTarget* target, u64 index, u64 binding,
                                                  i32 stages) override;
-    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image, TextureData* texture,
-                                                     GpuRenderTarget* target, u64 index, u64 binding,
-                                                     i32 stages) override;
+    bool descriptorset_update_resource_storage_image(u32 ds, u64 handle, i32 storage_image,
+                                                     TextureData* texture, GpuRenderTarget* target, u64 index,
+                                                     u64 binding, i32 stages) override;
     u64 descriptorset_add_raytracing_storage_image(u32 ds, u64 raytracing, u64 binding, i32 stages) override;
     bool descriptorset_update_raytracing_storage_image(u32 ds, u64 handle, u64 raytracing, u64 binding,
                                                        i32 stages) override;
@@ -606,7 +609,8 @@ public:
     bool descriptorset_update(u32 ds) override;
     bool descriptorset_bind(u32 ds) override;
     bool descriptorset_add_push_constant_range(u32 ds, u64 offset, u64 size, i32 stages) override;
-    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset, i32 stages) override;
+    void push_constant(CommandList* list, u32 ds, const void* bytes, u64 size, u64 offset,
+                       i32 stages) override;
     // Storage images (null_storage_images.cpp): sizes and formats by id, copies journalled and true
     // when both sides exist; colour layouts kept per target and colour buffer.
     struct StorageImage {
@@ -617,7 +621,8 @@ public:
     std::optional<i32> color_layout(u32 target, u64 index) const;
     i32 vk_create_storage_image(RendererGpu* gpu, u32 width, u32 height, PIXEL_FORMAT format) override;
     void vk_kill_storage_image(RendererGpu* gpu, i32 id) override;
-    bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height, PIXEL_FORMAT format) override;
+    bool vk_raytracing_create_storage_image(u64 raytracing, u32 width, u32 height,
+                                            PIXEL_FORMAT format) override;
     bool vk_gpu_render_target_copy_from_raytracing_storage_image(GpuRenderTarget* target, u64 index,
                                                                  u64 raytracing) override;
     bool vk_gpu_render_target_copy_from_storage_image(GpuRenderTarget* target, u64 index, i32 id) override;
@@ -647,8 +652,10 @@ public:
     bool texture_sampler_d3d12_bind_root() override;
     void d3d12_set_graphics_root_constant_u32(u32 index, u32 value) override;
     bool d3d12_bind_framebuffer(CommandList* list) override;
-    i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b, u64 number) override;
-    void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6, const char* text) override;
+    i32 d3d12_font_create(const char* name, f32 size, const char* text_a, const char* text_b,
+                          u64 number) override;
+    void d3d12_font_add_text(i32 font, f32 f1, f32 f2, f32 f3, f32 f4, f32 f5, f32 f6,
+                             const char* text) override;
     void d3d12_font_reset_all_text_counters() override;
     void d3d12_font_reset_text_counter(i32 font) override;
     bool tessellation_set_num_patch_vertices(i32 count) override;
@@ -682,7 +689,8 @@ public:
     bool zelk_osd_draw_font(CommandList* list, i32 a, i32 b) override;
     bool zelk_osd_draw_traingle(CommandList* list) override;
     bool vk_raytracing_get_property_value_nv(RendererGpu* gpu, const char* name, u32* value) override;
-    bool vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name, u32* value) override;
+    bool vk_raytracing_pipeline_get_property_value_u32(RendererGpu* gpu, const char* name,
+                                                       u32* value) override;
     bool vk_raytracing_acceleration_structure_get_property_value_u32(RendererGpu* gpu, const char* name,
                                                                      u32* value) override;
     bool vk_raytracing_acceleration_structure_get_property_value_u64(RendererGpu* gpu, const char* name,
@@ -697,7 +705,8 @@ public:
     bool vk_raytracing_build_tlas(u64 handle, bool update) override;
     bool vk_raytracing_update_tlas_instances(u64 handle) override;
     bool vk_raytracing_set_ray_recursion_depth(u64 handle, u32 depth) override;
-    bool vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1, i32 value_2) override;
+    bool vk_raytracing_pipeline_build(u64 handle, PipelineStateRecord* state, i32 value_1,
+                                      i32 value_2) override;
     bool vk_raytracing_pipeline_bind(CommandList* list, PipelineStateRecord* state) override;
     bool vk_raytracing_descriptor_set_bind(CommandList* list, i32 ds) override;
     bool vk_raytracing_shader_binding_table_build(u64 handle, PipelineStateRecord* state) override;
@@ -709,6 +718,10 @@ public:
     // and one "renderer.overlay_command X0 Y0 X1 Y1 TEXTURE INDEX_OFFSET INDEX_COUNT VERTEX_OFFSET"
     // per command (TEXTURE the command's texture key), checks the batch and keeps a copy of it.
     bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data) override;
+    // Journals "renderer.bitmap_font_render_3d X Y Z R G B A LENGTH TEXT" and draws as every
+    // renderer does (its overlay draw).
+    bool bitmap_font_render_3d(const FontData* font, f32 x, f32 y, f32 z, f32 r, f32 g, f32 b, f32 a,
+                               const char* text, u64 length) override;
     // The last batch drawn; false when none was.
     bool last_overlay(OverlayBatch* out) const;
     u32 overlay_draw_count() const;
@@ -759,7 +772,7 @@ private:
     GpuProgramData* current_program_ = nullptr;
     u32 current_program_id_ = 0;
     std::atomic<u32> programs_created_{0};
-    FixedFunctionMatrices fixed_matrices_;  // under mutex_
+    FixedFunctionMatrices fixed_matrices_;                    // under mutex_
     std::map<u32, std::vector<std::array<u8, 4>>> cubemaps_;  // under mutex_
     u32 bound_cubemap_ = 0;                                   // under mutex_
     struct HostTexture;
@@ -774,13 +787,13 @@ private:
     u32 overlay_draws_ = 0;      // under mutex_
     bool has_overlay_ = false;   // under mutex_
     std::set<std::string, std::less<>> failing_;
-    std::atomic<bool> any_failing_{false};  // spares the lock while nothing is asked to fail
+    std::atomic<bool> any_failing_{false};                   // spares the lock while nothing is asked to fail
     std::vector<std::unique_ptr<GpuRenderTarget>> targets_;  // under mutex_
     u32 next_target_id_ = 1;
     u32 current_target_ = 0;  // the bound target's id
     VkAnswers vk_;
-    InfoAnswers info_;  // under mutex_
-    RaytracingAnswers raytracing_;                                    // under mutex_
+    InfoAnswers info_;                                                   // under mutex_
+    RaytracingAnswers raytracing_;                                       // under mutex_
     std::map<u64, std::vector<RaytracingInstance>> raytracing_objects_;  // by handle, under mutex_
     // The answer of a ray-tracing operation after its journalled call.
     bool raytracing_result(bool called);

@@ -371,6 +371,8 @@ bool VkRenderer::overlay_objects(VkRenderWindow& w) {
     return true;
 }
 
+RenderWindow* VkRenderer::get_current_render_window() { return VkBinding::current(); }
+
 bool VkRenderer::overlay_draw(RendererGpu*, RenderWindow* window, const OverlayDrawData& data) {
     VkRenderWindow* w = window ? as_window(window, kOp) : current_window(kOp);
     if (!w || !overlay_batch_valid(data)) return false;

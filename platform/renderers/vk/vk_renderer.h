@@ -350,6 +350,7 @@ public:
     bool set_point_sprite(bool on) override;
     bool read_presented_image(RenderWindow* window, PresentedImage* out) override;
     // The device name, its API version ("1.3.230") and the SPIR-V version stages are compiled to.
+    RenderWindow* get_current_render_window() override;
     const char* get_renderer_model() override;
     const char* get_api_version() override;
     const char* get_shading_language_version() override;

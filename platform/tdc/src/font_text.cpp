@@ -10,6 +10,7 @@
 #include "tdc/failure_report.h"
 #include "tdc/font.h"
 #include "tdc/journal.h"
+#include "tdc/text.h"
 #include "tdc/texture.h"
 
 namespace tdc {
@@ -69,37 +70,7 @@ Font::Font() : Object(NODE_TYPE_FONT) {}
 Font::~Font() = default;
 
 void Font::utf8_decode(const char* text, size_t size, std::vector<u32>* out) {
-    const auto* s = reinterpret_cast<const u8*>(text);
-    for (size_t i = 0; i < size;) {
-        const u8 b = s[i];
-        u32 need = 0, cp = 0, min = 0;
-        if (b < 0x80) {
-            out->push_back(b);
-            ++i;
-            continue;
-        }
-        if ((b & 0xE0) == 0xC0) {
-            need = 1, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            need = 2, cp = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            need = 3, cp = b & 0x07, min = 0x10000;
-        } else {
-            out->push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = 1;
-        for (; j <= need && i + j < size && (s[i + j] & 0xC0) == 0x80; ++j) cp = cp << 6 | (s[i + j] & 0x3F);
-        if (j <= need || cp < min || cp > kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // The lead byte alone is malformed; what follows is read again.
-            out->push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out->push_back(cp);
-        i += need + 1;
-    }
+    utils::utf8_code_points(std::string_view(text, size), out);
 }
 
 void Font::wide_decode(const wchar_t* text, std::vector<u32>* out) {

@@ -1,5 +1,7 @@
 #include "tdc/journal.h"
 
+#include <cstdio>
+
 namespace tdc {
 
 Journal& Journal::get() {
@@ -34,6 +36,19 @@ long Journal::find_last(const std::string& prefix) const {
     for (size_t i = entries_.size(); i-- > 0;)
         if (entries_[i].rfind(prefix, 0) == 0) return static_cast<long>(i);
     return -1;
+}
+
+void journal_formatted(const char* family, const char* operation, const char* format, va_list args) {
+    std::string line = family;
+    line += '.';
+    line += operation;
+    if (format) {
+        char text[1024];
+        std::vsnprintf(text, sizeof(text), format, args);
+        line += ' ';
+        line += text;
+    }
+    Journal::get().record(std::move(line));
 }
 
 }  // namespace tdc

@@ -195,6 +195,13 @@ bool MeshData::get_face(u64 index, u32 v[3]) const {
     return true;
 }
 
+const f32* MeshData::positions(u64* stride, u32* components) const {
+    const f32* first = slot(0, MESH_ATTRIB_POSITION);
+    if (stride) *stride = first ? (separate_ ? dims_[MESH_ATTRIB_POSITION] : stride_) : 0;
+    if (components) *components = first ? dims_[MESH_ATTRIB_POSITION] : 0;
+    return first;
+}
+
 bool MeshData::faces_in_range() const {
     u32 f[3];
     for (u64 i = 0; i < num_faces_; ++i) {

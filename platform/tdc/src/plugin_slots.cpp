@@ -4,6 +4,9 @@
 #include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
 #include "tdc/bullet3_plugin.h"
+#include "tdc/flex_plugin.h"
+#include "tdc/freetypegl_plugin.h"
+#include "tdc/imagemagick_plugin.h"
 #include "tdc/twbar_plugin.h"
 
 namespace tdc {
@@ -11,6 +14,9 @@ namespace tdc {
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(FleXPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(ImageMagickPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
 
 }  // namespace tdc

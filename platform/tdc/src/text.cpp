@@ -106,4 +106,40 @@ size_t copy_text_to_caller(wchar_t* buffer, size_t size, std::wstring_view text)
     return n;
 }
 
+void utf8_code_points(std::string_view text, std::vector<u32>* out) {
+    constexpr u32 kReplacement = 0xFFFD, kMaxCodePoint = 0x10FFFF;
+    const auto* s = reinterpret_cast<const u8*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const u8 b = s[i];
+        u32 need = 0, cp = 0, min = 0;
+        if (b < 0x80) {
+            out->push_back(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            need = 1, cp = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            need = 2, cp = b & 0x0F, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            need = 3, cp = b & 0x07, min = 0x10000;
+        } else {
+            out->push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= need && i + j < size && (s[i + j] & 0xC0) == 0x80; ++j) cp = cp << 6 | (s[i + j] & 0x3F);
+        if (j <= need || cp < min || cp > kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            // The lead byte alone is malformed; what follows is read again.
+            out->push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out->push_back(cp);
+        i += need + 1;
+    }
+}
+
 }  // namespace tdc::utils

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/failure_trace.h"
 #include "frame/frame_fixture.h"
 #include "lua-libs/script_state.h"
 #include "tdc/imgui.h"
@@ -69,5 +70,85 @@ inline bool same_batch(const tdc::OverlayBatch& a, const tdc::OverlayBatch& b, s
     }
     return true;
 }
+
+// One frame with one window, as every misuse row's next frame and the clean run draw it.
+inline constexpr const char* kFrameBegin =
+    "td_imgui.init() td_imgui.frame_begin(640, 480, 0, 0, false, false, 0.02) "
+    "td_imgui.window_begin('clean', 10, 10, 200, 100, 0, 0, 0) td_imgui.separator() ";
+inline constexpr const char* kFrameEnd = " td_imgui.frame_end() td_imgui.frame_render()";
+
+// Script misuse, each row in a fresh engine: the process stays, the misuse is traced once, and the
+// next frame draws what a clean run draws.
+class GuiMisuseTest : public GuiLayoutTest {
+protected:
+    // The batch of the second of two clean frames in a fresh engine.
+    tdc::OverlayBatch clean_batch() {
+        restart();
+        lua.reset();
+        const tdc::u32 id = create();
+        const std::string frame = std::string(kFrameBegin) + "td_imgui.window_end()" + kFrameEnd;
+        EXPECT_EQ(lua.run(frame), "");
+        EXPECT_EQ(lua.run(frame), "");
+        tdc::OverlayBatch drawn;
+        EXPECT_TRUE(renderer_of(id)->last_overlay(&drawn));
+        return drawn;
+    }
+
+    // Each row (with fields what, inside, trace and not_traced) as expect_misuse_traced_once, against
+    // one clean run.
+    template <class Rows>
+    void expect_each_misuse_traced_once(const Rows& rows) {
+        const tdc::OverlayBatch clean = clean_batch();
+        ASSERT_FALSE(clean.lists.empty());
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.what);
+            expect_misuse_traced_once(r.inside, r.trace, r.not_traced, clean);
+        }
+    }
+
+    // The td_imgui calls, first without a GUI context and then outside a frame, each traced.
+    void expect_traced_outside_a_frame(const std::vector<std::string>& calls) {
+        for (const char* what : {"without a context", "outside a frame"}) {
+            SCOPED_TRACE(what);
+            tdn::failure_traces_reset();
+            for (const std::string& c : calls) ASSERT_EQ(lua.run("td_imgui." + c), "") << c;
+            lua.run("td_imgui.init()");
+        }
+        EXPECT_TRUE(traced("no GUI context"));
+        EXPECT_TRUE(traced("outside a GUI frame"));
+    }
+
+    // Runs `inside` between the clean frame's window begin and its frame end in a fresh engine:
+    // `trace` (unless empty) is traced exactly once, `not_traced` (unless null) never, and the next
+    // clean frame draws `clean`.
+    void expect_misuse_traced_once(const std::string& inside, const char* trace, const char* not_traced,
+                                   const tdc::OverlayBatch& clean) {
+        restart();
+        lua.reset();
+        const tdc::u32 id = create();
+        ASSERT_NE(id, 0u);
+        tdn::failure_traces_reset();
+        const size_t before = traces().size();
+        ASSERT_EQ(lua.run(std::string(kFrameBegin) + inside + kFrameEnd), "");
+        const std::vector<std::string> seen = traces();
+        const auto count = [&](const char* part) {
+            int lines = 0;
+            for (size_t i = before; i < seen.size(); ++i)
+                lines += seen[i].find(part) != std::string::npos ? 1 : 0;
+            return lines;
+        };
+        if (*trace) {
+            EXPECT_EQ(count(trace), 1) << trace;
+        }
+        if (not_traced) {
+            EXPECT_EQ(count(not_traced), 0) << not_traced;
+        }
+        ASSERT_EQ(lua.run(std::string(kFrameBegin) + "td_imgui.window_end()" + kFrameEnd), "");
+        tdc::OverlayBatch drawn;
+        ASSERT_TRUE(renderer_of(id)->last_overlay(&drawn));
+        std::string why;
+        EXPECT_TRUE(same_batch(drawn, clean, &why)) << why;
+    }
+};
 
 }  // namespace gui_layout_test

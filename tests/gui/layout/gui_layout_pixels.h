@@ -53,15 +53,15 @@ td_imgui.frame_end()
 </tordane>
 )";
 
-// The scene's third frame on a new window of the renderer plugin (null: the core OpenGL renderer).
-inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const char* plugin) {
-    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/gui_layout_pixels.xml";
-    std::ofstream(file) << kScene;
-    EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), kSide, kSide));
+// The third frame of the scene file loaded at that size on a new window of the renderer plugin (null:
+// the core OpenGL renderer, without options).
+inline tdc::PresentedImage render_file(tdn::AppEngine& engine, const char* plugin, const std::string& file,
+                                       int width, int height) {
+    EXPECT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), width, height));
     create_window3d_params params;
     params.set_renderer_options("validation");
     const tdc::u32 id = engine.core3d_create_window3d_v5(
-        plugin, nullptr, nullptr, false, -1, kSide, kSide, 32, 24, nullptr, false, 0, 0, false, false, false,
+        plugin, nullptr, nullptr, false, -1, width, height, 32, 24, nullptr, false, 0, 0, false, false, false,
         false, false, false, false, false, 0, plugin ? &params : nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(engine.core3d_connect_window3d_with_scene3d(static_cast<int>(id), 0));
@@ -72,6 +72,25 @@ inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const cha
     tdc::PresentedImage img;
     EXPECT_TRUE(w && w->renderer->read_presented_image(w->render_window, &img));
     return img;
+}
+
+// The third frame of a scene, written to `file_name` in the test binary directory (see render_file).
+inline tdc::PresentedImage render_scene(tdn::AppEngine& engine, const char* plugin, const char* scene,
+                                        const char* file_name) {
+    const std::string file = std::string(TDN_TEST_BINARY_DIR) + "/" + file_name;
+    std::ofstream(file) << scene;
+    return render_file(engine, plugin, file, kSide, kSide);
+}
+
+// The third frame of a demo of that size on the core OpenGL renderer.
+inline tdc::PresentedImage render_demo(tdn::AppEngine& engine, const std::string& file, int width,
+                                       int height) {
+    return render_file(engine, nullptr, file, width, height);
+}
+
+// The layout scene's third frame (see render_scene).
+inline tdc::PresentedImage render_layout_scene(tdn::AppEngine& engine, const char* plugin) {
+    return render_scene(engine, plugin, kScene, "gui_layout_pixels.xml");
 }
 
 using Rgb = std::array<int, 3>;

@@ -4,33 +4,12 @@
 
 #include <string>
 
-#include "engine/failure_trace.h"
 #include "gui/layout/gui_layout_fixture.h"
 
 namespace gui_layout_test {
 namespace {
 
-// One frame with one window, as every row's next frame and the clean run draw it.
-constexpr const char* kFrameBegin =
-    "td_imgui.init() td_imgui.frame_begin(640, 480, 0, 0, false, false, 0.02) "
-    "td_imgui.window_begin('clean', 10, 10, 200, 100, 0, 0, 0) td_imgui.separator() ";
-constexpr const char* kFrameEnd = " td_imgui.frame_end() td_imgui.frame_render()";
-
-class GuiLayoutMisuse : public GuiLayoutTest {
-protected:
-    // The batch of the second of two clean frames in a fresh engine.
-    tdc::OverlayBatch clean_batch() {
-        restart();
-        lua.reset();
-        const tdc::u32 id = create();
-        const std::string frame = std::string(kFrameBegin) + "td_imgui.window_end()" + kFrameEnd;
-        EXPECT_EQ(lua.run(frame), "");
-        EXPECT_EQ(lua.run(frame), "");
-        tdc::OverlayBatch drawn;
-        EXPECT_TRUE(renderer_of(id)->last_overlay(&drawn));
-        return drawn;
-    }
-};
+using GuiLayoutMisuse = GuiMisuseTest;
 
 TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
     struct Row {
@@ -126,54 +105,23 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "td_imgui.window_begin(string.rep('x', 70000), 0, 0, 0, 0, 4096) td_imgui.window_end()",
          ""},
     };
-    const tdc::OverlayBatch clean = clean_batch();
-    ASSERT_FALSE(clean.lists.empty());
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        restart();
-        lua.reset();
-        const tdc::u32 id = create();
-        ASSERT_NE(id, 0u);
-        tdn::failure_traces_reset();
-        const size_t before = traces().size();
-        ASSERT_EQ(lua.run(std::string(kFrameBegin) + r.inside + kFrameEnd), "");
-        const std::vector<std::string> seen = traces();
-        const auto count = [&](const char* part) {
-            int lines = 0;
-            for (size_t i = before; i < seen.size(); ++i)
-                lines += seen[i].find(part) != std::string::npos ? 1 : 0;
-            return lines;
-        };
-        if (*r.trace) {
-            EXPECT_EQ(count(r.trace), 1) << r.trace;
-        }
-        if (r.not_traced) {
-            EXPECT_EQ(count(r.not_traced), 0) << r.not_traced;
-        }
-        ASSERT_EQ(lua.run(std::string(kFrameBegin) + "td_imgui.window_end()" + kFrameEnd), "");
-        tdc::OverlayBatch drawn;
-        ASSERT_TRUE(renderer_of(id)->last_overlay(&drawn));
-        std::string why;
-        EXPECT_TRUE(same_batch(drawn, clean, &why)) << why;
-    }
+    expect_each_misuse_traced_once(rows);
 }
 
 TEST_F(GuiLayoutMisuse, EveryEntryOutsideAFrameAndWithoutAContextIsTraced) {
     ASSERT_NE(create(), 0u);
-    const char* const calls[] = {
-        "window_begin('w')", "window_end()",    "begin_child('c')",
-        "end_child()",       "separator()",     "pop_style_var(1)",
-        "columns(2, 1)",     "get_item_rect()", "set_color(1, 1, 1, 1, 1)",
+    expect_traced_outside_a_frame({
+        "window_begin('w')",
+        "window_end()",
+        "begin_child('c')",
+        "end_child()",
+        "separator()",
+        "pop_style_var(1)",
+        "columns(2, 1)",
+        "get_item_rect()",
+        "set_color(1, 1, 1, 1, 1)",
         "widget(1)",
-    };
-    for (const char* what : {"without a context", "outside a frame"}) {
-        SCOPED_TRACE(what);
-        tdn::failure_traces_reset();
-        for (const char* c : calls) ASSERT_EQ(lua.run(std::string("td_imgui.") + c), "") << c;
-        lua.run("td_imgui.init()");
-    }
-    EXPECT_TRUE(traced("no GUI context"));
-    EXPECT_TRUE(traced("outside a GUI frame"));
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "engine/frame_road.h"
@@ -50,6 +51,38 @@ TEST_F(WindowTest, TwoWindowsOnTwoThreadsRunTheirOwnGuiFrames) {
         ASSERT_TRUE(r->last_overlay(&drawn));
         EXPECT_EQ(drawn.display_size[0], static_cast<float>(200 + which * 100)) << "its own GUI's frame";
     }
+}
+
+// Widgets on two windows' threads at once, and the one clipboard of the process that both GUIs
+// write and read between and inside their frames.
+TEST_F(WindowTest, TwoWindowsOnTwoThreadsShareTheClipboardAndKeepTheirOwnBoxes) {
+    tdc::Journal::get().enable(false);
+    std::atomic<int> ready{0};
+    const auto run = [&](int which) {
+        ASSERT_NE(create(), 0u);
+        ++ready;
+        while (ready.load() < 2) std::this_thread::yield();
+        ASSERT_TRUE(tdn_imgui_init(0));
+        const u64 box = tdn_imgui_combo_box_create("box");
+        ASSERT_NE(box, 0u);
+        tdn_imgui_combo_box_add_item(box, which ? "b" : "a");
+        char field[16] = "text";
+        for (int frame = 0; frame < kFrames; ++frame) {
+            tdn_imgui_clipboard_set_text(which ? "from b" : "from a");
+            tdn_imgui_frame_begin(200, 150, frame, frame, frame % 2 == 0, false, 0.01f);
+            tdn_imgui_button("button", 0, 0);
+            int report = 0;
+            tdn_imgui_input_text("field", sizeof(field) - 1, field, 0, &report);
+            EXPECT_EQ(tdn_imgui_combo_box_draw(box, 0, -1), 0);
+            tdn_imgui_frame_end();
+            char read[8] = {};
+            tdn_imgui_clipboard_get_text(read, sizeof(read));
+            EXPECT_TRUE(std::string(read) == "from a" || std::string(read) == "from b") << read;
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
 }
 
 }  // namespace

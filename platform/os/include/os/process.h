@@ -24,4 +24,9 @@ bool shell_open(const std::string& file, const std::string& parameters, const st
 // false, with `error` saying why, when it could not be started.
 bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::string* error);
 
+// Opens an address (a web address, a mail address, a path) with the desktop's opener, the address
+// its one argument. False when it is empty or starts with '-' (the opener would read an option),
+// or when the opener cannot be started; nobody waits for it.
+bool open_address(const std::string& address);
+
 }  // namespace os

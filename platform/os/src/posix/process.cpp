@@ -132,4 +132,10 @@ bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::s
     return true;
 }
 
+bool open_address(const std::string& address) {
+    reap_finished_children();
+    if (address.empty() || address[0] == '-') return false;
+    return spawn("xdg-open", true, {"xdg-open", address}, "");
+}
+
 }  // namespace os

@@ -1,6 +1,8 @@
 #pragma once
 // Small device records of the core library: webcams, joysticks and the trackball.
 
+#include <mutex>
+
 #include "tdc/types.h"
 
 namespace tdc {
@@ -25,19 +27,21 @@ struct joystick_data {
     u32 unused1[2] = {};
 };
 
+// A virtual trackball: a drag across the window rolls a sphere under the pointer. `set` takes the
+// sphere's radius in units of the smaller half-side of the window and the window's size in
+// pixels; getRotationQuaternion the rotation of a drag from the first pixel (x right, y down) to
+// the second: a drag to the right turns about +y, one that does not move gives the identity. One
+// trackball serves every thread: each call holds its lock.
 class Trackball {
 public:
-    void init(f32 width, f32 height) {
-        width_ = width;
-        height_ = height;
-    }
-    void get_orientation(f32 q[4]) const {
-        q[0] = q[1] = q[2] = 0.0f;
-        q[3] = 1.0f;
-    }
+    void set(f32 radius, i32 width, i32 height);
+    // x, y, z, w into q (four floats); a null q does nothing.
+    void getRotationQuaternion(i32 x0, i32 y0, i32 x1, i32 y1, f32* q);
 
 private:
-    f32 width_ = 0, height_ = 0;
+    std::mutex lock_;
+    f32 radius_ = 0.8f;
+    i32 width_ = 1, height_ = 1;
 };
 
 }  // namespace tdc

@@ -28,8 +28,17 @@
 //   them while the overlay draw takes its vertices from the CPU;
 // - the list holds at most kMaxListChars characters in all: a string past that is not added
 //   (false, traced);
-// - cleanup releases the atlas's GPU copy and the built batch and keeps the glyphs.
+// - cleanup releases the atlas's GPU copy and the built batch and keeps the glyphs;
+// - Windows bitmap faces are looked up by family name among the system's fonts (fontconfig; the
+//   name is never read as a pattern, and null or empty asks for "sans-serif"). A name without a
+//   file that loads takes the caller's fallback face. The absolute value of the size is the pixel
+//   height (ascent minus descent), 1 to kMaxBitmapFontSize; characters 32 to 287 are rasterised.
+//   A bitmap text is drawn at once, one overlay list a call: positions are pixels from the
+//   viewport's top-left corner at the text's baseline, the viewport clips, and the text is UTF-8
+//   up to its length in bytes or its first zero byte (a length past kMaxBitmapTextBytes draws
+//   nothing, traced).
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,11 +50,29 @@
 namespace tdc {
 
 class Texture;
+class TextureData;
+
+// What a font hands a renderer's immediate text draws (Font::get_font_data): its glyphs, its
+// atlas, its transformation and its viewport (x, y from the window's top left, width, height).
+struct FontData {
+    const GlyphSet* glyphs = nullptr;
+    TextureData* atlas = nullptr;
+    mat4 model;
+    i32 viewport[4] = {0, 0, 0, 0};
+};
+
+// The window pixel of a point: through the model matrix and the camera's view and projection (none:
+// the identity) into the viewport (x, y from the window's top left, width, height). False for a
+// point behind the camera or one that does not project to finite pixels.
+bool project_to_viewport(const CameraView* camera, const mat4& model, const i32 viewport[4],
+                         const f32 point[3], f32* x, f32* y);
 
 class Font : public Object {
 public:
     static constexpr u64 kMaxListChars = u64{1} << 20;
     static constexpr u32 kGlyphsPerCommand = 16384;
+    static constexpr i32 kMaxBitmapFontSize = 1024;
+    static constexpr u64 kMaxBitmapTextBytes = u64{1} << 20;
 
     Font();
     ~Font() override;
@@ -80,6 +107,22 @@ public:
     bool bm_load_charset_texture_from_memory(Renderer* renderer, const void* data, u64 size);
     // The charset image; null while it has none.
     Texture* bm_get_charset_texture() const { return !truetype_ && image_loaded_ ? atlas_.get() : nullptr; }
+
+    // ---- Windows bitmap faces ----
+    // The face by family name at |size| pixels; the fallback bytes (which must outlive the call)
+    // stand in when the system has no file for the name, or its file does not load.
+    bool bitmap_font_win32_create(Renderer* renderer, RenderWindow* window, const char* face, i32 size,
+                                  const u8* fallback = nullptr, u64 fallback_size = 0);
+    bool bitmap_font_win32_render(Renderer* renderer, RenderWindow* window, i32 x, i32 y, f32 r, f32 g, f32 b,
+                                  f32 a, const char* text, u64 length);
+    void set_viewport_info(i32 x, i32 y, i32 width, i32 height);
+    void get_viewport_info(i32 out[4]) const { std::copy(viewport_, viewport_ + 4, out); }
+    // The glyphs, atlas, transformation and viewport as they are now; valid until the font changes.
+    const FontData* get_font_data();
+    // The text drawn at once at (x, y) in display pixels on its baseline, clipped by the data's
+    // viewport, through the renderer's overlay draw; false (traced) when nothing can be drawn.
+    static bool draw_text_now(Renderer* renderer, RenderWindow* window, const FontData& data, f32 x, f32 y,
+                              const f32 colour[4], const char* text, u64 length, const char* operation);
 
     // ---- The text list ----
     bool bm_draw_text_2d(i32 x, i32 y, f32 r, f32 g, f32 b, f32 a, const char* text);
@@ -186,6 +229,8 @@ private:
     void build_charset_glyphs();
     bool image_loaded_ = false;
     std::shared_ptr<Texture> atlas_;
+    i32 viewport_[4] = {0, 0, 0, 0};
+    FontData data_;
 
     std::vector<String> strings_;
     u64 list_chars_ = 0;

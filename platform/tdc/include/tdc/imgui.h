@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "tdc/imgui_layout.h"
+#include "tdc/imgui_widgets.h"
 #include "tdc/keyboard.h"
 #include "tdc/types.h"
 

@@ -4,6 +4,7 @@
 // off until a test turns it on, and costs one relaxed load when off.
 
 #include <atomic>
+#include <cstdarg>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> entries_;
 };
+
+// Records "<family>.<operation> <format's text>" (the text cut to 1,023 characters; no space and
+// text for a null format), the line of a layer that journals its operations with their arguments.
+void journal_formatted(const char* family, const char* operation, const char* format, va_list args);
 
 inline void journal(const std::string& entry) {
     if (Journal::get().enabled()) Journal::get().record(entry);

@@ -71,6 +71,11 @@ struct quat {
     void from_euler(float ax, float ay, float az);
     // The angles of from_euler back; each out-pointer may be null.
     void to_euler(float* ax, float* ay, float* az) const;
+    // The rotation that turns the object's -z axis toward `direction` with its +y axis as near to
+    // `up` as the direction allows (x, y, z of each; `position` is not needed for a rotation and
+    // is ignored). The identity for a zero or non-finite direction; an up vector along the
+    // direction is replaced by one across it.
+    void lookat_v1(const vec4& position, const vec4& direction, const vec4& up);
     // This rotation after `q` is applied first: (this * q) v = this (q v).
     quat operator*(const quat& q) const;
     bool operator==(const quat&) const = default;

@@ -84,6 +84,13 @@ public:
     bool get_face(u64 index, u32 v[3]) const;
     // True when every face names vertices below the vertex count.
     bool faces_in_range() const;
+    // For readers that walk every face (ray casts) without a call per vertex: the first position,
+    // the floats from one vertex's position to the next and the position's components (null, 0
+    // and 0 without vertices), and vertex k (0..2) of a face below the face count, unchecked.
+    const f32* positions(u64* stride, u32* components) const;
+    u32 face_vertex(u64 face, u32 k) const {
+        return faces_32bit_ ? faces32_[face * 3 + k] : faces16_[face * 3 + k];
+    }
 
     // Copies of another mesh's vertices or faces, replacing this mesh's. With `layout` the source's
     // layout (its record) comes along; without it the values go into this mesh's own layout.

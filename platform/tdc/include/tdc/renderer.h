@@ -121,6 +121,8 @@ enum class UniformLookup : u8 { UNKNOWN, FOUND, MISSING };
 
 // The on-screen display and ray tracing are in tdc/renderer_raytracing.h, the overlay types in
 // tdc/overlay.h.
+struct FontData;
+
 class Renderer : public Plugin, public ZelkOsdOps, public RaytracingOps {
 public:
     explicit Renderer(const char* name) : Plugin(PLUGIN_TYPE_RENDERER, name) {}
@@ -532,6 +534,16 @@ public:
     // render state, program, binding, viewport and scissor of the window is left as it was found.
     // This body draws nothing and answers false (traced the first time).
     virtual bool overlay_draw(RendererGpu* gpu, RenderWindow* window, const OverlayDrawData& data);
+
+    // A bitmap font's text at a 3D point (x, y, z in the font's space) in colour r, g, b, a: the
+    // point goes through the font's transformation and the current camera's view and projection,
+    // lands in the font's viewport, and the glyphs are drawn there at their pixel size with
+    // overlay_draw on the current render window. A point behind the camera draws nothing (true).
+    // The render window current on the calling thread (where draws without a window go); null for
+    // none, or for a renderer that does not say.
+    virtual RenderWindow* get_current_render_window() { return nullptr; }
+    virtual bool bitmap_font_render_3d(const FontData* font, f32 x, f32 y, f32 z, f32 r, f32 g, f32 b, f32 a,
+                                       const char* text, u64 length);
 
     // The API's and driver's own words for the renderer (OpenGL: GL_RENDERER, GL_VERSION and
     // GL_SHADING_LANGUAGE_VERSION) of the render window current on the calling thread, else of the

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tdc/types.h"
 
 namespace tdc::utils {
 
@@ -13,6 +16,9 @@ namespace tdc::utils {
 std::string wide_to_utf8(std::wstring_view text);
 // The wide text of UTF-8, at most `max_chars` wide characters; a malformed byte becomes U+FFFD.
 std::wstring utf8_to_wide(std::string_view text, size_t max_chars);
+
+// The code points of UTF-8; a malformed byte becomes U+FFFD and what follows it is read again.
+void utf8_code_points(std::string_view text, std::vector<u32>* out);
 
 // Copies at most `size` - 1 characters of the text and terminates them, so a caller is never
 // written past its buffer nor left reading an unterminated text; with `zero_fill` every byte after

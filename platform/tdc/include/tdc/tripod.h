@@ -55,18 +55,44 @@ private:
 
 }  // namespace tdc
 
+namespace tdc {
+class Camera;
+class Object;
+}  // namespace tdc
+
 namespace tdc::aux {
 
-class TripodVisualizerCamera {
+// Three axis lines, x red, y green and z blue, of length `scale`.
+class TripodVisualizer {
 public:
-    virtual ~TripodVisualizerCamera() = default;
-    virtual void release(Renderer* renderer) {}
+    void set_scale(float scale) { scale_ = scale; }
+    float get_scale() const { return scale_; }
+    bool is_initialised() const { return initialised_; }
+
+protected:
+    float scale_ = 1.0f;
+    bool initialised_ = false;
 };
 
-class TripodVisualizerObject {
+// The camera's axes as its view turns them, drawn in a rectangle of the window: x, y, width and
+// height in window pixels from the top-left corner (the camera's viewport gives the window's
+// height); a width or height of 0 draws nothing. The camera's viewport and matrices are put back
+// afterwards.
+class TripodVisualizerCamera : public TripodVisualizer {
+public:
+    virtual ~TripodVisualizerCamera() = default;
+    virtual bool init(Renderer* renderer);
+    virtual void cleanup(Renderer* renderer);
+    virtual void render(Renderer* renderer, Camera* camera, i32 x, i32 y, i32 width, i32 height);
+};
+
+// The object's three axes at its absolute position, scaled.
+class TripodVisualizerObject : public TripodVisualizer {
 public:
     virtual ~TripodVisualizerObject() = default;
-    virtual void release(Renderer* renderer) {}
+    virtual bool init(Renderer* renderer);
+    virtual void cleanup(Renderer* renderer);
+    virtual void render(Renderer* renderer, Object* object);
 };
 
 }  // namespace tdc::aux

@@ -10,6 +10,9 @@
 
 namespace tdc::imgui {
 
+// A text as the journal writes it.
+inline const char* text_or_null(const char* text) { return text ? text : "(null)"; }
+
 // The value when coord_ok, else 0 with the trace under `site`.
 inline f32 checked_coord(const char* site, f32 value) {
     if (coord_ok(value)) return value;

@@ -60,7 +60,7 @@ public:
     std::shared_ptr<const Batch> batch;  // the last ended frame; null before the first
 
     std::vector<std::pair<const void*, std::unique_ptr<ContextSlot>>> slots;
-    std::string clipboard;  // the GUI's own clipboard: the system's is never touched
+    std::string clipboard;  // the last text ImGui read of the core library's clipboard
 };
 
 }  // namespace tdc::imgui

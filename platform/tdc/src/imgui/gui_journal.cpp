@@ -28,18 +28,10 @@ std::atomic<bool> g_any_answer{false};
 
 void journal_call(const char* operation, const char* format, ...) {
     if (!Journal::get().enabled()) return;
-    std::string line = "imgui.";
-    line += operation;
-    if (format) {
-        char text[1024];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof(text), format, args);
-        va_end(args);
-        line += ' ';
-        line += text;
-    }
-    Journal::get().record(std::move(line));
+    va_list args;
+    va_start(args, format);
+    journal_formatted("imgui", operation, format, args);
+    va_end(args);
 }
 
 void set_answer(const char* operation, const Answer& answer) {

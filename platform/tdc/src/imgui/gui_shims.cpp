@@ -1,10 +1,11 @@
-// What ImGui would take from the system, given by the layer instead: the clipboard (the context's
-// own), no IME window; and fonts added from copies of their bytes.
+// What ImGui would take from the system, given by the layer instead: the clipboard (the core
+// library's, tdc/clipboard.h), no IME window; and fonts added from copies of their bytes.
 
 #include <cmath>
 #include <cstring>
 
 #include "gui_context.h"
+#include "tdc/clipboard.h"
 #include "tdc/font_atlas.h"
 
 namespace tdc::imgui {
@@ -14,11 +15,13 @@ namespace {
 // The largest font file the atlas takes.
 constexpr size_t kMaxFontBytes = size_t{64} << 20;
 
-const char* get_clipboard(void* user_data) { return static_cast<Context*>(user_data)->clipboard.c_str(); }
-
-void set_clipboard(void* user_data, const char* text) {
-    static_cast<Context*>(user_data)->clipboard = text ? text : "";
+// ImGui reads the text at once (a paste), so the context's copy may change at the next call.
+const char* get_clipboard(void* user_data) {
+    std::string& copy = static_cast<Context*>(user_data)->clipboard;
+    return clipboard::get_text(&copy) ? copy.c_str() : nullptr;
 }
+
+void set_clipboard(void*, const char* text) { clipboard::set_text(text ? text : ""); }
 
 }  // namespace
 

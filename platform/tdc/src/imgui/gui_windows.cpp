@@ -20,8 +20,6 @@ constexpr int kChildBorder = 1 << 0;
 constexpr int kChildWindowPadding = 1 << 1;
 constexpr int kChildFrameStyle = 1 << 7;
 
-const char* text_or_null(const char* text) { return text ? text : "(null)"; }
-
 const char* flag_word(const bool* open) { return open ? (*open ? "1" : "0") : "-"; }
 
 // An answered opener: its result, and the close button's effect when the answer asks for it.

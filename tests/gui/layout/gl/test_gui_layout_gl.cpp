@@ -16,20 +16,11 @@ TEST_F(FrameTest, GuiWindowChildAndClipRectangleShowWhereTheyArePlacedOnOpenGl) 
 
 // demos/gui_layout.xml runs its frames with nothing refused by the GUI.
 TEST_F(FrameTest, TheLayoutDemoDrawsItsWindowsWithoutAFault) {
-    const std::string file = std::string(TDN_DEMOS_DIR) + "/gui_layout.xml";
-    ASSERT_TRUE(engine.core3d_load_xml_scene_graph(file.c_str(), 1280, 720));
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 1280, 720, 32,
-                                                         24, nullptr, false, 0, 0, false, false, false, false,
-                                                         false, false, false, false, 0, nullptr);
-    ASSERT_NE(id, 0u);
-    ASSERT_TRUE(engine.core3d_connect_window3d_with_scene3d(static_cast<int>(id), 0));
-    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-    for (int frame = 0; frame < 3; ++frame)
-        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60.0f));
+    const tdc::PresentedImage img =
+        gui_layout_test::render_demo(engine, std::string(TDN_DEMOS_DIR) + "/gui_layout.xml", 1280, 720);
+    ASSERT_EQ(img.width, 1280u);
+    ASSERT_EQ(img.height, 720u);
     EXPECT_FALSE(traced("tdc::imgui")) << "a GUI call was refused";
-    tdc::PresentedImage img;
-    tdn::Window3d* w = window(id);
-    ASSERT_TRUE(w && w->renderer->read_presented_image(w->render_window, &img));
     // The left window covers its place: not the clear colour there.
     const gui_layout_test::Rgb clear{26, 26, 38};
     EXPECT_NE(gui_layout_test::rgb_at(img, 300, 400), clear);
