@@ -137,6 +137,8 @@ ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "
 ratio("vector-graphics frame (1280 x 720) through the layer", "VectorGraphics/layer_frame", "VectorGraphics/bare_cairo", 1.5)
 ratio("SHA-256 of a 256 MiB file against sha256sum", "Digest/file_sha256_v3", "Digest/sha256sum", 1.2)
 ratio("SHA-256 of 64 MiB against EVP_Digest", "Digest/buffer_sha256_v3", "Digest/evp_digest", 1.05)
+ratio("100,000-row query loop through td_sqlite3", "Sqlite/query_td_sqlite3", "Sqlite/query_bare", 4)
+ratio("100,000 inserts through tdn_sqlite3_db_*", "Sqlite/insert_exports", "Sqlite/insert_bare", 1.3)
 ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
       "CommandList/draws_1000_direct", 1.3)
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
