@@ -51,4 +51,24 @@ inline std::vector<double> numbers(lua_State* L, const std::string& call) {
     return out;
 }
 
+// A fixture `Base` (a plugin fixture, say) with a Lua state that has every script library: opened
+// after Base's set-up, closed before its tear-down, so that the state's last calls still find
+// what Base made.
+template <typename Base>
+class WithLua : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        state = lua_with_libraries();
+    }
+    void TearDown() override {
+        state.reset();
+        Base::TearDown();
+    }
+    // The results of a Lua call, each as "<type>:<value>".
+    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
+
+    std::unique_ptr<lua_State, StateCloser> state;
+};
+
 }  // namespace tdn::test
