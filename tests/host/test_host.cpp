@@ -219,6 +219,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         long errors = 0;
         ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
         EXPECT_EQ(frames, std::stol(c.frames));
+        // A demo runs clean on every renderer it is shown on; only the error demo has its error.
+        EXPECT_EQ(errors, c.demo.ends_with("init_error.xml") ? 1 : 0) << c.demo << "\n" << r.out;
         const Image img = load_png(dir_ / "shot.png");
         ASSERT_EQ(img.width, c.width) << c.demo;
         ASSERT_EQ(img.height, c.height) << c.demo;
