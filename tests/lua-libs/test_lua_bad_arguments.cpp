@@ -12,6 +12,7 @@
 #include "entry_sweep.h"
 #include "fakes/null_window.h"
 #include "tdn/app_engine.h"
+#include "tdn/imagemagick.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
     ASSERT_TRUE(engine.init());
     ASSERT_TRUE(engine.core3d_start());
     ASSERT_TRUE(engine.register_plugin_filename("FreeTypeGL", TDN_FTGL_PLUGIN));
+    EXPECT_EQ(sweep(), "");
+    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
+    EXPECT_EQ(sweep(), "");
+    engine.core3d_stop();
+    engine.plugins_unload_all();
+    engine.cleanup();
+}
+
+// With the image plugin file loaded, the image entries reach Magick++ (the sweep's file names name
+// no file, so nothing is written).
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheImageMagickPluginLoaded) {
+    tdn::AppEngine engine;
+    ASSERT_TRUE(engine.init());
+    ASSERT_TRUE(engine.core3d_start());
+    ASSERT_TRUE(engine.register_plugin_filename("ImageMagick", TDN_IMAGEMAGICK_PLUGIN));
+    ASSERT_TRUE(tdn_imagemagick_load_plugin());
     EXPECT_EQ(sweep(), "");
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(sweep(), "");
