@@ -119,49 +119,42 @@ void magick_resize(benchmark::State& state) {
 }
 BENCHMARK(magick_resize)->Name("ImageMagick/magick_resize_1024_to_512")->Unit(benchmark::kMillisecond);
 
-void engine_gaussian_blur(benchmark::State& state) {
+// Operations that keep the image's size, repeated on the same texture or image.
+bool blur_texture(int id) { return tdn_imagemagick_texture_gaussian_blur(0, id, kBlurWidth, kBlurSigma); }
+bool swirl_texture(int id) { return tdn_imagemagick_texture_swirl(0, id, kSwirl, nullptr); }
+void blur_image(Magick::Image& image) { image.gaussianBlur(kBlurWidth, kBlurSigma); }
+void swirl_image(Magick::Image& image) { image.swirl(kSwirl); }
+
+void engine_in_place(benchmark::State& state, bool (*op)(int)) {
     if (!ready(state)) return;
     const int id = engine_texture();
     for (auto _ : state)
-        if (!tdn_imagemagick_texture_gaussian_blur(0, id, kBlurWidth, kBlurSigma)) {
-            state.SkipWithError("texture_gaussian_blur failed");
+        if (!op(id)) {
+            state.SkipWithError("the texture operation failed");
             break;
         }
 }
-BENCHMARK(engine_gaussian_blur)
+
+void magick_in_place(benchmark::State& state, void (*op)(Magick::Image&)) {
+    if (!ready(state)) return;
+    Magick::Image image = decoded();
+    for (auto _ : state) {
+        op(image);
+        copy_out(image);
+    }
+}
+BENCHMARK_CAPTURE(engine_in_place, gaussian_blur, blur_texture)
     ->Name("ImageMagick/texture_gaussian_blur_1024")
     ->Unit(benchmark::kMillisecond);
-
-void magick_gaussian_blur(benchmark::State& state) {
-    if (!ready(state)) return;
-    Magick::Image image = decoded();
-    for (auto _ : state) {
-        image.gaussianBlur(kBlurWidth, kBlurSigma);
-        copy_out(image);
-    }
-}
-BENCHMARK(magick_gaussian_blur)->Name("ImageMagick/magick_gaussian_blur_1024")->Unit(benchmark::kMillisecond);
-
-void engine_swirl(benchmark::State& state) {
-    if (!ready(state)) return;
-    const int id = engine_texture();
-    for (auto _ : state)
-        if (!tdn_imagemagick_texture_swirl(0, id, kSwirl, nullptr)) {
-            state.SkipWithError("texture_swirl failed");
-            break;
-        }
-}
-BENCHMARK(engine_swirl)->Name("ImageMagick/texture_swirl_1024")->Unit(benchmark::kMillisecond);
-
-void magick_swirl(benchmark::State& state) {
-    if (!ready(state)) return;
-    Magick::Image image = decoded();
-    for (auto _ : state) {
-        image.swirl(kSwirl);
-        copy_out(image);
-    }
-}
-BENCHMARK(magick_swirl)->Name("ImageMagick/magick_swirl_1024")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(magick_in_place, gaussian_blur, blur_image)
+    ->Name("ImageMagick/magick_gaussian_blur_1024")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine_in_place, swirl, swirl_texture)
+    ->Name("ImageMagick/texture_swirl_1024")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(magick_in_place, swirl, swirl_image)
+    ->Name("ImageMagick/magick_swirl_1024")
+    ->Unit(benchmark::kMillisecond);
 
 // The 2048 x 2048 PNG in a folder of this run's own, and the output's path beside it.
 struct Files {

@@ -54,12 +54,16 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheRecordingRenderer) {
     engine.cleanup();
 }
 
-// With the FreeType-GL plugin file registered, its entries reach the real plugin.
-TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
+// With a plugin file of ours registered (and loaded first when `load` is given), its entries reach
+// the real plugin: swept without a window, then with one.
+void sweep_with_plugin_file(const char* kind, const char* file, bool (*load)()) {
     tdn::AppEngine engine;
     ASSERT_TRUE(engine.init());
     ASSERT_TRUE(engine.core3d_start());
-    ASSERT_TRUE(engine.register_plugin_filename("FreeTypeGL", TDN_FTGL_PLUGIN));
+    ASSERT_TRUE(engine.register_plugin_filename(kind, file));
+    if (load) {
+        ASSERT_TRUE(load());
+    }
     EXPECT_EQ(sweep(), "");
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(sweep(), "");
@@ -68,20 +72,13 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
     engine.cleanup();
 }
 
-// With the image plugin file loaded, the image entries reach Magick++ (the sweep's file names name
-// no file, so nothing is written).
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
+    sweep_with_plugin_file("FreeTypeGL", TDN_FTGL_PLUGIN, nullptr);
+}
+
+// The image entries reach Magick++ (the sweep's file names name no file, so nothing is written).
 TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheImageMagickPluginLoaded) {
-    tdn::AppEngine engine;
-    ASSERT_TRUE(engine.init());
-    ASSERT_TRUE(engine.core3d_start());
-    ASSERT_TRUE(engine.register_plugin_filename("ImageMagick", TDN_IMAGEMAGICK_PLUGIN));
-    ASSERT_TRUE(tdn_imagemagick_load_plugin());
-    EXPECT_EQ(sweep(), "");
-    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
-    EXPECT_EQ(sweep(), "");
-    engine.core3d_stop();
-    engine.plugins_unload_all();
-    engine.cleanup();
+    sweep_with_plugin_file("ImageMagick", TDN_IMAGEMAGICK_PLUGIN, tdn_imagemagick_load_plugin);
 }
 
 }  // namespace
