@@ -147,6 +147,12 @@ ratio("Bullet3 sync of 1,000 bound meshes", "Bullet3/engine_sync_1000", "Bullet3
 ratio("FleX step of 10,000 fluid particles through the engine", "FleX/engine_update_10000", "FleX/pbd_step_10000", 1.05)
 ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to_vb_10000",
       "FleX/direct_copy_to_vb_10000", 1.2)
+for what, name in (("resize to 512 x 512", "resize_1024_to_512"), ("gaussian blur", "gaussian_blur_1024"),
+                   ("swirl", "swirl_1024")):
+    ratio(f"ImageMagick texture {what} (1024 x 1024)", f"ImageMagick/texture_{name}",
+          f"ImageMagick/magick_{name}", 1.1)
+ratio("ImageMagick file resize of a 2048 x 2048 PNG", "ImageMagick/file_resize_2048",
+      "ImageMagick/magick_file_resize_2048", 1.1)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

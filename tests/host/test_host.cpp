@@ -204,6 +204,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.25, 0.7, {13, 13, 31, 255}},
           {0.5, 0.95, {13, 13, 31, 255}}},
          "300"},
+        // After 60 frames of two degrees each the left image is swirled by 120 degrees: the corners
+        // outside its swirl keep their quadrants' colours, and the cream of its lower right has
+        // turned to where the blue of the upper right was. The right image keeps its corners, its
+        // quadrants' border blurred; the clear colour between the quads.
+        {demo("image_ops.xml"),
+         512,
+         256,
+         {{0.07, 0.15, {230, 128, 26, 255}},
+          {0.43, 0.15, {51, 153, 230, 255}},
+          {0.07, 0.85, {77, 204, 77, 255}},
+          {0.43, 0.85, {240, 230, 200, 255}},
+          {0.32, 0.45, {240, 230, 200, 255}},
+          {0.6, 0.3, {230, 128, 26, 255}},
+          {0.93, 0.85, {240, 230, 200, 255}},
+          {0.75, 0.3, {148, 140, 119, 255}},
+          {0.5, 0.5, {26, 26, 38, 255}}},
+         "60"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.
