@@ -18,22 +18,8 @@
 namespace {
 
 using magick_test::FakeTest;
-using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
 
-class LuaTest : public FakeTest {
-protected:
-    void SetUp() override {
-        FakeTest::SetUp();
-        state = tdn::test::lua_with_libraries();
-    }
-    void TearDown() override {
-        state.reset();
-        FakeTest::TearDown();
-    }
-    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
-
-    StatePtr state;
-};
+using LuaTest = tdn::test::WithLua<FakeTest>;
 
 TEST_F(LuaTest, WithoutAPluginEntriesPushTheirDefaults) {
     ASSERT_TRUE(engine.register_plugin_filename("ImageMagick", ""));
