@@ -54,13 +54,6 @@ size_t take_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-bool loopback_host(const char* host) {
-    if (!host) return false;
-    if (std::strcmp(host, "localhost") == 0) return true;
-    in_addr address{};
-    return inet_pton(AF_INET, host, &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
-
 // Under the loopback seam a redirect elsewhere never connects either.
 curl_socket_t open_loopback_socket(void*, curlsocktype, curl_sockaddr* address) {
     if (address->family != AF_INET) return CURL_SOCKET_BAD;
@@ -83,7 +76,7 @@ bool url_allowed(const char* url, std::string* error) {
                (std::strcmp(scheme, "http") != 0 && std::strcmp(scheme, "https") != 0)) {
         ok = fail(error, std::string("only http and https are fetched: ") + url);
     } else if (os::loopback_only() &&
-               (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || !loopback_host(host))) {
+               (curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK || !os::is_loopback_host(host))) {
         ok = fail(error, std::string("the host of ") + url + " is not a loopback address");
     }
     curl_free(scheme);

@@ -41,5 +41,7 @@ TcpConnection tcp_connect(const std::string& host, std::uint16_t port, int timeo
 // any lookup, so that no test reaches another machine. Process-wide; off by default.
 void set_loopback_only(bool on);
 bool loopback_only();
+// What the seam lets through: "localhost" and a numeric 127.x address.
+bool is_loopback_host(const std::string& host);
 
 }  // namespace os

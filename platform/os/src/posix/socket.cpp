@@ -19,12 +19,6 @@ namespace {
 
 std::atomic<bool> g_loopback_only{false};
 
-bool is_loopback_name(const std::string& host) {
-    if (host == "localhost") return true;
-    in_addr address{};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
-
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
@@ -90,7 +84,7 @@ long TcpConnection::receive(void* data, size_t capacity, int timeout_ms) {
 
 TcpConnection tcp_connect(const std::string& host, std::uint16_t port, int timeout_s, std::string* error) {
     if (host.empty()) return fail(error, "no host name"), TcpConnection();
-    if (g_loopback_only.load() && !is_loopback_name(host))
+    if (g_loopback_only.load() && !is_loopback_host(host))
         return fail(error, "the host " + host + " is not a loopback address"), TcpConnection();
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -122,6 +116,12 @@ TcpConnection tcp_connect(const std::string& host, std::uint16_t port, int timeo
     }
     if (!set_blocking(fd, true)) return fail(error, "cannot make the socket blocking"), TcpConnection();
     return connection;
+}
+
+bool is_loopback_host(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 void set_loopback_only(bool on) { g_loopback_only.store(on); }
