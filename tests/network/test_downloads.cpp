@@ -173,6 +173,13 @@ TEST_F(Downloads, ABodyOverTheDataSizeLimitAnswersFalse) {
     EXPECT_FALSE(tdn_utils_curl_get_data(nullptr, server.url("/file").c_str(), text, sizeof(text), &size));
     EXPECT_FALSE(tdn_utils_curl_download_file(nullptr, server.url("/file").c_str(), at("big.bin").c_str()));
     EXPECT_FALSE(fs::exists(at("big.bin")));
+    // A HEAD request has no body: the limit does not apply to the length it states.
+    double time = 0;
+    char time_text[128] = {};
+    long length = 0;
+    EXPECT_TRUE(tdn_utils_curl_get_file_time_and_size(nullptr, server.url("/dated").c_str(), &time, time_text,
+                                                      &length));
+    EXPECT_EQ(length, 123456);
 }
 
 TEST_F(Downloads, AnInMemoryDownloadIsReadLikeABufferAndFreedOnlyAsADownload) {

@@ -117,12 +117,13 @@ struct Transfer {
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeS);
         curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
         if (os::loopback_only()) curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, open_loopback_socket);
         if (head) {
             curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(handle, CURLOPT_FILETIME, 1L);
         } else {
+            // A stated length past the limit fails before any byte; the callback bounds the rest.
+            curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.limit));
             curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, take_body);
             curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
         }
