@@ -124,6 +124,8 @@ TEST_F(VersionCheck, AServerThatClosesAtOnceGivesMinusOne) {
 TEST_F(VersionCheck, BadInputConnectsNowhereWithAtMostOneTrace) {
     LoopbackHttpServer server(answering(http_reply("[9.0.0.0]")));
     const std::string long_text(70000, 'h');
+    std::string long_path(601, 'p');
+    long_path[0] = '/';
     struct Case {
         const char* what;
         std::string host;
@@ -134,7 +136,7 @@ TEST_F(VersionCheck, BadInputConnectsNowhereWithAtMostOneTrace) {
         {"empty host", "", "/", "ua"},
         {"a host the seam refuses", "x", "/", "ua"},
         {"a 70,000-character host", long_text, "/", "ua"},
-        {"a path too long for the GET", "127.0.0.1", "/" + std::string(600, 'p'), "ua"},
+        {"a path too long for the GET", "127.0.0.1", long_path, "ua"},
         {"CR LF in the path", "127.0.0.1", "/\r\nX-Injected: 1", "ua"},
         {"LF in the user agent", "127.0.0.1", "/", "ua\nX: 1"},
         {"a tab in the host", "127.0.0.1\t", "/", "ua"},
