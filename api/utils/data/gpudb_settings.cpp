@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "api/hardware/gpudb.h"
+#include "engine/caller_text.h"
 #include "engine/engine_state.h"
 #include "engine/plugins.h"
 #include "tdc/gpu_monitor.h"
@@ -26,7 +27,7 @@ template <size_t N>
 bool copy_setting(char (&field)[N], const char* text, size_t keep = N - 1) {
     if (!text) return false;
     std::memset(field, 0, N);
-    std::memcpy(field, text, strnlen(text, keep));
+    tdn::copy_text_to_caller(field, keep + 1, text);
     return true;
 }
 
@@ -91,8 +92,7 @@ bool tdn_utils_gpudb_submit(char* result) {
     const char* message = tdn::gpudb_settings().result_message;
     if (result && message[0]) {
         // 255 bytes: both callers' areas (256 and 255 bytes) end terminated.
-        std::memset(result, 0, 255);
-        std::memcpy(result, message, strnlen(message, 254));
+        tdn::copy_text_to_caller(result, 255, message, true);
     }
     return submitted;
 }
