@@ -3,6 +3,7 @@
 // family is not built yet are stubs that push neutral results.
 
 #include "api/ui/imgui/lua_imgui_deprecated.h"
+#include "api/ui/imgui/lua_imgui_draw.h"
 #include "api/ui/imgui/lua_imgui_layout.h"
 #include "api/ui/imgui/lua_imgui_widgets.h"
 #include "scripting/lua/binding.h"
@@ -17,6 +18,9 @@ using namespace tdn::lua;  // the kit's kinds, read in every row
 constexpr char kSliderFormat[] = "%.3f";
 using slider_format = fixed<static_cast<const char*>(kSliderFormat)>;
 using no_text = fixed<static_cast<const char*>(nullptr)>;
+// A point of two numbers and a colour of four.
+using pt = in_f32s<2>;
+using col = in_f32s<4>;
 
 // tree_node_ex and tree_node_leaf_v2 are one function.
 constexpr lua_CFunction imgui_tree_node_ex = answer<tdn_imgui_tree_node_ex, in_string, in_i32>;
@@ -25,15 +29,19 @@ constexpr lua_CFunction imgui_tree_node_ex = answer<tdn_imgui_tree_node_ex, in_s
 constexpr lua_CFunction imgui_dummy = entry<tdn_imgui_add_dummy, in_f32, in_f32>;
 
 const tdn::lua::LibEntry entries[] = {
-    {"add_bezier_curve_to_drawlist", nothing},
-    {"add_circle_to_drawlist", nothing},
-    {"add_line_to_drawlist", nothing},
-    {"add_quad_to_drawlist", nothing},
-    {"add_rect_to_drawlist", nothing},
-    {"add_rect_filled_multicolor_to_drawlist", nothing},
-    {"add_triangle_to_drawlist", nothing},
-    {"add_text_to_drawlist", nothing},
-    {"select_draw_list", nothing},
+    {"add_bezier_curve_to_drawlist",
+     entry<tdn_imgui_add_bezier_curve_to_drawlist, pt, pt, pt, pt, col, in_f32, in_i32>},
+    {"add_circle_to_drawlist",
+     entry<tdn_imgui_add_circle_to_drawlist, pt, in_f32, col, in_f32, in_i32, in_flag>},
+    {"add_line_to_drawlist",
+     entry<tdn_imgui_add_line_to_drawlist, in_f32, in_f32, in_f32, in_f32, col, in_f32>},
+    {"add_quad_to_drawlist", entry<tdn_imgui_add_quad_to_drawlist, pt, pt, pt, pt, col, in_f32, in_flag>},
+    {"add_rect_to_drawlist", entry<tdn_imgui_add_rect_to_drawlist, pt, pt, col, in_f32, in_f32, in_flag>},
+    {"add_rect_filled_multicolor_to_drawlist",
+     entry<tdn_imgui_add_rect_filled_multicolor_to_drawlist, pt, pt, col, col, col, col>},
+    {"add_triangle_to_drawlist", entry<tdn_imgui_add_triangle_to_drawlist, pt, pt, pt, col, in_f32, in_flag>},
+    {"add_text_to_drawlist", entry<tdn_imgui_add_text_to_drawlist, in_f32, pt, in_string, col, in_f32>},
+    {"select_draw_list", entry<tdn_imgui_select_draw_list, in_i32>},
     {"button", answer<tdn_imgui_button, in_string, in_f32, in_f32>},
     {"button_arrow", answer<tdn_imgui_button_arrow, in_string, in_i32>},
     {"checkbox", answer<tdn_imgui_checkbox, in_string, in_flag>},
@@ -101,17 +109,17 @@ const tdn::lua::LibEntry entries[] = {
     {"is_item_hovered", answer<tdn_imgui_is_item_hovered>},
     {"is_window_hovered", answer<tdn_imgui_is_window_hovered>},
     {"is_any_window_hovered", answer<tdn_imgui_is_any_window_hovered>},
-    {"add_font_from_file", neutral<"i">},
-    {"add_font_from_zip_file", neutral<"i">},
-    {"add_font_from_buffer", neutral<"i">},
-    {"set_font_glyph_offset", nothing},
-    {"rebuild_all_fonts", nothing},
-    {"kill_all_fonts", nothing},
-    {"push_font", nothing},
-    {"pop_font", nothing},
-    {"set_default_font", nothing},
-    {"reset_default_font", nothing},
-    {"set_font_global_scale", nothing},
+    {"add_font_from_file", imgui_add_font_from_file},
+    {"add_font_from_zip_file", imgui_add_font_from_zip_file},
+    {"add_font_from_buffer", imgui_add_font_from_buffer},
+    {"set_font_glyph_offset", entry<tdn_imgui_set_font_glyph_offset, in_i32, in_f32, in_f32>},
+    {"rebuild_all_fonts", entry<tdn_imgui_rebuild_all_fonts>},
+    {"kill_all_fonts", entry<tdn_imgui_kill_all_fonts>},
+    {"push_font", entry<tdn_imgui_push_font, in_i32>},
+    {"pop_font", entry<tdn_imgui_pop_font>},
+    {"set_default_font", entry<tdn_imgui_set_default_font, in_i32>},
+    {"reset_default_font", entry<tdn_imgui_reset_default_font>},
+    {"set_font_global_scale", entry<tdn_imgui_set_font_global_scale, in_f32>},
     {"menu_begin_main_bar", answer<tdn_imgui_menu_begin_main_bar>},
     {"menu_end_main_bar", entry<tdn_imgui_menu_end_main_bar>},
     {"menu_begin_bar", answer<tdn_imgui_menu_begin_bar>},
@@ -132,8 +140,8 @@ const tdn::lua::LibEntry entries[] = {
     {"push_style_var_2f", entry<tdn_imgui_push_style_var_2f, in_i32, in_f32, in_f32>},
     {"pop_style_var", entry<tdn_imgui_pop_style_var, in_i32>},
     {"radio_button", answer<tdn_imgui_radio_button, in_string, in_flag>},
-    {"set_cur_font_display_offset", nothing},
-    {"get_cur_font_display_offset", neutral<"nn">},
+    {"set_cur_font_display_offset", entry<tdn_imgui_set_cur_font_display_offset, in_f32, in_f32>},
+    {"get_cur_font_display_offset", entry<tdn_imgui_get_cur_font_display_offset, out_f32, out_f32>},
     {"set_item_spacing", entry<tdn_imgui_set_item_spacing, in_f32, in_f32>},
     {"get_item_spacing", entry<tdn_imgui_get_item_spacing, out_f32, out_f32>},
     {"set_color", entry<tdn_imgui_set_color, in_i32, in_f32, in_f32, in_f32, in_f32>},
@@ -199,8 +207,9 @@ const tdn::lua::LibEntry entries[] = {
     {"column_set_width", entry<tdn_imgui_column_set_width, in_i32, in_f32>},
     {"column_get_offset", answer<tdn_imgui_column_get_offset, in_i32>},
     {"column_set_offset", entry<tdn_imgui_column_set_offset, in_i32, in_f32>},
-    {"get_font_size", neutral<"n">},
-    {"calc_text_size", neutral<"nn">},
+    {"get_font_size", answer<tdn_imgui_get_font_size>},
+    {"calc_text_size", entry<tdn_imgui_calc_text_size, in_string, no_text, fixed<false>,
+                             fixed_f32<f32_bits(-1.0f)>, out_f32, out_f32>},
     {"begin_child", entry<tdn_imgui_begin_child, in_string, in_f32, in_f32, in_flag, in_i32>},
     {"begin_child_v2", entry<tdn_imgui_begin_child_v2, in_string, in_f32, in_f32, in_i32, in_i32>},
     {"end_child", entry<tdn_imgui_end_child>},
@@ -214,11 +223,11 @@ const tdn::lua::LibEntry entries[] = {
     {"get_text_line_height", answer<tdn_imgui_get_text_line_height>},
     {"list_clipping_begin", imgui_list_clipping_begin},
     {"list_clipping_end", imgui_list_clipping_end},
-    {"list_clipper_create", neutral<"i">},
-    {"list_clipper_kill", nothing},
-    {"list_clipper_begin", neutral<"i">},
-    {"list_clipper_step", neutral<"iii">},
-    {"list_clipper_end", nothing},
+    {"list_clipper_create", entry<tdn_imgui_list_clipper_create, out_i32>},
+    {"list_clipper_kill", entry<tdn_imgui_list_clipper_kill, in_i32>},
+    {"list_clipper_begin", answer<tdn_imgui_list_clipper_begin, in_i32, in_i32>},
+    {"list_clipper_step", answer<tdn_imgui_list_clipper_step, in_i32, out_i32, out_i32>},
+    {"list_clipper_end", entry<tdn_imgui_list_clipper_end, in_i32>},
     {"push_style_color", entry<tdn_imgui_push_style_color, in_i32, in_f32s<4>>},
     {"pop_style_color", entry<tdn_imgui_pop_style_color>},
     {"url", answer<tdn_imgui_url, in_string, in_string, in_string>},
@@ -226,7 +235,7 @@ const tdn::lua::LibEntry entries[] = {
     {"set_indent_spacing", entry<tdn_imgui_set_indent_spacing, in_f32>},
     {"indent", entry<tdn_imgui_indent, in_f32>},
     {"unindent", entry<tdn_imgui_unindent, in_f32>},
-    {"is_mouse_clicked", neutral<"i">},
+    {"is_mouse_clicked", answer<tdn_imgui_is_mouse_clicked, in_i32>},
     {"get_item_rect", imgui_get_item_rect},
     {"same_line", entry<tdn_imgui_same_line, in_f32, in_f32>},
     {"separator", entry<tdn_imgui_separator>},
@@ -335,8 +344,9 @@ const tdn::lua::LibEntry entries[] = {
     {"implot_set_colormap", imgui_implot_set_colormap},
     {"implot_push_colormap", nothing},
     {"implot_pop_colormap", nothing},
-    {"get_mouse_pos", neutral<"nn">},
-    {"get_mouse_pos_on_opening_current_popup", neutral<"nn">},
+    {"get_mouse_pos", entry<tdn_imgui_get_mouse_pos, out_f32, out_f32>},
+    {"get_mouse_pos_on_opening_current_popup",
+     entry<tdn_imgui_get_mouse_pos_on_opening_current_popup, out_f32, out_f32>},
     {"memory_editor_create", neutral<"i">},
     {"memory_editor_kill", nothing},
     {"memory_editor_resize", nothing},
@@ -353,7 +363,8 @@ const tdn::lua::LibEntry entries[] = {
     {"push_clip_rect", entry<tdn_imgui_push_clip_rect, in_i32, in_i32, in_i32, in_i32>},
     {"pop_clip_rect", entry<tdn_imgui_pop_clip_rect>},
     {"invisible_button", entry<tdn_imgui_invisible_button, in_string, in_f32, in_f32, in_i32>},
-    {"imdrawlist_coding_party_demo", nothing},
+    {"imdrawlist_coding_party_demo",
+     entry<tdn_imgui_fx_drawlist_coding_party_demo, in_string, in_string, in_i32, in_i32, in_i32>},
     {"file_browser_init", nothing},
     {"file_browser_set_title", nothing},
     {"file_browser_set_current_directory", nothing},
