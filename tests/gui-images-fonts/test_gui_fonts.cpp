@@ -211,6 +211,33 @@ TEST_F(GuiFonts, AContextHoldsAtMost64Fonts) {
     EXPECT_TRUE(traced("at most 64 fonts"));
 }
 
+TEST_F(GuiFonts, CutAndDamagedFontBytesAreRefusedOrDrawnWithoutHarm) {
+    ASSERT_NE(create(), 0u);
+    lua.run("td_imgui.init()");
+    const std::vector<unsigned char> whole = file_bytes(kDejaVu);
+    ASSERT_GT(whole.size(), 100000u);
+    std::vector<std::vector<unsigned char>> inputs;
+    for (size_t cut : {size_t{4}, size_t{12}, size_t{100}, size_t{1000}, whole.size() / 3, whole.size() - 1})
+        inputs.emplace_back(whole.begin(), whole.begin() + static_cast<long>(cut));
+    // Bytes of the table directory and the tables' heads changed, a few at a time.
+    unsigned state = 12345;
+    for (int i = 0; i < 48; ++i) {
+        std::vector<unsigned char> damaged = whole;
+        for (int k = 0; k < 4; ++k) {
+            state = state * 1103515245u + 12345u;
+            damaged[(state >> 8) % 2048] ^= static_cast<unsigned char>(1u << ((state >> 4) % 8));
+        }
+        inputs.push_back(std::move(damaged));
+    }
+    for (const auto& bytes : inputs) {
+        lua.run("td_imgui.kill_all_fonts()");
+        tdn_imgui_add_font_from_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), 16);
+        EXPECT_EQ(frame("td_imgui.push_font(1) td_imgui.text('AVATAR 0123') td_imgui.pop_font()", "1"), "1");
+    }
+    lua.run("td_imgui.kill_all_fonts()");
+    EXPECT_EQ(tdn_imgui_add_font_from_buffer(const_cast<unsigned char*>(whole.data()), whole.size(), 16), 1);
+}
+
 TEST_F(GuiFonts, FontMisuseIsTracedOnceAndTheNextFrameDrawsAsBefore) {
     using gui_layout_test::kFrameBegin;
     using gui_layout_test::kFrameEnd;
