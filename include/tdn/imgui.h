@@ -14,6 +14,7 @@
 
 #include "tdn/export.h"
 #include "tdn/imgui_draw.h"
+#include "tdn/imgui_images.h"
 #include "tdn/imgui_layout.h"
 #include "tdn/imgui_widgets.h"
 #include "tdn/types.h"

@@ -283,6 +283,14 @@ ImFont* add_font_ttf_copy(const void* bytes, size_t size, float pixel_height, co
 // Marks the current context's atlas for upload at its next render (after the fonts changed).
 void atlas_changed();
 
+}  // namespace imgui
+}  // namespace tdc
+
+#include "tdc/imgui_images.h"
+
+namespace tdc {
+namespace imgui {
+
 // ---- Test seams ----
 
 // What an operation answers instead of reaching ImGui: a boolean, an integer, floats written to its
