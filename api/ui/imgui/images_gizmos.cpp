@@ -4,6 +4,7 @@
 #include "api/ui/imgui/gui_textures.h"
 #include "api/ui/imgui/imgui_select.h"
 #include "engine/failure_trace.h"
+#include "tdc/node.h"
 #include "tdn/imgui.h"
 
 namespace {
@@ -42,4 +43,43 @@ bool tdn_imgui_image_button(int texture, float width, float height, int padding)
     if (!image_texture(texture, &w)) return false;
     return tdc::imgui::image_button(tdn::imgui_texture_resolver(w->id, static_cast<tdc::u32>(texture)),
                                     static_cast<tdc::u32>(texture), width, height, padding);
+}
+
+namespace {
+
+// The 3D object of the id in the current window; null, traced, without one.
+tdc::Object* gizmo_object(int object, const tdn::CallSite& site = tdn::CallSite::current()) {
+    tdn::Window3d* w = tdn::imgui_select_window(0);
+    if (!w) {
+        tdn::fail_at(site, "no engine or no current window");
+        return nullptr;
+    }
+    return static_cast<tdc::Object*>(w->node(static_cast<tdc::u32>(object), tdc::NODE_TYPE_OBJECT, site));
+}
+
+}  // namespace
+
+bool tdn_imgui_gizmo_decompose_matrix_to_components(int object, float* translation, float* rotation,
+                                                    float* scale) {
+    tdc::Object* o = gizmo_object(object);
+    if (!o) return false;
+    float t[3] = {}, r[3] = {}, s[3] = {};
+    tdc::imgui::gizmo_decompose_matrix_to_components(o->get_transform_float_ptr(), t, r, s);
+    for (int i = 0; i < 3; ++i) {
+        if (translation) translation[i] = t[i];
+        if (rotation) rotation[i] = r[i];
+        if (scale) scale[i] = s[i];
+    }
+    return true;
+}
+
+bool tdn_imgui_gizmo_recompose_matrix_from_components(int object, float* translation, float* rotation,
+                                                      float* scale) {
+    tdc::Object* o = gizmo_object(object);
+    if (!o) return false;
+    float m[16] = {};
+    // Null or non-finite components change nothing.
+    if (!tdc::imgui::gizmo_recompose_matrix_from_components(translation, rotation, scale, m)) return false;
+    o->set_transform(m);
+    return true;
 }

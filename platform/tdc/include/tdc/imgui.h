@@ -286,6 +286,7 @@ void atlas_changed();
 }  // namespace imgui
 }  // namespace tdc
 
+#include "tdc/imgui_gizmo.h"
 #include "tdc/imgui_images.h"
 
 namespace tdc {
