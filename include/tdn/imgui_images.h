@@ -23,3 +23,12 @@ TDN_API bool tdn_imgui_gizmo_decompose_matrix_to_components(int object, float* t
 // object or for a null or non-finite component.
 TDN_API bool tdn_imgui_gizmo_recompose_matrix_from_components(int object, float* translation, float* rotation,
                                                               float* scale);
+
+// ---- The rotation gizmo ----
+// Mode 0 turned axes, 1 a cube, 2 an arrow; size in pixels (not positive: 128). On the 3D object's
+// orientation, written back on every call (false without such an object).
+TDN_API bool tdn_imgui_imguizmoquat3d_v1(const char* label, float size, int mode, int object);
+// On the caller's quaternion (x, y, z, w), turned in place; each output given (four floats, sixteen
+// column-major) is filled. False, traced, for a null quaternion.
+TDN_API bool tdn_imgui_imguizmoquat3d_v2(const char* label, float size, int mode, float* quaternion,
+                                         float* quaternion_out, float* matrix_out);

@@ -83,3 +83,31 @@ bool tdn_imgui_gizmo_recompose_matrix_from_components(int object, float* transla
     o->set_transform(m);
     return true;
 }
+
+bool tdn_imgui_imguizmoquat3d_v1(const char* label, float size, int mode, int object) {
+    tdc::Object* o = gizmo_object(object);
+    if (!o) return false;
+    const tdc::quat& now = o->get_orientation();
+    float q[4] = {now.x, now.y, now.z, now.w}, out[4] = {};
+    tdc::imgui::imguizmoquat_gizmo3d(label, q, size, mode, out, nullptr);
+    // Outside a frame the gizmo gives nothing (all zero): the object keeps its orientation.
+    if (out[0] == 0.0f && out[1] == 0.0f && out[2] == 0.0f && out[3] == 0.0f) return true;
+    tdc::quat turned;
+    turned.set(out[0], out[1], out[2], out[3]);
+    o->set_orientation(turned);
+    return true;
+}
+
+bool tdn_imgui_imguizmoquat3d_v2(const char* label, float size, int mode, float* quaternion,
+                                 float* quaternion_out, float* matrix_out) {
+    tdn::imgui_select_window(0);
+    if (!quaternion) return tdn::fail_at(tdn::CallSite::current(), "no quaternion to turn");
+    float q_out[4] = {}, m_out[16] = {};
+    tdc::imgui::imguizmoquat_gizmo3d(label, quaternion, size, mode, quaternion_out ? q_out : nullptr,
+                                     matrix_out ? m_out : nullptr);
+    if (quaternion_out)
+        for (int i = 0; i < 4; ++i) quaternion_out[i] = q_out[i];
+    if (matrix_out)
+        for (int i = 0; i < 16; ++i) matrix_out[i] = m_out[i];
+    return true;
+}

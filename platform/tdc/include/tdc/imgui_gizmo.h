@@ -17,3 +17,17 @@ bool gizmo_recompose_matrix_from_components(const float* translation, const floa
                                             const float* scale, float* matrix);
 
 }  // namespace tdc::imgui
+
+namespace tdc::imgui {
+
+// The rotation gizmo: a square widget of `size` pixels (not positive or not finite: 128; at most
+// 2,048) showing a sphere with the turned axes x red, y green, z blue (mode 0), a cube's outline
+// (1) or a direction arrow (2; other modes: 0), turned by dragging inside it as a virtual
+// trackball. The quaternion (x, y, z, w) is read normalised (zero or not finite: the identity) and
+// updated in place; each output given is filled on every call: the quaternion, and the rotation
+// matrix column-major. True when a drag turned it in this call; false, traced, outside a frame or
+// for a null quaternion.
+bool imguizmoquat_gizmo3d(const char* label, float* quaternion, float size, int mode, float* quaternion_out,
+                          float* matrix_out);
+
+}  // namespace tdc::imgui
