@@ -32,3 +32,17 @@ TDN_API bool tdn_imgui_imguizmoquat3d_v1(const char* label, float size, int mode
 // column-major) is filled. False, traced, for a null quaternion.
 TDN_API bool tdn_imgui_imguizmoquat3d_v2(const char* label, float size, int mode, float* quaternion,
                                          float* quaternion_out, float* matrix_out);
+
+// ---- The transform gizmo ----
+// The gizmo over the 3D object seen through the camera (exactly a camera): operation "translate",
+// "rotate" or "scale", mode "world" (the object's absolute transform, world axes) or another (its
+// own transform and axes). The object's own transform is written on every call. False without
+// such a camera and object.
+TDN_API bool tdn_imgui_gizmo_manipulate(int camera, int object, const char* operation, const char* mode);
+TDN_API void tdn_imgui_gizmo_begin_frame();
+// The current GUI window's draw list for the rest of the frame.
+TDN_API void tdn_imgui_gizmo_set_draw_list();
+TDN_API void tdn_imgui_gizmo_set_rect(float x, float y, float width, float height);
+TDN_API void tdn_imgui_gizmo_enable(bool enable);
+TDN_API bool tdn_imgui_gizmo_is_over();
+TDN_API bool tdn_imgui_gizmo_is_using();

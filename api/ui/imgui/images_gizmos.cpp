@@ -1,9 +1,12 @@
 // GUI images: their exports, resolving the texture id in the current window before the core
 // library's GUI layer shows it.
 
+#include <cstring>
 #include "api/ui/imgui/gui_textures.h"
 #include "api/ui/imgui/imgui_select.h"
 #include "engine/failure_trace.h"
+
+#include "tdc/camera.h"
 #include "tdc/node.h"
 #include "tdn/imgui.h"
 
@@ -110,4 +113,59 @@ bool tdn_imgui_imguizmoquat3d_v2(const char* label, float size, int mode, float*
     if (matrix_out)
         for (int i = 0; i < 16; ++i) matrix_out[i] = m_out[i];
     return true;
+}
+
+bool tdn_imgui_gizmo_manipulate(int camera, int object, const char* operation, const char* mode) {
+    const tdn::CallSite site = tdn::CallSite::current();
+    tdn::Window3d* w = tdn::imgui_select_window(0);
+    if (!w) return tdn::fail_at(site, "no engine or no current window");
+    tdc::Node* c = w->node(static_cast<tdc::u32>(camera), tdc::NODE_TYPE_CAMERA, site);
+    if (!c) return false;
+    if (c->get_type() != tdc::NODE_TYPE_CAMERA) return tdn::fail_at(site, "node %d is no camera", camera);
+    auto* o = static_cast<tdc::Object*>(w->node(static_cast<tdc::u32>(object), tdc::NODE_TYPE_OBJECT, site));
+    if (!o) return false;
+    auto* cam = static_cast<tdc::Camera*>(c);
+    const bool world = mode && std::strcmp(mode, "world") == 0;
+    // The local transform is taken before the absolute one is made from it.
+    const tdc::mat4 local(o->get_transform_float_ptr());
+    const tdc::mat4 absolute(o->get_absolute_transform_float_ptr());
+    tdc::mat4 m = world ? absolute : local;
+    tdc::imgui::gizmo_manipulate(cam->get_view_matrix_float_ptr(), cam->get_projection_matrix_float_ptr(),
+                                 operation, mode, m.data(), nullptr,
+                                 static_cast<unsigned long long>(object) + 1);
+    // The absolute transform is the parent's times the local one: the local transform that gives
+    // the new absolute one is written back, so a child does not take its parent's transform twice.
+    if (world) m = local * absolute.inverse() * m;
+    o->set_transform(m.data());
+    return true;
+}
+
+void tdn_imgui_gizmo_begin_frame() {
+    tdn::imgui_select_window(0);
+    tdc::imgui::gizmo_begin_frame();
+}
+
+void tdn_imgui_gizmo_set_draw_list() {
+    tdn::imgui_select_window(0);
+    tdc::imgui::gizmo_set_draw_list();
+}
+
+void tdn_imgui_gizmo_set_rect(float x, float y, float width, float height) {
+    tdn::imgui_select_window(0);
+    tdc::imgui::gizmo_set_rect(x, y, width, height);
+}
+
+void tdn_imgui_gizmo_enable(bool enable) {
+    tdn::imgui_select_window(0);
+    tdc::imgui::gizmo_enable(enable);
+}
+
+bool tdn_imgui_gizmo_is_over() {
+    tdn::imgui_select_window(0);
+    return tdc::imgui::gizmo_is_over();
+}
+
+bool tdn_imgui_gizmo_is_using() {
+    tdn::imgui_select_window(0);
+    return tdc::imgui::gizmo_is_using();
 }

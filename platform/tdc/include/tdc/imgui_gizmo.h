@@ -31,3 +31,32 @@ bool imguizmoquat_gizmo3d(const char* label, float* quaternion, float size, int 
                           float* matrix_out);
 
 }  // namespace tdc::imgui
+
+namespace tdc::imgui {
+
+// The transform gizmo: three axis handles (x red, y green, z blue) from the matrix's origin,
+// projected through projection * view (column-major, as the camera keeps them) into the gizmo's
+// rectangle (gizmo_set_rect; the display until set; a projection whose y points down, as Vulkan's,
+// read so); handles behind the camera are not drawn. Operation "translate", "rotate" or "scale" (any
+// other: nothing drawn or changed); mode "world" uses the world's axes, anything else the matrix's
+// own (scale always the matrix's own). Dragging a handle with the left button moves along its axis
+// by the mouse's travel on the handle's screen direction, turns about it by the angle swept around
+// the origin, or scales it by the ratio of distances from the origin; the matrix changes in place.
+// `identity` tells the manipulated thing apart across frames (0: the matrix's address). True while
+// this call's drag changed the matrix; false, traced, outside a frame or for a null matrix.
+bool gizmo_manipulate(const float* view, const float* projection, const char* operation, const char* mode,
+                      float* matrix, float* delta, unsigned long long identity = 0);
+// Starts the gizmo's frame: whether it is over or used resets unless a drag is under way (a frame
+// that never calls it behaves the same).
+void gizmo_begin_frame();
+// The current GUI window's draw list for the rest of the frame, instead of the foreground list.
+void gizmo_set_draw_list();
+// The screen rectangle the projection maps to, in GUI pixels (sides above 0).
+void gizmo_set_rect(float x, float y, float width, float height);
+// Off: nothing is drawn and the mouse is ignored.
+void gizmo_enable(bool enable);
+// Whether the mouse was over a handle, or a handle is dragged, at the last manipulate of the frame.
+bool gizmo_is_over();
+bool gizmo_is_using();
+
+}  // namespace tdc::imgui
