@@ -3,7 +3,8 @@
 # "fuzz" preset, in build/fuzz) and runs one of them. Usage: fuzz/run.sh [seconds] [harness]
 # [libFuzzer options...] (defaults: 600 scene_xml). Harnesses: scene_xml, scene_binary, wren,
 # lua_utf8, smolv, font_truetype (seeded with DejaVu Sans and the built-in faces' files, inputs up to
-# 1 MiB), font_charset, ini. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
+# 1 MiB), font_charset, ini; and, run on request only (not replayed), gui_font: GUI fonts through
+# their checks and the GUI's atlas build, seeded as font_truetype. Options after the harness go to libFuzzer as they are (-jobs=4 -workers=4, say).
 # A file fuzz/<harness>.dict is given as the harness's dictionary.
 #
 # fuzz/run.sh replay [harness...] builds the whole tree in that configuration instead (the tests and
@@ -13,10 +14,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 harnesses=(scene_xml scene_binary wren lua_utf8 smolv font_truetype font_charset ini)
+# Harnesses that are run on request only, never replayed by CI.
+on_request=(gui_font)
 known() {
     local h
-    for h in "${harnesses[@]}"; do [[ "$1" == "$h" ]] && return 0; done
-    echo "unknown harness '$1' (${harnesses[*]})" >&2
+    for h in "${harnesses[@]}" "${on_request[@]}"; do [[ "$1" == "$h" ]] && return 0; done
+    echo "unknown harness '$1' (${harnesses[*]} ${on_request[*]})" >&2
     exit 2
 }
 build="$root/build/fuzz"
@@ -73,7 +76,7 @@ mkdir -p "$corpus"
 options=()
 if [[ -f "$root/fuzz/$harness.dict" ]]; then options+=("-dict=$root/fuzz/$harness.dict"); fi
 max_len=65536
-if [[ "$harness" == font_truetype ]]; then
+if [[ "$harness" == font_truetype || "$harness" == gui_font ]]; then
     # Whole font files as seeds: the installed faces the engine embeds, and DejaVu Sans.
     max_len=1048576
     for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \

@@ -13,6 +13,8 @@
 // before the frame is presented, unless frame_render drew it before.
 
 #include "tdn/export.h"
+#include "tdn/imgui_draw.h"
+#include "tdn/imgui_images.h"
 #include "tdn/imgui_layout.h"
 #include "tdn/imgui_widgets.h"
 #include "tdn/types.h"

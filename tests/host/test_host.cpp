@@ -92,6 +92,12 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                                 {640.0 / 1279, 36.0 / 719, {31, 33, 43, 255}},
                                                 {60.0 / 1279, 520.0 / 719, {191, 72, 36, 255}},
                                                 {640.0 / 1279, 215.0 / 719, {255, 217, 77, 255}}};
+    // The GUI image's four texels at its corners (red, green, blue, yellow), and the clear colour.
+    const std::vector<Probe> gui_gizmo = {{34.0 / 1279, 34.0 / 719, {255, 0, 0, 255}},
+                                          {150.0 / 1279, 34.0 / 719, {0, 255, 0, 255}},
+                                          {34.0 / 1279, 150.0 / 719, {0, 0, 255, 255}},
+                                          {150.0 / 1279, 150.0 / 719, {255, 255, 0, 255}},
+                                          {640.0 / 1279, 600.0 / 719, {26, 26, 38, 255}}};
     const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
                                             {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
@@ -142,6 +148,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
+        // A GUI image of a 2 x 2 texture beside the gizmo's handles, the rotation ball and shapes.
+        {demo("gui_gizmo.xml"), 1280, 720, gui_gizmo, "3"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "tdc/imgui_draw.h"
 #include "tdc/imgui_layout.h"
 #include "tdc/imgui_widgets.h"
 #include "tdc/keyboard.h"
@@ -216,6 +217,10 @@ u32 pair_depth(Pair pair);
 // closes what scripts left open there, tracing each once. Registered once per family at start-up.
 using FrameEndHook = void (*)(Context& context);
 void add_frame_end_hook(const char* family, FrameEndHook hook);
+// Runs at frame_begin before the atlas is built and the frame opens, with gui_lock held and the
+// context current: a family applies there what had to wait for the frame's end (font changes).
+using FrameBeginHook = void (*)(Context& context);
+void add_frame_begin_hook(const char* family, FrameBeginHook hook);
 
 // Per-context state of a family, made on first use and destroyed with the context (at terminate,
 // at the window's destruction and at engine cleanup), with gui_lock held and the context current.
@@ -277,6 +282,15 @@ u32 add_texture(TextureResolver resolver, const char* site);
 ImFont* add_font_ttf_copy(const void* bytes, size_t size, float pixel_height, const ImFontConfig* config);
 // Marks the current context's atlas for upload at its next render (after the fonts changed).
 void atlas_changed();
+
+}  // namespace imgui
+}  // namespace tdc
+
+#include "tdc/imgui_gizmo.h"
+#include "tdc/imgui_images.h"
+
+namespace tdc {
+namespace imgui {
 
 // ---- Test seams ----
 

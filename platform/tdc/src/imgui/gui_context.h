@@ -77,6 +77,8 @@ Context* selected_locked();
 // Closes an open frame of the current context: hooks, ImGui's recovery (each traced under `site`),
 // then EndFrame; its draw data are dropped. The caller holds gui_lock.
 void close_open_frame(Context& c, const char* site);
+// The frame-begin hooks, before the atlas is built. The caller holds gui_lock.
+void run_frame_begin_hooks(Context& c);
 // The recovery of an ending frame: hooks, then ImGui's recovery, each traced under `site`.
 void recover_frame(Context& c, const char* site);
 

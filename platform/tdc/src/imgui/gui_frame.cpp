@@ -61,6 +61,7 @@ void frame_begin(int width, int height, int mouse_x, int mouse_y, bool left, boo
         fail(kSite, "a GUI frame was still open: it is closed and its draw data are dropped");
         close_open_frame(c, kSite);
     }
+    run_frame_begin_hooks(c);
     ImGuiIO& io = ImGui::GetIO();
     if (c.fonts_changed || !io.Fonts->IsBuilt()) {
         c.fonts_changed = false;

@@ -34,6 +34,14 @@ std::vector<Hook>& hooks() {
     static auto* list = new std::vector<Hook>;
     return *list;
 }
+struct BeginHook {
+    std::string family;
+    FrameBeginHook hook;
+};
+std::vector<BeginHook>& begin_hooks() {
+    static auto* list = new std::vector<BeginHook>;
+    return *list;
+}
 
 void trace(const char* site, const char* text) {
     {
@@ -184,7 +192,13 @@ bool pair_leave(Pair pair, const char* site) {
     if (!window_like(pair) && !free_standing(pair) && at < innermost_window)
         return fail(site, "the open %s belongs to an outer window", pair_name(pair));
     if (window_like(pair) && static_cast<size_t>(at) + 1 < c.pairs.size()) {
-        // What is still open inside the window would make ImGui's end assert: closed first.
+        // What is still open inside the window would make ImGui's end assert: closed first. ImGui's
+        // recovery leaves fonts pushed inside the window, so they are popped here.
+        for (size_t i = c.pairs.size(); i-- > static_cast<size_t>(at) + 1;)
+            if (c.pairs[i] == Pair::font) {
+                fail(site, "a font pushed inside the window was left: popped");
+                ImGui::PopFont();
+            }
         ImGui::ErrorCheckEndWindowRecover(recovery_message, const_cast<char*>(site));
         for (size_t i = static_cast<size_t>(at) + 1; i < c.pairs.size(); ++i)
             --c.depths[static_cast<size_t>(c.pairs[i])];
@@ -205,6 +219,16 @@ void add_frame_end_hook(const char* family, FrameEndHook hook) {
     if (!hook) return;
     ThreadLockGuard lock(gui_lock());
     hooks().push_back({family ? family : "", hook});
+}
+
+void add_frame_begin_hook(const char* family, FrameBeginHook hook) {
+    if (!hook) return;
+    ThreadLockGuard lock(gui_lock());
+    begin_hooks().push_back({family ? family : "", hook});
+}
+
+void run_frame_begin_hooks(Context& c) {
+    for (const BeginHook& h : begin_hooks()) h.hook(c);
 }
 
 void recover_frame(Context& c, const char* site) {
