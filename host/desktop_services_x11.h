@@ -1,7 +1,7 @@
 #pragma once
 // What the engine asks of the desktop for tordane --window's X11 windows: the display's size and
-// DPI, window sizes and message boxes. Sizes are asked of the X server on the thread that owns the
-// connection; message boxes are zenity's, on the calling thread. Every other service is recorded
+// DPI, window sizes, message boxes and file dialogs. Sizes are asked of the X server on the thread that owns the
+// connection; message boxes and file dialogs are zenity's, on the calling thread. Every other service is recorded
 // and fails, as it does without a display.
 
 #include <X11/Xlib.h>
@@ -38,6 +38,9 @@ public:
     bool get_client_size(void* window, int* width, int* height) override;
     int message_box(void* owner, const std::string& body, const std::string& caption,
                     std::uint32_t style) override;
+    // zenity's file selection, on the calling thread.
+    bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
+                     std::string* chosen) override;
 
 private:
     Display* display_;

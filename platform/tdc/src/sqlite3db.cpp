@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ struct Database {
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
     bool row = false;
+    bool failed = false;
 
     ~Database() {
         sqlite3_finalize(statement);
@@ -25,6 +27,7 @@ struct Database {
         sqlite3_finalize(statement);
         statement = nullptr;
         row = false;
+        failed = false;
     }
 };
 
@@ -84,6 +87,7 @@ bool step(i32 db) {
     if (!d || !d->statement) return false;
     const int rc = sqlite3_step(d->statement);
     d->row = rc == SQLITE_ROW;
+    d->failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         LogMgr::get().tracef_error("tdc::sqlite3db: a statement failed: %s", sqlite3_errmsg(d->db));
     return d->row;
@@ -107,6 +111,57 @@ bool column_get_blob(i32 db, i32 column, const u8** bytes, u64* size) {
     if (bytes) *bytes = static_cast<const u8*>(blob);
     if (size) *size = static_cast<u64>(n);
     return true;
+}
+
+namespace {
+
+sqlite3_stmt* statement_of(i32 db) {
+    Database* d = find(db);
+    return d ? d->statement : nullptr;
+}
+
+}  // namespace
+
+bool bind_int64(i32 db, i32 parameter, i64 value) {
+    std::lock_guard lock(table_mutex());
+    sqlite3_stmt* s = statement_of(db);
+    return s && sqlite3_bind_int64(s, parameter, value) == SQLITE_OK;
+}
+
+bool bind_text(i32 db, i32 parameter, const char* text, u64 size) {
+    std::lock_guard lock(table_mutex());
+    sqlite3_stmt* s = statement_of(db);
+    if (!s || !text || size > static_cast<u64>(INT32_MAX)) return false;
+    return sqlite3_bind_text(s, parameter, text, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool bind_blob(i32 db, i32 parameter, const void* bytes, u64 size) {
+    std::lock_guard lock(table_mutex());
+    sqlite3_stmt* s = statement_of(db);
+    if (!s || (!bytes && size) || size > static_cast<u64>(INT32_MAX)) return false;
+    return sqlite3_bind_blob(s, parameter, bytes ? bytes : "", static_cast<int>(size), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+bool column_get_int64(i32 db, i32 column, i64* value) {
+    std::lock_guard lock(table_mutex());
+    Database* d = find(db);
+    if (!d || !d->row || column < 0 || column >= sqlite3_column_count(d->statement)) return false;
+    if (sqlite3_column_type(d->statement, column) == SQLITE_NULL) return false;
+    if (value) *value = sqlite3_column_int64(d->statement, column);
+    return true;
+}
+
+bool last_step_failed(i32 db) {
+    std::lock_guard lock(table_mutex());
+    Database* d = find(db);
+    return !d || d->failed;
+}
+
+bool set_busy_timeout(i32 db, i32 milliseconds) {
+    std::lock_guard lock(table_mutex());
+    Database* d = find(db);
+    return d && sqlite3_busy_timeout(d->db, milliseconds) == SQLITE_OK;
 }
 
 }  // namespace tdc::sqlite3db

@@ -23,4 +23,17 @@ bool finalize(i32 db);
 // empty value.
 bool column_get_blob(i32 db, i32 column, const u8** bytes, u64* size);
 
+// Binds a value to the current statement's parameter (numbered from 1): statements that take
+// texts from callers bind them rather than write them into the SQL. False for an unknown id, no
+// statement or a parameter out of range. Texts and blobs are copied.
+bool bind_int64(i32 db, i32 parameter, i64 value);
+bool bind_text(i32 db, i32 parameter, const char* text, u64 size);
+bool bind_blob(i32 db, i32 parameter, const void* bytes, u64 size);
+// The integer of a column of the current row; false (output untouched) as column_get_blob.
+bool column_get_int64(i32 db, i32 column, i64* value);
+// Whether the current statement's last step failed (rather than ran to its end).
+bool last_step_failed(i32 db);
+// How long a statement waits for another connection's lock on the file before it fails.
+bool set_busy_timeout(i32 db, i32 milliseconds);
+
 }  // namespace tdc::sqlite3db
