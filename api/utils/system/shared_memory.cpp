@@ -1,6 +1,7 @@
 // Shared memory between processes: named objects, the objects this engine created and its
 // mappings. A name's mapping is made once and answered again to later maps. Objects the engine
-// created and did not kill are removed at its stop, so none outlives every process that used it.
+// created and did not kill are removed at its stop (and when the library goes), so none outlives
+// every process that used it.
 
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "api/utils/system/os_services_state.h"
 #include "engine/failure_trace.h"
+#include "engine/library_teardown.h"
 #include "os/shared_memory.h"
 #include "tdn/os_services.h"
 
@@ -68,6 +70,9 @@ bool tdn_utils_shmem_create(const char* name, unsigned int size) {
     std::lock_guard lock(shm_mutex);
     std::string why;
     if (!os::shared_memory_create(name, size, &why)) return TDN_FAIL("%s: %s", name, why.c_str());
+    // Also when the library goes without an engine stop (a host that never started one).
+    static std::once_flag registered;
+    std::call_once(registered, [] { tdn::library_teardown_add(tdn::shared_memory_teardown); });
     created.insert(name);
     return true;
 }
