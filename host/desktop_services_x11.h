@@ -1,8 +1,8 @@
 #pragma once
 // What the engine asks of the desktop for tordane --window's X11 windows: the display's size and
-// DPI, window sizes, message boxes and file dialogs. Sizes are asked of the X server on the thread that owns the
-// connection; message boxes and file dialogs are zenity's, on the calling thread. Every other service is recorded
-// and fails, as it does without a display.
+// DPI, window sizes, message boxes and file dialogs. Sizes are asked of the X server on the thread that owns
+// the connection; message boxes and file dialogs are zenity's, on the calling thread. Every other service is
+// recorded and fails, as it does without a display.
 
 #include <X11/Xlib.h>
 

@@ -26,7 +26,8 @@ std::string patterns_of(const std::string& entry) {
     size_t from = 0;
     for (;;) {
         const size_t comma = entry.find(',', from);
-        const std::string p = pattern_of(entry.substr(from, comma == std::string::npos ? comma : comma - from));
+        const std::string p =
+            pattern_of(entry.substr(from, comma == std::string::npos ? comma : comma - from));
         if (!p.empty()) out += (out.empty() ? "" : " ") + p;
         if (comma == std::string::npos) return out;
         from = comma + 1;
@@ -61,12 +62,12 @@ std::vector<std::string> zenity_file_dialog_arguments(os::Desktop::FileDialog ki
     return args;
 }
 
-bool zenity_file_dialog(os::Desktop::FileDialog kind, const std::string& filter, const std::string& default_path,
-                        std::string* chosen, std::string* why) {
+bool zenity_file_dialog(os::Desktop::FileDialog kind, const std::string& filter,
+                        const std::string& default_path, std::string* chosen, std::string* why) {
     int status = 0;
     std::string output;
-    if (!os::run_and_capture(zenity_file_dialog_arguments(kind, filter, default_path), &status, &output, kMaxOutput,
-                             why))
+    if (!os::run_and_capture(zenity_file_dialog_arguments(kind, filter, default_path), &status, &output,
+                             kMaxOutput, why))
         return false;
     if (status == kCancelled) return false;
     if (status != kChosen) {

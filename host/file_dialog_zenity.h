@@ -16,7 +16,7 @@ std::vector<std::string> zenity_file_dialog_arguments(os::Desktop::FileDialog ki
                                                       const std::string& default_path);
 
 // True with the chosen path; false when cancelled, or with `why` when zenity could not show it.
-bool zenity_file_dialog(os::Desktop::FileDialog kind, const std::string& filter, const std::string& default_path,
-                        std::string* chosen, std::string* why);
+bool zenity_file_dialog(os::Desktop::FileDialog kind, const std::string& filter,
+                        const std::string& default_path, std::string* chosen, std::string* why);
 
 }  // namespace host

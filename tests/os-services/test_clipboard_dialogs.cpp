@@ -95,7 +95,8 @@ TEST_F(DialogTest, DialogsAnswerTheChosenPathWithinTheirBuffer) {
     ASSERT_TRUE(tdn_utils_nfd_save_dialog(nullptr, "/new/file.txt", path));
     EXPECT_EQ(std::string(path), std::string(1023, 'p'));
     EXPECT_EQ(path[kTdnDialogPathBytes], 'Z') << "written past the 1024 bytes";
-    EXPECT_EQ(dialogs.requests().back(), "file_dialog save [] [/new/file.txt]") << "a path to save may be new";
+    EXPECT_EQ(dialogs.requests().back(), "file_dialog save [] [/new/file.txt]")
+        << "a path to save may be new";
 
     // A path to open that is not there is left out.
     dialogs.answer = "/chosen";
@@ -110,7 +111,8 @@ TEST_F(DialogTest, DialogsAnswerTheChosenPathWithinTheirBuffer) {
     EXPECT_FALSE(tdn_utils_nfd_open_dialog("", "", nullptr));
 
     dialogs.answer = "/picked/a.png";
-    EXPECT_EQ(eval("local p, ok = td_utils.nfd_open_dialog('png', '') return p .. '|' .. ok"), "/picked/a.png|1");
+    EXPECT_EQ(eval("local p, ok = td_utils.nfd_open_dialog('png', '') return p .. '|' .. ok"),
+              "/picked/a.png|1");
     dialogs.answer.assign(1500, 'q');
     EXPECT_EQ(eval("local p, ok = td_utils.nfd_pick_folder('') return #p .. '|' .. ok"), "1023|1");
 }
@@ -118,8 +120,9 @@ TEST_F(DialogTest, DialogsAnswerTheChosenPathWithinTheirBuffer) {
 TEST_F(OsServicesTest, HeadlessDialogsAreRecordedAndCancelled) {
     os::RecordingDesktop headless;
     os::set_desktop(&headless);
-    EXPECT_EQ(eval("local p, ok = td_utils.nfd_save_dialog('txt', '/tmp/x.txt') return '[' .. p .. ']' .. ok"),
-              "[]0");
+    EXPECT_EQ(
+        eval("local p, ok = td_utils.nfd_save_dialog('txt', '/tmp/x.txt') return '[' .. p .. ']' .. ok"),
+        "[]0");
     EXPECT_EQ(eval("local p, ok = td_utils.nfd_pick_folder() return '[' .. p .. ']' .. ok"), "[]0");
     ASSERT_EQ(headless.requests().size(), 2u);
     EXPECT_EQ(headless.requests()[0], "file_dialog save [txt] [/tmp/x.txt]");
@@ -134,14 +137,18 @@ TEST_F(OsServicesTest, VolumeCommandsSendTheirCodesToTheWindow) {
         bool answer;
         const char* request;  // null: nothing sent
     } cases[] = {
-        {"mute", true, "send_app_command 0x5150 8"}, {"down", true, "send_app_command 0x5150 9"},
-        {"up", true, "send_app_command 0x5150 10"},  {"Mute", true, "send_app_command 0x5150 0"},
-        {"up ", true, "send_app_command 0x5150 0"},  {"", false, nullptr},
+        {"mute", true, "send_app_command 0x5150 8"},
+        {"down", true, "send_app_command 0x5150 9"},
+        {"up", true, "send_app_command 0x5150 10"},
+        {"Mute", true, "send_app_command 0x5150 0"},
+        {"up ", true, "send_app_command 0x5150 0"},
+        {"", false, nullptr},
         {nullptr, false, nullptr},
     };
     for (const Case& c : cases) {
         desktop.clear_requests();
-        EXPECT_EQ(tdn_utils_win32_audio_volume_control(c.command), c.answer) << (c.command ? c.command : "null");
+        EXPECT_EQ(tdn_utils_win32_audio_volume_control(c.command), c.answer)
+            << (c.command ? c.command : "null");
         const auto requests = desktop.requests();
         if (c.request) {
             ASSERT_EQ(requests.size(), 1u);

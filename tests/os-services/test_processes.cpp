@@ -56,8 +56,9 @@ protected:
     }
     void stub(const std::string& name) {
         const fs::path file = bin / name;
-        os_services_test::write_whole(
-            file, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
+        os_services_test::write_whole(file,
+                                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                      "\"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
         fs::permissions(file, fs::perms::owner_all);
     }
     // The arguments the stub got, waiting for it; empty when it never ran.

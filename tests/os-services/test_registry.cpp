@@ -38,11 +38,12 @@ TEST_F(OsServicesTest, RootNamesAreComparedExactlyBeforeTheStoreIsTouched) {
     EXPECT_FALSE(tdn_utils_win_registry_create_key(nullptr, "Soft", nullptr));
     EXPECT_EQ(value, 7u);
     EXPECT_FALSE(fs::exists(store)) << "a refused root opened the store";
-    for (const char* root :
-         {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_CURRENT_CONFIG"})
+    for (const char* root : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+                             "HKEY_CURRENT_CONFIG"})
         EXPECT_TRUE(tdn_utils_win_registry_create_key(root, "Soft", nullptr)) << root;
     EXPECT_TRUE(fs::exists(store));
-    EXPECT_EQ(fs::status(store).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(store).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(OsServicesTest, WritesNeedAKeyAndReadsTakeTheirOwnType) {
@@ -101,25 +102,27 @@ TEST_F(OsServicesTest, DeletesTakeValuesAndRefuseParentsAndRoots) {
 }
 
 TEST_F(OsServicesTest, ScriptTextsKeepTheirTerminatorAndFitTheirBuffer) {
-    ASSERT_EQ(run("assert(td_utils.win_registry_create_key('HKEY_CURRENT_USER', 'Soft', '') == 1)\n"
-                  "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'n', 'abc') == 1)\n"
-                  "local ok, text = td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', 'n')\n"
-                  "assert(ok == 1 and text == 'abc', text)\n"
-                  "assert(td_utils.win_registry_write_value_dword('HKEY_CURRENT_USER', 'Soft', 'd', 42) == 1)\n"
-                  "local ok2, d = td_utils.win_registry_read_value_dword('HKEY_CURRENT_USER', 'Soft', 'd')\n"
-                  "assert(ok2 == 1 and d == 42)\n"
-                  "local ok3, none = td_utils.win_registry_read_value_dword('HKEY_CURRENT_USER', 'Soft', 'n')\n"
-                  "assert(ok3 == 0 and none == 0)\n"
-                  "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'long', "
-                  "string.rep('x', 4094)) == 1)\n"
-                  "assert(select(2, td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', "
-                  "'long')) == string.rep('x', 4094))\n"
-                  "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'long', "
-                  "string.rep('x', 5000)) == 1)\n"
-                  "local ok4, cut = td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', 'long')\n"
-                  "assert(ok4 == 0 and cut == '', #cut)\n"),
-              "");
-    EXPECT_EQ(sqlite3_answer(store, "SELECT length(data), hex(data) FROM vals WHERE name = 'n'"), "4|61626300");
+    ASSERT_EQ(
+        run("assert(td_utils.win_registry_create_key('HKEY_CURRENT_USER', 'Soft', '') == 1)\n"
+            "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'n', 'abc') == 1)\n"
+            "local ok, text = td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', 'n')\n"
+            "assert(ok == 1 and text == 'abc', text)\n"
+            "assert(td_utils.win_registry_write_value_dword('HKEY_CURRENT_USER', 'Soft', 'd', 42) == 1)\n"
+            "local ok2, d = td_utils.win_registry_read_value_dword('HKEY_CURRENT_USER', 'Soft', 'd')\n"
+            "assert(ok2 == 1 and d == 42)\n"
+            "local ok3, none = td_utils.win_registry_read_value_dword('HKEY_CURRENT_USER', 'Soft', 'n')\n"
+            "assert(ok3 == 0 and none == 0)\n"
+            "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'long', "
+            "string.rep('x', 4094)) == 1)\n"
+            "assert(select(2, td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', "
+            "'long')) == string.rep('x', 4094))\n"
+            "assert(td_utils.win_registry_write_value_string('HKEY_CURRENT_USER', 'Soft', 'long', "
+            "string.rep('x', 5000)) == 1)\n"
+            "local ok4, cut = td_utils.win_registry_read_value_string('HKEY_CURRENT_USER', 'Soft', 'long')\n"
+            "assert(ok4 == 0 and cut == '', #cut)\n"),
+        "");
+    EXPECT_EQ(sqlite3_answer(store, "SELECT length(data), hex(data) FROM vals WHERE name = 'n'"),
+              "4|61626300");
 }
 
 TEST_F(OsServicesTest, AStoreThatIsNoDatabaseIsLeftAsItWas) {

@@ -18,7 +18,9 @@ namespace {
 using os_services_test::OsServicesTest;
 
 // A name no other run uses.
-std::string unique_name(const char* what) { return std::string("tdn-test-") + what + "-" + std::to_string(getpid()); }
+std::string unique_name(const char* what) {
+    return std::string("tdn-test-") + what + "-" + std::to_string(getpid());
+}
 
 bool object_exists(const std::string& name) {
     const int fd = shm_open(("/" + name).c_str(), O_RDONLY, 0);
@@ -78,7 +80,8 @@ TEST_F(OsServicesTest, SharedMemoryNamesSizesAndModesAreChecked) {
     EXPECT_FALSE(object_exists(unique_name("zero")));
     EXPECT_TRUE(tdn_utils_shmem_create(std::string(255, 'm').c_str(), 16)) << "255 characters are allowed";
     EXPECT_TRUE(tdn_utils_shmem_kill(std::string(255, 'm').c_str()));
-    for (const char* mode : {"sysv", "POSIX", ""}) EXPECT_FALSE(tdn_utils_shmem_linux_set_key_gen_mode(mode)) << mode;
+    for (const char* mode : {"sysv", "POSIX", ""})
+        EXPECT_FALSE(tdn_utils_shmem_linux_set_key_gen_mode(mode)) << mode;
     EXPECT_FALSE(tdn_utils_shmem_linux_set_key_gen_mode(nullptr));
     // Sizes from scripts by the count rule: -1 and 2^63 do not fit and create nothing.
     const std::string name = unique_name("script");
@@ -109,8 +112,9 @@ TEST_F(OsServicesTest, TheConsolePrintsTextsAsTheyStand) {
     EXPECT_TRUE(tdn_utils_print_to_console_w(L"w\u00e9 %d\n"));
     EXPECT_FALSE(tdn_utils_print_to_console(nullptr));
     EXPECT_FALSE(tdn_utils_print_to_console_w(nullptr));
-    const std::string script = run("td_utils.printc('50% ') td_utils.printc_w('\\u{e0}\\u{e9}\\u{ee}\\u{f5}\\u{fc}') "
-                                   "td_utils.printc() td_utils.printc_w()");
+    const std::string script =
+        run("td_utils.printc('50% ') td_utils.printc_w('\\u{e0}\\u{e9}\\u{ee}\\u{f5}\\u{fc}') "
+            "td_utils.printc() td_utils.printc_w()");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "100% done %s %n\nw\xc3\xa9 %d\n50% \xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc");
     EXPECT_EQ(script, "");
@@ -150,8 +154,9 @@ TEST_F(OsServicesTest, SanitizingKeepsToItsOutput) {
     EXPECT_EQ(eval("return td_utils.sanitize_string('\\\\\\\\\"\"', 256)"), "\\\\\\\\\\\"\\\"");
     EXPECT_EQ(eval("return td_utils.sanitize_string(' x ', 4)"), "x");
     EXPECT_EQ(eval("return select('#', td_utils.sanitize_string('', 0))"), "0");
-    EXPECT_EQ(eval("return select('#', td_utils.sanitize_string(nil, 0)) .. tostring(td_utils.sanitize_string())"),
-              "1nil");
+    EXPECT_EQ(
+        eval("return select('#', td_utils.sanitize_string(nil, 0)) .. tostring(td_utils.sanitize_string())"),
+        "1nil");
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ bool tdn_utils_sanitize_string(const char* text, char* out, unsigned long long s
         result += c;
     }
     if (result.size() > size - 1)
-        return TDN_FAIL("the sanitized text needs %zu bytes, more than the %llu offered", result.size() + 1, size);
+        return TDN_FAIL("the sanitized text needs %zu bytes, more than the %llu offered", result.size() + 1,
+                        size);
     std::memcpy(out, result.data(), result.size());
     out[result.size()] = '\0';
     return true;

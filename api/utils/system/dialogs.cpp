@@ -18,12 +18,14 @@ bool show(os::Desktop::FileDialog kind, const char* filter, const char* default_
     std::string start = default_path ? default_path : "";
     // A file to save may be new; a file or folder to open must be there, else the dialog starts
     // where it would without one.
-    if (!start.empty() && kind != os::Desktop::FileDialog::save && os::file_kind(start) == os::FileKind::missing) {
+    if (!start.empty() && kind != os::Desktop::FileDialog::save &&
+        os::file_kind(start) == os::FileKind::missing) {
         tdn::fail_at(site, "the default path %s is not there", start.c_str());
         start.clear();
     }
     std::string chosen;
-    if (!os::desktop().file_dialog(kind, filter ? filter : "", start, &chosen) || chosen.empty()) return false;
+    if (!os::desktop().file_dialog(kind, filter ? filter : "", start, &chosen) || chosen.empty())
+        return false;
     tdc::utils::copy_text_to_caller(path, kTdnDialogPathBytes, chosen);
     return true;
 }

@@ -24,8 +24,8 @@ int dialog_results(lua_State* L, bool chosen, const char* path) {
 
 int win_registry_read_value_string(lua_State* L) {
     char text[kRegistryTextBytes] = {};
-    const bool read = tdn_utils_win_registry_read_value_string(arg_string(L, 1), arg_string(L, 2), arg_string(L, 3),
-                                                               text, kRegistryTextBytes - 1);
+    const bool read = tdn_utils_win_registry_read_value_string(
+        arg_string(L, 1), arg_string(L, 2), arg_string(L, 3), text, kRegistryTextBytes - 1);
     push_bool(L, read);
     push_text(L, read ? text : "");
     return 2;
@@ -33,8 +33,9 @@ int win_registry_read_value_string(lua_State* L) {
 
 int win_registry_write_value_string(lua_State* L) {
     const char* text = arg_string(L, 4);
-    push_bool(L, tdn_utils_win_registry_write_value_string(arg_string(L, 1), arg_string(L, 2), arg_string(L, 3),
-                                                           text, text ? std::strlen(text) + 1 : 0));
+    push_bool(L,
+              tdn_utils_win_registry_write_value_string(arg_string(L, 1), arg_string(L, 2), arg_string(L, 3),
+                                                        text, text ? std::strlen(text) + 1 : 0));
     return 1;
 }
 

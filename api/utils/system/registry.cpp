@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
-                                  "HKEY_CURRENT_CONFIG"};
+constexpr const char* kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                  "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 // The value kinds, as the system registry numbers them.
 constexpr long long kKindText = 1;
 constexpr long long kKindDword = 4;
@@ -52,8 +52,9 @@ bool prepare(tdc::i32 db, const char* sql, std::initializer_list<Bound> values) 
     tdc::i32 at = 1;
     for (const Bound& v : values) {
         const bool ok = v.kind == Bound::integer ? tdc::sqlite3db::bind_int64(db, at, v.number)
-                        : v.kind == Bound::text  ? tdc::sqlite3db::bind_text(db, at, v.bytes.data(), v.bytes.size())
-                                                 : tdc::sqlite3db::bind_blob(db, at, v.bytes.data(), v.bytes.size());
+                        : v.kind == Bound::text
+                            ? tdc::sqlite3db::bind_text(db, at, v.bytes.data(), v.bytes.size())
+                            : tdc::sqlite3db::bind_blob(db, at, v.bytes.data(), v.bytes.size());
         if (!ok) return tdc::sqlite3db::finalize(db), false;
         ++at;
     }
@@ -133,7 +134,8 @@ bool check_arguments(const char* root_text, const char* key, const char** root, 
 
 bool key_exists(tdc::i32 db, const char* root, std::string_view path) {
     if (path.empty()) return true;
-    const bool found = query_row(db, "SELECT 1 FROM keys WHERE root = ?1 AND path = ?2", {text_of(root), text_of(path)});
+    const bool found =
+        query_row(db, "SELECT 1 FROM keys WHERE root = ?1 AND path = ?2", {text_of(root), text_of(path)});
     if (found) tdc::sqlite3db::finalize(db);
     return found;
 }
@@ -257,7 +259,8 @@ bool tdn_utils_win_registry_create_key(const char* root_text, const char* key, c
     for (size_t at = path.find('\\'); ok; at = path.find('\\', at + 1)) {
         const std::string_view part = path.substr(0, at);
         if (!part.empty())
-            ok = run(db, "INSERT OR IGNORE INTO keys(root, path) VALUES(?1, ?2)", {text_of(root), text_of(part)});
+            ok = run(db, "INSERT OR IGNORE INTO keys(root, path) VALUES(?1, ?2)",
+                     {text_of(root), text_of(part)});
         if (at == std::string_view::npos) break;
     }
     ok = ok && run(db, "COMMIT");
@@ -278,7 +281,8 @@ bool tdn_utils_win_registry_delete_key(const char* root_text, const char* key) {
     if (!db) return false;
     if (!key_exists(db, root, key)) return TDN_FAIL("no registry key %s\\%s", root, key);
     const std::string below = std::string(key) + "\\";
-    if (query_row(db, "SELECT 1 FROM keys WHERE root = ?1 AND substr(path, 1, length(?2)) = ?2 COLLATE NOCASE",
+    if (query_row(db,
+                  "SELECT 1 FROM keys WHERE root = ?1 AND substr(path, 1, length(?2)) = ?2 COLLATE NOCASE",
                   {text_of(root), text_of(below)})) {
         tdc::sqlite3db::finalize(db);
         return TDN_FAIL("the registry key %s\\%s has subkeys", root, key);

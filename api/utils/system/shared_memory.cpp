@@ -33,7 +33,8 @@ bool valid_name(const char* name, const tdn::CallSite& site) {
     const size_t length = strnlen(name, kMaxNameLength + 1);
     if (length > kMaxNameLength)
         return tdn::fail_at(site, "a shared-memory name of more than %zu characters", kMaxNameLength);
-    if (std::strchr(name, '/')) return tdn::fail_at(site, "the shared-memory name \"%s\" holds a \"/\"", name);
+    if (std::strchr(name, '/'))
+        return tdn::fail_at(site, "the shared-memory name \"%s\" holds a \"/\"", name);
     return true;
 }
 

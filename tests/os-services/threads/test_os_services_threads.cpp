@@ -16,9 +16,11 @@ TEST_F(OsServicesTest, TwoThreadsWriteTheRegistry) {
     ASSERT_TRUE(tdn_utils_win_registry_create_key("HKEY_CURRENT_USER", "Soft\\Threads", nullptr));
     auto writer = [](const char* name) {
         for (unsigned i = 1; i <= 50; ++i) {
-            EXPECT_TRUE(tdn_utils_win_registry_write_value_dword("HKEY_CURRENT_USER", "Soft\\Threads", name, i));
+            EXPECT_TRUE(
+                tdn_utils_win_registry_write_value_dword("HKEY_CURRENT_USER", "Soft\\Threads", name, i));
             unsigned back = 0;
-            EXPECT_TRUE(tdn_utils_win_registry_read_value_dword("HKEY_CURRENT_USER", "Soft\\Threads", name, &back));
+            EXPECT_TRUE(
+                tdn_utils_win_registry_read_value_dword("HKEY_CURRENT_USER", "Soft\\Threads", name, &back));
             EXPECT_EQ(back, i);
         }
     };

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop services that the engine asks for on behalf of a host's native window: keyboard
 // focus, the mouse cursor, window styles and layered-window opacity, window size and the display
-// size, DPI, window rectangles, message boxes, application commands and file dialogs. Windows gives them all; where a
-// system has none, its implementation records the request and answers as the service answers when it fails.
-// (Starting programs is os/process.h.)
+// size, DPI, window rectangles, message boxes, application commands and file dialogs. Windows gives them all;
+// where a system has none, its implementation records the request and answers as the service answers when it
+// fails. (Starting programs is os/process.h.)
 
 #include <cstdint>
 #include <deque>

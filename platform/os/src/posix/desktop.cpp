@@ -137,8 +137,8 @@ bool RecordingDesktop::send_app_command(void* window, std::uint32_t command) {
     return false;
 }
 
-bool RecordingDesktop::file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
-                                   std::string*) {
+bool RecordingDesktop::file_dialog(FileDialog kind, const std::string& filter,
+                                   const std::string& default_path, std::string*) {
     const char* name = kind == FileDialog::open ? "open" : kind == FileDialog::save ? "save" : "folder";
     record(std::string("file_dialog ") + name + " [" + filter + "] [" + default_path + "]");
     return false;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -64,7 +64,8 @@ pid_t start(const std::string& program, bool search_path, const std::vector<std:
     if (!directory.empty()) *code = ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     if (*code == 0 && no_input)
         *code = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (*code == 0 && output_fd >= 0) *code = ::posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+    if (*code == 0 && output_fd >= 0)
+        *code = ::posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     pid_t pid = -1;
     if (*code == 0)
         *code = search_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)

@@ -23,7 +23,8 @@ bool shared_memory_create(const std::string& name, std::uint64_t size, std::stri
     if (fd < 0) return *error = failure("shm_open"), false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
-    if (ok && static_cast<std::uint64_t>(st.st_size) < size) ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (ok && static_cast<std::uint64_t>(st.st_size) < size)
+        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     if (!ok) *error = failure("ftruncate");
     ::close(fd);
     return ok;

@@ -1,0 +1,79 @@
+// tordane --window's file dialogs: zenity's file selection, its arguments and the path it prints,
+// through a zenity of the test's own.
+
+#include "host_window_fixture.h"
+
+namespace {
+
+using namespace host_window_test;
+
+// The arguments of call N, NUL-separated as the stub writes them.
+std::vector<std::string> call_args(const fs::path& dir, int index) {
+    const std::string raw = read_text(dir / ("call" + std::to_string(index)));
+    std::vector<std::string> args;
+    size_t begin = 0;
+    for (size_t end = raw.find('\0'); end != std::string::npos; end = raw.find('\0', begin)) {
+        args.push_back(raw.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return args;
+}
+
+// A zenity that records its arguments, prints the N-th answer as the chosen path and exits with
+// the N-th status.
+void write_dialog_zenity(const fs::path& bin, const std::vector<std::pair<std::string, int>>& answers) {
+    fs::create_directories(bin);
+    std::string cases;
+    for (size_t i = 0; i < answers.size(); ++i)
+        cases += "  " + std::to_string(i) + ") printf '%s\\n' '" + answers[i].first + "'; exit " +
+                 std::to_string(answers[i].second) + " ;;\n";
+    const fs::path stub = bin / "zenity";
+    std::ofstream(stub) << "#!/bin/sh\n"
+                           "dir=$(dirname \"$0\")\n"
+                           "n=$(cat \"$dir/count\" 2>/dev/null || echo 0)\n"
+                           "printf '%s\\0' \"$@\" > \"$dir/call$n\"\n"
+                           "echo $((n + 1)) > \"$dir/count\"\n"
+                           "case $n in\n"
+                        << cases << "esac\nexit 0\n";
+    fs::permissions(stub, fs::perms::owner_all);
+}
+
+TEST_F(HostWindowTest, FileDialogsAskZenityAndAnswerThePathItPrints) {
+    const fs::path bin = dir_ / "bin";
+    const fs::path docs = dir_ / "docs";
+    fs::create_directories(docs);
+    const std::string long_path = "/" + std::string(1500, 'l');
+    write_dialog_zenity(bin, {{docs.string() + "/scene.xml", 0}, {"ignored", 1}, {long_path, 0}});
+    std::ofstream(dir_ / "dialogs.xml") << R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<tordane>
+  <window name="main" title="dialog probe" width="320" height="200" />
+  <script name="once" run_mode="INIT" language="LUA">
+    <raw_data><![CDATA[
+local p, ok = td_utils.nfd_open_dialog("xml;png, .jpg;*.tar.gz", ")" +
+                                               docs.string() + R"(")
+print("open [" .. p .. "] " .. ok)
+p, ok = td_utils.nfd_save_dialog("", "-new.txt")
+print("save [" .. p .. "] " .. ok)
+p, ok = td_utils.nfd_pick_folder("")
+print("folder " .. #p .. " " .. ok)
+]]></raw_data>
+  </script>
+</tordane>
+)";
+    start({"--window", "--verbose", "--frames", "2", (dir_ / "dialogs.xml").string()},
+          {"PATH=" + bin.string() + ":/usr/bin:/bin"});
+    ASSERT_EQ(tordane_.wait_exit(), 0) << output();
+    EXPECT_EQ(call_args(bin, 0),
+              (std::vector<std::string>{"--file-selection", "--filename=" + docs.string() + "/",
+                                        "--file-filter=*.xml", "--file-filter=*.png *.jpg",
+                                        "--file-filter=*.tar.gz"}));
+    EXPECT_EQ(call_args(bin, 1),
+              (std::vector<std::string>{"--file-selection", "--save", "--filename=-new.txt"}));
+    EXPECT_EQ(call_args(bin, 2), (std::vector<std::string>{"--file-selection", "--directory"}));
+    const std::string out = output();
+    EXPECT_NE(out.find("open [" + docs.string() + "/scene.xml] 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("save [] 0"), std::string::npos) << "cancelled\n" << out;
+    EXPECT_NE(out.find("folder 1023 1"), std::string::npos) << "cut to the buffer\n" << out;
+}
+
+}  // namespace
