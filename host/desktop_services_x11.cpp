@@ -51,7 +51,7 @@ int dpi_of(int pixels, int millimetres) {
 }
 
 X11Services::X11Services(Display* display, DisplayTasks& tasks, tdn::AppEngine& engine)
-    : display_(display), tasks_(tasks), engine_(engine) {
+    : display_(display), tasks_(tasks), engine_(engine), clipboard_(display, tasks, engine) {
     const int screen = DefaultScreen(display_);
     screen_width_ = static_cast<std::uint32_t>(DisplayWidth(display_, screen));
     screen_height_ = static_cast<std::uint32_t>(DisplayHeight(display_, screen));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "clipboard_x11.h"
 #include "display_tasks.h"
 #include "os/desktop.h"
 
@@ -41,6 +42,11 @@ public:
     // zenity's file selection, on the calling thread.
     bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
                      std::string* chosen) override;
+    // The display's CLIPBOARD selection (clipboard_x11.h).
+    void clipboard_offer(const std::string& text) override { clipboard_.offer(text); }
+    bool clipboard_fetch(std::string* text) override { return clipboard_.fetch(text); }
+    // On the owning thread: true when the event was the clipboard's.
+    bool handle_clipboard_event(const XEvent& event) { return clipboard_.handle(event); }
 
 private:
     Display* display_;
@@ -51,6 +57,7 @@ private:
     std::uint32_t screen_height_ = 0;
     int dpi_x_ = 0;
     int dpi_y_ = 0;
+    X11Clipboard clipboard_;
 };
 
 }  // namespace host

@@ -61,7 +61,9 @@ TDN_API bool tdn_utils_win_registry_create_key(const char* root, const char* key
 // Deletes a key and its values; fails for a key that has subkeys and for the root itself.
 TDN_API bool tdn_utils_win_registry_delete_key(const char* root, const char* key);
 
-// The process's clipboard text (under tordane --window, the display's CLIPBOARD selection too).
+// The process's clipboard text, which the GUI shares; under tordane --window the display's
+// CLIPBOARD selection too (each text set is offered to other programs, and a text another program
+// holds there is read, waiting at most 500 ms for it).
 TDN_API bool tdn_utils_clipboard_set_text(const char* text);
 TDN_API void tdn_utils_clipboard_set_data(const char* text);
 // The text, valid until the calling thread's next clipboard call; "" when none is set.

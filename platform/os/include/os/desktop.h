@@ -64,6 +64,12 @@ public:
     enum class FileDialog { open, save, folder };
     virtual bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
                              std::string* chosen) = 0;
+    // The process's clipboard text was set: a desktop whose clipboard other programs share offers
+    // it to them.
+    virtual void clipboard_offer(const std::string& text) = 0;
+    // The text another program offers on the shared clipboard; false when none does (the
+    // process's own text stands).
+    virtual bool clipboard_fetch(std::string* text) = 0;
 };
 
 // A desktop without these services: each call is recorded ("<operation> <arguments>", the latest
@@ -95,6 +101,9 @@ public:
     // Records the kind ("open", "save", "folder"), the filter and the default path; cancelled.
     bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
                      std::string* chosen) override;
+    // No clipboard is shared: nothing is offered or fetched (nor recorded).
+    void clipboard_offer(const std::string& text) override;
+    bool clipboard_fetch(std::string* text) override;
 
     std::vector<std::string> requests() const;
     void clear_requests();

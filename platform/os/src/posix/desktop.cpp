@@ -144,6 +144,9 @@ bool RecordingDesktop::file_dialog(FileDialog kind, const std::string& filter,
     return false;
 }
 
+void RecordingDesktop::clipboard_offer(const std::string&) {}
+bool RecordingDesktop::clipboard_fetch(std::string*) { return false; }
+
 Desktop& desktop() {
     if (Desktop* d = g_installed.load(std::memory_order_acquire)) return *d;
     static RecordingDesktop* system = new RecordingDesktop;  // lives until the process ends
