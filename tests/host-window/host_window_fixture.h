@@ -80,6 +80,28 @@ inline std::vector<std::string> stub_call(const fs::path& dir, int index) {
     return args;
 }
 
+// A zenity of the test's own: it writes its arguments into call<N> of its directory, prints the
+// N-th of `printed` (when there is one) as the chosen path and exits with the N-th status of
+// `statuses`.
+inline void write_stub_zenity(const fs::path& bin, const std::vector<int>& statuses,
+                              const std::vector<std::string>& printed = {}) {
+    fs::create_directories(bin);
+    std::string cases;
+    for (size_t i = 0; i < statuses.size(); ++i)
+        cases += "  " + std::to_string(i) + ") " +
+                 (i < printed.size() ? "printf '%s\\n' '" + printed[i] + "'; " : "") + "exit " +
+                 std::to_string(statuses[i]) + " ;;\n";
+    const fs::path stub = bin / "zenity";
+    std::ofstream(stub) << "#!/bin/sh\n"
+                           "dir=$(dirname \"$0\")\n"
+                           "n=$(cat \"$dir/count\" 2>/dev/null || echo 0)\n"
+                           "printf '%s\\0' \"$@\" > \"$dir/call$n\"\n"
+                           "echo $((n + 1)) > \"$dir/count\"\n"
+                           "case $n in\n"
+                        << cases << "esac\nexit 0\n";
+    fs::permissions(stub, fs::perms::owner_all);
+}
+
 // The top-level window whose class is zenity's.
 inline Window find_zenity_window(Display* x) {
     Window found = None;

@@ -42,24 +42,6 @@ size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-// A zenity of the test's own: it writes its arguments into call<N> of its directory and exits with
-// the N-th status of `statuses`.
-void write_stub_zenity(const fs::path& bin, const std::vector<int>& statuses) {
-    fs::create_directories(bin);
-    std::string cases;
-    for (size_t i = 0; i < statuses.size(); ++i)
-        cases += "  " + std::to_string(i) + ") exit " + std::to_string(statuses[i]) + " ;;\n";
-    const fs::path stub = bin / "zenity";
-    std::ofstream(stub) << "#!/bin/sh\n"
-                           "dir=$(dirname \"$0\")\n"
-                           "n=$(cat \"$dir/count\" 2>/dev/null || echo 0)\n"
-                           "printf '%s\\0' \"$@\" > \"$dir/call$n\"\n"
-                           "echo $((n + 1)) > \"$dir/count\"\n"
-                           "case $n in\n"
-                        << cases << "esac\nexit 0\n";
-    fs::permissions(stub, fs::perms::owner_all);
-}
-
 TEST_F(HostWindowTest, EachBoxStyleReachesZenityAsItsArguments) {
     const fs::path bin = dir_ / "bin";
     // The question is closed otherwise than by OK (1), and the next box zenity cannot show (5).

@@ -7,31 +7,12 @@ namespace {
 
 using namespace host_window_test;
 
-// A zenity that records its arguments, prints the N-th answer as the chosen path and exits with
-// the N-th status.
-void write_dialog_zenity(const fs::path& bin, const std::vector<std::pair<std::string, int>>& answers) {
-    fs::create_directories(bin);
-    std::string cases;
-    for (size_t i = 0; i < answers.size(); ++i)
-        cases += "  " + std::to_string(i) + ") printf '%s\\n' '" + answers[i].first + "'; exit " +
-                 std::to_string(answers[i].second) + " ;;\n";
-    const fs::path stub = bin / "zenity";
-    std::ofstream(stub) << "#!/bin/sh\n"
-                           "dir=$(dirname \"$0\")\n"
-                           "n=$(cat \"$dir/count\" 2>/dev/null || echo 0)\n"
-                           "printf '%s\\0' \"$@\" > \"$dir/call$n\"\n"
-                           "echo $((n + 1)) > \"$dir/count\"\n"
-                           "case $n in\n"
-                        << cases << "esac\nexit 0\n";
-    fs::permissions(stub, fs::perms::owner_all);
-}
-
 TEST_F(HostWindowTest, FileDialogsAskZenityAndAnswerThePathItPrints) {
     const fs::path bin = dir_ / "bin";
     const fs::path docs = dir_ / "docs";
     fs::create_directories(docs);
     const std::string long_path = "/" + std::string(1500, 'l');
-    write_dialog_zenity(bin, {{docs.string() + "/scene.xml", 0}, {"ignored", 1}, {long_path, 0}});
+    write_stub_zenity(bin, {0, 1, 0}, {docs.string() + "/scene.xml", "ignored", long_path});
     std::ofstream(dir_ / "dialogs.xml") << R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <tordane>
   <window name="main" title="dialog probe" width="320" height="200" />

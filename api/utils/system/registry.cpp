@@ -132,6 +132,24 @@ bool check_arguments(const char* root_text, const char* key, const char** root, 
     return true;
 }
 
+// Checks the arguments, then runs `work(db, root, path)` on the open store under its lock.
+template <class Work>
+bool with_store(const char* root_text, const char* key, const tdn::CallSite& site, Work&& work) {
+    const char* root = nullptr;
+    if (!check_arguments(root_text, key, &root, site)) return false;
+    std::lock_guard lock(store_mutex);
+    const tdc::i32 db = store(site);
+    return db && work(db, root, std::string_view(key ? key : ""));
+}
+
+// Ends the transaction that BEGIN IMMEDIATE opened: committed when every step went well, else
+// rolled back.
+bool end_transaction(tdc::i32 db, bool ok, const tdn::CallSite& site) {
+    if (ok && run(db, "COMMIT")) return true;
+    run(db, "ROLLBACK");
+    return tdn::fail_at(site, "the registry store could not be written");
+}
+
 bool key_exists(tdc::i32 db, const char* root, std::string_view path) {
     if (path.empty()) return true;
     const bool found =
@@ -142,17 +160,13 @@ bool key_exists(tdc::i32 db, const char* root, std::string_view path) {
 
 bool write_value(const char* root_text, const char* key, const char* name, Bound data, long long kind,
                  const tdn::CallSite& site) {
-    const char* root = nullptr;
-    if (!check_arguments(root_text, key, &root, site)) return false;
-    const std::string_view path = key ? key : "";
-    std::lock_guard lock(store_mutex);
-    const tdc::i32 db = store(site);
-    if (!db) return false;
-    if (!key_exists(db, root, path)) return tdn::fail_at(site, "no registry key %s\\%s", root, key);
-    if (!run(db, "INSERT OR REPLACE INTO vals(root, path, name, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)",
-             {text_of(root), text_of(path), text_of(name ? name : ""), number_of(kind), data}))
-        return tdn::fail_at(site, "the registry store could not be written");
-    return true;
+    return with_store(root_text, key, site, [&](tdc::i32 db, const char* root, std::string_view path) {
+        if (!key_exists(db, root, path)) return tdn::fail_at(site, "no registry key %s\\%s", root, key);
+        if (!run(db, "INSERT OR REPLACE INTO vals(root, path, name, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)",
+                 {text_of(root), text_of(path), text_of(name ? name : ""), number_of(kind), data}))
+            return tdn::fail_at(site, "the registry store could not be written");
+        return true;
+    });
 }
 
 // Reads a value of the kind; the statement stays current with the data in column 0.
@@ -192,45 +206,41 @@ void registry_teardown() {
 
 }  // namespace tdn
 
-bool tdn_utils_win_registry_read_value_dword(const char* root_text, const char* key, const char* name,
+bool tdn_utils_win_registry_read_value_dword(const char* root, const char* key, const char* name,
                                              unsigned int* value) {
     const tdn::CallSite site = tdn::CallSite::current();
-    const char* root = nullptr;
-    if (!check_arguments(root_text, key, &root, site)) return false;
     if (!value) return TDN_FAIL("a null value pointer");
-    std::lock_guard lock(store_mutex);
-    const tdc::i32 db = store(site);
-    if (!db || !find_value(db, root, key ? key : "", name, kKindDword, site)) return false;
-    tdc::i64 number = 0;
-    tdc::sqlite3db::column_get_int64(db, 0, &number);
-    tdc::sqlite3db::finalize(db);
-    *value = static_cast<unsigned int>(number);
-    return true;
+    return with_store(root, key, site, [&](tdc::i32 db, const char* r, std::string_view path) {
+        if (!find_value(db, r, path, name, kKindDword, site)) return false;
+        tdc::i64 number = 0;
+        tdc::sqlite3db::column_get_int64(db, 0, &number);
+        tdc::sqlite3db::finalize(db);
+        *value = static_cast<unsigned int>(number);
+        return true;
+    });
 }
 
-bool tdn_utils_win_registry_read_value_string(const char* root_text, const char* key, const char* name,
-                                              char* text, unsigned long long size) {
+bool tdn_utils_win_registry_read_value_string(const char* root, const char* key, const char* name, char* text,
+                                              unsigned long long size) {
     const tdn::CallSite site = tdn::CallSite::current();
-    const char* root = nullptr;
-    if (!check_arguments(root_text, key, &root, site)) return false;
     if (!text || size == 0) return TDN_FAIL("no room for the text (size %llu)", size);
-    std::lock_guard lock(store_mutex);
-    const tdc::i32 db = store(site);
-    if (!db || !find_value(db, root, key ? key : "", name, kKindText, site)) return false;
-    const tdc::u8* bytes = nullptr;
-    tdc::u64 count = 0;
-    tdc::sqlite3db::column_get_blob(db, 0, &bytes, &count);  // an empty text has no bytes
-    // The text ends at its first terminator.
-    const size_t length = bytes ? strnlen(reinterpret_cast<const char*>(bytes), count) : 0;
-    if (length > size - 1) {
+    return with_store(root, key, site, [&](tdc::i32 db, const char* r, std::string_view path) {
+        if (!find_value(db, r, path, name, kKindText, site)) return false;
+        const tdc::u8* bytes = nullptr;
+        tdc::u64 count = 0;
+        tdc::sqlite3db::column_get_blob(db, 0, &bytes, &count);  // an empty text has no bytes
+        // The text ends at its first terminator.
+        const size_t length = bytes ? strnlen(reinterpret_cast<const char*>(bytes), count) : 0;
+        if (length > size - 1) {
+            tdc::sqlite3db::finalize(db);
+            return tdn::fail_at(site, "the registry text \"%s\" holds %zu bytes, more than %llu",
+                                name ? name : "", length, size - 1);
+        }
+        if (length) std::memcpy(text, bytes, length);
+        text[length] = '\0';
         tdc::sqlite3db::finalize(db);
-        return TDN_FAIL("the registry text \"%s\" holds %zu bytes, more than %llu", name ? name : "", length,
-                        size - 1);
-    }
-    if (length) std::memcpy(text, bytes, length);
-    text[length] = '\0';
-    tdc::sqlite3db::finalize(db);
-    return true;
+        return true;
+    });
 }
 
 bool tdn_utils_win_registry_write_value_dword(const char* root, const char* key, const char* name,
@@ -247,53 +257,38 @@ bool tdn_utils_win_registry_write_value_string(const char* root, const char* key
     return write_value(root, key, name, blob_of({text, stored}), kKindText, tdn::CallSite::current());
 }
 
-bool tdn_utils_win_registry_create_key(const char* root_text, const char* key, const char*) {
+bool tdn_utils_win_registry_create_key(const char* root, const char* key, const char*) {
     const tdn::CallSite site = tdn::CallSite::current();
-    const char* root = nullptr;
-    if (!check_arguments(root_text, key, &root, site)) return false;
-    const std::string_view path = key ? key : "";
-    std::lock_guard lock(store_mutex);
-    const tdc::i32 db = store(site);
-    if (!db) return false;
-    bool ok = run(db, "BEGIN IMMEDIATE");
-    for (size_t at = path.find('\\'); ok; at = path.find('\\', at + 1)) {
-        const std::string_view part = path.substr(0, at);
-        if (!part.empty())
-            ok = run(db, "INSERT OR IGNORE INTO keys(root, path) VALUES(?1, ?2)",
-                     {text_of(root), text_of(part)});
-        if (at == std::string_view::npos) break;
-    }
-    ok = ok && run(db, "COMMIT");
-    if (!ok) {
-        run(db, "ROLLBACK");
-        return TDN_FAIL("the registry store could not be written");
-    }
-    return true;
+    return with_store(root, key, site, [&](tdc::i32 db, const char* r, std::string_view path) {
+        bool ok = run(db, "BEGIN IMMEDIATE");
+        // Each key of the path, the parents first.
+        for (size_t at = path.find('\\'); ok; at = path.find('\\', at + 1)) {
+            const std::string_view part = path.substr(0, at);
+            if (!part.empty())
+                ok = run(db, "INSERT OR IGNORE INTO keys(root, path) VALUES(?1, ?2)",
+                         {text_of(r), text_of(part)});
+            if (at == std::string_view::npos) break;
+        }
+        return end_transaction(db, ok, site);
+    });
 }
 
-bool tdn_utils_win_registry_delete_key(const char* root_text, const char* key) {
+bool tdn_utils_win_registry_delete_key(const char* root, const char* key) {
     const tdn::CallSite site = tdn::CallSite::current();
-    const char* root = nullptr;
-    if (!check_arguments(root_text, key, &root, site)) return false;
-    if (!key || !*key) return TDN_FAIL("a root cannot be deleted");
-    std::lock_guard lock(store_mutex);
-    const tdc::i32 db = store(site);
-    if (!db) return false;
-    if (!key_exists(db, root, key)) return TDN_FAIL("no registry key %s\\%s", root, key);
-    const std::string below = std::string(key) + "\\";
-    if (query_row(db,
-                  "SELECT 1 FROM keys WHERE root = ?1 AND substr(path, 1, length(?2)) = ?2 COLLATE NOCASE",
-                  {text_of(root), text_of(below)})) {
-        tdc::sqlite3db::finalize(db);
-        return TDN_FAIL("the registry key %s\\%s has subkeys", root, key);
-    }
-    bool ok = run(db, "BEGIN IMMEDIATE") &&
-              run(db, "DELETE FROM vals WHERE root = ?1 AND path = ?2", {text_of(root), text_of(key)}) &&
-              run(db, "DELETE FROM keys WHERE root = ?1 AND path = ?2", {text_of(root), text_of(key)}) &&
-              run(db, "COMMIT");
-    if (!ok) {
-        run(db, "ROLLBACK");
-        return TDN_FAIL("the registry store could not be written");
-    }
-    return true;
+    if (root_of(root) && (!key || !*key)) return TDN_FAIL("a root cannot be deleted");
+    return with_store(root, key, site, [&](tdc::i32 db, const char* r, std::string_view path) {
+        if (!key_exists(db, r, path)) return tdn::fail_at(site, "no registry key %s\\%s", r, key);
+        const std::string below = std::string(path) + "\\";
+        if (query_row(
+                db, "SELECT 1 FROM keys WHERE root = ?1 AND substr(path, 1, length(?2)) = ?2 COLLATE NOCASE",
+                {text_of(r), text_of(below)})) {
+            tdc::sqlite3db::finalize(db);
+            return tdn::fail_at(site, "the registry key %s\\%s has subkeys", r, key);
+        }
+        const bool ok =
+            run(db, "BEGIN IMMEDIATE") &&
+            run(db, "DELETE FROM vals WHERE root = ?1 AND path = ?2", {text_of(r), text_of(path)}) &&
+            run(db, "DELETE FROM keys WHERE root = ?1 AND path = ?2", {text_of(r), text_of(path)});
+        return end_transaction(db, ok, site);
+    });
 }
