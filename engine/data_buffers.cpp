@@ -5,6 +5,7 @@
 
 #include "engine/failure_trace.h"
 #include "engine/kernel.h"
+#include "tdc/curl.h"
 #include "tdc/file_utils.h"
 #include "tdc/zip.h"
 
@@ -19,6 +20,9 @@ void release_data(void* data, tdc::u32 kind) {
             break;
         case DATA_BUFFER_ZIP:
             tdc::utils::zip_free(data);
+            break;
+        case DATA_BUFFER_DOWNLOAD:
+            tdc::utils::curl_free_memory(static_cast<tdc::u8*>(data));
             break;
         default:
             std::free(data);
@@ -49,11 +53,19 @@ bool data_buffer_add(Kernel* kernel, void* data, tdc::u64 size, DATA_BUFFER_KIND
     return true;
 }
 
-bool data_buffer_kill(Kernel* kernel, const void* address) {
+bool data_buffer_kill(Kernel* kernel, const void* address, bool downloads) {
     if (!kernel || !address) return false;
-    DataBufferList::Owned gone =
-        kernel->data_buffers.take_first_if([&](const DataBufferRecord& r) { return r.data == address; });
+    DataBufferList::Owned gone = kernel->data_buffers.take_first_if([&](const DataBufferRecord& r) {
+        return r.data == address && (r.kind == DATA_BUFFER_DOWNLOAD) == downloads;
+    });
     return gone != nullptr;  // released here, outside the list's lock
+}
+
+bool data_buffer_is_download(Kernel* kernel, const void* address) {
+    if (!kernel || !address) return false;
+    return kernel->data_buffers.visit_first_if(
+        [&](const DataBufferRecord& r) { return r.data == address && r.kind == DATA_BUFFER_DOWNLOAD; },
+        [](const DataBufferRecord&) {});
 }
 
 DataBufferList* kernel_data_buffers(Kernel* kernel) { return kernel ? &kernel->data_buffers : nullptr; }

@@ -15,6 +15,10 @@ enum DATA_BUFFER_KIND : tdc::u32 {
     DATA_BUFFER_PLAIN = 1,  // the engine's heap (malloc)
     DATA_BUFFER_FILE = 2,   // tdc::utils::file_content_read, released with file_content_free
     DATA_BUFFER_ZIP = 3,    // a zip extraction (demo_read_file), released with tdc::utils::zip_free
+    // An in-memory download (tdc::utils::curl_download_file_in_memory), released with
+    // curl_free_memory. Its bytes are read like any buffer's, but only the downloads' own free
+    // releases it: data_buffer_kill passes it by.
+    DATA_BUFFER_DOWNLOAD = 4,
 };
 
 struct DataBufferRecord {
@@ -36,8 +40,11 @@ DataBufferRecord* kernel_buffer_create(Kernel* kernel);
 // listed and the data is released by its kind; false then.
 bool data_buffer_add(Kernel* kernel, void* data, tdc::u64 size, DATA_BUFFER_KIND kind);
 // Takes the record whose data is `address` out of the list (lookup and removal in one hold of the
-// lock) and releases it by its kind, outside the lock; false when none is listed.
-bool data_buffer_kill(Kernel* kernel, const void* address);
+// lock) and releases it by its kind, outside the lock; false when none is listed. `downloads`
+// chooses which records are looked at: in-memory downloads only, or every other kind.
+bool data_buffer_kill(Kernel* kernel, const void* address, bool downloads = false);
+// Whether an in-memory download of the kernel starts at `address`.
+bool data_buffer_is_download(Kernel* kernel, const void* address);
 
 // Whether `address` lies in a live data buffer of the kernel and address + offset + width does not
 // pass that buffer's end (computed without overflow), under the list's lock (data_buffers_lock).

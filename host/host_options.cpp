@@ -67,6 +67,8 @@ const char* usage_text() {
            "  --lua-memory-limit MIB  the most memory each Lua state may hold, in MiB (1 to 1048576;\n"
            "                          default 1024); past it an allocation fails as the script error\n"
            "                          \"not enough memory\" and the run goes on\n"
+           "  --version-check-server HOST[:PORT]  the server that the engine's own version check asks\n"
+           "                          (port 80 by default); without it no server is asked\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
            "                          the run lasts until a window is closed unless --frames or --seconds\n"
@@ -141,6 +143,11 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             if (!need("a number of MiB")) return ParseResult::error;
             if (!to_count(value, &o->lua_memory_mib) || o->lua_memory_mib > kMaxLuaMemoryMib)
                 return bad("a number of MiB from 1 to 1048576");
+            ++i;
+        } else if (arg == "--version-check-server") {
+            if (!need("HOST[:PORT]")) return ParseResult::error;
+            if (!*value) return bad("a host");
+            o->version_check_server = value;
             ++i;
         } else if (arg == "--quiet") {
             o->quiet = true;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,6 +315,9 @@ int run_engine(Run& run) {
     e.send_traces_to_terminal(!o.quiet);
     // Replaces the in-memory capture, which would grow for the whole run.
     e.trace_install_callback(&count_trace, nullptr);
+    // The engine reads it at its version check; it parses and traces what it is given.
+    if (!o.version_check_server.empty())
+        ::setenv("TDN_VERSION_CHECK_SERVER", o.version_check_server.c_str(), 1);
     if (!e.init()) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;

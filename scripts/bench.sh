@@ -137,6 +137,8 @@ ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "
 ratio("vector-graphics frame (1280 x 720) through the layer", "VectorGraphics/layer_frame", "VectorGraphics/bare_cairo", 1.5)
 ratio("SHA-256 of a 256 MiB file against sha256sum", "Digest/file_sha256_v3", "Digest/sha256sum", 1.2)
 ratio("SHA-256 of 64 MiB against EVP_Digest", "Digest/buffer_sha256_v3", "Digest/evp_digest", 1.05)
+ratio("100,000-row query loop through td_sqlite3", "Sqlite/query_td_sqlite3", "Sqlite/query_bare", 4)
+ratio("100,000 inserts through tdn_sqlite3_db_*", "Sqlite/insert_exports", "Sqlite/insert_bare", 1.3)
 ratio("1,000 draws in a command list through td_vk", "CommandList/draws_1000_td_vk",
       "CommandList/draws_1000_direct", 1.3)
 ratio("Box2D frame of 1,000 bodies through the engine", "Box2D/engine_frame_1000", "Box2D/b2world_step_1000", 1.1)
@@ -145,6 +147,12 @@ ratio("Bullet3 sync of 1,000 bound meshes", "Bullet3/engine_sync_1000", "Bullet3
 ratio("FleX step of 10,000 fluid particles through the engine", "FleX/engine_update_10000", "FleX/pbd_step_10000", 1.05)
 ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to_vb_10000",
       "FleX/direct_copy_to_vb_10000", 1.2)
+for what, name in (("resize to 512 x 512", "resize_1024_to_512"), ("gaussian blur", "gaussian_blur_1024"),
+                   ("swirl", "swirl_1024")):
+    ratio(f"ImageMagick texture {what} (1024 x 1024)", f"ImageMagick/texture_{name}",
+          f"ImageMagick/magick_{name}", 1.1)
+ratio("ImageMagick file resize of a 2048 x 2048 PNG", "ImageMagick/file_resize_2048",
+      "ImageMagick/magick_file_resize_2048", 1.1)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

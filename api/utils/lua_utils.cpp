@@ -5,8 +5,9 @@
 // include/tdn/shared_variables.h, global_arrays.h and thread_utils.h, or, where they copy texts or
 // wait, the functions of api/utils/shared/lua_shared.h. The entries of data buffers, files, ini
 // files, memory zips and digests call include/tdn/data_buffers.h, files.h, memory_zip.h and
-// digests.h, or, where they touch a script's bytes, the functions of api/utils/data/lua_data.h.
-// The operating-system services call include/tdn/os_services.h, or api/utils/system/lua_os_services.h.
+// digests.h, or, where they touch a script's bytes, the functions of api/utils/data/lua_data.h, as
+// do the version check and downloads. The operating-system services call include/tdn/os_services.h,
+// or api/utils/system/lua_os_services.h.
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/fonts/lua_font.h"
@@ -69,10 +70,10 @@ int is_64bit() { return sizeof(void*) == 8 ? 1 : 0; }
 const tdn::lua::LibEntry entries[] = {
     {"clipboard_get_text", tdn::lua_os_services::clipboard_get_text},
     {"clipboard_set_text", answer<tdn_utils_clipboard_set_text, in_string>},
-    {"cpu_get_mem_available_size_mb", neutral<"i">},
+    {"cpu_get_mem_available_size_mb", tdn::lua_gml::l_get_cpu_mem_available_size_mb},
     {"cpu_get_mem_size_mb", tdn::lua_gml::l_get_cpu_mem_size},
     {"cpu_get_name", tdn::lua_gml::l_get_cpu_name},
-    {"cpu_get_speed_mhz", neutral<"i">},
+    {"cpu_get_speed_mhz", tdn::lua_gml::l_get_cpu_speed_mhz},
     {"cpu_usage_cleanup", entry<tdn_utils_cpu_usage_cleanup>},
     {"cpu_usage_get_core_count", answer<tdn_utils_cpu_usage_get_core_count>},
     {"cpu_usage_get_physical_core_count", answer<tdn_utils_cpu_usage_get_physical_core_count>},
@@ -471,24 +472,24 @@ const tdn::lua::LibEntry entries[] = {
     {"qr_code_gen", neutral<"i">},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
     {"get_app_title_bar", tdn::lua_app::l_get_title_bar},
-    {"curl_download_file_v1", neutral<"i">},
-    {"curl_download_file_in_buffer", neutral<"p">},
-    {"curl_free_buffer", nothing},
-    {"curl_get_file_time_and_size", neutral<"ins">},
-    {"curl_get_data_v1", neutral<"si">},
+    {"curl_download_file_v1", tdn::lua_data::curl_download_file_v1},
+    {"curl_download_file_in_buffer", tdn::lua_data::curl_download_file_in_buffer},
+    {"curl_free_buffer", tdn::lua_data::curl_free_buffer},
+    {"curl_get_file_time_and_size", tdn::lua_data::curl_get_file_time_and_size},
+    {"curl_get_data_v1", tdn::lua_data::curl_get_data_v1},
     {"spout_create_sender", neutral<"i">},
     {"spout_kill_sender", neutral<"i">},
     {"spout_send_texture", neutral<"i">},
     {"spout_send_texture_rt", neutral<"i">},
     {"spout_register_directshow_filter", neutral<"i">},
     {"dnd_set_check_scene_file", entry<tdn_utils_drag_n_drop_set_check_scene_file, in_flag>},
-    {"check_tordane_new_version", neutral<"i">},
+    {"check_tordane_new_version", tdn::lua_data::check_tordane_new_version},
     {"get_mac_address", entry<tdn_utils_get_mac_address, out_text<32>>},
     {"get_cpu_name", entry<tdn_utils_get_cpu_name, out_text<128>>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"check_for_new_version", neutral<"i">},
-    {"check_for_new_version_v2", neutral<"i">},
-    {"check_for_new_version_v3", neutral<"i">},
+    {"check_for_new_version", tdn::lua_data::check_for_new_version},
+    {"check_for_new_version_v2", tdn::lua_data::check_for_new_version_v2},
+    {"check_for_new_version_v3", tdn::lua_data::check_for_new_version_v3},
     {"dump_all_funcs", entry<tdn_utils_dump_all_funcs_lua, in_i32>},
     {"sanitize_string", tdn::lua_os_services::sanitize_string},
     {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},

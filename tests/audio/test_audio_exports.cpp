@@ -2,6 +2,7 @@
 // read the cache only, the paths, bytes and records the creators hand over, and what each answers.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -183,14 +184,15 @@ TEST_F(FakeTest, AMissingZipEntryLoadsThePluginAndCallsNoCreator) {
 
 TEST_F(FakeTest, AnEmptyOrNullBlobAnswersFalseAndABlobIsHandedOverWhole) {
     const std::string path = (audio_test::scratch_dir() / "blobs.db").string();
-    const tdc::i32 db = tdc::sqlite3db::open(path.c_str());
+    tdc::i32 db = 0;
+    ASSERT_EQ(tdc::sqlite3db::open_v1(path.c_str(), &db), SQLITE_OK);
     ASSERT_NE(db, 0);
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "CREATE TABLE t (a BLOB, b BLOB, c BLOB)"));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "CREATE TABLE t (a BLOB, b BLOB, c BLOB)"), SQLITE_OK);
     tdc::sqlite3db::step(db);
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "INSERT INTO t VALUES (X'', NULL, X'01020304')"));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "INSERT INTO t VALUES (X'', NULL, X'01020304')"), SQLITE_OK);
     tdc::sqlite3db::step(db);
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "SELECT a, b, c FROM t"));
-    ASSERT_TRUE(tdc::sqlite3db::step(db));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "SELECT a, b, c FROM t"), SQLITE_OK);
+    ASSERT_EQ(tdc::sqlite3db::step(db), SQLITE_ROW);
     script.answer("sound_create_from_buffer", {6});
     int id = 0;
     EXPECT_FALSE(tdn_audio_sound_create_from_sqlite3_blob(db, 0, 0, &id));

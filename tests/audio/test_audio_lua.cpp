@@ -18,24 +18,12 @@ namespace {
 using audio_test::FakeTest;
 using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
 
-class LuaTest : public FakeTest {
+class LuaTest : public tdn::test::WithLua<FakeTest> {
 protected:
-    void SetUp() override {
-        FakeTest::SetUp();
-        state = tdn::test::lua_with_libraries();
-    }
-    void TearDown() override {
-        state.reset();
-        FakeTest::TearDown();
-    }
-    // The results of a Lua call, each as "<type>:<value>".
-    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
     void load_plugin() {
         script.answer("sound_create", {1});
         ASSERT_EQ(results("td_audio.sound_create_v3('x', 0)"), "integer:1");
     }
-
-    StatePtr state;
 };
 
 TEST_F(LuaTest, WithoutThePluginEntriesPushTheirDefaultsAndLoadNothing) {

@@ -3,6 +3,7 @@
 // a PCM stream, each checked in what was written.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,7 +62,8 @@ TEST_F(RealTest, SoundsFromAFileAZipEntryABlobAndABufferPlayAndAreWritten) {
     const std::vector<unsigned char> bytes = file_bytes(wav);
     ASSERT_EQ(std::system(("cd '" + dir.string() + "' && " TDN_ZIP " -q sounds.zip sine.wav").c_str()), 0);
     const std::string db_path = (dir / "sounds.db").string();
-    const tdc::i32 db = tdc::sqlite3db::open(db_path.c_str());
+    tdc::i32 db = 0;
+    ASSERT_EQ(tdc::sqlite3db::open_v1(db_path.c_str(), &db), SQLITE_OK);
     ASSERT_NE(db, 0);
     std::string hex;
     for (unsigned char b : bytes) {
@@ -69,12 +71,12 @@ TEST_F(RealTest, SoundsFromAFileAZipEntryABlobAndABufferPlayAndAreWritten) {
         std::snprintf(two, sizeof two, "%02X", b);
         hex += two;
     }
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "CREATE TABLE s (wav BLOB)"));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "CREATE TABLE s (wav BLOB)"), SQLITE_OK);
     tdc::sqlite3db::step(db);
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, ("INSERT INTO s VALUES (X'" + hex + "')").c_str()));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, ("INSERT INTO s VALUES (X'" + hex + "')").c_str()), SQLITE_OK);
     tdc::sqlite3db::step(db);
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "SELECT wav FROM s"));
-    ASSERT_TRUE(tdc::sqlite3db::step(db));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "SELECT wav FROM s"), SQLITE_OK);
+    ASSERT_EQ(tdc::sqlite3db::step(db), SQLITE_ROW);
 
     int from_file = 0, from_zip = 0, from_blob = 0, from_buffer = 0;
     ASSERT_TRUE(engine.set_demo_dir((dir.string() + "/").c_str()));

@@ -16,6 +16,7 @@
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdc/plugin_slots.h"
+#include "tdc/resource.h"
 #include "tdn/app_engine.h"
 
 namespace test_fakes {
@@ -45,8 +46,12 @@ protected:
         engine.core3d_stop();
         engine.plugins_unload_all();
         engine.cleanup();
-        // Plugins bound to no kind stay with the core manager; the next test starts without them.
-        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) tdc::PluginMgr::get().unload_plugin(p);
+        // Plugins bound to no kind stay with the core manager (a codec among them also with the
+        // texture manager); the next test starts without them.
+        for (tdc::Plugin* p : tdc::PluginMgr::get().plugins()) {
+            tdc::TextureMgr::get().unregister_image_codec_plugin(p);
+            tdc::PluginMgr::get().unload_plugin(p);
+        }
         tdc::PluginFiles::clear();
         tdn::failure_traces_reset();
     }

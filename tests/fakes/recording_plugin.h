@@ -4,7 +4,8 @@
 // the elements the table gives, copied at the time of the call ("{1,2}"; a record as its bytes in
 // hex, "bytes:0a00..."), or "null". A test
 // scripts what the fake answers: results (ids included) in order, values written into output
-// pointers, pointer results from storage the test owns, and failures (0, false or null, nothing
+// pointers, pointer results from storage the test owns (one for every call, or one per value of
+// the call's first argument, such as a record per index), and failures (0, false or null, nothing
 // written). One script drives every plugin made from it, in process (tdc::PluginFiles) or from a
 // plugin file built with tdn_fake_plugin (FakePluginFile below).
 //
@@ -45,6 +46,14 @@ public:
         std::lock_guard lock(mutex_);
         ops_[op].pointer = pointer;
     }
+    // Pointer results chosen by the call's first argument (an index): entry i for index i, null for
+    // an index past the list. Takes the place of answer_pointer.
+    void answer_pointers(const std::string& op, std::vector<const void*> pointers) {
+        std::lock_guard lock(mutex_);
+        Op& o = ops_[op];
+        o.pointers = std::move(pointers);
+        o.indexed = true;
+    }
     // Written in order into the operation's output pointers, each taking as many as the table says.
     void outputs(const std::string& op, std::vector<double> values) {
         std::lock_guard lock(mutex_);
@@ -83,6 +92,8 @@ public:
         bool answered = false;
         double answer = 0;
         const void* pointer = nullptr;
+        bool indexed = false;
+        std::vector<const void*> pointers;
         std::vector<double> outputs;
     };
     Taken take(const std::string& op) {
@@ -93,6 +104,8 @@ public:
         Op& o = it->second;
         t.fail = o.fail;
         t.pointer = o.pointer;
+        t.indexed = o.indexed;
+        t.pointers = o.pointers;
         t.outputs = o.outputs;
         if (!o.answers.empty()) {
             t.answered = true;
@@ -107,6 +120,8 @@ private:
         std::vector<double> answers;
         size_t next = 0;
         const void* pointer = nullptr;
+        bool indexed = false;
+        std::vector<const void*> pointers;
         std::vector<double> outputs;
         bool fail = false;
     };
@@ -124,6 +139,8 @@ public:
 
     template <class T>
     void arg(T value, int elements) {
+        [[maybe_unused]] const bool first = !has_index_;
+        has_index_ = true;
         line_ += ' ';
         if constexpr (std::is_pointer_v<T>) {
             using E = std::remove_cv_t<std::remove_pointer_t<T>>;
@@ -161,6 +178,8 @@ public:
                 line_ += "ptr";
             }
         } else {
+            if constexpr (std::is_integral_v<T>)
+                if (first) first_index_ = static_cast<unsigned long long>(value);
             number(value);
         }
     }
@@ -172,6 +191,10 @@ public:
             return;
         } else if constexpr (std::is_pointer_v<R>) {
             if (taken_.fail) return nullptr;
+            if (taken_.indexed) {
+                if (first_index_ >= taken_.pointers.size()) return nullptr;
+                return static_cast<R>(const_cast<void*>(taken_.pointers[first_index_]));
+            }
             return static_cast<R>(const_cast<void*>(taken_.pointer));
         } else {
             if (taken_.fail || !taken_.answered) return R{};
@@ -209,6 +232,8 @@ private:
     std::string line_;
     PluginScript::Taken taken_;
     size_t written_ = 0;
+    bool has_index_ = false;
+    unsigned long long first_index_ = ~0ull;
 };
 
 template <class Interface>

@@ -3,6 +3,7 @@
 // LeakSanitizer), published textures, and the lookups.
 
 #include <dlfcn.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <functional>
@@ -44,7 +45,8 @@ class FontCreatorTest : public FontTest {};
 TEST_F(FontCreatorTest, EveryCreatorRegistersItsFontOrLeavesTheRegistriesAsTheyWere) {
     const std::string zip = zip_with_font();
     const std::string db = database_with_font();
-    const tdc::i32 database = tdc::sqlite3db::open(db.c_str());
+    tdc::i32 database = 0;
+    ASSERT_EQ(tdc::sqlite3db::open_v1(db.c_str(), &database), SQLITE_OK);
     ASSERT_NE(database, 0);
     std::vector<unsigned char> bytes = fonts_test::file_bytes(kDejaVu);
     std::vector<unsigned char> junk(4096, 0x5a);

@@ -136,6 +136,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("vector_graphics.xml"), 1280, 720, vector_graphics, "3", "vk"},
         // The system information demo's clear colour, its scripts running headless.
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The GPU information demo's clear colour after its INIT script read the machine.
+        {demo("gpu_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The widgets' settings panel: its body below its widgets, and the clear colour its colour
         // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
@@ -202,6 +204,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.25, 0.7, {13, 13, 31, 255}},
           {0.5, 0.95, {13, 13, 31, 255}}},
          "300"},
+        // After 60 frames of two degrees each the left image is swirled by 120 degrees: the corners
+        // outside its swirl keep their quadrants' colours, and the cream of its lower right has
+        // turned to where the blue of the upper right was. The right image keeps its corners, its
+        // quadrants' border blurred; the clear colour between the quads.
+        {demo("image_ops.xml"),
+         512,
+         256,
+         {{0.07, 0.15, {230, 128, 26, 255}},
+          {0.43, 0.15, {51, 153, 230, 255}},
+          {0.07, 0.85, {77, 204, 77, 255}},
+          {0.43, 0.85, {240, 230, 200, 255}},
+          {0.32, 0.45, {240, 230, 200, 255}},
+          {0.6, 0.3, {230, 128, 26, 255}},
+          {0.93, 0.85, {240, 230, 200, 255}},
+          {0.75, 0.3, {148, 140, 119, 255}},
+          {0.5, 0.5, {26, 26, 38, 255}}},
+         "60"},
     };
     for (const Case& c : cases) {
         // A scene file must also be well-formed XML, beyond what the engine's parser lets pass.
@@ -217,6 +236,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         long errors = 0;
         ASSERT_TRUE(summary(r.out, &frames, &errors)) << r.out;
         EXPECT_EQ(frames, std::stol(c.frames));
+        // A demo runs clean on every renderer it is shown on; only the error demo has its error.
+        EXPECT_EQ(errors, c.demo.ends_with("init_error.xml") ? 1 : 0) << c.demo << "\n" << r.out;
         const Image img = load_png(dir_ / "shot.png");
         ASSERT_EQ(img.width, c.width) << c.demo;
         ASSERT_EQ(img.height, c.height) << c.demo;

@@ -18,22 +18,8 @@
 namespace {
 
 using magick_test::FakeTest;
-using StatePtr = std::unique_ptr<lua_State, tdn::test::StateCloser>;
 
-class LuaTest : public FakeTest {
-protected:
-    void SetUp() override {
-        FakeTest::SetUp();
-        state = tdn::test::lua_with_libraries();
-    }
-    void TearDown() override {
-        state.reset();
-        FakeTest::TearDown();
-    }
-    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
-
-    StatePtr state;
-};
+using LuaTest = tdn::test::WithLua<FakeTest>;
 
 TEST_F(LuaTest, WithoutAPluginEntriesPushTheirDefaults) {
     ASSERT_TRUE(engine.register_plugin_filename("ImageMagick", ""));
@@ -82,7 +68,7 @@ TEST_F(LuaTest, TheBufferCreatorReadsNoFurtherThanTheUserdata) {
     lua_newuserdatauv(state.get(), 8, 0);
     lua_setglobal(state.get(), "block");
     EXPECT_EQ(results("td_imagemagick.texture_create_from_buffer(block, 9, 0, 0, 0, 0)"), "integer:0");
-    auto decodes = [this] {
+    auto decodes = [&] {
         size_t n = 0;
         for (const std::string& c : calls()) n += c.rfind("texture_read_from_buffer", 0) == 0;
         return n;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lua_test_state.h"
+#include "os/socket.h"
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
 
@@ -110,7 +111,9 @@ return table.concat(failures, "\n")
 enum class GuiState { none, context, frame };
 
 // The sweep runs in a scratch working directory: entries write files named by their arguments.
+// The loopback seam stays on: the network entries reach no other machine, whatever host they get.
 inline std::string sweep(GuiState gui = GuiState::none) {
+    os::set_loopback_only(true);
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
                                           ("tdn_sweep_" + std::to_string(static_cast<long>(::getpid())));

@@ -12,20 +12,24 @@
 
 namespace tdn::test {
 
+// Defines shown(...), which gives its values as one text: shown(1, 'a', nil) is
+// "integer:1 string:a nil:nil".
+inline constexpr const char* kShownFunction = R"(
+    function shown(...)
+      local t = {}
+      for i = 1, select('#', ...) do
+        local v = select(i, ...)
+        t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
+      end
+      return table.concat(t, " ")
+    end
+)";
+
 inline std::unique_ptr<lua_State, StateCloser> lua_with_libraries() {
     std::unique_ptr<lua_State, StateCloser> s{luaL_newstate()};
     lua_host_register_libraries(nullptr, s.get(), false);
     lua_host_register_td_libraries(s.get(), "td_");
-    run(s.get(), R"(
-        function shown(...)
-          local t = {}
-          for i = 1, select('#', ...) do
-            local v = select(i, ...)
-            t[#t + 1] = (math.type(v) or type(v)) .. ":" .. tostring(v)
-          end
-          return table.concat(t, " ")
-        end
-    )");
+    run(s.get(), kShownFunction);
     return s;
 }
 
@@ -46,5 +50,25 @@ inline std::vector<double> numbers(lua_State* L, const std::string& call) {
     lua_settop(L, top);
     return out;
 }
+
+// A fixture `Base` (a plugin fixture, say) with a Lua state that has every script library: opened
+// after Base's set-up, closed before its tear-down, so that the state's last calls still find
+// what Base made.
+template <typename Base>
+class WithLua : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        state = lua_with_libraries();
+    }
+    void TearDown() override {
+        state.reset();
+        Base::TearDown();
+    }
+    // The results of a Lua call, each as "<type>:<value>".
+    std::string results(const std::string& call) { return tdn::test::results(state.get(), call); }
+
+    std::unique_ptr<lua_State, StateCloser> state;
+};
 
 }  // namespace tdn::test

@@ -12,6 +12,7 @@
 #include "entry_sweep.h"
 #include "fakes/null_window.h"
 #include "tdn/app_engine.h"
+#include "tdn/imagemagick.h"
 
 namespace {
 
@@ -53,18 +54,31 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithAWindowOnTheRecordingRenderer) {
     engine.cleanup();
 }
 
-// With the FreeType-GL plugin file registered, its entries reach the real plugin.
-TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
+// With a plugin file of ours registered (and loaded first when `load` is given), its entries reach
+// the real plugin: swept without a window, then with one.
+void sweep_with_plugin_file(const char* kind, const char* file, bool (*load)()) {
     tdn::AppEngine engine;
     ASSERT_TRUE(engine.init());
     ASSERT_TRUE(engine.core3d_start());
-    ASSERT_TRUE(engine.register_plugin_filename("FreeTypeGL", TDN_FTGL_PLUGIN));
+    ASSERT_TRUE(engine.register_plugin_filename(kind, file));
+    if (load) {
+        ASSERT_TRUE(load());
+    }
     EXPECT_EQ(sweep(), "");
     ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
     EXPECT_EQ(sweep(), "");
     engine.core3d_stop();
     engine.plugins_unload_all();
     engine.cleanup();
+}
+
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
+    sweep_with_plugin_file("FreeTypeGL", TDN_FTGL_PLUGIN, nullptr);
+}
+
+// The image entries reach Magick++ (the sweep's file names name no file, so nothing is written).
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheImageMagickPluginLoaded) {
+    sweep_with_plugin_file("ImageMagick", TDN_IMAGEMAGICK_PLUGIN, tdn_imagemagick_load_plugin);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
         tdc::PluginFiles::add(file, [this, file, o]() -> tdc::Plugin* {
             ++made(file);
             if (o.type == tdc::PLUGIN_TYPE_GPU_MONITOR)
-                return new Fake<tdc::GpuMonitor>(o.start_ok, o.stop_enabled, o.name);
+                return new Fake<tdc::GpuMonitor>(o.start_ok, o.stop_enabled, o.type, o.name);
             return new Fake<tdc::Plugin>(o.start_ok, o.stop_enabled, o.type, o.name);
         });
     }

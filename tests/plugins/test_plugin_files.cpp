@@ -1,6 +1,7 @@
 // The plugin files that the build makes for the host (tdn_plugin): each loads through the kernel
 // and binds to its own kind, reporting the kind's name and type.
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ std::vector<std::pair<std::string, std::string>> shipped() {
 }
 
 TEST_F(PluginTest, EveryPluginFileBuiltForTheHostBindsToItsKind) {
+    // The audio plugin opens no sound device (a run outside ctest included): OpenAL's ALSA output
+    // keeps ALSA's configuration tree, which is lost as a leak when OpenAL unloads ALSA with it.
+    // A configuration the caller chose stays.
+    setenv("ALSOFT_CONF", TDN_AUDIO_NULL_CONF, 0);
     const auto files = shipped();
     ASSERT_FALSE(files.empty());
     for (const auto& [kind, path] : files) {

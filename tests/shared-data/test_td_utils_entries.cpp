@@ -2,6 +2,7 @@
 // second thread: ids and handles, sleeping, and the handles that suspension refuses.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -86,20 +87,21 @@ TEST_F(TdUtilsEntriesTest, TracesGoWhereTheirEntrySays) {
 TEST_F(TdUtilsEntriesTest, DatabaseBlobsRunAsLuaText) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "tdn_shared_data_blobs.db";
     std::filesystem::remove(file);
-    const tdc::i32 db = tdc::sqlite3db::open(file.c_str());
+    tdc::i32 db = 0;
+    ASSERT_EQ(tdc::sqlite3db::open_v1(file.c_str(), &db), SQLITE_OK);
     ASSERT_NE(db, 0);
     for (const char* sql :
          {"CREATE TABLE scripts(name TEXT, body BLOB)",
           "INSERT INTO scripts VALUES ('set', CAST('blob_ran = (blob_ran or 0) + 42' AS BLOB))",
           "INSERT INTO scripts VALUES ('empty', X'')",
           "INSERT INTO scripts VALUES ('broken', CAST('x = = 1' AS BLOB))"}) {
-        ASSERT_TRUE(tdc::sqlite3db::prepare(db, sql)) << sql;
+        ASSERT_EQ(tdc::sqlite3db::prepare(db, sql), SQLITE_OK) << sql;
         tdc::sqlite3db::step(db);
     }
-    ASSERT_TRUE(tdc::sqlite3db::prepare(db, "SELECT name, body FROM scripts ORDER BY rowid"));
+    ASSERT_EQ(tdc::sqlite3db::prepare(db, "SELECT name, body FROM scripts ORDER BY rowid"), SQLITE_OK);
     const std::string ids = std::to_string(db);
 
-    ASSERT_TRUE(tdc::sqlite3db::step(db));
+    ASSERT_EQ(tdc::sqlite3db::step(db), SQLITE_ROW);
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", 1)"), "1");
     EXPECT_EQ(eval("return blob_ran"), "42");
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", '1')"), "1");
@@ -107,18 +109,18 @@ TEST_F(TdUtilsEntriesTest, DatabaseBlobsRunAsLuaText) {
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", 2)"), "0");  // no such column
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + std::to_string(db + 1000) + ", 1)"), "0");
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ")"), "0");
-    ASSERT_TRUE(tdc::sqlite3db::step(db));
+    ASSERT_EQ(tdc::sqlite3db::step(db), SQLITE_ROW);
     {
         tdn::failure_traces_reset();
         test_fakes::CapturedTraces traces;
         EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", 1)"), "0");  // empty
         EXPECT_EQ(traces.count("td_utils.do_file_from_sqlite3_blob"), 1);
     }
-    ASSERT_TRUE(tdc::sqlite3db::step(db));
+    ASSERT_EQ(tdc::sqlite3db::step(db), SQLITE_ROW);
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", 1)"), "0");  // a syntax error
-    EXPECT_FALSE(tdc::sqlite3db::step(db));
+    EXPECT_EQ(tdc::sqlite3db::step(db), SQLITE_DONE);
     EXPECT_EQ(eval("return td_utils.do_file_from_sqlite3_blob(" + ids + ", 1)"), "0");  // no current row
-    EXPECT_TRUE(tdc::sqlite3db::close(db));
+    EXPECT_EQ(tdc::sqlite3db::close(db), SQLITE_OK);
     std::filesystem::remove(file);
 }
 

@@ -2,6 +2,7 @@
 // codec, on the recording renderer.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -173,14 +174,15 @@ TEST_F(TextureSources, SqliteBlobsLoadFromACopy) {
         std::snprintf(two, sizeof two, "%02x", b);
         hex += two;
     }
-    const int d = db::open(path("t.db").c_str());
+    int d = 0;
+    ASSERT_EQ(db::open_v1(path("t.db").c_str(), &d), SQLITE_OK);
     ASSERT_NE(d, 0);
-    ASSERT_TRUE(db::prepare(d, "CREATE TABLE t (img BLOB, none BLOB)"));
+    ASSERT_EQ(db::prepare(d, "CREATE TABLE t (img BLOB, none BLOB)"), SQLITE_OK);
     db::step(d);
-    ASSERT_TRUE(db::prepare(d, ("INSERT INTO t VALUES (X'" + hex + "', NULL)").c_str()));
+    ASSERT_EQ(db::prepare(d, ("INSERT INTO t VALUES (X'" + hex + "', NULL)").c_str()), SQLITE_OK);
     db::step(d);
-    ASSERT_TRUE(db::prepare(d, "SELECT img, none FROM t"));
-    ASSERT_TRUE(db::step(d));
+    ASSERT_EQ(db::prepare(d, "SELECT img, none FROM t"), SQLITE_OK);
+    ASSERT_EQ(db::step(d), SQLITE_ROW);
 
     int id = 0;
     ASSERT_TRUE(tdn_texture_create_from_sqlite3_blob(0, &id, d, 0, true, 1, 0, false, false, nullptr, true,
@@ -202,7 +204,7 @@ TEST_F(TextureSources, SqliteBlobsLoadFromACopy) {
     expect_quiet_failure("a column past the row", [&](int* out) {
         return tdn_texture_create_from_sqlite3_blob(0, out, d, 2, true, 1, 0, 0, 0, nullptr, 0, nullptr, 0);
     });
-    EXPECT_TRUE(db::close(d));
+    EXPECT_EQ(db::close(d), SQLITE_OK);
     expect_quiet_failure("a closed database", [&](int* out) {
         return tdn_texture_create_from_sqlite3_blob(0, out, d, 0, true, 1, 0, 0, 0, nullptr, 0, nullptr, 0);
     });

@@ -95,7 +95,9 @@ unsigned char* tdn_utils_zip_buffer_create(const char* zip_file_name, const char
 
 bool tdn_utils_buffer_kill(unsigned char* buffer) {
     if (!buffer) return false;
-    tdn::data_buffer_kill(tdn::engine_kernel(), buffer);
+    tdn::Kernel* kernel = tdn::engine_kernel();
+    if (!tdn::data_buffer_kill(kernel, buffer) && tdn::data_buffer_is_download(kernel, buffer))
+        TDN_FAIL("%p is a download: only curl_free_buffer frees it", static_cast<void*>(buffer));
     return true;
 }
 bool tdn_utils_file_buffer_kill(unsigned char* buffer) { return tdn_utils_buffer_kill(buffer); }

@@ -65,4 +65,15 @@ int buffer_checksum(lua_State* L);
 int checksum(lua_State* L);
 int hash_end(lua_State* L);
 
+// The version check and downloads.
+int check_tordane_new_version(lua_State* L);
+int check_for_new_version(lua_State* L);
+int check_for_new_version_v2(lua_State* L);
+int check_for_new_version_v3(lua_State* L);
+int curl_download_file_v1(lua_State* L);
+int curl_download_file_in_buffer(lua_State* L);
+int curl_free_buffer(lua_State* L);
+int curl_get_file_time_and_size(lua_State* L);
+int curl_get_data_v1(lua_State* L);
+
 }  // namespace tdn::lua_data

@@ -3,6 +3,8 @@
 // scripts are always bound, never written into the SQL. Two engines may share the file: a
 // statement waits up to two seconds for the other's lock.
 
+#include <sqlite3.h>
+
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
@@ -48,13 +50,14 @@ Bound blob_of(std::string_view s) { return {Bound::blob, s}; }
 Bound number_of(long long n) { return {Bound::integer, {}, n}; }
 
 bool prepare(tdc::i32 db, const char* sql, std::initializer_list<Bound> values) {
-    if (!tdc::sqlite3db::prepare(db, sql)) return false;
+    if (tdc::sqlite3db::prepare(db, sql) != SQLITE_OK) return false;
     tdc::i32 at = 1;
     for (const Bound& v : values) {
-        const bool ok = v.kind == Bound::integer ? tdc::sqlite3db::bind_int64(db, at, v.number)
-                        : v.kind == Bound::text
-                            ? tdc::sqlite3db::bind_text(db, at, v.bytes.data(), v.bytes.size())
-                            : tdc::sqlite3db::bind_blob(db, at, v.bytes.data(), v.bytes.size());
+        // Numbers are double words (by their bits) and kinds: 32 bits hold them.
+        const bool ok =
+            v.kind == Bound::integer ? tdc::sqlite3db::bind_int(db, at, static_cast<tdc::i32>(v.number))
+            : v.kind == Bound::text  ? tdc::sqlite3db::bind_text(db, at, std::string(v.bytes).c_str())
+                                     : tdc::sqlite3db::bind_blob(db, at, v.bytes.data(), v.bytes.size());
         if (!ok) return tdc::sqlite3db::finalize(db), false;
         ++at;
     }
@@ -64,16 +67,15 @@ bool prepare(tdc::i32 db, const char* sql, std::initializer_list<Bound> values) 
 // Runs a statement that answers no rows.
 bool run(tdc::i32 db, const char* sql, std::initializer_list<Bound> values = {}) {
     if (!prepare(db, sql, values)) return false;
-    tdc::sqlite3db::step(db);
-    const bool ok = !tdc::sqlite3db::last_step_failed(db);
+    const int code = tdc::sqlite3db::step(db);
     tdc::sqlite3db::finalize(db);
-    return ok;
+    return code == SQLITE_DONE || code == SQLITE_ROW;
 }
 
 // Whether a query answers a row; the statement stays current for the caller's reads.
 bool query_row(tdc::i32 db, const char* sql, std::initializer_list<Bound> values) {
     if (!prepare(db, sql, values)) return false;
-    if (tdc::sqlite3db::step(db)) return true;
+    if (tdc::sqlite3db::step(db) == SQLITE_ROW) return true;
     tdc::sqlite3db::finalize(db);
     return false;
 }
@@ -97,8 +99,10 @@ tdc::i32 store(const tdn::CallSite& site) {
         store_unusable = true;
         return tdn::fail_at(site, "the registry store %s is not a file", path.c_str()), 0;
     }
-    const tdc::i32 db = tdc::sqlite3db::open(path.c_str());
-    bool ok = db && tdc::sqlite3db::set_busy_timeout(db, kBusyTimeoutMs);
+    tdc::i32 db = 0;
+    bool ok = tdc::sqlite3db::open_v1(path.c_str(), &db) == SQLITE_OK && db &&
+              tdc::sqlite3db::exec(db, ("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs)).c_str()) ==
+                  SQLITE_OK;
     for (const char* sql : kSchema) ok = ok && run(db, sql);
     if (!ok) {
         if (db) tdc::sqlite3db::close(db);
@@ -176,8 +180,8 @@ bool find_value(tdc::i32 db, const char* root, std::string_view path, const char
                    {text_of(root), text_of(path), text_of(name ? name : "")}))
         return tdn::fail_at(site, "no registry value \"%s\" in %s\\%.*s", name ? name : "", root,
                             static_cast<int>(path.size()), path.data());
-    tdc::i64 found_kind = 0;
-    tdc::sqlite3db::column_get_int64(db, 1, &found_kind);
+    tdc::i32 found_kind = 0;
+    tdc::sqlite3db::column_get_int(db, 1, &found_kind);
     if (found_kind != kind) {
         tdc::sqlite3db::finalize(db);
         return tdn::fail_at(site, "the registry value \"%s\" is of another type", name ? name : "");
@@ -212,8 +216,8 @@ bool tdn_utils_win_registry_read_value_dword(const char* root, const char* key, 
     if (!value) return TDN_FAIL("a null value pointer");
     return with_store(root, key, site, [&](tdc::i32 db, const char* r, std::string_view path) {
         if (!find_value(db, r, path, name, kKindDword, site)) return false;
-        tdc::i64 number = 0;
-        tdc::sqlite3db::column_get_int64(db, 0, &number);
+        tdc::i32 number = 0;
+        tdc::sqlite3db::column_get_int(db, 0, &number);
         tdc::sqlite3db::finalize(db);
         *value = static_cast<unsigned int>(number);
         return true;

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "os/dynlib.h"
-#include "tdc/gpu_monitor.h"
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdc/thread.h"
@@ -16,8 +15,6 @@ namespace tdc {
 Plugin::Plugin(u32 type, const char* name) : type_(type), name_(name ? name : "") {}
 
 Plugin::~Plugin() = default;
-
-GpuMonitor::~GpuMonitor() = default;
 
 #define TDC_PLUGIN_TRACE(name, level)              \
     void Plugin::name(const char* format, ...) {   \

@@ -6,6 +6,7 @@
 #include "tdc/bullet3_plugin.h"
 #include "tdc/flex_plugin.h"
 #include "tdc/freetypegl_plugin.h"
+#include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
 #include "tdc/twbar_plugin.h"
 
@@ -18,5 +19,6 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(FleXPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ImageMagickPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
 
 }  // namespace tdc

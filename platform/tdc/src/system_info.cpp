@@ -1,14 +1,18 @@
 #include "tdc/system_info.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tdc::utils {
@@ -42,6 +46,35 @@ int version_part(int index) {
     for (; at < id.size() && id[at] >= '0' && id[at] <= '9' && value < 100000000; ++at)
         value = value * 10 + (id[at] - '0');
     return value;
+}
+
+// Calls `field(key, value)` for each "key : value" line of /proc/cpuinfo, blanks trimmed, until it
+// answers false.
+template <class Field>
+void for_each_cpuinfo_field(Field&& field) {
+    std::ifstream file("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string_view key(line.data(), colon);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+        std::string_view value(line);
+        value.remove_prefix(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        if (!field(key, value)) return;
+    }
+}
+
+u64 meminfo_kb(std::string_view key) {
+    std::ifstream file("/proc/meminfo");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != ':')
+            continue;
+        return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10);
+    }
+    return 0;
 }
 
 std::string read_first_line(const std::filesystem::path& path) {
@@ -97,16 +130,64 @@ int get_os_version_minor() { return version_part(1); }
 int get_os_version_build() { return 0; }
 
 std::string get_cpu_name() {
-    std::ifstream file("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.compare(0, 10, "model name") != 0) continue;
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const size_t start = line.find_first_not_of(" \t", colon + 1);
-        return start == std::string::npos ? std::string() : line.substr(start);
-    }
-    return {};
+    std::string name;
+    for_each_cpuinfo_field([&](std::string_view key, std::string_view value) {
+        if (key != "model name") return true;
+        name = value;
+        return false;
+    });
+    return name;
+}
+
+u64 get_cpu_speed_mhz() {
+    double mhz = 0;
+    for_each_cpuinfo_field([&](std::string_view key, std::string_view value) {
+        if (key != "cpu MHz") return true;
+        mhz = std::strtod(std::string(value).c_str(), nullptr);
+        return false;
+    });
+    return std::isfinite(mhz) && mhz > 0 && mhz < 1e12 ? static_cast<u64>(std::llround(mhz)) : 0;
+}
+
+u32 get_cpu_physical_cores() {
+    std::set<std::pair<std::string, std::string>> cores;
+    std::string package, core;
+    bool has_core = false;
+    auto end_processor = [&] {
+        if (has_core) cores.emplace(package, core);
+        package.clear();
+        core.clear();
+        has_core = false;
+    };
+    for_each_cpuinfo_field([&](std::string_view key, std::string_view value) {
+        if (key == "processor") {
+            end_processor();
+        } else if (key == "physical id") {
+            package = value;
+        } else if (key == "core id") {
+            core = value;
+            has_core = true;
+        }
+        return true;
+    });
+    end_processor();
+    return static_cast<u32>(cores.size());
+}
+
+u32 get_cpu_logical_cores() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<u32>(n) : 1;
+}
+
+u64 get_mem_total_kb() { return meminfo_kb("MemTotal"); }
+u64 get_mem_available_kb() { return meminfo_kb("MemAvailable"); }
+
+std::string get_os_pretty_name() { return os_release_value("PRETTY_NAME"); }
+
+std::string get_kernel_name() {
+    utsname names{};
+    if (uname(&names) != 0) return {};
+    return std::string(names.sysname) + " " + names.release;
 }
 
 std::string get_mac_address() {

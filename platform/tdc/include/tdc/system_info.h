@@ -39,6 +39,19 @@ int get_os_version_build();
 
 // The "model name" of the first processor in /proc/cpuinfo; empty when none is given.
 std::string get_cpu_name();
+// The first processor's "cpu MHz" in /proc/cpuinfo, rounded; 0 when none is given.
+u64 get_cpu_speed_mhz();
+// The distinct ("physical id", "core id") pairs of /proc/cpuinfo; 0 when it gives none.
+u32 get_cpu_physical_cores();
+// The processors online.
+u32 get_cpu_logical_cores();
+// MemTotal and MemAvailable of /proc/meminfo, in kilobytes; 0 when not given.
+u64 get_mem_total_kb();
+u64 get_mem_available_kb();
+// PRETTY_NAME of /etc/os-release; empty when absent.
+std::string get_os_pretty_name();
+// uname's system name and release ("Linux 6.1.0-18-amd64").
+std::string get_kernel_name();
 // The address of the first interface of /sys/class/net in name order that is not the loopback and
 // whose address is not all zeros, written "AA:BB:CC:DD:EE:FF"; empty when there is none.
 std::string get_mac_address();

@@ -1,0 +1,42 @@
+// tordane run as a process on the demos that keep data: what they leave on disk, read back with
+// the standard tools.
+
+#include <cstdio>
+#include <string>
+
+#include "host/host_fixture.h"
+
+namespace {
+
+using namespace host_test;
+
+// What the command printed.
+std::string output_of(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char chunk[256];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The scores demo keeps one row a frame in build/scores.db (as the sqlite3 tool counts them) and
+// traces its three slowest frames when it ends.
+TEST_F(HostTest, TheScoresDemoStoresAFrameARowAndTracesTheSlowest) {
+    fs::create_directories(dir_ / "build");
+    const Result r = run({"--frames", "5", "--log-dir", "logs", demo("sqlite_scores.xml")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(output_of("sqlite3 " + quoted((dir_ / "build" / "scores.db").string()) +
+                        " \"SELECT count(*), count(DISTINCT frame) FROM frames WHERE dt >= 0\""),
+              "5|5\n");
+    const std::string printed = read_text(dir_ / "logs" / "tordane_scripting.log");
+    size_t slow = 0;
+    for (size_t at = printed.find("scores: slow frame "); at != std::string::npos;
+         at = printed.find("scores: slow frame ", at + 1))
+        ++slow;
+    EXPECT_EQ(slow, 3u) << printed;
+}
+
+}  // namespace
