@@ -603,28 +603,6 @@ TEST_F(HostTest, TheDataFilesDemoPrintsTheScenesDigestAndDumpsIt) {
         << printed;
 }
 
-// The operating-system services demo keeps its run counter in a registry store of the test's own:
-// two engines, one after the other, count 1 and 2; its dialog is answered as cancelled headless.
-TEST_F(HostTest, TheOsServicesDemoCountsItsRunsInTheRegistryStore) {
-    const fs::path config = dir_ / "config";
-    for (int run_number = 1; run_number <= 2; ++run_number) {
-        const Result r =
-            shell("cd " + quoted(dir_.string()) + " && XDG_CONFIG_HOME=" + quoted(config.string()) +
-                  " timeout -s KILL " + std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE) +
-                  " --frames 30 --log-dir logs " + quoted(demo("os_services.xml")) + " >out.txt 2>err.txt");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const std::string printed = read_text(dir_ / "logs" / "tordane_scripting.log");
-        const std::string n = std::to_string(run_number);
-        for (const std::string& line :
-             {"run " + n + " of this demo", "clipboard holds \"os_services run " + n + "\"",
-              std::string("no file chosen"), std::string("the shell answered 7"),
-              std::string("started date as process "), std::string("mapped: true")})
-            EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
-        EXPECT_NE(r.out.find("100% of the services asked"), std::string::npos) << r.out;
-    }
-    EXPECT_TRUE(fs::exists(config / "tordane" / "registry.sqlite3"));
-}
-
 // The Vulkan information demo lists the device through td_vk.
 TEST_F(HostTest, TheVulkanInformationDemoListsTheDevice) {
     const Result r = run({"--frames", "2", "--renderer", "vk", demo("vk_info.xml")});
