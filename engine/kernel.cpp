@@ -6,6 +6,7 @@
 #include "api/gpu/gpu_program_live_coding.h"
 #include "api/renderer/vk_device_info.h"
 #include "api/utils/system/cpu_usage.h"
+#include "api/utils/system/os_services_state.h"
 #include "engine/input.h"
 #include "engine/scene_registry.h"
 #include "engine/script_plugins.h"
@@ -140,6 +141,8 @@ bool Kernel::cleanup() {
     physics_actor_sets.clear();
     data_buffers.destroy_all();
     node_editor_selection = {};
+    // Shared-memory objects would outlive every process; the registry's file is let go.
+    os_services_teardown();
 
     started = false;
     tdc::journal("kernel.cleaned_up");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_dialog_zenity.h"
 #include "message_box_zenity.h"
 #include "tdn/app_engine.h"
 
@@ -50,7 +51,7 @@ int dpi_of(int pixels, int millimetres) {
 }
 
 X11Services::X11Services(Display* display, DisplayTasks& tasks, tdn::AppEngine& engine)
-    : display_(display), tasks_(tasks), engine_(engine) {
+    : display_(display), tasks_(tasks), engine_(engine), clipboard_(display, tasks, engine) {
     const int screen = DefaultScreen(display_);
     screen_width_ = static_cast<std::uint32_t>(DisplayWidth(display_, screen));
     screen_height_ = static_cast<std::uint32_t>(DisplayHeight(display_, screen));
@@ -132,6 +133,14 @@ int X11Services::message_box(void* owner, const std::string& body, const std::st
     std::fprintf(stderr, "tordane: message box \"%s\":\n%s\n", caption.c_str(), body.c_str());
     engine_.tracef_warning("the message box \"%s\" was not shown: %s", caption.c_str(), why.c_str());
     return 0;
+}
+
+bool X11Services::file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
+                              std::string* chosen) {
+    std::string why;
+    if (zenity_file_dialog(kind, filter, default_path, chosen, &why)) return true;
+    if (!why.empty()) engine_.tracef_warning("the file dialog was not shown: %s", why.c_str());
+    return false;
 }
 
 }  // namespace host

@@ -1,14 +1,15 @@
 #pragma once
 // What the engine asks of the desktop for tordane --window's X11 windows: the display's size and
-// DPI, window sizes and message boxes. Sizes are asked of the X server on the thread that owns the
-// connection; message boxes are zenity's, on the calling thread. Every other service is recorded
-// and fails, as it does without a display.
+// DPI, window sizes, message boxes and file dialogs. Sizes are asked of the X server on the thread that owns
+// the connection; message boxes and file dialogs are zenity's, on the calling thread. Every other service is
+// recorded and fails, as it does without a display.
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <string>
 
+#include "clipboard_x11.h"
 #include "display_tasks.h"
 #include "os/desktop.h"
 
@@ -38,6 +39,14 @@ public:
     bool get_client_size(void* window, int* width, int* height) override;
     int message_box(void* owner, const std::string& body, const std::string& caption,
                     std::uint32_t style) override;
+    // zenity's file selection, on the calling thread.
+    bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
+                     std::string* chosen) override;
+    // The display's CLIPBOARD selection (clipboard_x11.h).
+    void clipboard_offer(const std::string& text) override { clipboard_.offer(text); }
+    bool clipboard_fetch(std::string* text) override { return clipboard_.fetch(text); }
+    // On the owning thread: true when the event was the clipboard's.
+    bool handle_clipboard_event(const XEvent& event) { return clipboard_.handle(event); }
 
 private:
     Display* display_;
@@ -48,6 +57,7 @@ private:
     std::uint32_t screen_height_ = 0;
     int dpi_x_ = 0;
     int dpi_y_ = 0;
+    X11Clipboard clipboard_;
 };
 
 }  // namespace host

@@ -209,6 +209,7 @@ private:
     }
 
     void handle(tdn::AppEngine& engine, XEvent& event) {
+        if (services_.handle_clipboard_event(event)) return;
         size_t index = 0;
         NativeState* state = find(event.xany.window, &index);
         if (!state) return;

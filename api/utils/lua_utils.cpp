@@ -6,7 +6,8 @@
 // wait, the functions of api/utils/shared/lua_shared.h. The entries of data buffers, files, ini
 // files, memory zips and digests call include/tdn/data_buffers.h, files.h, memory_zip.h and
 // digests.h, or, where they touch a script's bytes, the functions of api/utils/data/lua_data.h, as
-// do the version check and downloads.
+// do the version check and downloads. The operating-system services call include/tdn/os_services.h,
+// or api/utils/system/lua_os_services.h.
 
 #include "api/hardware/lua_gml.h"
 #include "api/ui/fonts/lua_font.h"
@@ -14,6 +15,7 @@
 #include "api/utils/aux/lua_aux.h"
 #include "api/utils/data/lua_data.h"
 #include "api/utils/shared/lua_shared.h"
+#include "api/utils/system/lua_os_services.h"
 #include "api/utils/system/lua_system.h"
 #include "engine/kernel_lists.h"
 #include "engine/window3d.h"
@@ -29,6 +31,7 @@
 #include "tdn/font.h"
 #include "tdn/global_arrays.h"
 #include "tdn/memory_zip.h"
+#include "tdn/os_services.h"
 #include "tdn/script_utils.h"
 #include "tdn/shared_variables.h"
 #include "tdn/system_info.h"
@@ -40,6 +43,9 @@
 namespace {
 
 using namespace tdn::lua;
+
+// The `_w` entries' texts: string only, UTF-8 turned into wide text.
+using in_wide_name = in_wide<arg_name>;
 
 // The script entries run Lua.
 using lua_language = fixed<tdn::SCRIPT_LANGUAGE_LUA>;
@@ -62,8 +68,8 @@ int l_get_elapsed_time(lua_State* L) {
 int is_64bit() { return sizeof(void*) == 8 ? 1 : 0; }
 
 const tdn::lua::LibEntry entries[] = {
-    {"clipboard_get_text", neutral<"si">},
-    {"clipboard_set_text", neutral<"i">},
+    {"clipboard_get_text", tdn::lua_os_services::clipboard_get_text},
+    {"clipboard_set_text", answer<tdn_utils_clipboard_set_text, in_string>},
     {"cpu_get_mem_available_size_mb", tdn::lua_gml::l_get_cpu_mem_available_size_mb},
     {"cpu_get_mem_size_mb", tdn::lua_gml::l_get_cpu_mem_size},
     {"cpu_get_name", tdn::lua_gml::l_get_cpu_name},
@@ -202,11 +208,11 @@ const tdn::lua::LibEntry entries[] = {
     {"math_from_to_rotation_matrix3x3", tdn::lua_aux::math_from_to_rotation_matrix3x3},
     {"math_quat_from_rotation_matrix3x3",
      entry<tdn_utils_math_quat_from_rotation_matrix3x3, in_f32s<9>, out_f32s<4>>},
-    {"nfd_open_dialog", neutral<"si">},
-    {"nfd_save_dialog", neutral<"si">},
-    {"nfd_pick_folder", neutral<"si">},
-    {"printc", nothing},
-    {"printc_w", nothing},
+    {"nfd_open_dialog", tdn::lua_os_services::nfd_open_dialog},
+    {"nfd_save_dialog", tdn::lua_os_services::nfd_save_dialog},
+    {"nfd_pick_folder", tdn::lua_os_services::nfd_pick_folder},
+    {"printc", entry<tdn_utils_print_to_console, in_string>},
+    {"printc_w", entry<tdn_utils_print_to_console_w, in_wide<arg_string>>},
     {"progress_bar_inc", entry<tdn_utils_progress_bar_inc, in_f32, in_name>},
     {"progress_bar_set", entry<tdn_utils_progress_bar_set_params, in_f32, in_name>},
     {"project_3d_to_2d_v1", entry<tdn_utils_project_3d_to_2d_v1, in_i32, in_i32, in_f32s<4>, out_f32s<2>>},
@@ -300,19 +306,21 @@ const tdn::lua::LibEntry entries[] = {
      entry<tdn_utils_shared_variable_set_array_value_ptr_v2, current_window, in_i32, in_count, in_pointer>},
     {"shared_variable_get_array_value_ptr_v2",
      entry<tdn_utils_shared_variable_get_array_value_ptr_v2, current_window, in_i32, in_count, out<void*>>},
-    {"open_url", nothing},
-    {"open_url_w", nothing},
-    {"system_exe", neutral<"i">},
-    {"sys_exec", nothing},
-    {"sys_exec_w", nothing},
-    {"shell_exe", nothing},
-    {"shell_exe_w", nothing},
-    {"shell_exe_v2", nothing},
-    {"shell_exe_v2_w", nothing},
-    {"process_create", neutral<"i">},
-    {"process_create_w", neutral<"i">},
-    {"process_is_running", neutral<"i">},
-    {"process_close", nothing},
+    {"open_url", entry<tdn_utils_open_url, in_name>},
+    {"open_url_w", entry<tdn_utils_open_url_w, in_wide_name>},
+    {"system_exe", answer<tdn_utils_system_exe, in_name>},
+    {"sys_exec", entry<tdn_utils_sys_exec, in_name, in_name, in_name>},
+    {"sys_exec_w", entry<tdn_utils_sys_exec_w, in_wide_name, in_wide_name, in_wide_name>},
+    {"shell_exe", entry<tdn_utils_shell_exe, in_name, in_name, in_name, in_i32, in_i32, fixed<false>>},
+    {"shell_exe_w",
+     entry<tdn_utils_shell_exe_w, in_wide_name, in_wide_name, in_wide_name, in_i32, in_i32, fixed<false>>},
+    {"shell_exe_v2", entry<tdn_utils_shell_exe, in_name, in_name, in_name, in_i32, in_i32, in_flag>},
+    {"shell_exe_v2_w",
+     entry<tdn_utils_shell_exe_w, in_wide_name, in_wide_name, in_wide_name, in_i32, in_i32, in_flag>},
+    {"process_create", entry<tdn_utils_process_create, in_name, out<unsigned int>>},
+    {"process_create_w", entry<tdn_utils_process_create_w, in_wide_name, out<unsigned int>>},
+    {"process_is_running", answer<tdn_utils_process_is_running, in_u32>},
+    {"process_close", entry<tdn_utils_process_close, in_u32>},
     {"time_to_hour_min_sec", tdn::lua_system::time_to_hour_min_sec},
     {"get_date_str", entry<tdn_utils_get_date_str, out_text<128>>},
     {"get_date_str_v2", entry<tdn_utils_get_date_str_v2, out_text<128>, in_i32>},
@@ -437,25 +445,29 @@ const tdn::lua::LibEntry entries[] = {
     {"thread_lock_kill_all", entry<tdn_thread_lock_kill_all>},
     {"thread_lock_acquire", entry<tdn_thread_lock_acquire, in_int>},
     {"thread_lock_release", entry<tdn_thread_lock_release, in_int>},
-    {"win_registry_read_value_dword", neutral<"ii">},
-    {"win_registry_read_value_string", neutral<"is">},
-    {"win_registry_write_value_dword", neutral<"i">},
-    {"win_registry_write_value_string", neutral<"i">},
-    {"win_registry_create_key", neutral<"i">},
-    {"win_registry_delete_key", neutral<"i">},
+    {"win_registry_read_value_dword",
+     answer<tdn_utils_win_registry_read_value_dword, in_string, in_string, in_string, out<unsigned int>>},
+    {"win_registry_read_value_string", tdn::lua_os_services::win_registry_read_value_string},
+    {"win_registry_write_value_dword",
+     answer<tdn_utils_win_registry_write_value_dword, in_string, in_string, in_string, in_u32>},
+    {"win_registry_write_value_string", tdn::lua_os_services::win_registry_write_value_string},
+    {"win_registry_create_key", answer<tdn_utils_win_registry_create_key, in_string, in_string, in_string>},
+    {"win_registry_delete_key", answer<tdn_utils_win_registry_delete_key, in_string, in_string>},
     {"temp_directory_path", entry<tdn_utils_temp_directory_path, out_text<256>>},
     {"spirv_to_smolv", neutral<"i">},
     {"smolv_to_spirv", neutral<"i">},
     {"hash_begin", entry<tdn_utils_hash_begin>},
     {"hash_end", tdn::lua_data::hash_end},
     {"hash_process", entry<tdn_utils_hash_process_v2, in_string>},
-    {"shmem_linux_set_key_gen_mode", nothing},
-    {"shmem_create", neutral<"i">},
-    {"shmem_kill", neutral<"i">},
-    {"shmem_is_available", neutral<"i">},
-    {"shmem_map", neutral<"p">},
-    {"shmem_unmap", nothing},
-    {"win32_audio_volume_control", nothing},
+    {"shmem_linux_set_key_gen_mode", entry<tdn_utils_shmem_linux_set_key_gen_mode, in_string>},
+    {"shmem_create",
+     answer<tdn_utils_shmem_create, in_string, in_size<unsigned int, "td_utils.shmem_create">>},
+    {"shmem_kill", answer<tdn_utils_shmem_kill, in_string>},
+    {"shmem_is_available",
+     answer<tdn_utils_shmem_is_available, in_string, in_size<unsigned int, "td_utils.shmem_is_available">>},
+    {"shmem_map", answer<tdn_utils_shmem_map, in_string, in_size<unsigned int, "td_utils.shmem_map">>},
+    {"shmem_unmap", entry<tdn_utils_shmem_unmap, in_string>},
+    {"win32_audio_volume_control", entry<tdn_utils_win32_audio_volume_control, in_string>},
     {"qr_code_scan", neutral<"siiiiiiiii">},
     {"qr_code_gen", neutral<"i">},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
@@ -479,7 +491,7 @@ const tdn::lua::LibEntry entries[] = {
     {"check_for_new_version_v2", tdn::lua_data::check_for_new_version_v2},
     {"check_for_new_version_v3", tdn::lua_data::check_for_new_version_v3},
     {"dump_all_funcs", entry<tdn_utils_dump_all_funcs_lua, in_i32>},
-    {"sanitize_string", neutral<"s">},
+    {"sanitize_string", tdn::lua_os_services::sanitize_string},
     {"preload_plugin", answer<tdn_utils_load_plugin, in_string>},
     {"set_keyboard_key_enabled_state", entry<tdn_utils_set_keyboard_key_enabled_state, in_i32, in_i32>},
     {"convert_file_to_bin", entry<tdn_utils_convert_file_to_bin, in_string, in_string>},

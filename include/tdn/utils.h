@@ -94,6 +94,11 @@ public:
                          u32 mask, bool elevated);
     static bool shellexe_w(const wchar_t* file, const wchar_t* parameters, const wchar_t* directory,
                            int show_code, u32 mask, bool elevated);
+
+    // tdn_utils_system_exe, tdn_utils_open_url and tdn_utils_open_url_w (include/tdn/os_services.h).
+    static int system_exe(const char* command);
+    static bool open_url(const char* address);
+    static bool open_url_w(const wchar_t* address);
 };
 
 }  // namespace tdn

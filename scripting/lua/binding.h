@@ -40,10 +40,12 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "tdc/text.h"
 #include "tdn/types.h"
 
 namespace tdc {
@@ -277,6 +279,23 @@ private:
         std::memcpy(buffer, other.buffer, sizeof(buffer));
         value = other.value == other.buffer ? buffer : other.value;
     }
+};
+
+// A UTF-8 text read by `Read` (arg_name, arg_string) and handed on as wide text of at most
+// kWideTextChars characters, as the `_w` entries take it; no text stays null.
+inline constexpr size_t kWideTextChars = 2047;
+template <auto Read>
+struct in_wide : kind {
+    static constexpr int reads = 1;
+    bool present = false;
+    std::wstring value;
+    in_wide(lua_State* L, int index) {
+        if (const char* text = Read(L, index)) {
+            present = true;
+            value = tdc::utils::utf8_to_wide(text, kWideTextChars);
+        }
+    }
+    const wchar_t* arg() const { return present ? value.c_str() : nullptr; }
 };
 
 // N positional values read by `Read` (a matrix's 16 elements), handed over as one array; missing

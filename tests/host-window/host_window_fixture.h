@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,61 @@ inline std::string find_program(const char* name) {
     while (std::getline(dirs, dir, ':'))
         if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
     return {};
+}
+
+// The arguments a stub zenity was called with, one file per call; empty when there was no such call.
+inline std::vector<std::string> stub_call(const fs::path& dir, int index) {
+    const std::string raw = read_text(dir / ("call" + std::to_string(index)));
+    std::vector<std::string> args;
+    size_t begin = 0;
+    for (size_t end = raw.find('\0'); end != std::string::npos; end = raw.find('\0', begin)) {
+        args.push_back(raw.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return args;
+}
+
+// A zenity of the test's own: it writes its arguments into call<N> of its directory, prints the
+// N-th of `printed` (when there is one) as the chosen path and exits with the N-th status of
+// `statuses`.
+inline void write_stub_zenity(const fs::path& bin, const std::vector<int>& statuses,
+                              const std::vector<std::string>& printed = {}) {
+    fs::create_directories(bin);
+    std::string cases;
+    for (size_t i = 0; i < statuses.size(); ++i)
+        cases += "  " + std::to_string(i) + ") " +
+                 (i < printed.size() ? "printf '%s\\n' '" + printed[i] + "'; " : "") + "exit " +
+                 std::to_string(statuses[i]) + " ;;\n";
+    const fs::path stub = bin / "zenity";
+    std::ofstream(stub) << "#!/bin/sh\n"
+                           "dir=$(dirname \"$0\")\n"
+                           "n=$(cat \"$dir/count\" 2>/dev/null || echo 0)\n"
+                           "printf '%s\\0' \"$@\" > \"$dir/call$n\"\n"
+                           "echo $((n + 1)) > \"$dir/count\"\n"
+                           "case $n in\n"
+                        << cases << "esac\nexit 0\n";
+    fs::permissions(stub, fs::perms::owner_all);
+}
+
+// The top-level window whose class is zenity's.
+inline Window find_zenity_window(Display* x) {
+    Window found = None;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XClassHint hint{};
+        XWindowAttributes a;
+        if (!XGetClassHint(x, children[i], &hint)) continue;
+        if (hint.res_name && strcasecmp(hint.res_name, "zenity") == 0 &&
+            XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+            found = children[i];
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 // A process of the test's own; killed when it is still running at the end.

@@ -39,4 +39,31 @@ TEST_F(HostTest, TheScoresDemoStoresAFrameARowAndTracesTheSlowest) {
     EXPECT_EQ(slow, 3u) << printed;
 }
 
+// The operating-system services demo keeps its run counter in a registry store of the test's own:
+// two engines, one after the other, count 1 and 2; its dialog is answered as cancelled headless.
+TEST_F(HostTest, TheOsServicesDemoCountsItsRunsInTheRegistryStore) {
+    const fs::path config = dir_ / "config";
+    for (int run_number = 1; run_number <= 2; ++run_number) {
+        const Result r =
+            shell("cd " + quoted(dir_.string()) + " && XDG_CONFIG_HOME=" + quoted(config.string()) +
+                  " timeout -s KILL " + std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE) +
+                  " --frames 30 --log-dir logs " + quoted(demo("os_services.xml")) + " >out.txt 2>err.txt");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string printed = read_text(dir_ / "logs" / "tordane_scripting.log");
+        const std::string n = std::to_string(run_number);
+        for (const std::string& line :
+             {"run " + n + " of this demo", "clipboard holds \"os_services run " + n + "\"",
+              std::string("no file chosen"), std::string("the shell answered 7"),
+              std::string("started date as process "), std::string("mapped: true")})
+            EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+        EXPECT_NE(r.out.find("100% of the services asked"), std::string::npos) << r.out;
+    }
+    const fs::path store = config / "tordane" / "registry.sqlite3";
+    EXPECT_EQ(
+        output_of(
+            "sqlite3 " + quoted(store.string()) +
+            " \"SELECT data FROM vals WHERE path = 'Software\\Tordane\\os_services' AND name = 'runs'\""),
+        "2\n");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <optional>
 
+#include "os/desktop.h"
+
 namespace tdc::clipboard {
 
 namespace {
@@ -23,8 +25,11 @@ void set_text(const char* text) {
     std::optional<std::string> next;
     if (text) next.emplace(text);
     Store& s = store();
-    std::lock_guard guard(s.lock);
-    s.text.swap(next);
+    {
+        std::lock_guard guard(s.lock);
+        s.text.swap(next);
+    }
+    if (text) os::desktop().clipboard_offer(text);
 }
 
 bool get_text(std::string* out) { return get_text_prefix(out, std::string::npos); }
@@ -32,7 +37,11 @@ bool get_text(std::string* out) { return get_text_prefix(out, std::string::npos)
 bool get_text_prefix(std::string* out, size_t max) {
     if (!out) return false;
     Store& s = store();
+    // Another program's text on a shared clipboard becomes the store's.
+    std::string shared;
+    const bool fetched = os::desktop().clipboard_fetch(&shared);
     std::lock_guard guard(s.lock);
+    if (fetched) s.text = std::move(shared);
     if (!s.text) return false;
     out->assign(*s.text, 0, max);
     return true;

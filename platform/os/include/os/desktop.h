@@ -1,9 +1,9 @@
 #pragma once
 // The desktop services that the engine asks for on behalf of a host's native window: keyboard
 // focus, the mouse cursor, window styles and layered-window opacity, window size and the display
-// size, DPI, window rectangles, message boxes and application commands. Windows gives them all; where a
-// system has none, its implementation records the request and answers as the service answers when it fails.
-// (Starting programs is os/process.h.)
+// size, DPI, window rectangles, message boxes, application commands and file dialogs. Windows gives them all;
+// where a system has none, its implementation records the request and answers as the service answers when it
+// fails. (Starting programs is os/process.h.)
 
 #include <cstdint>
 #include <deque>
@@ -58,6 +58,18 @@ public:
                             std::uint32_t style) = 0;
     // Sends an application command (the volume codes) to a window.
     virtual bool send_app_command(void* window, std::uint32_t command) = 0;
+    // Asks the user for a file to open, a file to save or a folder, starting at `default_path`
+    // (empty: anywhere) and showing the files that match the filter's patterns (empty: all). True
+    // with the chosen path; false, `chosen` untouched, when cancelled or when no dialog can be shown.
+    enum class FileDialog { open, save, folder };
+    virtual bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
+                             std::string* chosen) = 0;
+    // The process's clipboard text was set: a desktop whose clipboard other programs share offers
+    // it to them.
+    virtual void clipboard_offer(const std::string& text) = 0;
+    // The text another program offers on the shared clipboard; false when none does (the
+    // process's own text stands).
+    virtual bool clipboard_fetch(std::string* text) = 0;
 };
 
 // A desktop without these services: each call is recorded ("<operation> <arguments>", the latest
@@ -86,6 +98,12 @@ public:
     int message_box(void* owner, const std::string& body, const std::string& caption,
                     std::uint32_t style) override;
     bool send_app_command(void* window, std::uint32_t command) override;
+    // Records the kind ("open", "save", "folder"), the filter and the default path; cancelled.
+    bool file_dialog(FileDialog kind, const std::string& filter, const std::string& default_path,
+                     std::string* chosen) override;
+    // No clipboard is shared: nothing is offered or fetched (nor recorded).
+    void clipboard_offer(const std::string& text) override;
+    bool clipboard_fetch(std::string* text) override;
 
     std::vector<std::string> requests() const;
     void clear_requests();

@@ -14,6 +14,15 @@ std::string executable_directory();
 // does not end in one ('/' or '\\'). An absolute name stands alone.
 std::string join_path(const std::string& dir, const std::string& name);
 
+// The user's configuration directory: $XDG_CONFIG_HOME, else $HOME/.config; empty without either.
+std::string user_config_directory();
+// Makes the directory and its missing parents, each one made readable by its owner only; true when
+// the path is a directory afterwards.
+bool make_private_directories(const std::string& path);
+// Creates the file, readable by its owner only, unless something is there already (which stays as
+// it is); true when the path names a regular file afterwards.
+bool create_private_file(const std::string& path);
+
 // Every file the engine opens goes through these. Demos written on Windows name their files with
 // '\\': this platform's file layer reads it as '/', while the names themselves stay as given.
 // The name under which the system opens a file, for libraries that open files themselves.

@@ -1,6 +1,7 @@
 #pragma once
 // Starting programs and opening documents.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,20 @@ bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::s
 // its one argument. False when it is empty or starts with '-' (the opener would read an option),
 // or when the opener cannot be started; nobody waits for it.
 bool open_address(const std::string& address);
+
+// Starts a program found along the program search path, without a shell: `args` are its arguments,
+// the first naming it. Its process id, or -1 with `error` saying why. The caller owns the child:
+// it asks child_running until the child ended (which collects it) or ends it with end_child.
+int start_child(const std::vector<std::string>& args, std::string* error);
+// Whether the child still runs; a child that ended is collected (no zombie is left) and answers
+// false from then on.
+bool child_running(int pid);
+// Asks the child to end (SIGTERM), kills it when it still runs after `grace_ms`, and collects it.
+void end_child(int pid, int grace_ms);
+
+// As run_and_wait, with the program's standard output read into `output` (at most `max_output`
+// bytes kept; the rest is read and dropped, so the program never blocks on a full pipe).
+bool run_and_capture(const std::vector<std::string>& args, int* exit_status, std::string* output,
+                     size_t max_output, std::string* error);
 
 }  // namespace os

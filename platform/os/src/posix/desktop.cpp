@@ -137,6 +137,16 @@ bool RecordingDesktop::send_app_command(void* window, std::uint32_t command) {
     return false;
 }
 
+bool RecordingDesktop::file_dialog(FileDialog kind, const std::string& filter,
+                                   const std::string& default_path, std::string*) {
+    const char* name = kind == FileDialog::open ? "open" : kind == FileDialog::save ? "save" : "folder";
+    record(std::string("file_dialog ") + name + " [" + filter + "] [" + default_path + "]");
+    return false;
+}
+
+void RecordingDesktop::clipboard_offer(const std::string&) {}
+bool RecordingDesktop::clipboard_fetch(std::string*) { return false; }
+
 Desktop& desktop() {
     if (Desktop* d = g_installed.load(std::memory_order_acquire)) return *d;
     static RecordingDesktop* system = new RecordingDesktop;  // lives until the process ends

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -281,6 +282,30 @@ bool write_file_replacing(const std::string& name, const void* data, size_t size
         ok = fail(error, "rename", step_fails(FILE_WRITE_STEP_RENAME) ? EIO : errno);
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+std::string user_config_directory() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return join_path(home, ".config");
+    return {};
+}
+
+bool make_private_directories(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) break;
+    }
+    return file_kind(path) == FileKind::directory;
+}
+
+bool create_private_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    return file_kind(path) == FileKind::regular;
 }
 
 }  // namespace os

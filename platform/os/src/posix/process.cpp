@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -51,7 +53,7 @@ void reap_finished_children() {
 
 // Starts the program: its process id, or -1 with the system's error code in `code`.
 pid_t start(const std::string& program, bool search_path, const std::vector<std::string>& args,
-            const std::string& directory, bool no_input, int* code) {
+            const std::string& directory, bool no_input, int* code, int output_fd = -1) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,6 +64,8 @@ pid_t start(const std::string& program, bool search_path, const std::vector<std:
     if (!directory.empty()) *code = ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     if (*code == 0 && no_input)
         *code = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (*code == 0 && output_fd >= 0)
+        *code = ::posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     pid_t pid = -1;
     if (*code == 0)
         *code = search_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
@@ -109,6 +113,27 @@ bool shell_open(const std::string& file, const std::string& parameters, const st
     return spawn(file, true, args, directory);
 }
 
+namespace {
+
+std::string start_failure(const std::string& program, int code) {
+    return code == ENOENT ? program + " is not on the program search path"
+                          : program + " could not be started: " + std::strerror(code);
+}
+
+bool wait_for(pid_t pid, const std::string& program, int* exit_status, std::string* error) {
+    int raw = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &raw, 0)) < 0 && errno == EINTR) {}
+    if (ended != pid) {
+        *error = program + " could not be waited for: " + std::strerror(errno);
+        return false;
+    }
+    *exit_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    return true;
+}
+
+}  // namespace
+
 bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::string* error) {
     if (args.empty() || args.front().empty()) {
         *error = "no program named";
@@ -117,19 +142,72 @@ bool run_and_wait(const std::vector<std::string>& args, int* exit_status, std::s
     int code = 0;
     const pid_t pid = start(args.front(), true, args, {}, true, &code);
     if (pid < 0) {
-        *error = code == ENOENT ? args.front() + " is not on the program search path"
-                                : args.front() + " could not be started: " + std::strerror(code);
+        *error = start_failure(args.front(), code);
         return false;
     }
+    return wait_for(pid, args.front(), exit_status, error);
+}
+
+bool run_and_capture(const std::vector<std::string>& args, int* exit_status, std::string* output,
+                     size_t max_output, std::string* error) {
+    output->clear();
+    if (args.empty() || args.front().empty()) {
+        *error = "no program named";
+        return false;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *error = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    int code = 0;
+    const pid_t pid = start(args.front(), true, args, {}, true, &code, fds[1]);
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        *error = start_failure(args.front(), code);
+        return false;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fds[0], chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        const size_t room = max_output - std::min(max_output, output->size());
+        output->append(chunk, std::min(room, static_cast<size_t>(got)));
+    }
+    ::close(fds[0]);
+    return wait_for(pid, args.front(), exit_status, error);
+}
+
+int start_child(const std::vector<std::string>& args, std::string* error) {
+    if (args.empty() || args.front().empty()) {
+        *error = "no program named";
+        return -1;
+    }
+    int code = 0;
+    const pid_t pid = start(args.front(), true, args, {}, false, &code);
+    if (pid < 0) *error = start_failure(args.front(), code);
+    return pid;
+}
+
+bool child_running(int pid) {
+    if (pid <= 0) return false;
     int raw = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &raw, 0)) < 0 && errno == EINTR) {}
-    if (ended != pid) {
-        *error = args.front() + " could not be waited for: " + std::strerror(errno);
-        return false;
+    pid_t got = 0;
+    while ((got = ::waitpid(pid, &raw, WNOHANG)) < 0 && errno == EINTR) {}
+    return got == 0;
+}
+
+void end_child(int pid, int grace_ms) {
+    if (!child_running(pid)) return;
+    ::kill(pid, SIGTERM);
+    for (int waited = 0; waited < grace_ms; waited += 10) {
+        if (!child_running(pid)) return;
+        ::usleep(10 * 1000);
     }
-    *exit_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-    return true;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 bool open_address(const std::string& address) {

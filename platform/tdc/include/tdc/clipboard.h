@@ -1,8 +1,9 @@
 #pragma once
 // The core library's clipboard: one text for the whole process, under its own lock. Nothing is set
 // until something sets it. The GUI's copy and paste go through it as well, so that a text copied in
-// one GUI window pastes in another and reaches the host through the exported functions. The
-// system's clipboard is not touched.
+// one GUI window pastes in another and reaches the host through the exported functions. Where the
+// desktop shares a clipboard with other programs (os::Desktop::clipboard_offer, clipboard_fetch),
+// each text set is offered there and a text another program offers is read from there.
 
 #include <cstddef>
 #include <string>
