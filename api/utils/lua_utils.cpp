@@ -13,6 +13,7 @@
 #include "api/utils/aux/lua_aux.h"
 #include "api/utils/data/lua_data.h"
 #include "api/utils/shared/lua_shared.h"
+#include "api/utils/system/lua_media.h"
 #include "api/utils/system/lua_system.h"
 #include "engine/kernel_lists.h"
 #include "engine/window3d.h"
@@ -28,6 +29,7 @@
 #include "tdn/font.h"
 #include "tdn/global_arrays.h"
 #include "tdn/memory_zip.h"
+#include "tdn/screenshot.h"
 #include "tdn/script_utils.h"
 #include "tdn/shared_variables.h"
 #include "tdn/system_info.h"
@@ -73,15 +75,15 @@ const tdn::lua::LibEntry entries[] = {
     {"cpu_usage_get_core_usage", answer<tdn_utils_cpu_usage_get_core_usage, in_count>},
     {"cpu_usage_init", answer<tdn_utils_cpu_usage_init>},
     {"cpu_usage_update", entry<tdn_utils_cpu_usage_update>},
-    {"do_screenshot", nothing},
-    {"do_screenshot_v2", nothing},
-    {"do_screenshot_v3", nothing},
-    {"do_screenshot_v4", nothing},
-    {"do_screenshot_v5", nothing},
-    {"do_screenshot_v6", nothing},
-    {"screenshot_kill_image_saving_thread", nothing},
-    {"screenshot_threaded_get_stats", neutral<"i">},
-    {"screenshot_reset_num_image_saved_counter", neutral<"i">},
+    {"do_screenshot", entry<tdn_do_screenshot, fixed<0>, in_name, in_flag>},
+    {"do_screenshot_v2", entry<tdn_do_screenshot_v2, fixed<0>, in_name, in_flag>},
+    {"do_screenshot_v3", tdn::lua_media::do_screenshot_v3},
+    {"do_screenshot_v4", tdn::lua_media::do_screenshot_v4},
+    {"do_screenshot_v5", tdn::lua_media::do_screenshot_v5},
+    {"do_screenshot_v6", tdn::lua_media::do_screenshot_v6},
+    {"screenshot_kill_image_saving_thread", entry<tdn_screenshot_stop_image_saving_thread, fixed<0>>},
+    {"screenshot_threaded_get_stats", tdn::lua_media::screenshot_threaded_get_stats},
+    {"screenshot_reset_num_image_saved_counter", entry<tdn_screenshot_reset_num_image_saved_counter>},
     {"drop_files_get_num_files", entry<tdn_utils_drop_files_get_num_files, out<unsigned long long>>},
     {"drop_files_get_file_by_index",
      entry<tdn_utils_drop_files_get_file_by_index, in_count, out_text<1024>, fixed<1024ull>>},

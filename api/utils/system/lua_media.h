@@ -1,0 +1,18 @@
+#pragma once
+// The td_utils entries of screenshots and media whose work is more than one exported call (rows of
+// api/utils/lua_utils.cpp). They work on the calling thread's window (window 0).
+
+#include <lua.hpp>
+
+namespace tdn::lua_media {
+
+// do_screenshot_v3 to _v6 ask the texture manager directly; nothing without a window.
+int do_screenshot_v3(lua_State* L);
+int do_screenshot_v4(lua_State* L);
+// Text A, four integers, flag, format, options, text B: text B is the directory, text A the name.
+int do_screenshot_v5(lua_State* L);
+int do_screenshot_v6(lua_State* L);
+// Images saved and images waiting.
+int screenshot_threaded_get_stats(lua_State* L);
+
+}  // namespace tdn::lua_media
