@@ -28,6 +28,7 @@
 #include "tdn/files.h"
 #include "tdn/font.h"
 #include "tdn/global_arrays.h"
+#include "tdn/media_utils.h"
 #include "tdn/memory_zip.h"
 #include "tdn/screenshot.h"
 #include "tdn/script_utils.h"
@@ -445,8 +446,8 @@ const tdn::lua::LibEntry entries[] = {
     {"win_registry_create_key", neutral<"i">},
     {"win_registry_delete_key", neutral<"i">},
     {"temp_directory_path", entry<tdn_utils_temp_directory_path, out_text<256>>},
-    {"spirv_to_smolv", neutral<"i">},
-    {"smolv_to_spirv", neutral<"i">},
+    {"spirv_to_smolv", answer<tdn_utils_spirv_to_smolv, in_string, in_string, in_unsigned>},
+    {"smolv_to_spirv", answer<tdn_utils_smolv_to_spirv, in_string, in_string>},
     {"hash_begin", entry<tdn_utils_hash_begin>},
     {"hash_end", tdn::lua_data::hash_end},
     {"hash_process", entry<tdn_utils_hash_process_v2, in_string>},
@@ -457,8 +458,8 @@ const tdn::lua::LibEntry entries[] = {
     {"shmem_map", neutral<"p">},
     {"shmem_unmap", nothing},
     {"win32_audio_volume_control", nothing},
-    {"qr_code_scan", neutral<"siiiiiiiii">},
-    {"qr_code_gen", neutral<"i">},
+    {"qr_code_scan", tdn::lua_media::qr_code_scan},
+    {"qr_code_gen", entry<tdn_utils_qr_code_gen, in_string, out_i32, in_i32>},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
     {"get_app_title_bar", tdn::lua_app::l_get_title_bar},
     {"curl_download_file_v1", neutral<"i">},

@@ -2,9 +2,14 @@
 
 #include "api/utils/system/lua_media.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/window3d.h"
 #include "scripting/lua/binding.h"
+#include "tdc/node.h"
 #include "tdc/resource.h"
+#include "tdn/media_utils.h"
 #include "tdn/screenshot.h"
 
 namespace tdn::lua_media {
@@ -82,6 +87,21 @@ int screenshot_threaded_get_stats(lua_State* L) {
     push_int(L, static_cast<i64>(saved));
     push_int(L, static_cast<i64>(waiting));
     return 2;
+}
+
+int qr_code_scan(lua_State* L) {
+    const int texture = arg_i32(L, 1);
+    const int option = arg_i32(L, 2);
+    std::vector<char> text(kQrScanBytes, '\0');
+    int length = kQrScanBytes;
+    int points[8] = {};
+    // The scan is skipped, and its zeros stay, when the texture is not found.
+    if (tdn::window3d_node(0, static_cast<u32>(texture), tdc::NODE_TYPE_TEXTURE))
+        tdn_utils_qr_code_scan(texture, option, &length, text.data(), points);
+    lua_pushlstring(L, text.data(), strnlen(text.data(), text.size()));
+    push_int(L, length);
+    for (int p : points) push_int(L, p);
+    return 10;
 }
 
 }  // namespace tdn::lua_media

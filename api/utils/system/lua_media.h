@@ -14,5 +14,9 @@ int do_screenshot_v5(lua_State* L);
 int do_screenshot_v6(lua_State* L);
 // Images saved and images waiting.
 int screenshot_threaded_get_stats(lua_State* L);
+// Texture id, option: the text, its length and the eight integers of the scan; for a texture that
+// is not found the empty text, the capacity 10240 and zeros.
+inline constexpr int kQrScanBytes = 10240;
+int qr_code_scan(lua_State* L);
 
 }  // namespace tdn::lua_media
