@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api/utils/system/lua_system.h"
 #include "engine/window3d.h"
 #include "scripting/lua/binding.h"
 #include "tdc/node.h"
@@ -102,6 +103,13 @@ int qr_code_scan(lua_State* L) {
     push_int(L, length);
     for (int p : points) push_int(L, p);
     return 10;
+}
+
+int webcam_get_name_w(lua_State* L) {
+    wchar_t name[127] = {};
+    tdn_utils_webcam_get_name_w(0, arg_i32(L, 1), name);
+    tdn::lua_system::push_wide(L, name, 127);
+    return 1;
 }
 
 }  // namespace tdn::lua_media

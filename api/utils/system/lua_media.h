@@ -18,5 +18,7 @@ int screenshot_threaded_get_stats(lua_State* L);
 // is not found the empty text, the capacity 10240 and zeros.
 inline constexpr int kQrScanBytes = 10240;
 int qr_code_scan(lua_State* L);
+// The wide name as UTF-8, at most 127 bytes; empty for an unknown id.
+int webcam_get_name_w(lua_State* L);
 
 }  // namespace tdn::lua_media
