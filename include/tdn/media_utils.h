@@ -1,6 +1,6 @@
 #pragma once
-// Media services of the utilities: webcam frames copied into textures, QR codes drawn into new
-// textures and read back from textures, and SPIR-V files compressed to SMOL-V and back.
+// Media services of the utilities: webcam frames copied into textures, textures shared, QR codes drawn into
+// new textures and read back from textures, and SPIR-V files compressed to SMOL-V and back.
 
 #include <wchar.h>
 
@@ -35,6 +35,17 @@ TDN_API bool tdn_utils_qr_code_scan(int texture, int option, int* length, char* 
 // error-correction level, 0 L, 1 M, 2 Q, 3 H), 8 pixels a module in a quiet zone of four, black on
 // white, uploaded, its CPU image kept. False, leaving no record, for a text that cannot be encoded.
 TDN_API bool tdn_utils_qr_code_gen(const char* text, int* texture, int option);
+// Texture sharing through the "Spout" plugin (false without its plugin file). A sender takes its
+// size from the texture (of that window) it is made for; senders' names are unique.
+TDN_API bool tdn_utils_spout_create_sender(int window, const char* name, int texture, int* sender);
+// The first argument is not used.
+TDN_API bool tdn_utils_spout_kill_sender(int, int sender);
+TDN_API bool tdn_utils_spout_send_texture(int window, int sender, int texture);
+// The render target's colour texture with the last two integers; the fourth argument is not used.
+TDN_API bool tdn_utils_spout_send_texture_rt(int window, int sender, int render_target, unsigned long long,
+                                             int width, int height);
+TDN_API bool tdn_utils_spout_register_directshow_filter(bool flag);
+
 // Flags: 0 lossless, 1 strips the debug instructions first; other bits are refused. A failure
 // leaves an existing output file whole.
 TDN_API bool tdn_utils_spirv_to_smolv(const char* spirv_file, const char* smolv_file, unsigned int flags);
