@@ -25,7 +25,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgba;
+    // {-1, -1, -1, -1} outside the image (an image that did not load among them).
     Rgba at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1, -1};
         const unsigned char* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }

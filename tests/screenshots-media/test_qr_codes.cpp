@@ -11,6 +11,7 @@
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "fakes/captured_traces.h"
+#include "fakes/zbar_read.h"
 #include "lua-libs/script_state.h"
 #include "screenshot_fixture.h"
 #include "tdc/qrcode.h"
@@ -21,20 +22,6 @@
 
 namespace screenshots_test {
 namespace {
-
-// The decoder's output for a file, its trailing line end dropped.
-std::string zbarimg(const std::string& file) {
-    const std::string command = std::string(TDN_ZBARIMG) + " --quiet --raw '" + file + "' 2>/dev/null";
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return "(no zbarimg)";
-    std::string out;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
 
 size_t textures_in(tdn::SceneRegistry* registry) {
     size_t n = 0;
@@ -60,7 +47,7 @@ TEST_F(QrCodes, AGeneratedCodeDecodesToItsTextAtEveryLevel) {
             EXPECT_FALSE(t->get_mipmaps());
             const std::string file = path("qr" + std::to_string(n++) + ".png");
             ASSERT_TRUE(tdn_texture_write_to_file(0, id, file.c_str(), false, false, "png", ""));
-            EXPECT_EQ(zbarimg(file), text) << level;
+            EXPECT_EQ(test_fakes::zbar_read(file), text) << level;
             // And the engine's own scan reads it back from the texture.
             char read[256] = {};
             int length = sizeof read;

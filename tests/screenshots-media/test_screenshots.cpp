@@ -167,7 +167,7 @@ TEST_F(Screenshots, TheFirstFormJoinsTheDemoDirectory) {
         fs::remove(dir / "shot.jpg");
         ASSERT_TRUE(tdn_do_screenshot(0, "shot.jpg", false)) << demo_dir;
         const Image img = load(dir / "shot.jpg");
-        EXPECT_EQ(img.width, 8) << demo_dir;
+        ASSERT_EQ(img.width, 8) << demo_dir;
         expect_near(img.at(0, 0), kRed, 40, demo_dir);
         EXPECT_FALSE(tdn_do_screenshot(0, "", false)) << demo_dir;
     }
