@@ -10,6 +10,7 @@
 #include "scripting/script_interrupt.h"
 #include "tdc/imgui.h"
 #include "tdc/renderer.h"
+#include "tdc/resource.h"
 #include "tdc/vr.h"
 #include "tdn/utils.h"
 
@@ -63,6 +64,8 @@ void begin_frame(Kernel* kernel, Window3d& w, f32 dt, bool make_current, bool fr
         r->frame_begin(w.gpu, w.render_window);
         *begun = true;
     }
+    // Screenshots asked for from here on wait for this frame's present.
+    tdc::TextureMgr::get().screenshot_frame_begin(w.render_window);
     count_frame(w, dt);
 }
 
@@ -110,6 +113,7 @@ bool window3d_frame_end(Kernel* kernel, Window3d* window, bool frame_end, bool p
     tdc::Renderer* r = window->renderer;
     if (!r) {
         Utils::tracef_warning("window3d_frame_end: %s has no renderer.", window3d_label(*window).c_str());
+        tdc::TextureMgr::get().screenshot_frame_end(nullptr, window->render_window, false);
         return !frame_end && !present;
     }
     if (kernel && kernel->black_screen) {
@@ -123,11 +127,14 @@ bool window3d_frame_end(Kernel* kernel, Window3d* window, bool frame_end, bool p
         window->imgui_render_pending = 0;
     }
     if (frame_end && !r->frame_end(window->gpu, window->render_window)) {
+        tdc::TextureMgr::get().screenshot_frame_end(r, window->render_window, false);
         if (vr) vr_frame(kernel, false);
         return false;
     }
     bool result = true;
     if (present) result = r->present(window->gpu, window->render_window);
+    // The frame's screenshots take the image it presented.
+    tdc::TextureMgr::get().screenshot_frame_end(r, window->render_window, present && result);
     if (vr) vr_frame(kernel, false);
     return result;
 }
@@ -147,6 +154,7 @@ bool window3d_render_frame(Kernel* kernel, Window3d* window, f32 dt, bool presen
     // anything more into it.
     const auto stop = [&] {
         if (begun) w.renderer->frame_end(w.gpu, w.render_window);
+        tdc::TextureMgr::get().screenshot_frame_end(w.renderer, w.render_window, false);
         return false;
     };
 

@@ -23,6 +23,19 @@ public:
     bool kill(tdc::u32 id);
     // Each slot in order: stop, free, clear.
     void stop_all();
+    // Runs `use` on the webcam with this id under the slots' lock, so that a kill from another
+    // thread waits until it is done; false (and `use` not run) when no slot holds the id.
+    template <class Use>
+    bool with(tdc::u32 id, Use&& use) {
+        if (id == 0) return false;
+        tdc::ThreadLockGuard guard(lock_);
+        for (Slot& slot : slots_)
+            if (slot && slot->getid() == id) {
+                use(*slot);
+                return true;
+            }
+        return false;
+    }
 
 private:
     struct Stop {

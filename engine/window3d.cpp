@@ -18,6 +18,7 @@
 #include "tdc/node.h"
 #include "tdc/nvg.h"
 #include "tdc/plugin.h"
+#include "tdc/resource.h"
 #include "tdc/tripod.h"
 #include "tdn/create_window3d_params.h"
 #include "tdn/kmod_script.h"
@@ -398,6 +399,7 @@ bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     run_terminate_scripts(kernel, window);
     window3d_reset_all_scripts(window);
     window->script_plugins.fill(nullptr);
+    tdc::TextureMgr::get().screenshot_window_gone(window->render_window);
     if (kernel) {
         tdc::ThreadLockGuard guard(kernel->plugin_lock);
         tdc::Plugin* p = kernel_plugin_record(*kernel, PluginKind::ArtifactScanner).plugin;

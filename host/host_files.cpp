@@ -13,9 +13,6 @@
 #include "tdn/app_engine.h"
 #include "tdn/plugin_kinds.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 namespace host {
 
 namespace {
@@ -121,46 +118,6 @@ bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::st
     text->clear();
     *error = "no .xml entry with a scene root";
     return false;
-}
-
-namespace {
-
-void append_bytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
-
-bool write_png(const std::string& path, unsigned width, unsigned height,
-               const std::vector<unsigned char>& rgba, std::string* error) {
-    if (!width || !height || rgba.size() < static_cast<size_t>(width) * height * 4) {
-        *error = "the image is empty";
-        return false;
-    }
-    // Opaque, as a window on screen shows the frame: the alpha a frame leaves (0 where it was never
-    // cleared) would make viewers show it blank.
-    std::vector<unsigned char> opaque(rgba.begin(), rgba.begin() + static_cast<long>(width) * height * 4);
-    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-    std::vector<unsigned char> png;
-    if (!stbi_write_png_to_func(append_bytes, &png, static_cast<int>(width), static_cast<int>(height), 4,
-                                opaque.data(), static_cast<int>(width * 4))) {
-        *error = "the image could not be encoded";
-        return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        *error = "writing failed";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace host

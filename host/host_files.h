@@ -1,5 +1,5 @@
 #pragma once
-// Files of the host: demo paths, zip demos, PNG screenshots and the renderer plugin files.
+// Files of the host: demo paths, zip demos and the renderer plugin files.
 
 #include <string>
 #include <utility>
@@ -31,8 +31,5 @@ std::vector<std::pair<std::string, std::string>> shipped_plugin_files();
 // opened once and each entry's text tested in memory.
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error);
-
-bool write_png(const std::string& path, unsigned width, unsigned height,
-               const std::vector<unsigned char>& rgba, std::string* error);
 
 }  // namespace host

@@ -23,6 +23,7 @@
 #include "host_watchdog.h"
 #include "tdn/app.h"
 #include "tdn/app_engine.h"
+#include "tdn/screenshot.h"
 #include "tdn/utils.h"
 #include "window_labels.h"
 
@@ -202,6 +203,7 @@ bool create_windows(Run& run) {
     return true;
 }
 
+// Through the engine's own screenshot road, between frames: the last presented image, at once.
 bool write_screenshot(Run& run, const std::string& path) {
     tdn::AppEngine& e = run.engine;
     const int main_window = static_cast<int>(run.windows.front());
@@ -212,14 +214,8 @@ bool write_screenshot(Run& run, const std::string& path) {
         std::fprintf(stderr, "tordane: no presented image for the screenshot %s\n", path.c_str());
         return false;
     }
-    std::vector<u8> rgba(static_cast<size_t>(width) * height * 4);
-    if (!e.core3d_get_window3d_presented_image(main_window, rgba.data(), rgba.size(), &width, &height)) {
-        std::fprintf(stderr, "tordane: the presented image changed while it was read\n");
-        return false;
-    }
-    std::string error;
-    if (!host::write_png(path, width, height, rgba, &error)) {
-        std::fprintf(stderr, "tordane: cannot write %s: %s\n", path.c_str(), error.c_str());
+    if (!tdn_do_screenshot_v4(main_window, path.c_str(), 0, 0, 0, 0, false, "png", "")) {
+        std::fprintf(stderr, "tordane: cannot write %s (the log says why)\n", path.c_str());
         return false;
     }
     return true;

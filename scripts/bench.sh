@@ -25,6 +25,21 @@ if [ "$frames" -gt 0 ]; then
     done
     cat "$out/host_frame.txt" >&2
 fi
+# bench/quad.xml's frames with a threaded PNG screenshot of every 30th frame against the same
+# frames without, five runs of each in turn; the images go to a scratch directory.
+: >"$out/screenshot_frames.txt"
+if [ "$frames" -gt 0 ]; then
+    mkdir -p "$out/shots"
+    for _ in 1 2 3 4 5; do
+        printf 'plain ' >>"$out/screenshot_frames.txt"
+        (cd "$out/shots" && "$root/build/release/host/tordane" --frames "$frames" "$root/bench/quad.xml") |
+            tail -n 1 >>"$out/screenshot_frames.txt"
+        printf 'shots ' >>"$out/screenshot_frames.txt"
+        (cd "$out/shots" && "$root/build/release/host/tordane" --frames "$frames" "$root/bench/quad_screenshots.xml") |
+            tail -n 1 >>"$out/screenshot_frames.txt"
+    done
+    rm -rf "$out/shots"
+fi
 # The scenes of bench/ drawn by the host against the same drawing by egl_frame alone, three runs
 # of each in turn; the 1,000 objects also on the Vulkan renderer, against the host's OpenGL frame.
 : >"$out/scene_frames.txt"
@@ -45,7 +60,7 @@ if [ "$frames" -gt 0 ]; then
     done
     cat "$out/scene_frames.txt" >&2
 fi
-python3 - "$out/host_frame.txt" "$out/scene_frames.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" "$out/command_list_bench.json" <<'PY'
+SCREENSHOT_FRAMES="$out/screenshot_frames.txt" python3 - "$out/host_frame.txt" "$out/scene_frames.txt" "$out/engine_bench.json" "$out/wren_bench.json" "$out/host_bench.json" "$out/renderer_bench.json" "$out/command_list_bench.json" <<'PY'
 import json, re, statistics, sys
 
 runs = {}
@@ -136,6 +151,8 @@ ratio("GUI demo frame drawn by the overlay (Vulkan)", "GuiDraw/vk_overlay_draw",
 ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "Text/packed_quads_10000_glyphs", 1.5)
 ratio("vector-graphics frame (1280 x 720) through the layer", "VectorGraphics/layer_frame", "VectorGraphics/bare_cairo", 1.5)
 ratio("SHA-256 of a 256 MiB file against sha256sum", "Digest/file_sha256_v3", "Digest/sha256sum", 1.2)
+ratio("sync PNG screenshot 1920x1080 against stb", "Screenshot/sync_png_1920x1080", "Screenshot/bare_stbi_png_1920x1080", 1.3)
+ratio("QR code of 300 bytes (M) against qrencode", "QrCode/gen_v1_300_bytes_M", "QrCode/bare_qrencode_inline", 1.2)
 ratio("SHA-256 of 64 MiB against EVP_Digest", "Digest/buffer_sha256_v3", "Digest/evp_digest", 1.05)
 ratio("100,000-row query loop through td_sqlite3", "Sqlite/query_td_sqlite3", "Sqlite/query_bare", 4)
 ratio("100,000 inserts through tdn_sqlite3_db_*", "Sqlite/insert_exports", "Sqlite/insert_bare", 1.3)
@@ -171,6 +188,17 @@ for text in open(sys.argv[1]):
 if fps["tordane"] and fps["egl_frame"]:
     line("host frame against bare EGL (bench/quad.xml)", 1 / statistics.median(fps["tordane"]),
          1 / statistics.median(fps["egl_frame"]), 1.05)
+import os
+shot_fps = {"plain": [], "shots": []}
+for text in open(os.environ["SCREENSHOT_FRAMES"]):
+    m = re.match(r"(plain|shots) tordane: .* ([0-9.]+) fps average", text)
+    if m:
+        shot_fps[m.group(1)].append(float(m.group(2)))
+if shot_fps["plain"] and shot_fps["shots"]:
+    line("quad.xml, threaded PNG every 30th frame", 1 / statistics.median(shot_fps["shots"]),
+         1 / statistics.median(shot_fps["plain"]), 1.2)
+else:
+    print(f"{'quad.xml, threaded PNG every 30th frame':44} {'-':>10} {'-':>10} {'-':>7} {'<=1.2':>7}  not run")
 scene_fps = {}
 for text in open(sys.argv[2]):
     m = re.match(r"(\w+) (gl|vk|egl) (?:tordane|egl_frame): .* ([0-9.]+) fps average", text)

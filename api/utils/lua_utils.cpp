@@ -16,6 +16,7 @@
 #include "api/utils/data/lua_data.h"
 #include "api/utils/shared/lua_shared.h"
 #include "api/utils/system/lua_os_services.h"
+#include "api/utils/system/lua_media.h"
 #include "api/utils/system/lua_system.h"
 #include "engine/kernel_lists.h"
 #include "engine/window3d.h"
@@ -30,8 +31,10 @@
 #include "tdn/files.h"
 #include "tdn/font.h"
 #include "tdn/global_arrays.h"
+#include "tdn/media_utils.h"
 #include "tdn/memory_zip.h"
 #include "tdn/os_services.h"
+#include "tdn/screenshot.h"
 #include "tdn/script_utils.h"
 #include "tdn/shared_variables.h"
 #include "tdn/system_info.h"
@@ -80,15 +83,15 @@ const tdn::lua::LibEntry entries[] = {
     {"cpu_usage_get_core_usage", answer<tdn_utils_cpu_usage_get_core_usage, in_count>},
     {"cpu_usage_init", answer<tdn_utils_cpu_usage_init>},
     {"cpu_usage_update", entry<tdn_utils_cpu_usage_update>},
-    {"do_screenshot", nothing},
-    {"do_screenshot_v2", nothing},
-    {"do_screenshot_v3", nothing},
-    {"do_screenshot_v4", nothing},
-    {"do_screenshot_v5", nothing},
-    {"do_screenshot_v6", nothing},
-    {"screenshot_kill_image_saving_thread", nothing},
-    {"screenshot_threaded_get_stats", neutral<"i">},
-    {"screenshot_reset_num_image_saved_counter", neutral<"i">},
+    {"do_screenshot", entry<tdn_do_screenshot, fixed<0>, in_name, in_flag>},
+    {"do_screenshot_v2", entry<tdn_do_screenshot_v2, fixed<0>, in_name, in_flag>},
+    {"do_screenshot_v3", tdn::lua_media::do_screenshot_v3},
+    {"do_screenshot_v4", tdn::lua_media::do_screenshot_v4},
+    {"do_screenshot_v5", tdn::lua_media::do_screenshot_v5},
+    {"do_screenshot_v6", tdn::lua_media::do_screenshot_v6},
+    {"screenshot_kill_image_saving_thread", entry<tdn_screenshot_stop_image_saving_thread, fixed<0>>},
+    {"screenshot_threaded_get_stats", tdn::lua_media::screenshot_threaded_get_stats},
+    {"screenshot_reset_num_image_saved_counter", entry<tdn_screenshot_reset_num_image_saved_counter>},
     {"drop_files_get_num_files", entry<tdn_utils_drop_files_get_num_files, out<unsigned long long>>},
     {"drop_files_get_file_by_index",
      entry<tdn_utils_drop_files_get_file_by_index, in_count, out_text<1024>, fixed<1024ull>>},
@@ -331,17 +334,17 @@ const tdn::lua::LibEntry entries[] = {
     {"tripod_visualizer_camera_render", entry<tdn_utils_tripod_visualizer_camera_render, current_window,
                                               in_i32, in_i32, in_i32, in_i32, in_i32>},
     {"vendor_id_to_vendor_name", tdn::lua_system::vendor_id_to_vendor_name},
-    {"webcam_create", neutral<"i">},
-    {"webcam_get_frame_size", neutral<"ii">},
-    {"webcam_get_name", neutral<"s">},
-    {"webcam_get_name_w", neutral<"s">},
-    {"webcam_get_num", neutral<"i">},
-    {"webcam_grab_frame", neutral<"i">},
-    {"webcam_kill", nothing},
-    {"webcam_start", neutral<"i">},
-    {"webcam_start_v2", neutral<"i">},
-    {"webcam_stop", nothing},
-    {"webcam_update_texture", nothing},
+    {"webcam_create", entry<tdn_utils_webcam_create, fixed<0>, out_i32>},
+    {"webcam_get_frame_size", entry<tdn_utils_webcam_get_frame_size, fixed<0>, in_i32, out_i32, out_i32>},
+    {"webcam_get_name", entry<tdn_utils_webcam_get_name, fixed<0>, in_i32, out_text<256>>},
+    {"webcam_get_name_w", tdn::lua_media::webcam_get_name_w},
+    {"webcam_get_num", entry<tdn_utils_webcam_get_num, fixed<0>, out<unsigned long long>>},
+    {"webcam_grab_frame", answer<tdn_utils_webcam_grab_frame, fixed<0>, in_i32>},
+    {"webcam_kill", entry<tdn_utils_webcam_kill, fixed<0>, in_i32>},
+    {"webcam_start", answer<tdn_utils_webcam_start, fixed<0>, in_i32, in_i32, fixed<-1>, fixed<-1>>},
+    {"webcam_start_v2", answer<tdn_utils_webcam_start, fixed<0>, in_i32, in_i32, in_i32, in_i32>},
+    {"webcam_stop", entry<tdn_utils_webcam_stop, fixed<0>, in_i32>},
+    {"webcam_update_texture", entry<tdn_utils_webcam_update_texture, fixed<0>, in_i32, in_i32>},
     {"zip_to_file", answer<tdn_utils_zip_to_file, in_string, in_string, in_string>},
     {"buffer_to_file", tdn::lua_data::buffer_to_file},
     {"zip_buffer_create", answer<tdn_utils_zip_buffer_create, in_string, in_string, out<unsigned long long>>},
@@ -454,8 +457,8 @@ const tdn::lua::LibEntry entries[] = {
     {"win_registry_create_key", answer<tdn_utils_win_registry_create_key, in_string, in_string, in_string>},
     {"win_registry_delete_key", answer<tdn_utils_win_registry_delete_key, in_string, in_string>},
     {"temp_directory_path", entry<tdn_utils_temp_directory_path, out_text<256>>},
-    {"spirv_to_smolv", neutral<"i">},
-    {"smolv_to_spirv", neutral<"i">},
+    {"spirv_to_smolv", answer<tdn_utils_spirv_to_smolv, in_string, in_string, in_unsigned>},
+    {"smolv_to_spirv", answer<tdn_utils_smolv_to_spirv, in_string, in_string>},
     {"hash_begin", entry<tdn_utils_hash_begin>},
     {"hash_end", tdn::lua_data::hash_end},
     {"hash_process", entry<tdn_utils_hash_process_v2, in_string>},
@@ -468,8 +471,8 @@ const tdn::lua::LibEntry entries[] = {
     {"shmem_map", answer<tdn_utils_shmem_map, in_string, in_size<unsigned int, "td_utils.shmem_map">>},
     {"shmem_unmap", entry<tdn_utils_shmem_unmap, in_string>},
     {"win32_audio_volume_control", entry<tdn_utils_win32_audio_volume_control, in_string>},
-    {"qr_code_scan", neutral<"siiiiiiiii">},
-    {"qr_code_gen", neutral<"i">},
+    {"qr_code_scan", tdn::lua_media::qr_code_scan},
+    {"qr_code_gen", entry<tdn_utils_qr_code_gen, in_string, out_i32, in_i32>},
     {"set_app_title_bar", tdn::lua_app::l_set_title_bar},
     {"get_app_title_bar", tdn::lua_app::l_get_title_bar},
     {"curl_download_file_v1", tdn::lua_data::curl_download_file_v1},
@@ -477,11 +480,12 @@ const tdn::lua::LibEntry entries[] = {
     {"curl_free_buffer", tdn::lua_data::curl_free_buffer},
     {"curl_get_file_time_and_size", tdn::lua_data::curl_get_file_time_and_size},
     {"curl_get_data_v1", tdn::lua_data::curl_get_data_v1},
-    {"spout_create_sender", neutral<"i">},
-    {"spout_kill_sender", neutral<"i">},
-    {"spout_send_texture", neutral<"i">},
-    {"spout_send_texture_rt", neutral<"i">},
-    {"spout_register_directshow_filter", neutral<"i">},
+    {"spout_create_sender", entry<tdn_utils_spout_create_sender, fixed<0>, in_string, in_i32, out_i32>},
+    {"spout_kill_sender", answer<tdn_utils_spout_kill_sender, fixed<0>, in_i32>},
+    {"spout_send_texture", answer<tdn_utils_spout_send_texture, fixed<0>, in_i32, in_i32>},
+    {"spout_send_texture_rt",
+     answer<tdn_utils_spout_send_texture_rt, fixed<0>, in_i32, in_i32, in_count, in_i32, in_i32>},
+    {"spout_register_directshow_filter", answer<tdn_utils_spout_register_directshow_filter, in_flag>},
     {"dnd_set_check_scene_file", entry<tdn_utils_drag_n_drop_set_check_scene_file, in_flag>},
     {"check_tordane_new_version", tdn::lua_data::check_tordane_new_version},
     {"get_mac_address", entry<tdn_utils_get_mac_address, out_text<32>>},

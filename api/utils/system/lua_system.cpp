@@ -10,6 +10,17 @@
 
 namespace tdn::lua_system {
 
+// The wide result as UTF-8, cut to `max` bytes on a character boundary.
+void push_wide(lua_State* L, const wchar_t* text, size_t max) {
+    std::string utf8 = tdc::utils::wide_to_utf8(text);
+    if (utf8.size() > max) {
+        size_t n = max;
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        utf8.resize(n);
+    }
+    lua_pushlstring(L, utf8.data(), utf8.size());
+}
+
 namespace {
 
 // UTF-8 arguments become wide texts of at most this many characters, and results come back from
@@ -23,17 +34,6 @@ int push_engine_text(lua_State* L, bool (*get)(char**)) {
     char* text = nullptr;
     lua::push_text(L, get(&text) ? text : nullptr);
     return 1;
-}
-
-// The wide result as UTF-8, cut to `max` bytes on a character boundary.
-void push_wide(lua_State* L, const wchar_t* text, size_t max) {
-    std::string utf8 = tdc::utils::wide_to_utf8(text);
-    if (utf8.size() > max) {
-        size_t n = max;
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
-        utf8.resize(n);
-    }
-    lua_pushlstring(L, utf8.data(), utf8.size());
 }
 
 int extract_w(lua_State* L, bool (*extract)(const wchar_t*, wchar_t*, unsigned long long)) {

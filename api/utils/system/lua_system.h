@@ -4,7 +4,12 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 namespace tdn::lua_system {
+
+// A wide text pushed as UTF-8, cut to `max` bytes on a character boundary.
+void push_wide(lua_State* L, const wchar_t* text, size_t max);
 
 int vendor_id_to_vendor_name(lua_State* L);
 int get_lua_version(lua_State* L);

@@ -7,6 +7,7 @@
 #include "tdc/journal.h"
 #include "tdc/log.h"
 #include "tdc/plugin.h"
+#include "tdc/resource.h"
 
 namespace tdc {
 
@@ -30,6 +31,8 @@ bool Kernel::start() {
 }
 
 void Kernel::stop() {
+    // Screenshots still queued are written before the kernel goes.
+    TextureMgr::get().screenshot_stop_image_saving_thread();
     started_ = false;
     journal("kernel.stop");
 }

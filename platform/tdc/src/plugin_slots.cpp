@@ -8,11 +8,13 @@
 #include "tdc/freetypegl_plugin.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
+#include "tdc/spout_plugin.h"
 #include "tdc/twbar_plugin.h"
 
 namespace tdc {
 
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(SpoutPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FleXPlugin)

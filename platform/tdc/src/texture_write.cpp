@@ -10,12 +10,11 @@
 #include <string>
 
 #include "os/files.h"
+#include "tdc/image_write.h"
 #include "tdc/log.h"
 #include "tdc/resource.h"
 #include "tdc/texture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_DXT_STATIC
 #define STB_DXT_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -27,60 +26,9 @@
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #include <stb_dxt.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace tdc {
-
-namespace {
-
-enum class ImageType { none, png, jpg, bmp, tga, hdr };
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-ImageType type_named(const std::string& name) {
-    const std::string n = lower(name);
-    if (n == "png") return ImageType::png;
-    if (n == "jpg" || n == "jpeg") return ImageType::jpg;
-    if (n == "bmp") return ImageType::bmp;
-    if (n == "tga") return ImageType::tga;
-    if (n == "hdr") return ImageType::hdr;
-    return ImageType::none;
-}
-
-ImageType type_of(const char* image_type, const std::string& path) {
-    if (image_type && *image_type) return type_named(image_type);
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return ImageType::none;
-    return type_named(path.substr(dot + 1));
-}
-
-// "quality_<1..100>" among words separated by spaces or commas; 90 otherwise.
-int jpeg_quality(const char* options) {
-    int quality = 90;
-    if (!options) return quality;
-    std::string words(options);
-    std::replace(words.begin(), words.end(), ',', ' ');
-    size_t at = 0;
-    while ((at = words.find("quality_", at)) != std::string::npos) {
-        int q = 0;
-        if (std::sscanf(words.c_str() + at + 8, "%d", &q) == 1 && q >= 1 && q <= 100) quality = q;
-        at += 8;
-    }
-    return quality;
-}
-
-void append_bytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::string*>(context);
-    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-}  // namespace
 
 void TextureMgr::add_texture(Texture* texture) {
     if (texture && !get_resource_by_id(texture->getid())) add_resource(texture);
@@ -95,48 +43,18 @@ bool TextureMgr::write_texture_2d_to_file(Texture* texture, const char* path, co
     };
     if (!texture) return fail("no texture");
     if (!path || !*path) return fail("no file name");
-    const ImageType type = type_of(image_type, path);
-    if (type == ImageType::none) return fail("unknown image type (png, jpg, bmp, tga or hdr)");
+    const ImageFileType type = image_file_type(image_type, path);
+    if (type == ImageFileType::none) return fail("unknown image type (png, jpg, bmp, tga or hdr)");
     u8* pixels = texture->get_layer_pixels(0);
     if (!pixels) return fail("the texture has no CPU image");
-    const u32 width = texture->get_width(), height = texture->get_height(), channels = texture->get_channels();
+    const u32 width = texture->get_width(), height = texture->get_height(),
+              channels = texture->get_channels();
     if (width > static_cast<u32>(kTextureMaxSide) || height > static_cast<u32>(kTextureMaxSide))
         return fail("the image is too large");
-    const size_t count = static_cast<size_t>(width) * height * channels;
-    const int w = static_cast<int>(width), h = static_cast<int>(height), c = static_cast<int>(channels);
-    std::string bytes;
-    int written = 0;
-    if (type == ImageType::hdr) {
-        std::vector<float> floats(count);
-        if (texture->has_float_channels())
-            std::memcpy(floats.data(), pixels, count * sizeof(float));
-        else
-            for (size_t i = 0; i < count; ++i) floats[i] = static_cast<float>(pixels[i]) / 255.0f;
-        written = stbi_write_hdr_to_func(append_bytes, &bytes, w, h, c, floats.data());
-    } else {
-        std::vector<u8> eight;
-        const u8* data = pixels;
-        if (texture->has_float_channels()) {
-            eight.resize(count);
-            const auto* f = reinterpret_cast<const float*>(pixels);
-            for (size_t i = 0; i < count; ++i) {
-                const float v = std::isfinite(f[i]) ? std::clamp(f[i], 0.0f, 1.0f) : 0.0f;
-                eight[i] = static_cast<u8>(v * 255.0f + 0.5f);
-            }
-            data = eight.data();
-        }
-        switch (type) {
-            case ImageType::png: written = stbi_write_png_to_func(append_bytes, &bytes, w, h, c, data, w * c); break;
-            case ImageType::jpg:
-                written = stbi_write_jpg_to_func(append_bytes, &bytes, w, h, c, data, jpeg_quality(options));
-                break;
-            case ImageType::bmp: written = stbi_write_bmp_to_func(append_bytes, &bytes, w, h, c, data); break;
-            default: written = stbi_write_tga_to_func(append_bytes, &bytes, w, h, c, data); break;
-        }
-    }
-    if (!written || bytes.empty()) return fail("the image did not encode");
     std::string error;
-    if (!os::write_file_replacing(path, bytes.data(), bytes.size(), &error)) return fail(error.c_str());
+    if (!write_image_file(path, pixels, width, height, channels, texture->has_float_channels(), type, options,
+                          &error))
+        return fail(error.c_str());
     return true;
 }
 
@@ -164,7 +82,8 @@ bool TextureMgr::load_texture_2d_array_layer_from_file(Texture* texture, u64 lay
                       ? static_cast<void*>(stbi_loadf_from_memory(data, size, &w, &h, &n, channels))
                       : static_cast<void*>(stbi_load_from_memory(data, size, &w, &h, &n, channels));
     if (!image) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot decode the image");
-    const bool fits = static_cast<u32>(w) == texture->get_width() && static_cast<u32>(h) == texture->get_height();
+    const bool fits =
+        static_cast<u32>(w) == texture->get_width() && static_cast<u32>(h) == texture->get_height();
     if (fits) std::memcpy(target, image, static_cast<size_t>(texture->get_layer_size()));
     stbi_image_free(image);
     return fits || fail("the image is not of the array's size");
@@ -183,7 +102,8 @@ bool s3tc_compress(const u8* rgba, u32 width, u32 height, const std::string& for
             for (u32 j = 0; j < 4; ++j)
                 for (u32 i = 0; i < 4; ++i) {
                     const u32 sx = std::min(x * 4 + i, width - 1), sy = std::min(y * 4 + j, height - 1);
-                    std::memcpy(block + (j * 4 + i) * 4, rgba + (static_cast<size_t>(sy) * width + sx) * 4, 4);
+                    std::memcpy(block + (j * 4 + i) * 4, rgba + (static_cast<size_t>(sy) * width + sx) * 4,
+                                4);
                 }
             if (dxt3) {
                 // Four bits of alpha a texel, then a colour block as DXT1 has it.

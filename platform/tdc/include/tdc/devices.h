@@ -1,21 +1,48 @@
 #pragma once
 // Small device records of the core library: webcams, joysticks and the trackball.
 
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "os/capture.h"
 
 #include "tdc/types.h"
 
 namespace tdc {
 
+// A capture device through the process's capture source (os/capture.h). Not itself guarded: its
+// owner keeps one thread on it at a time.
 class WebcamWin32 {
 public:
     WebcamWin32();
     virtual ~WebcamWin32();
     u32 getid() const { return id_; }
+    // The number of capture devices.
+    static u64 get_num_webcams();
+    // Opens the device of that index at width x height (-1: the device's default); a running
+    // device is stopped first. False, traced, when it cannot start.
+    bool start(i32 index, i32 width, i32 height);
     void stop();
+    // Waits at most kGrabWaitMs for a new frame; false when none came.
+    static constexpr int kGrabWaitMs = 100;
+    bool grab_frame();
+    // 0 x 0 before the first frame.
+    i32 get_frame_width() const { return static_cast<i32>(width_); }
+    i32 get_frame_height() const { return static_cast<i32>(height_); }
+    // The newest frame as RGBA8 rows from the top; null before the first frame.
+    const u8* get_frame_pixels() const { return frame_.empty() ? nullptr : frame_.data(); }
+    // The started device's name; empty before a start.
+    const std::string& get_device_name() const { return name_; }
+    std::wstring get_device_name_w() const;
 
 private:
     u32 id_;
+    std::unique_ptr<os::CaptureDevice> device_;
+    std::string name_;
+    std::vector<u8> frame_;
+    u32 width_ = 0, height_ = 0;
 };
 
 // One joystick as the engine keeps it. The words marked unused keep the record's layout.

@@ -544,6 +544,14 @@ public:
     GpuProgram();
     ~GpuProgram() override;
     bool init(Renderer* renderer, Node* parent) override;
+    // SPIR-V files to SMOL-V (libs/smolv) and back. The input is read with os::read_file (its size
+    // limit and refusals), the output written with os::write_file_replacing, so that a failure
+    // leaves an existing file whole. Flags: 0 lossless (the round trip is byte for byte); bit 0
+    // (mask 1) strips the debug instructions (names, strings, source and line instructions) before
+    // encoding; any other bit answers false. False, traced, on every failure.
+    static constexpr u32 kSpirvStripDebug = 1;
+    static bool spirv_to_smolv(const char* spirv_file, const char* smolv_file, u32 flags);
+    static bool smolv_to_spirv(const char* smolv_file, const char* spirv_file);
     GpuProgramData* get_data() const { return data_.get(); }
     // The text the program holds for a stage; null for none.
     const char* get_shader_source_code(u32 stage) const;
@@ -721,7 +729,7 @@ private:
 #include "tdc/mesh_shapes.h"  // IWYU pragma: export
 // The camera, for every user of the 3D shells.
 #include "tdc/camera.h"  // IWYU pragma: export
-#include "tdc/font.h"  // IWYU pragma: export
+#include "tdc/font.h"    // IWYU pragma: export
 // Particle systems, vertex pools and polylines.
 #include "tdc/particles.h"    // IWYU pragma: export
 #include "tdc/polyline.h"     // IWYU pragma: export

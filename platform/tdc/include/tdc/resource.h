@@ -12,6 +12,7 @@
 namespace tdc {
 
 class Renderer;
+class RenderWindow;
 class Plugin;
 struct ImageRgba8;
 
@@ -59,8 +60,7 @@ public:
     // false. False, with a trace, on bad input.
     bool load_texture_2d_from_memory(Texture* texture, const void* data, size_t size, bool reserved,
                                      i32 pixel_format);
-    bool load_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved,
-                                   i32 pixel_format);
+    bool load_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved, i32 pixel_format);
     // The file's image replaces the texture's GPU copy (renderer update_gpu_memory_from_buffer of
     // the whole texture, in `pixel_format`, 1 to 4); the CPU image stays as it was. An image of
     // another width or height than the texture's is refused. `reserved` is false. False, with a
@@ -82,7 +82,8 @@ public:
     i32 release_texture(Renderer* renderer, Texture* texture, void* reserved);
     void release_all_textures(Renderer* renderer = nullptr);
     // HDR images (Radiance .hdr, or any image stb_image reads) decoded into RGBA floats.
-    bool load_hdr_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved, i32 pixel_format);
+    bool load_hdr_texture_2d_from_file(Texture* texture, const char* file_name, bool reserved,
+                                       i32 pixel_format);
     bool load_hdr_texture_2d_from_memory(Texture* texture, const void* data, size_t size, bool reserved,
                                          i32 pixel_format);
     // A font atlas (tdc/font_atlas.h): the pixel height, then the atlas's width and height. The
@@ -102,6 +103,48 @@ public:
     // name that no registered codec has, decodes with the built-in codec on stb_image.
     void set_current_image_codec_name(const char* name);
     std::string get_current_image_codec_name() const;
+
+    // Screenshots of a render window (the renderer's read_presented_image). Four integers: x, y,
+    // width and height from the image's top-left corner, clipped to it; a width or height of 0 is
+    // the whole image; nothing left after clipping answers false. Screenshots are opaque (alpha
+    // 255). `format` and `options` as write_image_file takes them (tdc/image_write.h).
+    //
+    // Asked for between a window's screenshot_frame_begin and screenshot_frame_end, the request
+    // waits for that frame's present; asked for outside a frame, the last presented image is taken
+    // at once. `threaded` hands the image to the image-saving thread; otherwise it is written on
+    // the calling thread, at once, or at the frame's end for a request made inside a frame. A
+    // request answered before its file is written answers whether it was accepted (a window, a
+    // file name that is no directory, a format the writer knows); a later failure is traced at
+    // error level and not counted. Waiting and queued requests are bounded by
+    // kScreenshotQueueLimit together: one more answers false with a warning.
+    static constexpr u64 kScreenshotQueueLimit = 16;
+    bool do_screenshot(Renderer* renderer, RenderWindow* window, const char* file_name, bool threaded,
+                       const char* format, const char* options);
+    bool do_screenshot_v2(Renderer* renderer, RenderWindow* window, const char* file_name, i32 x, i32 y,
+                          i32 width, i32 height, bool threaded, const char* format, const char* options);
+    // A directory (null or empty: none) and a file name, joined with os::join_path.
+    bool do_screenshot_v3(Renderer* renderer, RenderWindow* window, const char* directory,
+                          const char* file_name, i32 x, i32 y, i32 width, i32 height, bool threaded,
+                          const char* format, const char* options);
+    // The same, and the path's missing directories are made first.
+    bool do_screenshot_v4(Renderer* renderer, RenderWindow* window, const char* directory,
+                          const char* file_name, i32 x, i32 y, i32 width, i32 height, bool threaded,
+                          const char* format, const char* options);
+    // Writes what is queued and ends the image-saving thread; a later threaded request starts it
+    // again. The kernel's cleanup calls it too.
+    void screenshot_stop_image_saving_thread();
+    // Images saved (by either road) since the last reset, and images waiting to be saved (for
+    // their frame's end or on the thread's queue).
+    u64 screenshot_get_num_image_saved();
+    u64 screenshot_get_image_queue_size();
+    void screenshot_reset_num_image_saved_counter();
+    // The frame of a render window, told by whoever renders it: requests made meanwhile wait for
+    // the end. `presented`: the frame was presented, so its image is the window's last presented
+    // one; a frame ended without a present drops its requests (traced at error level).
+    void screenshot_frame_begin(RenderWindow* window);
+    void screenshot_frame_end(Renderer* renderer, RenderWindow* window, bool presented);
+    // A render window that goes: its waiting requests are dropped (traced at error level).
+    void screenshot_window_gone(RenderWindow* window);
 
 private:
     TextureMgr() = default;
