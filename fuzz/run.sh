@@ -89,6 +89,9 @@ if [[ "$harness" == font_truetype || "$harness" == gui_font ]]; then
         [[ -f "$f" ]] && cp -n "$f" "$corpus/"
     done
 fi
+# The committed corpus joins the seeds where the harness has one.
+corpora=("$corpus")
+if [[ -d "$root/fuzz/corpus/$harness" ]]; then corpora+=("$root/fuzz/corpus/$harness"); fi
 cd "$build"
 exec "$build/fuzz/${harness}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    "${options[@]}" "$@" "$corpus" "$root/fuzz/corpus/$harness"
+    "${options[@]}" "$@" "${corpora[@]}"
