@@ -97,6 +97,13 @@ TEST_F(LeapTest, ExportsHandTheirArgumentsOnAndTheVectorsBack) {
     script.answer("get_finger_bone_position", {1});
     EXPECT_TRUE(tdn_leapmotion_get_finger_bone_position(0, 0, 0, nullptr, nullptr));
     EXPECT_TRUE(tdn_leapmotion_get_finger_bone_direction(0, 0, 0, nullptr));
+    // The palm outputs go to the plugin as the caller gave them, null included.
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(tdn_leapmotion_get_hand_palm_position(0, nullptr));
+    EXPECT_TRUE(tdn_leapmotion_get_hand_palm_angles(0, nullptr, &yaw, nullptr));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"get_hand_palm_position 0 null",
+                                                 "get_hand_palm_angles 0 null {0.25} null"}));
+    EXPECT_EQ(yaw, 0.5f);  // the fake writes its first value through the first pointer there is
     // A device name needs its buffer: the plugin is not asked without one.
     tdc::Journal::get().clear();
     EXPECT_FALSE(tdn_leapmotion_get_device_name(0, nullptr));

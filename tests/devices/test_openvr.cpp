@@ -114,11 +114,16 @@ TEST_F(VrTest, PluginCallsAnswerThroughTheCallersPointers) {
     EXPECT_TRUE(tdn_openvr_get_controller_button_state(~0ull, &first, &second));
     EXPECT_EQ(first, 3);
     EXPECT_EQ(second, -4);
+    // Null outputs go to the plugin as they are.
+    EXPECT_TRUE(tdn_openvr_get_recommended_render_target_size(0, nullptr, &height));
+    EXPECT_TRUE(tdn_openvr_get_controller_button_state(0, nullptr, nullptr));
     const std::vector<std::string> want = {
         "get_recommended_render_target_size {0} {0}",
         "get_num_controllers",
         "update_controllers_state",
         "get_controller_button_state 18446744073709551615 {0} {0}",
+        "get_recommended_render_target_size null {1680}",
+        "get_controller_button_state 0 null null",
     };
     EXPECT_EQ(calls(), want);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The LED lighting plugins: "AsusAuraSdk" for the light controllers of motherboards and graphics
 // cards, "LogitechLedSdk" for Logitech lighting devices. The engine adds no lighting logic; a colour
-// is three bytes in the caller's order, handed to the plugin as the engine's own copy.
+// is three bytes in the caller's order, handed to the plugin as the engine's own copy. A Logitech
+// target may be null (a script's argument that is no text).
 //
 // The plugin files built here (platform/plugins/devices, tordane_AsusAuraSdk.so and
 // tordane_LogitechLedSdk.so) drive no device: Aura has 0 motherboard and 0 graphics-card controllers
