@@ -8,7 +8,8 @@ namespace host_test {
 namespace {
 
 TEST_F(HostTest, TheDevicesDemoFindsNoDeviceAndShowsIt) {
-    const Result r = run({"--frames", "2", "--log-dir", "logs", "--screenshot", "shot.png", demo("devices.xml")});
+    const Result r =
+        run({"--frames", "2", "--log-dir", "logs", "--screenshot", "shot.png", demo("devices.xml")});
     ASSERT_EQ(r.status, 0) << r.err;
     long done = 0, errors = -1;
     ASSERT_TRUE(summary(r.out, &done, &errors)) << r.out;
@@ -16,9 +17,9 @@ TEST_F(HostTest, TheDevicesDemoFindsNoDeviceAndShowsIt) {
     const std::string log = read_text(dir_ / "logs" / "tordane_scripting.log");
     for (const char* line :
          {"aura motherboard light controllers: 0", "logitech lighting (stop_effects answered): 0",
-          "leap motion connected: 0", "leap motion devices: 0", "vr headset initialised: 0", "vr controllers: 0",
-          "vr recommended render target: 0 x 0", "single-board computer: model '', revision '', maker '', 0 MB",
-          "devices found: 0"})
+          "leap motion connected: 0", "leap motion devices: 0", "vr headset initialised: 0",
+          "vr controllers: 0", "vr recommended render target: 0 x 0",
+          "single-board computer: model '', revision '', maker '', 0 MB", "devices found: 0"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     const Image img = load_png(dir_ / "shot.png");
     ASSERT_EQ(img.width, 320);
