@@ -92,11 +92,22 @@ struct Runtime {
     std::mutex watch_mutex;
     std::condition_variable watch_wake;
     bool watch_stop = false;  // under watch_mutex
+
+    // A process that ends with the interpreter still running (no plugin terminated) stops the
+    // watcher; the interpreter itself is left to the process's end.
+    ~Runtime() {
+        {
+            std::lock_guard<std::mutex> guard(watch_mutex);
+            watch_stop = true;
+        }
+        watch_wake.notify_all();
+        if (watcher.joinable()) watcher.join();
+    }
 };
 
 Runtime& runtime() {
-    static Runtime* r = new Runtime;  // outlives every plugin, also at process exit
-    return *r;
+    static Runtime r;
+    return r;
 }
 
 bool has_runners(Runtime& r) {
