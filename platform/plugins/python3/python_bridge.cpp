@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "scripting/lua/lua_support.h"
@@ -16,9 +17,17 @@ namespace {
 // Deeper nesting (or a list that holds itself) is not converted: it reads as nil, comes back
 // as None.
 constexpr int kMaxDepth = 16;
-constexpr const char* kEntryCapsule = "tordane.entry";
-// The registry slot of a pool state's entry functions, in entry order.
-const char kFunctionsKey = 0;
+// Unnamed: the name would be compared at every call.
+constexpr const char* kEntryCapsule = nullptr;
+// Far more than any entry reads.
+constexpr Py_ssize_t kMaxArguments = 200;
+
+// What a pool state's panic function throws: a Lua error raised outside any protected call
+// (memory running out while arguments are pushed) comes back to the bridge instead of ending the
+// process. The Lua build is C++, so the throw unwinds its frames.
+struct LuaPanic {};
+
+int panic_throw(lua_State*) { throw LuaPanic{}; }
 
 // Gives the interpreter lock back for the time an entry runs; takes it again on every way out,
 // a Lua error's unwinding included.
@@ -226,23 +235,24 @@ lua_State* LibraryBridge::make_state() {
         lua_close(L);
         return nullptr;
     }
-    tdn::LuaStackGuard guard(L);
-    const int status = tdn::lua_protected(L, 0, 0, [this](lua_State* s) {
-        lua_createtable(s, static_cast<int>(entries_.size()), 0);
+    lua_atpanic(L, panic_throw);
+    // The entry functions, in entry order, stay at the bottom of the stack for the state's life.
+    lua_settop(L, 0);
+    try {
+        lua_createtable(L, static_cast<int>(entries_.size()), 0);
         lua_Integer slot = 1;
         for (const Entry& e : entries_) {
-            lua_getglobal(s, e.module.c_str());
-            if (lua_istable(s, -1))
-                lua_getfield(s, -1, e.name.c_str());
-            else
-                lua_pushnil(s);
-            lua_rawseti(s, -3, slot++);
-            lua_pop(s, 1);
+            if (lua_getglobal(L, e.module.c_str()) == LUA_TTABLE) {
+                lua_getfield(L, -1, e.name.c_str());
+                lua_remove(L, -2);
+            } else {
+                lua_pop(L, 1);
+                lua_pushnil(L);
+            }
+            lua_rawseti(L, 1, slot++);
         }
-        lua_rawsetp(s, LUA_REGISTRYINDEX, &kFunctionsKey);
-        return 0;
-    });
-    if (status != LUA_OK) {
+    } catch (const LuaPanic&) {
+        // A metamethod of the globals cannot be here (the libraries set none); only memory runs out.
         lua_close(L);
         return nullptr;
     }
@@ -250,6 +260,7 @@ lua_State* LibraryBridge::make_state() {
 }
 
 lua_State* LibraryBridge::lease() {
+    if (lua_State* L = fast_.exchange(nullptr, std::memory_order_acquire)) return L;
     {
         std::lock_guard<std::mutex> guard(pool_mutex_);
         if (!idle_.empty()) {
@@ -269,9 +280,19 @@ lua_State* LibraryBridge::lease() {
 }
 
 void LibraryBridge::give_back(lua_State* state) {
-    lua_settop(state, 0);
+    lua_settop(state, 1);
+    lua_State* empty = nullptr;
+    if (fast_.compare_exchange_strong(empty, state, std::memory_order_release)) return;
     std::lock_guard<std::mutex> guard(pool_mutex_);
     idle_.push_back(state);
+}
+
+void LibraryBridge::discard(lua_State* state) {
+    {
+        std::lock_guard<std::mutex> guard(pool_mutex_);
+        all_.erase(std::remove(all_.begin(), all_.end(), state), all_.end());
+    }
+    lua_close(state);
 }
 
 bool LibraryBridge::build(std::string* error) {
@@ -398,8 +419,7 @@ PyObject* LibraryBridge::call(size_t index, PyObject* const* args, Py_ssize_t na
         return nullptr;
     }
     const Entry& entry = entries_[index];
-    if (nargs > 200) {
-        // Far more than any entry reads; also what a Lua call could carry.
+    if (nargs > kMaxArguments) {
         PyErr_Format(PyExc_TypeError, "%s.%s: too many arguments (%zd)", entry.module.c_str(),
                      entry.name.c_str(), nargs);
         return nullptr;
@@ -409,58 +429,58 @@ PyObject* LibraryBridge::call(size_t index, PyObject* const* args, Py_ssize_t na
         PyErr_SetString(PyExc_RuntimeError, "no Lua state for the script libraries");
         return nullptr;
     }
-    PyObject* result = nullptr;
+    if (!lua_checkstack(L, static_cast<int>(nargs) + 8)) {
+        give_back(L);
+        PyErr_SetString(PyExc_MemoryError, "no Lua stack room for the arguments");
+        return nullptr;
+    }
+    // The arguments are pushed outside a protected call, so that the entry runs in the only Lua
+    // frame of the call; the one error a push can raise (no memory) reaches the panic function,
+    // which throws it here.
+    try {
+        lua_rawgeti(L, 1, static_cast<lua_Integer>(index + 1));
+        for (Py_ssize_t i = 0; i < nargs; ++i) {
+            if (push_python_value(L, args[i])) continue;
+            tdn::Utils::tracef_warning("%s.%s: argument %zd (%s) has no script value; it reads as nil",
+                                       entry.module.c_str(), entry.name.c_str(), i + 1, type_name(args[i]));
+            lua_pushnil(L);
+        }
+    } catch (const LuaPanic&) {
+        discard(L);
+        PyErr_Clear();
+        PyErr_Format(PyExc_MemoryError, "%s.%s: no memory for the arguments", entry.module.c_str(),
+                     entry.name.c_str());
+        return nullptr;
+    }
     int status = LUA_OK;
     {
-        tdn::LuaStackGuard guard(L);
-        if (!lua_checkstack(L, static_cast<int>(nargs) + 8)) {
-            give_back(L);
-            PyErr_SetString(PyExc_MemoryError, "no Lua stack room for the arguments");
-            return nullptr;
-        }
-        // Everything that touches the state runs protected: a Lua error (out of memory, the
-        // entry's argument error) comes back as a status, never as a jump past Python's frames.
-        status = tdn::lua_protected(L, 0, 0, [&](lua_State* s) {
-            lua_rawgetp(s, LUA_REGISTRYINDEX, &kFunctionsKey);
-            lua_rawgeti(s, -1, static_cast<lua_Integer>(index + 1));
-            lua_remove(s, -2);
-            const int base = lua_gettop(s);
-            for (Py_ssize_t i = 0; i < nargs; ++i) {
-                if (push_python_value(s, args[i])) continue;
-                tdn::Utils::tracef_warning("%s.%s: argument %zd (%s) has no script value; it reads as nil",
-                                           entry.module.c_str(), entry.name.c_str(), i + 1,
-                                           type_name(args[i]));
-                lua_pushnil(s);
+        LockReleased unlocked;
+        status = lua_pcall(L, static_cast<int>(nargs), LUA_MULTRET, 0);
+    }
+    if (status != LUA_OK) {
+        std::string message;
+        if (!tdn::lua_error_text(L, -1, message) || message.empty())
+            message = entry.module + "." + entry.name + ": the call failed";
+        give_back(L);
+        PyErr_SetString(PyExc_TypeError, message.c_str());
+        return nullptr;
+    }
+    // Reading the results allocates nothing in Lua.
+    const int count = lua_gettop(L) - 1;
+    PyObject* result = nullptr;
+    if (count <= 0) {
+        result = Py_NewRef(Py_None);
+    } else if (count == 1) {
+        result = python_value_of(L, 2);
+    } else {
+        result = PyTuple_New(count);
+        for (int i = 0; result && i < count; ++i) {
+            PyObject* item = python_value_of(L, 2 + i);
+            if (!item) {
+                Py_CLEAR(result);
+                break;
             }
-            {
-                LockReleased unlocked;
-                lua_call(s, static_cast<int>(nargs), LUA_MULTRET);
-            }
-            const int count = lua_gettop(s) - base + 1;
-            if (count <= 0) {
-                result = Py_NewRef(Py_None);
-            } else if (count == 1) {
-                result = python_value_of(s, base);
-            } else {
-                result = PyTuple_New(count);
-                for (int i = 0; result && i < count; ++i) {
-                    PyObject* item = python_value_of(s, base + i);
-                    if (!item) {
-                        Py_CLEAR(result);
-                        break;
-                    }
-                    PyTuple_SET_ITEM(result, i, item);
-                }
-            }
-            return 0;
-        });
-        if (status != LUA_OK) {
-            Py_CLEAR(result);
-            std::string message;
-            if (!tdn::lua_error_text(L, -1, message) || message.empty())
-                message = entry.module + "." + entry.name + ": the call failed";
-            PyErr_Clear();
-            PyErr_SetString(PyExc_TypeError, message.c_str());
+            PyTuple_SET_ITEM(result, i, item);
         }
     }
     give_back(L);

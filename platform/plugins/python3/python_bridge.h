@@ -6,11 +6,13 @@
 // unchanged, and one bridge serves all of them.
 //
 // Threads: the Lua states are leased, one per call under way, from a pool that grows to the
-// number of calls running at once. The interpreter lock is released while an entry runs, so that
-// an entry that waits (a sleep, a lock) holds up no other Python thread.
+// number of calls running at once (at most one per thread that calls, plus the nested calls). The interpreter
+// lock is released while an entry runs, so that an entry that waits (a sleep, a lock) holds up no other
+// Python thread.
 
 #include <Python.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -65,6 +67,8 @@ private:
     lua_State* lease();
     void give_back(lua_State* state);
     lua_State* make_state();
+    // A state left unsure by a panic is closed, not given back.
+    void discard(lua_State* state);
 
     std::string prefix_;
     std::vector<Entry> entries_;
@@ -73,6 +77,8 @@ private:
     std::deque<PyMethodDef> methods_;
     std::deque<EntryRef> refs_;
 
+    // One idle state without the lock, the rest under it.
+    std::atomic<lua_State*> fast_{nullptr};
     std::mutex pool_mutex_;
     std::vector<lua_State*> idle_;  // under pool_mutex_
     std::vector<lua_State*> all_;   // under pool_mutex_
