@@ -60,6 +60,15 @@ protected:
             if (l.rfind(head, 0) == 0) out.push_back(l.substr(head.size()));
         return out;
     }
+    // The trace lines from position `from` on.
+    size_t line_count() {
+        std::lock_guard lock(lines_mutex_);
+        return lines_.size();
+    }
+    std::vector<std::string> lines_since(size_t from) {
+        std::lock_guard lock(lines_mutex_);
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())), lines_.end()};
+    }
     std::string all_lines() {
         std::lock_guard lock(lines_mutex_);
         std::string out;
@@ -220,6 +229,16 @@ def canon(r):
     for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(from_python[i], from_lua[i]) << rows[i].lua;
     // The 4i row shows the reader's rule rather than a copy of the Lua text.
     EXPECT_EQ(from_python[6].rfind("i:0 i:7 i:-3 ", 0), 0u) << from_python[6];
+
+    // The function-list dump names the same functions.
+    size_t at = line_count();
+    lua->dump_all_funcs(1);
+    const std::vector<std::string> lua_dump = lines_since(at);
+    at = line_count();
+    python->dump_all_funcs(1);
+    const std::vector<std::string> python_dump = lines_since(at);
+    EXPECT_GT(lua_dump.size(), 1000u);
+    EXPECT_EQ(python_dump, lua_dump);
 }
 
 TEST_F(PythonTest, CompileAndRunErrorsNameTheScriptTheFileAndTheLine) {

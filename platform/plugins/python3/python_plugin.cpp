@@ -50,7 +50,9 @@ bool PythonPlugin::init() {
     if (runtime_held_) return true;
     std::string error;
     if (!runtime_acquire(home_, path_, &error)) {
-        tracef_error("Python 3.11 plugin: %s", error.c_str());
+        if (!start_failed_) tracef_error("Python 3.11 plugin: %s", error.c_str());
+        start_failed_ = true;
+        set_last_error("the Python 3.11 interpreter did not start: " + error);
         return false;
     }
     runtime_held_ = true;

@@ -76,6 +76,7 @@ private:
 
     bool started_ = false;  // under the interpreter lock (and the runtime's own lock)
     bool runtime_held_ = false;
+    bool start_failed_ = false;  // traced once; every operation then fails with its text
     bool share_state_ = true;
     std::string home_;
     std::string path_;

@@ -81,6 +81,9 @@ sys.stderr = _TraceStream(True)
 struct Runtime {
     std::mutex mutex;
     int users = 0;       // under mutex
+    // An interpreter that failed to start is left as it is: a second start in the same process
+    // would begin from its half-made state. Under mutex.
+    std::string start_error;
     bool owned = false;  // we started the interpreter, so we finalise it
     PyThreadState* main = nullptr;
     PyObject* interrupted = nullptr;  // the exception a stop request raises
@@ -259,8 +262,13 @@ bool runtime_acquire(const std::string& home, const std::string& path, std::stri
         ++r.users;
         return true;
     }
+    if (!r.start_error.empty()) {
+        *error = r.start_error;
+        return false;
+    }
     if (!start(r, home, path, error)) {
         finish(r);
+        r.start_error = *error;
         return false;
     }
     r.users = 1;

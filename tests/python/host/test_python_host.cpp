@@ -51,3 +51,26 @@ y = x / 0
 }
 
 }  // namespace
+
+namespace {
+
+// A home without the standard library: the interpreter does not start, which is said once; the
+// scripts are reported with that reason and the frames still run.
+TEST_F(HostTest, AWrongPythonHomeIsReportedAndTheRunGoesOn) {
+    const Result r = run({"--frames", "3", "--python-home", (dir_ / "no-python-here").string(), demo("python.xml")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    long frames = 0;
+    long errors = 0;
+    ASSERT_TRUE(host_test::summary(r.out, &frames, &errors)) << r.out;
+    EXPECT_EQ(frames, 3);
+    EXPECT_NE(r.out.find("script init_scene: the Python 3.11 interpreter did not start: "), std::string::npos)
+        << r.out;
+    size_t said = 0;
+    for (size_t at = r.out.find("Python 3.11 plugin: "); at != std::string::npos;
+         at = r.out.find("Python 3.11 plugin: ", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << r.out;
+    EXPECT_EQ((r.out + r.err).find("readobject"), std::string::npos) << r.err;
+}
+
+}  // namespace
