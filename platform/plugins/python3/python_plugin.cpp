@@ -335,25 +335,14 @@ bool PythonPlugin::run_locked(tdn::Script* script) {
     if (!ns) return false;
     const char* name = text_or_empty(script->name);
 
-    // Live coding runs the file's current text at every run instead of the compiled code.
-    if (script->live_coding) {
-        const bool reloaded = !script->update_from_file_pending || script->update_from_file(nullptr);
-        if (reloaded && script->filename) {
-            std::string error;
-            const char* source = script->source_code ? script->source_code : "";
-            const size_t length = script->source_code ? static_cast<size_t>(script->source_code_len) : 0;
-            if (execute_text(ns, source, length, script->filename, &error)) {
-                if (script->error_count > 0) tracef("OK");
-                script->error_count = 0;
-                script->set_error_msg(nullptr);
-                return true;
-            }
-            if (++script->error_count == 1)
-                tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", name, error.c_str());
-            script->set_error_msg(error.c_str());
-            return false;
-        }
-    }
+    bool live_result = false;
+    if (run_live_coded(
+            script,
+            [&](const char* source, size_t length, const char* file, std::string* error) {
+                return execute_text(ns, source, length, file, error);
+            },
+            &live_result))
+        return live_result;
 
     PyObject* code = PyDict_GetItemString(ns->code, name);  // borrowed
     if (!code) return false;
