@@ -69,6 +69,8 @@ const char* usage_text() {
            "                          \"not enough memory\" and the run goes on\n"
            "  --version-check-server HOST[:PORT]  the server that the engine's own version check asks\n"
            "                          (port 80 by default); without it no server is asked\n"
+           "  --python-home DIR       the home of the Python 3.11 interpreter that Python scripts run on\n"
+           "                          (default: the interpreter's own)\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
            "                          the run lasts until a window is closed unless --frames or --seconds\n"
@@ -135,6 +137,10 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             }
             o->every_dir = argv[i + 2];
             i += 2;
+        } else if (arg == "--python-home") {
+            if (!need("a directory")) return ParseResult::error;
+            o->python_home = value;
+            ++i;
         } else if (arg == "--log-dir" || arg == "--prefix" || arg == "--app-name") {
             if (!need("a value")) return ParseResult::error;
             (arg == "--log-dir" ? o->log_dir : arg == "--prefix" ? o->prefix : o->app_name) = value;
