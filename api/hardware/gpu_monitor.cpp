@@ -5,6 +5,7 @@
 
 #include "api/hardware/gml_access.h"
 #include "engine/window3d.h"
+#include "tdc/freetypegl_plugin.h"
 #include "tdn/rt.h"
 
 namespace {
@@ -123,9 +124,9 @@ bool tdn_gpu_monitor_draw_gpu_data_v4(u32 window, int x, int y, int width, int h
                                       u32 gpu_program, u32 camera, float scale, int a, int b, int c) {
     const Overlay o = overlay(window);
     if (!o) return false;
-    tdc::Plugin* text = tdn::get_freetypegl_plugin();
-    if (!text)
-        return TDN_FAIL("no \"FreeTypeGL\" plugin (no file registered for it, or the file did not load)");
+    // The labels' text plugin, loaded on first use as every FreeType-GL function loads it.
+    tdc::Plugin* text = tdn::loading<tdc::FreeTypeGlPlugin>(tdn::PluginKind::FreeTypeGL);
+    if (!text) return false;
     const Nodes n = nodes(o, font, gpu_program, camera, CallSite::current());
     return o.plugin->draw_gpu_data_v4(o.window->renderer, x, y, width, height, text, n.font, n.program,
                                       n.camera, scale, a, b, c);
