@@ -23,20 +23,16 @@ tdc::u32 rgba8(const Rgba& c) {
 
 float clamped_share(float share) { return share > 0.0f ? std::min(share, 1.0f) : 0.0f; }
 
-struct Batch {
-    std::vector<tdc::OverlayVertex> vertices;
-    std::vector<tdc::u16> indices;
-
-    // Corners in the order top left, top right, bottom right, bottom left.
-    void quad(float x0, float y0, float x1, float y1, const tdc::u32 (&colour)[4]) {
-        const auto base = static_cast<tdc::u16>(vertices.size());
-        vertices.push_back({x0, y0, 0, 0, colour[0]});
-        vertices.push_back({x1, y0, 0, 0, colour[1]});
-        vertices.push_back({x1, y1, 0, 0, colour[2]});
-        vertices.push_back({x0, y1, 0, 0, colour[3]});
-        for (tdc::u16 i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<tdc::u16>(base + i));
-    }
-};
+// Corners in the order top left, top right, bottom right, bottom left.
+void add_quad(tdc::OverlayBatch::List& list, float x0, float y0, float x1, float y1,
+              const tdc::u32 (&colour)[4]) {
+    const auto base = static_cast<tdc::u16>(list.vertices.size());
+    list.vertices.push_back({x0, y0, 0, 0, colour[0]});
+    list.vertices.push_back({x1, y0, 0, 0, colour[1]});
+    list.vertices.push_back({x1, y1, 0, 0, colour[2]});
+    list.vertices.push_back({x0, y1, 0, 0, colour[3]});
+    for (tdc::u16 i : {0, 1, 2, 0, 2, 3}) list.indices.push_back(static_cast<tdc::u16>(base + i));
+}
 
 // The most bars one draw takes, so that its indices stay 16-bit.
 constexpr size_t kMaxLines = 1024;
@@ -98,7 +94,9 @@ bool Overlay::draw(tdc::Renderer* renderer, tdc::RenderWindow* window, int x, in
                    const std::vector<DataLine>& lines, tdc::Plugin* text_plugin, tdc::Node* text_object) {
     if (!renderer) return false;
     if (!window) window = renderer->get_current_render_window();
-    Batch batch;
+    tdc::OverlayBatch batch;
+    batch.lists.resize(1);
+    tdc::OverlayBatch::List& list = batch.lists[0];
     {
         std::lock_guard guard(lock_);
         if (!started_.count(renderer) || !window) return false;
@@ -110,7 +108,7 @@ bool Overlay::draw(tdc::Renderer* renderer, tdc::RenderWindow* window, int x, in
         const float qh = static_cast<float>(own ? viewport_[3] : height);
         if (qw > 0 && qh > 0) {
             const tdc::u32 corners[4] = {rgba8(quad_[0]), rgba8(quad_[1]), rgba8(quad_[2]), rgba8(quad_[3])};
-            batch.quad(qx, qy, qx + qw, qy + qh, corners);
+            add_quad(list, qx, qy, qx + qw, qy + qh, corners);
         }
         const size_t n = std::min(lines.size(), kMaxLines);
         const float inner_w = static_cast<float>(width - 2 * kOverlayPadding);
@@ -124,30 +122,22 @@ bool Overlay::draw(tdc::Renderer* renderer, tdc::RenderWindow* window, int x, in
                 if (length <= 0) continue;
                 const tdc::u32 c = rgba8(data_[i % kGpuDataColours]);
                 const float left = static_cast<float>(x + kOverlayPadding);
-                batch.quad(left, top, left + length, bottom, {c, c, c, c});
+                add_quad(list, left, top, left + length, bottom, {c, c, c, c});
             }
         }
     }
     const float dw = static_cast<float>(window->get_width()), dh = static_cast<float>(window->get_height());
     bool ok = true;
-    if (!batch.indices.empty()) {
+    if (!list.indices.empty()) {
         tdc::OverlayCommand command;
         command.clip[2] = dw;
         command.clip[3] = dh;
-        command.index_count = static_cast<tdc::u32>(batch.indices.size());
-        tdc::OverlayList list;
-        list.vertices = batch.vertices.data();
-        list.vertex_count = static_cast<tdc::u32>(batch.vertices.size());
-        list.indices = batch.indices.data();
-        list.index_count = command.index_count;
-        list.commands = &command;
-        list.command_count = 1;
-        tdc::OverlayDrawData data;
-        data.display_size[0] = dw;
-        data.display_size[1] = dh;
-        data.lists = &list;
-        data.list_count = 1;
-        ok = renderer->overlay_draw(renderer->get_current_renderer_gpu(), window, data);
+        command.index_count = static_cast<tdc::u32>(list.indices.size());
+        list.commands.push_back(command);
+        batch.display_size[0] = dw;
+        batch.display_size[1] = dh;
+        std::vector<tdc::OverlayList> views;
+        ok = renderer->overlay_draw(renderer->get_current_renderer_gpu(), window, batch.view(views));
         if (!ok) return false;
     }
     if (!text_plugin || !text_object) return ok;
