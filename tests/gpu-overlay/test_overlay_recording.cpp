@@ -16,6 +16,7 @@
 #include "null_renderer.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/overlay.h"
+#include "tdn/font.h"
 #include "tdn/gpu_monitor.h"
 
 namespace {
@@ -107,6 +108,30 @@ TEST_F(OverlayRecording, TheSimplifiedDrawingDrawsTheFirstLineInOneRow) {
     ASSERT_TRUE(v.size() == 4 || v.size() == 8) << v.size();
     EXPECT_EQ(v[2].x, 55.0f);
     EXPECT_EQ(v[2].y, 22.0f);
+}
+
+// The fourth drawing writes each line's label into the text object and has the FreeType-GL plugin
+// draw it over the panel.
+TEST_F(OverlayRecording, TheFourthDrawingAddsTheLabelsThroughTheFreeTypeGlPlugin) {
+    tdn::Window3d* w = open_window();
+    ASSERT_TRUE(engine.register_plugin_filename("FreeTypeGL", TDN_FTGL_PLUGIN));
+    ASSERT_TRUE(tdn_gpu_monitor_init(0, 0));
+    int font = 0, object = 0;
+    ASSERT_TRUE(
+        tdn_utils_ftgl_font_load(&font, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, 0, 0, 0, 0));
+    ASSERT_TRUE(tdn_utils_ftgl_text2d_init(&object, font, nullptr));
+    const tdc::u32 before = recorder(w)->overlay_draw_count();
+    EXPECT_TRUE(
+        tdn_gpu_monitor_draw_gpu_data_v4(0, 10, 10, 200, 60, static_cast<u32>(object), 0, 0, 1, 0, 0, 0));
+    EXPECT_EQ(recorder(w)->overlay_draw_count(), before + 2);
+    tdc::OverlayBatch text;
+    ASSERT_TRUE(recorder(w)->last_overlay(&text));
+    ASSERT_EQ(text.lists.size(), 1u);
+    ASSERT_FALSE(text.lists[0].commands.empty());
+    EXPECT_NE(text.lists[0].commands[0].texture, nullptr);  // the glyph atlas
+    // Without a text object the panel is drawn alone.
+    EXPECT_TRUE(tdn_gpu_monitor_draw_gpu_data_v4(0, 10, 10, 200, 60, 0, 0, 0, 1, 0, 0, 0));
+    EXPECT_EQ(recorder(w)->overlay_draw_count(), before + 3);
 }
 
 // The overlay keeps nothing of a renderer that went: a new window's overlay draws as the first did.

@@ -159,19 +159,24 @@ bool Overlay::draw(tdc::Renderer* renderer, tdc::RenderWindow* window, int x, in
 }
 
 float cpu_busy_share() {
+    // Frames come faster than the kernel's ticks: the share is measured over at least this many.
+    constexpr unsigned long long kMinTicks = 50;
     static std::mutex lock;
     static tdc::utils::CpuTimes last;
-    const std::vector<tdc::utils::CpuTimes> now = tdc::utils::read_cpu_times("/proc/stat");
+    static float share = 0.0f;
     tdc::utils::CpuTimes all;
-    for (const tdc::utils::CpuTimes& t : now) {
+    for (const tdc::utils::CpuTimes& t : tdc::utils::read_cpu_times("/proc/stat")) {
         all.busy += t.busy;
         all.total += t.total;
     }
     std::lock_guard guard(lock);
-    const unsigned long long busy = all.busy >= last.busy ? all.busy - last.busy : all.busy;
-    const unsigned long long total = all.total > last.total ? all.total - last.total : all.total;
+    if (all.total < last.total || all.busy < last.busy) last = {};  // not the same processors' counts
+    const unsigned long long total = all.total - last.total;
+    if (total < kMinTicks && last.total != 0) return share;
+    share = total ? static_cast<float>(static_cast<double>(all.busy - last.busy) / static_cast<double>(total))
+                  : 0.0f;
     last = all;
-    return total ? static_cast<float>(static_cast<double>(busy) / static_cast<double>(total)) : 0.0f;
+    return share;
 }
 
 }  // namespace gpu_monitor

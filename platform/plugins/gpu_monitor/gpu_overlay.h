@@ -59,8 +59,9 @@ private:
     Rgba data_[kGpuDataColours];
 };
 
-// The busy share of all processors since the previous call (since boot at the first), from
-// /proc/stat; 0 when it does not read.
+// The busy share of all processors from /proc/stat, over the time since the last measure (since
+// boot at the first) once at least 50 ticks have passed; until then the last share again. 0 when
+// the file does not read.
 float cpu_busy_share();
 
 }  // namespace gpu_monitor
