@@ -123,7 +123,7 @@ TEST_F(OverlayExports, AWindowThatNamesNoneIsRefusedBeforeAnyCall) {
     EXPECT_FALSE(tdn_gpu_monitor_draw_gpu_data_v1(99, 0, 0, 10, 10));
     // Window 0 with two windows, on a thread that made neither.
     test_fakes::add_null_window(*tdn::engine_kernel());
-    std::thread other([this] {
+    std::thread other([] {
         EXPECT_FALSE(tdn_gpu_monitor_draw_gpu_data_v2(0, 0, 0, 10, 10, 0));
         EXPECT_FALSE(tdn_gpu_monitor_set_bkg_quad_color(0, 0, 0, 1, 1));
         EXPECT_FALSE(tdn_gpu_monitor_init(0, 1));
