@@ -11,6 +11,7 @@
 #include "api/ui/fonts/font_records.h"
 #include "engine/kernel.h"
 #include "engine/window3d.h"
+#include "fakes/captured_traces.h"
 #include "fakes/null_window.h"
 #include "fakes/plugin_engine_test.h"
 #include "null_renderer.h"
@@ -51,7 +52,9 @@ protected:
 
 TEST_F(OverlayRecording, AFrameOfTheOverlayIsOneOverlayDrawBetweenFrameBeginAndEnd) {
     tdn::Window3d* w = open_window();
-    ASSERT_TRUE(tdn_gpu_monitor_init(0, 1));
+    test_fakes::CapturedTraces traces;
+    ASSERT_TRUE(tdn_gpu_monitor_init(0, 2));
+    EXPECT_TRUE(traces.contains("external data source ZKHM (0x5A4B484D) kept")) << traces.all();
     EXPECT_TRUE(tdn_gpu_monitor_init(0, 0));  // a second init keeps the overlay
     ASSERT_TRUE(tdn_gpu_monitor_set_viewport(0, 10, 10, 100, 60));
     ASSERT_TRUE(tdn_gpu_monitor_set_bkg_quad_color(0, 0, 0, 1, 1));

@@ -147,7 +147,12 @@ public:
     bool driver_settings_get_vsync_status(int*) override { return false; }
     bool driver_settings_set_vsync_status(int) override { return false; }
     // Kept and reported; the readings stay those of /proc and /sys.
-    void set_external_data_source(tdc::u32 signature) override { external_source_ = signature; }
+    void set_external_data_source(tdc::u32 signature) override {
+        if (external_source_.exchange(signature) == signature) return;
+        const char* tool = signature == 0x4D41484Du ? "MAHM" : signature == 0x5A4B484Du ? "ZKHM" : "none";
+        tracef("GpuMonitor: external data source %s (0x%08X) kept; the readings stay those of /proc and /sys",
+               tool, signature);
+    }
     tdc::u32 external_data_source() const { return external_source_.load(); }
 
 private:

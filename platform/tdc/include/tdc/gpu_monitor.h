@@ -38,7 +38,7 @@
 //     (a FreeType-GL text object, replacing its text) and drawn by the FreeType-GL plugin it gets;
 //     draw_gpu_info_simplified the first line only, in a row 16 pixels high at (x, y) of the given
 //     width (its font is not used);
-//   - set_external_data_source is kept (external_data_source() of the plugin reports it), but the
+//   - set_external_data_source is kept and reported (an info trace when it changes), but the
 //     readings stay those of /proc and /sys: the engine reads the tools' memory itself (tdn/rt.h);
 // - the OpenGL strings and capabilities of the context current on the calling thread (none without
 //   one: a null vendor, empty renderer and version, 0 extensions, capabilities left untouched).
