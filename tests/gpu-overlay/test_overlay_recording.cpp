@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ TEST_F(OverlayRecording, TheSimplifiedDrawingDrawsTheFirstLineInOneRow) {
     int font = 0;
     tdn::fonts::FontCreation made = tdn::fonts::font_create(0);
     ASSERT_TRUE(tdn::fonts::font_create_finish(made, true, &font));
+    // Colours out of range are held to it, NaN reads as 0.
+    ASSERT_TRUE(tdn_gpu_monitor_set_bkg_quad_color(0, std::nanf(""), 2, -1, 0.5f));
     EXPECT_TRUE(tdn_gpu_monitor_draw_gpu_info_simplified(0, static_cast<u32>(font), 5, 6, 50));
     tdc::OverlayBatch batch;
     ASSERT_TRUE(recorder(w)->last_overlay(&batch));
@@ -111,6 +114,7 @@ TEST_F(OverlayRecording, TheSimplifiedDrawingDrawsTheFirstLineInOneRow) {
     ASSERT_TRUE(v.size() == 4 || v.size() == 8) << v.size();
     EXPECT_EQ(v[2].x, 55.0f);
     EXPECT_EQ(v[2].y, 22.0f);
+    EXPECT_EQ(v[0].rgba8, 0x8000FF00u);
 }
 
 // The fourth drawing writes each line's label into the text object and has the FreeType-GL plugin
