@@ -144,6 +144,15 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("system_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
         // The GPU information demo's clear colour after its INIT script read the machine.
         {demo("gpu_info.xml"), 320, 240, {{0.5, 0.5, {26, 31, 46, 255}}}, "3"},
+        // The GPU overlay's panel over the scene: its background at its top left corner (blended
+        // over the clear colour), the clear colour beside it.
+        {demo("gpu_overlay.xml"),
+         480,
+         270,
+         {{17.0 / 479, 17.0 / 269, {23, 28, 46, 255}},
+          {0.9, 0.9, {64, 89, 128, 255}},
+          {0.6, 0.2, {64, 89, 128, 255}}},
+         "3"},
         // The widgets' settings panel: its body below its widgets, and the clear colour its colour
         // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},

@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "tdc/system_info.h"
 #include "tdn/system_info.h"
 
 namespace {
 
-struct Times {
-    unsigned long long busy = 0;
-    unsigned long long total = 0;
-};
+using Times = tdc::utils::CpuTimes;
 
 struct CpuUsage {
     std::mutex lock;
@@ -33,28 +31,6 @@ struct CpuUsage {
 CpuUsage& cpu_usage() {
     static CpuUsage* state = new CpuUsage;  // used by threads until the process ends
     return *state;
-}
-
-// One entry per "cpuN" line, in order; empty when the file does not read.
-std::vector<Times> read_times(const std::string& path) {
-    std::vector<Times> times;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9') continue;
-        std::istringstream fields(line);
-        std::string name;
-        fields >> name;
-        // user nice system idle iowait irq softirq steal: idle and iowait are not busy.
-        unsigned long long value = 0;
-        Times t;
-        for (int i = 0; i < 8 && fields >> value; ++i) {
-            t.total += value;
-            if (i != 3 && i != 4) t.busy += value;
-        }
-        times.push_back(t);
-    }
-    return times;
 }
 
 unsigned long long count_physical_cores(const std::string& cpu_dir, size_t logical) {
@@ -89,7 +65,7 @@ void cpu_usage_teardown() { tdn_utils_cpu_usage_cleanup(); }
 bool tdn_utils_cpu_usage_init() {
     CpuUsage& c = cpu_usage();
     std::lock_guard guard(c.lock);
-    c.last = read_times(c.stat_path);
+    c.last = tdc::utils::read_cpu_times(c.stat_path);
     c.usage.assign(c.last.size(), 0.0f);
     c.physical_cores = count_physical_cores(c.cpu_dir, c.last.size());
     c.started = !c.last.empty();
@@ -109,7 +85,7 @@ void tdn_utils_cpu_usage_update() {
     CpuUsage& c = cpu_usage();
     std::lock_guard guard(c.lock);
     if (!c.started) return;  // nothing to compare with before init
-    std::vector<Times> now = read_times(c.stat_path);
+    std::vector<Times> now = tdc::utils::read_cpu_times(c.stat_path);
     if (now.size() != c.last.size()) return;  // processors came or went: keep the last values
     for (size_t i = 0; i < now.size(); ++i) {
         const unsigned long long total = now[i].total - c.last[i].total;

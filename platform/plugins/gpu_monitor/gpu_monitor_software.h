@@ -6,8 +6,11 @@
 // never writes a record that a caller may be reading.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "gpu_cards.h"
 #include "gpu_gl.h"
+#include "gpu_overlay.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/system_info.h"
 
@@ -45,6 +49,7 @@ public:
     }
     bool stop() override {
         stop_thread();
+        overlay_.drop_all();
         return true;
     }
     void terminate() override { stop_thread(); }
@@ -101,7 +106,88 @@ public:
         gl::capability(name, a, b, c, d);
     }
 
+    // The overlay (gpu_overlay.h).
+    bool gpu_monitor_init(tdc::Renderer* renderer) override { return overlay_.init(renderer); }
+    bool gpu_monitor_cleanup(tdc::Renderer* renderer) override { return overlay_.cleanup(renderer); }
+    void gpu_monitor_cleanup_prepare() override {}
+    void set_viewport(int x, int y, int width, int height) override {
+        overlay_.set_viewport(x, y, width, height);
+    }
+    void set_bkg_quad_color(float r, float g, float b, float a) override {
+        overlay_.set_quad_colour({r, g, b, a});
+    }
+    void set_bkg_quad_vertex_color(tdc::u64 vertex, float r, float g, float b, float a) override {
+        overlay_.set_quad_vertex_colour(vertex, {r, g, b, a});
+    }
+    bool set_gpu_data_color(tdc::u64 index, float r, float g, float b, float a) override {
+        return overlay_.set_data_colour(index, {r, g, b, a});
+    }
+    bool draw_gpu_info_simplified(tdc::Renderer* renderer, tdc::RenderWindow* window, tdc::Node*, int x,
+                                  int y, int width) override {
+        std::vector<DataLine> lines = data_lines();
+        lines.resize(1);
+        return overlay_.draw(renderer, window, x, y, width, kSimplifiedHeight, lines);
+    }
+    bool draw_gpu_data_v1(tdc::Renderer* renderer, int x, int y, int width, int height, bool) override {
+        return overlay_.draw(renderer, nullptr, x, y, width, height, data_lines());
+    }
+    bool draw_gpu_data_v2(tdc::Renderer* renderer, int x, int y, int width, int height,
+                          tdc::RenderWindow* window, tdc::Node*) override {
+        return overlay_.draw(renderer, window, x, y, width, height, data_lines());
+    }
+    bool draw_gpu_data_v3(tdc::Renderer* renderer, int x, int y, int width, int height, tdc::Node*,
+                          tdc::Node*, tdc::Node*, float, int, int, int) override {
+        return overlay_.draw(renderer, nullptr, x, y, width, height, data_lines());
+    }
+    bool draw_gpu_data_v4(tdc::Renderer* renderer, int x, int y, int width, int height, tdc::Plugin* ftgl,
+                          tdc::Node* font, tdc::Node*, tdc::Node*, float, int, int, int) override {
+        return overlay_.draw(renderer, nullptr, x, y, width, height, data_lines(), ftgl, font);
+    }
+    // Mesa offers no driver setting of vertical synchronisation to read or change.
+    bool driver_settings_get_vsync_status(int*) override { return false; }
+    bool driver_settings_set_vsync_status(int) override { return false; }
+    // Kept and reported; the readings stay those of /proc and /sys.
+    void set_external_data_source(tdc::u32 signature) override {
+        if (external_source_.exchange(signature) == signature) return;
+        const char* tool = signature == 0x4D41484Du ? "MAHM" : signature == 0x5A4B484Du ? "ZKHM" : "none";
+        tracef("GpuMonitor: external data source %s (0x%08X) kept; the readings stay those of /proc and /sys",
+               tool, signature);
+    }
+    tdc::u32 external_data_source() const { return external_source_.load(); }
+
 private:
+    // Each card's core usage, memory use and temperature, as shares of 100 (of the memory size for
+    // the memory); the processors' use when there is no card.
+    std::vector<DataLine> data_lines() {
+        std::vector<DataLine> lines;
+        {
+            std::lock_guard lock(lock_);
+            take_snapshot();
+            for (const auto& card : cards_) {
+                const tdc::GpuMonitorGpuData& d = card->data;
+                const std::string name(d.full_name, strnlen(d.full_name, sizeof d.full_name));
+                const float memory =
+                    d.memory_size
+                        ? static_cast<float>(d.memory_size - std::min(d.memory_available, d.memory_size)) /
+                              static_cast<float>(d.memory_size)
+                        : 0.0f;
+                lines.push_back({name + ": core " + percent(d.usages[0].value), d.usages[0].value / 100.0f});
+                lines.push_back({name + ": memory " + percent(memory * 100.0f), memory});
+                lines.push_back(
+                    {name + ": " + std::to_string(static_cast<int>(d.temperatures[0].value)) + " C",
+                     d.temperatures[0].value / 100.0f});
+            }
+        }
+        if (lines.empty()) {
+            const float cpu = cpu_busy_share();
+            lines.push_back({"CPU: " + percent(cpu * 100.0f), cpu});
+        }
+        return lines;
+    }
+    static std::string percent(float v) {
+        return std::to_string(v > 0 && v < 1e6f ? static_cast<int>(std::lround(v)) : 0) + "%";
+    }
+
     void apply(const std::vector<Readings>& readings) {
         for (size_t i = 0; i < cards_.size() && i < readings.size(); ++i)
             apply_readings(*cards_[i], readings[i]);
@@ -155,6 +241,9 @@ private:
 
     std::mutex thread_lock_;  // starts and stops
     std::thread thread_;
+
+    Overlay overlay_;
+    std::atomic<tdc::u32> external_source_{0};
 };
 
 }  // namespace gpu_monitor

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -177,6 +178,27 @@ u32 get_cpu_physical_cores() {
 u32 get_cpu_logical_cores() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<u32>(n) : 1;
+}
+
+std::vector<CpuTimes> read_cpu_times(const std::string& path) {
+    std::vector<CpuTimes> times;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9') continue;
+        std::istringstream fields(line);
+        std::string name;
+        fields >> name;
+        // user nice system idle iowait irq softirq steal: idle and iowait are not busy.
+        unsigned long long value = 0;
+        CpuTimes t;
+        for (int i = 0; i < 8 && fields >> value; ++i) {
+            t.total += value;
+            if (i != 3 && i != 4) t.busy += value;
+        }
+        times.push_back(t);
+    }
+    return times;
 }
 
 u64 get_mem_total_kb() { return meminfo_kb("MemTotal"); }

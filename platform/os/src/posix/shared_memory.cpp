@@ -52,8 +52,31 @@ void* shared_memory_map(const std::string& name, std::uint64_t size, std::string
     return address;
 }
 
-void shared_memory_unmap(void* address, std::uint64_t size) {
-    if (address) ::munmap(address, size);
+const void* shared_memory_map_read(const std::string& name, std::uint64_t* size, std::string* error) {
+    *size = 0;
+    const int fd = ::shm_open(object_name(name).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return *error = failure("shm_open"), nullptr;
+    struct stat st {};
+    void* address = nullptr;
+    if (::fstat(fd, &st) != 0) {
+        *error = failure("fstat");
+    } else if (st.st_size <= 0) {
+        *error = "the object is empty";
+    } else {
+        address = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED) {
+            *error = failure("mmap");
+            address = nullptr;
+        } else {
+            *size = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    return address;
+}
+
+void shared_memory_unmap(const void* address, std::uint64_t size) {
+    if (address) ::munmap(const_cast<void*>(address), size);
 }
 
 bool shared_memory_unlink(const std::string& name) { return ::shm_unlink(object_name(name).c_str()) == 0; }

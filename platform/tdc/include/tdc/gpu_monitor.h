@@ -16,8 +16,30 @@
 //   kilobytes, the logical cores that are online, and the OS as "PRETTY_NAME, <kernel> <release>";
 // - one main-list record per /sys/class/drm/card<N>/device that is a PCI device, with its PCI ids,
 //   bus address, VRAM size (amdgpu's mem_info_vram_total), gpu_busy_percent and its hwmon sensors;
-// - no NVML list, power limits, logo illumination, sensor resets or overlay drawing: those answer
-//   false, 0 or null;
+// - no NVML list, power limits, logo illumination, sensor resets or driver settings (Mesa offers no
+//   vertical-synchronisation setting to read or change): those answer false, 0 or null;
+// - the overlay, started per renderer by gpu_monitor_init (a second init answers true and keeps it)
+//   and ended by gpu_monitor_cleanup (false for a renderer without one); the plugin's stop ends
+//   them all. It keeps no GPU object: each drawing hands the renderer's overlay draw its triangles
+//   in window pixels from the top left, on the render window current on the calling thread (the
+//   one given, for the drawings that take one); a renderer with no overlay started, or no render
+//   window, draws nothing and answers false. What it draws:
+//   - the background quad in the rectangle of set_viewport (x, y, width, height), or in the
+//     drawing's own while no viewport of some size is set; set_bkg_quad_color colours its four
+//     vertices, set_bkg_quad_vertex_color one (0 top left, 1 top right, 2 bottom right, 3 bottom
+//     left; any other index is ignored);
+//   - one bar per data line in the drawing's rectangle (x, y, width, height), 4 pixels in from its
+//     edges, the lines in rows from the top: each card's core usage, memory use (of its memory
+//     size) and core temperature, each as a share of 100, or, with no card, the processors' use
+//     from /proc/stat since the previous drawing; line i in colour i % 8 of set_gpu_data_color
+//     (indices 0 to 7; any other answers false);
+//   - draw_gpu_data_v1, _v2 and _v3 that panel (their program, camera and further values are not
+//     used); _v4 also the lines' labels (the card's name and the value) written into the font node
+//     (a FreeType-GL text object, replacing its text) and drawn by the FreeType-GL plugin it gets;
+//     draw_gpu_info_simplified the first line only, in a row 16 pixels high at (x, y) of the given
+//     width (its font is not used);
+//   - set_external_data_source is kept and reported (an info trace when it changes), but the
+//     readings stay those of /proc and /sys: the engine reads the tools' memory itself (tdn/rt.h);
 // - the OpenGL strings and capabilities of the context current on the calling thread (none without
 //   one: a null vendor, empty renderer and version, 0 extensions, capabilities left untouched).
 //   get_gl_capability answers GL_MAX_TEXTURE_SIZE, GL_MAX_3D_TEXTURE_SIZE,

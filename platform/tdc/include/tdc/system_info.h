@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tdc/types.h"
 
@@ -45,6 +46,13 @@ u64 get_cpu_speed_mhz();
 u32 get_cpu_physical_cores();
 // The processors online.
 u32 get_cpu_logical_cores();
+// One processor's time in /proc/stat's units: busy (all but idle and iowait) and in all.
+struct CpuTimes {
+    unsigned long long busy = 0;
+    unsigned long long total = 0;
+};
+// The "cpuN" lines of a /proc/stat file in order; empty when it does not read.
+std::vector<CpuTimes> read_cpu_times(const std::string& path);
 // MemTotal and MemAvailable of /proc/meminfo, in kilobytes; 0 when not given.
 u64 get_mem_total_kb();
 u64 get_mem_available_kb();
