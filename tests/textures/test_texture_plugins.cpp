@@ -316,13 +316,15 @@ TEST_F(TexturePlugins, VideoStreamsPlayIntoTextures) {
     int out = -3;
     ASSERT_TRUE(tdn_video_stream_open(0, &out, "/abs/clip.mp4", 1, 2));
     EXPECT_EQ(FakeVideo::calls.back(), "open /abs/clip.mp4 2");
-    // A failed open leaves its record, and writes no id.
+    // A failed open leaves no record in either registry, and writes no id.
     FakeVideo::open_ok = false;
     const size_t before = textures_in(w->registry.get());
+    const size_t before_scene = textures_in(scene());
     out = -3;
     EXPECT_FALSE(tdn_video_stream_open(0, &out, "/abs/bad.mp4", 1, 1));
     EXPECT_EQ(out, -3);
-    EXPECT_EQ(textures_in(w->registry.get()), before + 1);
+    EXPECT_EQ(textures_in(w->registry.get()), before);
+    EXPECT_EQ(textures_in(scene()), before_scene);
 }
 
 }  // namespace
