@@ -53,7 +53,8 @@ bool MediaFile::open_decoder(int stream, AVCodecContext** ctx, int threads, std:
 
 bool MediaFile::setup_resampler(std::string* error) {
     sound_channels_ = std::min(adec_->ch_layout.nb_channels, 2);
-    sound_rate_ = adec_->sample_rate >= kMinRate && adec_->sample_rate <= kMaxRate ? adec_->sample_rate : kFallbackRate;
+    sound_rate_ =
+        adec_->sample_rate >= kMinRate && adec_->sample_rate <= kMaxRate ? adec_->sample_rate : kFallbackRate;
     if (sound_channels_ < 1 || adec_->sample_rate <= 0) {
         *error = "the audio stream has no channels or no rate";
         return false;
@@ -164,7 +165,8 @@ void MediaFile::deliver_sound(AVFrame* frame, const SoundSink& sink) {
     if (out <= 0) return;
     samples_.resize(static_cast<size_t>(out) * static_cast<size_t>(sound_channels_));
     auto* dst = reinterpret_cast<uint8_t*>(samples_.data());
-    const int made = swr_convert(swr_, &dst, out, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int made =
+        swr_convert(swr_, &dst, out, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (made > 0 && sink) sink(samples_.data(), made);
 }
 

@@ -86,7 +86,8 @@ public:
     FrameConverter() = default;
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
-    bool convert(const AVFrame* frame, AVPixelFormat format, unsigned char* const planes[], const int strides[]);
+    bool convert(const AVFrame* frame, AVPixelFormat format, unsigned char* const planes[],
+                 const int strides[]);
 
 private:
     SwsContext* sws_ = nullptr;
