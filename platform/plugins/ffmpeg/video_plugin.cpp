@@ -58,7 +58,7 @@ std::shared_ptr<Decoder> VideoPlugin::find(int decoder, const char* op) {
 }
 
 int VideoPlugin::decoder_open(const char* file, bool flag) {
-    int threads = 0;
+    int threads = 1;
     bool with_audio = flag;
     {
         std::lock_guard lock(mutex_);

@@ -87,7 +87,7 @@ private:
     std::map<const tdc::Texture*, std::shared_ptr<VideoStream>> streams_;
     tdc::FmodPlugin* audio_ = nullptr;
     int last_id_ = 0;
-    int threads_ = 0;
+    int threads_ = 1;
     bool audio_enabled_ = true;
 };
 

@@ -20,7 +20,7 @@ std::shared_ptr<VideoStream> VideoPlugin::stream(tdc::Texture* texture, const ch
 bool VideoPlugin::video_stream_open(tdc::Renderer*, tdc::Texture* texture, const char* path, int mode) {
     if (!texture) return refuse("video_stream_open", "no texture");
     if (mode != 1 && mode != 2) return refuse("video_stream_open", "mode %d (1 plays once, 2 loops)", mode);
-    int threads = 0;
+    int threads = 1;
     {
         std::lock_guard lock(mutex_);
         threads = threads_;

@@ -29,9 +29,10 @@
 //   get_rotation is the stream's display rotation in degrees. audio_set_volume takes a gain of 0 or
 //   more (not a number is refused). pause stops the clock and the sound; reset_streams seeks to the
 //   start.
-// - Options (slots 42, 43), applied to later opens: "threads" (decoder threads, 0 for FFmpeg's
-//   choice, up to 16), "hw_device" (accepted only as "" or "none": no device is used) and "audio"
-//   (1 or 0: whether decoder_open's flag is honoured). Any other name answers false.
+// - Options (slots 42, 43), applied to later opens: "threads" (each decoder's own threads: 1,
+//   the default, decodes on the decoding thread alone; 0 lets FFmpeg choose; up to 16), "hw_device" (accepted
+//   only as "" or "none": no device is used) and "audio" (1 or 0: whether decoder_open's flag is honoured).
+//   Any other name answers false.
 // - Video textures: one stream per texture, decoded to RGBA8 on the caller's thread;
 //   video_stream_grab_frame uploads the next frame. Mode 1 plays once (grab answers false at the
 //   end), mode 2 loops. Times are milliseconds; video_seek_frame takes a frame number.
