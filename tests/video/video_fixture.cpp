@@ -7,15 +7,6 @@
 
 namespace video_test {
 
-std::filesystem::path scratch_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::path(TDN_TEST_BINARY_DIR) / "scratch" /
-                                      (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 int run(const std::string& command) { return std::system(command.c_str()); }
 
 std::string output_of(const std::string& command) {

@@ -13,6 +13,7 @@
 #include "fakes/null_window.h"
 #include "fakes/plugin_engine_test.h"
 #include "fakes/recording_plugin.h"
+#include "fakes/scratch_dir.h"
 #include "tdc/audio_data.h"
 #include "tdc/audio_plugin.h"
 #include "tdc/ffmpeg_plugin.h"
@@ -53,8 +54,7 @@ protected:
     std::atomic<int> audio_loads{0};
 };
 
-// A folder of the test's own under the test binary's directory, made empty.
-std::filesystem::path scratch_dir();
+using test_fakes::scratch_dir;
 // Runs a shell command; its exit status.
 int run(const std::string& command);
 // The standard output of a shell command.
