@@ -38,11 +38,11 @@
 //   end), mode 2 loops. Times are milliseconds; video_seek_frame takes a frame number.
 // - stop and decoder_close join every processing thread before the decoder's state is freed.
 
+#include "tdc/audio_plugin.h"
 #include "tdc/plugin_slots.h"
 
 namespace tdc {
 
-class FmodPlugin;
 class Renderer;
 class Texture;
 
