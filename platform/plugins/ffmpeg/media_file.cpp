@@ -19,6 +19,8 @@ namespace {
 constexpr int kFallbackRate = 48000;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
+// FFmpeg's time base of durations (AV_TIME_BASE_Q, a C compound literal).
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
 
 }  // namespace
 
@@ -134,7 +136,7 @@ int MediaFile::duration_ms() const {
     long long us = fmt_->duration;
     if (us == AV_NOPTS_VALUE && video_ >= 0) {
         const AVStream* s = fmt_->streams[video_];
-        if (s->duration != AV_NOPTS_VALUE) us = av_rescale_q(s->duration, s->time_base, AV_TIME_BASE_Q);
+        if (s->duration != AV_NOPTS_VALUE) us = av_rescale_q(s->duration, s->time_base, kMicroseconds);
     }
     if (us == AV_NOPTS_VALUE || us < 0) return 0;
     return static_cast<int>(std::min<long long>(us / 1000, INT_MAX));
