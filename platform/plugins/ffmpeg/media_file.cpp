@@ -122,16 +122,24 @@ bool MediaFile::open(const char* path, bool with_audio, int threads, std::string
         *error = "out of memory";
         return false;
     }
+    info_.width = vdec_->width;
+    info_.height = vdec_->height;
+    info_.rate = read_frame_rate();
+    info_.duration_ms = read_duration_ms();
+    info_.frames = read_frame_count();
+    info_.rotation = read_rotation();
+    info_.video_codec = avcodec_get_name(vdec_->codec_id);
+    info_.audio_codec = adec_ ? avcodec_get_name(adec_->codec_id) : "";
     return true;
 }
 
-double MediaFile::frame_rate() const {
+double MediaFile::read_frame_rate() const {
     if (video_ < 0) return 0;
     const AVRational rate = av_guess_frame_rate(fmt_, fmt_->streams[video_], nullptr);
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
 }
 
-int MediaFile::duration_ms() const {
+int MediaFile::read_duration_ms() const {
     if (!fmt_) return 0;
     long long us = fmt_->duration;
     if (us == AV_NOPTS_VALUE && video_ >= 0) {
@@ -142,15 +150,15 @@ int MediaFile::duration_ms() const {
     return static_cast<int>(std::min<long long>(us / 1000, INT_MAX));
 }
 
-int MediaFile::frame_count() const {
+int MediaFile::read_frame_count() const {
     if (video_ < 0) return 0;
     const long long n = fmt_->streams[video_]->nb_frames;
     if (n > 0) return static_cast<int>(std::min<long long>(n, INT_MAX));
-    const double estimate = duration_ms() / 1000.0 * frame_rate();
+    const double estimate = read_duration_ms() / 1000.0 * read_frame_rate();
     return estimate > 0 && estimate < INT_MAX ? static_cast<int>(std::lround(estimate)) : 0;
 }
 
-float MediaFile::rotation() const {
+float MediaFile::read_rotation() const {
     if (video_ < 0) return 0;
     const auto* matrix = reinterpret_cast<const int32_t*>(
         av_stream_get_side_data(fmt_->streams[video_], AV_PKT_DATA_DISPLAYMATRIX, nullptr));
@@ -158,9 +166,6 @@ float MediaFile::rotation() const {
     const double angle = av_display_rotation_get(matrix);
     return std::isfinite(angle) ? static_cast<float>(angle) : 0.0f;
 }
-
-const char* MediaFile::video_codec() const { return vdec_ ? avcodec_get_name(vdec_->codec_id) : ""; }
-const char* MediaFile::audio_codec() const { return adec_ ? avcodec_get_name(adec_->codec_id) : ""; }
 
 void MediaFile::deliver_sound(AVFrame* frame, const SoundSink& sink) {
     const int out = swr_get_out_samples(swr_, frame->nb_samples);

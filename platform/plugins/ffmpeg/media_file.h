@@ -38,14 +38,16 @@ public:
 
     int video_index() const { return video_ >= 0 ? static_cast<int>(fmt_->streams[video_]->index) : -1; }
     int audio_index() const { return audio_ >= 0 ? static_cast<int>(fmt_->streams[audio_]->index) : -1; }
-    int width() const { return vdec_ ? vdec_->width : 0; }
-    int height() const { return vdec_ ? vdec_->height : 0; }
-    double frame_rate() const;
-    int duration_ms() const;
-    int frame_count() const;
-    float rotation() const;
-    const char* video_codec() const;
-    const char* audio_codec() const;
+    // What the file says of itself, read once when it opens: callers read it while another thread
+    // decodes.
+    int width() const { return info_.width; }
+    int height() const { return info_.height; }
+    double frame_rate() const { return info_.rate; }
+    int duration_ms() const { return info_.duration_ms; }
+    int frame_count() const { return info_.frames; }
+    float rotation() const { return info_.rotation; }
+    const char* video_codec() const { return info_.video_codec; }
+    const char* audio_codec() const { return info_.audio_codec; }
     // The rate and channel count (1 or 2) of the sound handed to the sink; 0 without audio.
     int sound_rate() const { return sound_rate_; }
     int sound_channels() const { return sound_channels_; }
@@ -57,6 +59,18 @@ public:
     bool seek_ms(long long ms);
 
 private:
+    struct Info {
+        int width = 0, height = 0;
+        double rate = 0;
+        int duration_ms = 0, frames = 0;
+        float rotation = 0;
+        const char* video_codec = "";
+        const char* audio_codec = "";
+    };
+    double read_frame_rate() const;
+    int read_duration_ms() const;
+    int read_frame_count() const;
+    float read_rotation() const;
     bool open_decoder(int stream, AVCodecContext** ctx, int threads, std::string* error);
     bool setup_resampler(std::string* error);
     void deliver_sound(AVFrame* frame, const SoundSink& sink);
@@ -74,6 +88,7 @@ private:
     bool audio_flushed_ = false;
     bool at_end_ = false;
     AVPacket* packet_ = nullptr;
+    Info info_;
     FramePtr audio_frame_;
     std::vector<short> samples_;
     double skip_before_ = -1;  // after a seek: frames before this time are decoded and dropped
