@@ -8,6 +8,8 @@
 #include "engine/registry_records.h"
 #include "engine/script_plugins.h"
 #include "engine/window3d.h"
+#include "tdc/audio_plugin.h"
+#include "tdc/ffmpeg_plugin.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
 #include "tdc/kernel.h"
@@ -83,6 +85,15 @@ void unbind_imagemagick(tdc::Plugin* plugin) {
 void publish_records(Kernel* kernel) {
     EngineState* engine = engine_state_get();
     if (engine->kernel.get() == kernel) engine_state_refresh_plugin_cache(engine);
+}
+
+// The video plugin plays its sound through the audio plugin: it lets go of the audio plugin before
+// that is unloaded, so that no decoder calls into a file that is gone. Under the plugin lock.
+void detach_audio_from_video(Kernel& kernel, tdc::Plugin* plugin) {
+    if (!plugin || kernel_plugin_record(kernel, PluginKind::FMOD).plugin != plugin) return;
+    if (auto* video =
+            dynamic_cast<tdc::FfmpegPlugin*>(kernel_plugin_record(kernel, PluginKind::FFmpeg).plugin))
+        video->set_audio_plugin(nullptr);
 }
 
 // Clears every record that holds the plugin, and the ImageMagick pointer when it is that plugin.
@@ -223,6 +234,7 @@ int kernel_unload_plugin(Kernel* kernel, u32 plugin_id) {
         return -1;
     }
 
+    detach_audio_from_video(*kernel, plugin);
     plugin->stop();
     plugin->terminate();
 
@@ -251,6 +263,7 @@ bool unload_extension_plugins(Kernel* kernel) {
         tdc::Plugin* plugin = r.plugin;
         if (!plugin) continue;
         if (kind == PluginKind::GpuMonitor && !plugin->stop_is_enabled()) continue;
+        detach_audio_from_video(*kernel, plugin);
         plugin->stop();
         plugin->terminate();
         unbind_plugin(*kernel, plugin);
@@ -303,6 +316,7 @@ bool engine_state_plugins_unload_all(EngineState* engine) {
     unload_lua_core_plugin(kernel);
     unload_wren_core_plugin(kernel);
     unload_python27_plugin(kernel);
+    detach_audio_from_video(*kernel, kernel_plugin_record(*kernel, PluginKind::FMOD).plugin);
     tdc::Kernel::get().stop_all_plugins();
     unload_extension_plugins(kernel);
     engine_state_refresh_plugin_cache(engine);
@@ -365,7 +379,6 @@ TDN_PLUGIN_GETTER(get_opencl_plugin, OpenCL)
 TDN_PLUGIN_GETTER(get_physx3_plugin, PhysX3)
 TDN_PLUGIN_GETTER(get_physx4_plugin, PhysX4)
 TDN_PLUGIN_GETTER(get_physx5_plugin, PhysX5)
-TDN_PLUGIN_GETTER(get_ffmpeg_plugin, FFmpeg)
 TDN_PLUGIN_GETTER(get_fmod_plugin, FMOD)
 TDN_PLUGIN_GETTER(get_demolib_plugin, DemoLib)
 TDN_PLUGIN_GETTER(get_leapmotion_plugin, LeapMotion)
@@ -380,5 +393,21 @@ TDN_PLUGIN_GETTER(get_cuda_plugin, CUDA)
 TDN_PLUGIN_GETTER(get_flex_plugin, FleX)
 TDN_PLUGIN_GETTER(get_box2d_plugin, Box2D)
 #undef TDN_PLUGIN_GETTER
+
+// The video plugin is started once more when this getter loads it (its result is not read): a
+// plugin loaded here receives start twice in a row, and nothing more on later calls.
+tdc::Plugin* get_ffmpeg_plugin() {
+    EngineState* engine = engine_state_get();
+    if (!engine) return nullptr;
+    std::atomic<tdc::Plugin*>& slot = engine_state_plugin_slot(*engine, PluginKind::FFmpeg);
+    if (tdc::Plugin* p = slot.load(std::memory_order_acquire)) return p;
+    Kernel* kernel = engine->kernel.get();
+    if (!kernel) return nullptr;
+    tdc::ThreadLockGuard guard(kernel->plugin_lock);
+    if (tdc::Plugin* p = slot.load(std::memory_order_acquire)) return p;
+    tdc::Plugin* p = engine_state_get_plugin(engine, PluginKind::FFmpeg);
+    if (p) p->start();
+    return p;
+}
 
 }  // namespace tdn

@@ -171,6 +171,8 @@ for what, name in (("resize to 512 x 512", "resize_1024_to_512"), ("gaussian blu
           f"ImageMagick/magick_{name}", 1.1)
 ratio("ImageMagick file resize of a 2048 x 2048 PNG", "ImageMagick/file_resize_2048",
       "ImageMagick/magick_file_resize_2048", 1.1)
+ratio("video: 100 frames of 640 x 360 to RGB24", "Video/engine_100_frames_rgb24",
+      "Video/libav_100_frames_rgb24", 1.2)
 wren_targets = {"map_ops": 2, "string_ops": 1.3, "foreign_call": 1.0}
 for work in ("method_call", "fib", "binary_trees", "map_ops", "string_ops", "delta_blue", "foreign_call"):
     ratio(f"Wren against Lua: {work}", f"Wren/{work}", f"Lua/{work}", wren_targets.get(work, 1.5))

@@ -7,12 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/engine_state.h"
-#include "engine/plugins.h"
-#include "engine/window3d.h"
 #include "scripting/lua/binding.h"
-#include "tdc/ffmpeg_plugin.h"
-#include "tdc/texture.h"
 #include "tdn/texture.h"
 #include "tdn/video.h"
 
@@ -76,27 +71,6 @@ int heman_maps(lua_State* L, const char* entry,
     return push_values(L, ids[0], ids[1], ids[2]);
 }
 
-// The loaded video plugin, never loading it, and the texture of the id in window 0.
-struct VideoTexture {
-    tdc::FfmpegPlugin* plugin = nullptr;
-    tdc::Texture* texture = nullptr;
-    Window3d* window = nullptr;
-
-    VideoTexture(lua_State* L) {
-        EngineState* engine = engine_state_get();
-        Kernel* k = engine_kernel();
-        if (!engine || !k) return;
-        plugin =
-            dynamic_cast<tdc::FfmpegPlugin*>(engine_state_plugin_slot(*engine, PluginKind::FFmpeg).load());
-        if (!plugin) return;
-        window = kernel_get_window3d(k, 0);
-        if (!window) return;
-        texture =
-            static_cast<tdc::Texture*>(kernel_window3d_node(k, 0, arg_u32(L, 1), tdc::NODE_TYPE_TEXTURE));
-    }
-    explicit operator bool() const { return plugin && window && texture; }
-};
-
 }  // namespace
 
 u8 colour_byte(f64 value) {
@@ -157,42 +131,45 @@ int l_video_stream_open(lua_State* L) {
     return 1;
 }
 
+// The per-texture video entries read the loaded plugin only, on window 0.
 int l_video_stream_grab_frame(lua_State* L) {
-    VideoTexture v(L);
-    push_bool(L, v && v.plugin->video_stream_grab_frame(v.window->renderer, v.texture));
+    push_bool(L, tdn_video_stream_grab_frame(0, arg_i32(L, 1)));
     return 1;
 }
 
 int l_video_stream_close(lua_State* L) {
-    if (VideoTexture v(L); v) v.plugin->video_stream_close(v.texture);
+    tdn_video_stream_close(0, arg_i32(L, 1));
     return 0;
 }
 
 int l_video_get_duration(lua_State* L) {
-    VideoTexture v(L);
-    push_int(L, v ? v.plugin->video_get_duration(v.texture) : 0);
+    int duration = 0;
+    tdn_video_get_duration(0, arg_i32(L, 1), &duration);
+    push_int(L, duration);
     return 1;
 }
 
 int l_video_get_framerate(lua_State* L) {
-    VideoTexture v(L);
-    push_number(L, v ? v.plugin->video_get_framerate(v.texture) : 0.0);
+    double fps = 0;
+    tdn_video_get_framerate(0, arg_i32(L, 1), &fps);
+    push_number(L, fps);
     return 1;
 }
 
 int l_video_time_to_frame(lua_State* L) {
-    VideoTexture v(L);
-    push_int(L, v ? v.plugin->video_convert_frame_time_to_frame_number(v.texture, arg_i32(L, 2)) : 0);
+    int frame = 0;
+    tdn_video_convert_frame_time_to_frame_number(0, arg_i32(L, 1), arg_i32(L, 2), &frame);
+    push_int(L, frame);
     return 1;
 }
 
 int l_video_seek_frame_time(lua_State* L) {
-    if (VideoTexture v(L); v) v.plugin->video_seek_frame_time(v.texture, arg_i32(L, 2));
+    tdn_video_seek_frame_time(0, arg_i32(L, 1), arg_i32(L, 2));
     return 0;
 }
 
 int l_video_seek_frame(lua_State* L) {
-    if (VideoTexture v(L); v) v.plugin->video_seek_frame(v.texture, arg_i32(L, 2));
+    tdn_video_seek_frame(0, arg_i32(L, 1), arg_i32(L, 2));
     return 0;
 }
 

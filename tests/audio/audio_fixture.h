@@ -19,6 +19,7 @@
 #include "engine/plugins.h"
 #include "fakes/plugin_engine_test.h"
 #include "fakes/recording_plugin.h"
+#include "fakes/scratch_dir.h"
 #include "tdc/audio_data.h"
 #include "tdc/audio_plugin.h"
 #include "tdc/tdc.h"
@@ -49,15 +50,7 @@ protected:
     std::atomic<int> loads{0};
 };
 
-// A folder of the test's own under the test binary's directory, made empty.
-inline std::filesystem::path scratch_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::path(TDN_TEST_BINARY_DIR) / "scratch" /
-                                      (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test_fakes::scratch_dir;
 
 // The real plugin file. Unless a test asks for a file, it plays on the "No Output" back-end.
 class RealTest : public EngineTest {

@@ -160,6 +160,15 @@ public:
                 if constexpr (!std::is_const_v<std::remove_pointer_t<T>>) write(value, elements);
             } else if constexpr (std::is_base_of_v<tdc::Node, E>) {
                 line_ += "node:" + std::to_string(value->getid());
+            } else if constexpr (std::is_pointer_v<E> &&
+                                 std::is_base_of_v<tdc::Node, std::remove_pointer_t<E>>) {
+                // An array of nodes, by their ids.
+                line_ += "nodes:{";
+                for (int i = 0; i < elements; ++i) {
+                    if (i) line_ += ',';
+                    line_ += value[i] ? std::to_string(value[i]->getid()) : "null";
+                }
+                line_ += '}';
             } else if constexpr (std::is_class_v<E> && std::is_trivially_copyable_v<E>) {
                 // A record by its bytes, in hex, as the plugin reads them; a table that gives it no
                 // elements journals only that a pointer came.

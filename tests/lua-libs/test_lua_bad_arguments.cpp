@@ -13,6 +13,7 @@
 #include "fakes/null_window.h"
 #include "tdn/app_engine.h"
 #include "tdn/imagemagick.h"
+#include "tdn/video.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheFreeTypeGlPluginRegistered) {
 // The image entries reach Magick++ (the sweep's file names name no file, so nothing is written).
 TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheImageMagickPluginLoaded) {
     sweep_with_plugin_file("ImageMagick", TDN_IMAGEMAGICK_PLUGIN, tdn_imagemagick_load_plugin);
+}
+
+// td_av and td_texture's video entries reach FFmpeg (the sweep's names name no file to decode).
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheVideoPluginLoaded) {
+    sweep_with_plugin_file("FFmpeg", TDN_FFMPEG_PLUGIN, tdn_ffmpeg_load_plugin);
 }
 
 }  // namespace

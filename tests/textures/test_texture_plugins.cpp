@@ -16,12 +16,15 @@
 #include "engine/failure_trace.h"
 #include "engine/plugins.h"
 #include "fakes/captured_traces.h"
+#include "fakes/recording_plugin.h"
 #include "tdc/ffmpeg_plugin.h"
 #include "tdc/heman_plugin.h"
 #include "tdc/plugin.h"
 #include "tdn/texture.h"
 #include "tdn/video.h"
 #include "textures/texture_fixture.h"
+
+TDN_RECORDING_PLUGIN_OF(FFmpeg)
 
 namespace {
 
@@ -248,81 +251,73 @@ TEST(TextureColourBytes, ConvertWithoutUndefinedBehaviour) {
     for (auto [value, byte] : cases) EXPECT_EQ(tdn::lua::colour_byte(value), byte) << value;
 }
 
-// Streams of four frames, frame n of the colour n * 60 in every channel.
-struct FakeVideo : tdc::FfmpegPlugin {
-    static inline std::vector<std::string> calls;
-    static inline bool open_ok = true;
-    std::map<tdc::Texture*, int> frame;
-    bool video_stream_open(tdc::Renderer*, tdc::Texture* t, const char* path, int mode) override {
-        calls.push_back(std::string("open ") + path + " " + std::to_string(mode));
-        if (!open_ok) return false;
-        frame[t] = 0;
-        return true;
-    }
-    bool video_stream_grab_frame(tdc::Renderer* r, tdc::Texture* t) override {
-        if (!frame.count(t) || frame[t] >= 4) return false;
-        const auto shade = static_cast<unsigned char>(++frame[t] * 60);
-        t->set_rgba8_image(2, 2, std::vector<unsigned char>(16, shade));
-        return t->upload(r, 0, 0);
-    }
-    int video_get_duration(tdc::Texture*) override { return 4000; }
-    double video_get_framerate(tdc::Texture*) override { return 25.0; }
-    int video_convert_frame_time_to_frame_number(tdc::Texture*, int time) override { return time / 40; }
-    bool video_seek_frame_time(tdc::Texture* t, int time) override {
-        calls.push_back("seek time " + std::to_string(time));
-        return true;
-    }
-    bool video_seek_frame(tdc::Texture* t, int n) override {
-        calls.push_back("seek frame " + std::to_string(n));
-        frame[t] = n;
-        return true;
-    }
-    void video_stream_close(tdc::Texture* t) override {
-        calls.push_back("close");
-        frame.erase(t);
-    }
-};
-
+// The video plugin's recording fake: the journal shows what each entry hands over, the script
+// what the plugin answers.
 TEST_F(TexturePlugins, VideoStreamsPlayIntoTextures) {
-    FakeVideo::calls.clear();
-    FakeVideo::open_ok = true;
-    tdc::PluginFiles::add("fake_ffmpeg.so", [] { return new FakeVideo; });
+    test_fakes::PluginScript script;
+    tdc::PluginFiles::add("fake_ffmpeg.so",
+                          [&] { return new test_fakes::RecordingPlugin<tdc::FfmpegPlugin>(script); });
     ASSERT_TRUE(tdn::kernel_register_plugin_filename(kernel(), "FFmpeg", "fake_ffmpeg.so"));
+    auto video_calls = [] {
+        std::vector<std::string> out;
+        for (const std::string& e : tdc::Journal::get().entries())
+            if (e.rfind("FFmpeg.video_", 0) == 0) out.push_back(e.substr(7));
+        return out;
+    };
     // The per-texture entries never load the plugin.
     EXPECT_EQ(eval("return td_texture.video_get_framerate(1)"), "0.0");
     EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(1)"), "0");
+    EXPECT_TRUE(video_calls().empty());
 
     ASSERT_TRUE(engine.set_demo_dir("/demo"));
+    script.answer("video_stream_open", {1});
     const std::string id = eval("return td_texture.video_stream_open('clip.mp4', 0, 5)");
     ASSERT_NE(id, "0");
-    EXPECT_EQ(FakeVideo::calls, std::vector<std::string>{"open /demo/clip.mp4 1"});
+    const std::string node = "node:" + id;
+    EXPECT_EQ(video_calls(),
+              std::vector<std::string>{"video_stream_open ptr " + node + " \"/demo/clip.mp4\" 1"});
     clear_journal();
-    for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "1");
-        EXPECT_EQ(texture(std::stoi(id))->get_pixels()[0], n * 60);
-    }
-    EXPECT_EQ(uploads().size(), 4u);
+    script.answer("video_stream_grab_frame", {1, 1, 0});
+    EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "1");
+    EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "1");
     EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "0");
+    script.answer("video_get_duration", {4000});
+    script.answer("video_get_framerate", {25.0});
+    script.answer("video_convert_frame_time_to_frame_number", {3});
     EXPECT_EQ(eval("return td_texture.video_get_duration(" + id + ")"), "4000");
     EXPECT_EQ(eval("return td_texture.video_get_framerate(" + id + ")"), "25.0");
     EXPECT_EQ(eval("return td_texture.video_time_to_frame(" + id + ", 120)"), "3");
     run("td_texture.video_seek_frame_time(" + id + ", 500) td_texture.video_seek_frame(" + id +
         ", 2) td_texture.video_stream_close(" + id + ")");
-    EXPECT_EQ(FakeVideo::calls,
-              (std::vector<std::string>{"open /demo/clip.mp4 1", "seek time 500", "seek frame 2", "close"}));
+    EXPECT_EQ(video_calls(), (std::vector<std::string>{
+                                 "video_stream_grab_frame ptr " + node,
+                                 "video_stream_grab_frame ptr " + node,
+                                 "video_stream_grab_frame ptr " + node,
+                                 "video_get_duration " + node,
+                                 "video_get_framerate " + node,
+                                 "video_convert_frame_time_to_frame_number " + node + " 120",
+                                 "video_seek_frame_time " + node + " 500",
+                                 "video_seek_frame " + node + " 2",
+                                 "video_stream_close " + node,
+                             }));
     // Not a texture: the plugin is not called.
+    clear_journal();
     EXPECT_EQ(eval("return td_texture.video_get_duration(999999)"), "0");
+    EXPECT_TRUE(video_calls().empty());
 
     int out = -3;
     ASSERT_TRUE(tdn_video_stream_open(0, &out, "/abs/clip.mp4", 1, 2));
-    EXPECT_EQ(FakeVideo::calls.back(), "open /abs/clip.mp4 2");
-    // A failed open leaves its record, and writes no id.
-    FakeVideo::open_ok = false;
+    EXPECT_EQ(video_calls().back(),
+              "video_stream_open ptr node:" + std::to_string(out) + " \"/abs/clip.mp4\" 2");
+    // A failed open leaves no record in either registry, and writes no id.
+    script.answer("video_stream_open", {0});
     const size_t before = textures_in(w->registry.get());
+    const size_t before_scene = textures_in(scene());
     out = -3;
     EXPECT_FALSE(tdn_video_stream_open(0, &out, "/abs/bad.mp4", 1, 1));
     EXPECT_EQ(out, -3);
-    EXPECT_EQ(textures_in(w->registry.get()), before + 1);
+    EXPECT_EQ(textures_in(w->registry.get()), before);
+    EXPECT_EQ(textures_in(scene()), before_scene);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
+#include "tdc/ffmpeg_plugin.h"
 #include "tdc/bullet3_plugin.h"
 #include "tdc/flex_plugin.h"
 #include "tdc/freetypegl_plugin.h"
@@ -19,6 +20,7 @@ namespace tdc {
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Box2DPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(SpoutPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FmodPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(FfmpegPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(Bullet3Plugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FleXPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
