@@ -4,6 +4,8 @@
 #include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
 #include "tdc/bullet3_plugin.h"
+#include "tdc/compute_layer.h"
+#include "tdc/cuda.h"
 #include "tdc/flex_plugin.h"
 #include "tdc/freetypegl_plugin.h"
 #include "tdc/gpu_monitor.h"
@@ -22,5 +24,7 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ImageMagickPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(ComputeLayerPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(CudaPlugin)
 
 }  // namespace tdc
