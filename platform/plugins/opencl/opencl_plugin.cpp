@@ -2,6 +2,7 @@
 // at start.
 
 #include <CL/cl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -102,6 +103,10 @@ void copy_text(char* out, const std::string& text) {
 class OpenClPlugin final : public tdc::ComputeLayerPlugin {
 public:
     bool start() override {
+        // The ICD loader and the ICDs it opened keep their platform lists for the process: they
+        // are never unloaded, whatever happens to this plugin file.
+        static void* const kept = dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_NODELETE);
+        (void)kept;
         platforms_.clear();
         cl_uint count = 0;
         // No ICD, or an ICD loader without platforms, answers an error: 0 platforms.
