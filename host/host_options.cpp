@@ -69,6 +69,10 @@ const char* usage_text() {
            "                          \"not enough memory\" and the run goes on\n"
            "  --version-check-server HOST[:PORT]  the server that the engine's own version check asks\n"
            "                          (port 80 by default); without it no server is asked\n"
+           "  --gpudb-server HOST[:PORT]  the GPU-database service that GPU-data submissions post to\n"
+           "                          (port 80 by default); without it no submission is sent\n"
+           "  --gpudb-test-prefix PATH  the path prefix of that service's test database; without it\n"
+           "                          test submissions are not sent\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
            "                          the run lasts until a window is closed unless --frames or --seconds\n"
@@ -148,6 +152,12 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             if (!need("HOST[:PORT]")) return ParseResult::error;
             if (!*value) return bad("a host");
             o->version_check_server = value;
+            ++i;
+        } else if (arg == "--gpudb-server" || arg == "--gpudb-test-prefix") {
+            const bool server = arg == "--gpudb-server";
+            if (!need(server ? "HOST[:PORT]" : "a path")) return ParseResult::error;
+            if (!*value) return bad(server ? "a host" : "a path");
+            (server ? o->gpudb_server : o->gpudb_test_prefix) = value;
             ++i;
         } else if (arg == "--quiet") {
             o->quiet = true;

@@ -314,6 +314,9 @@ int run_engine(Run& run) {
     // The engine reads it at its version check; it parses and traces what it is given.
     if (!o.version_check_server.empty())
         ::setenv("TDN_VERSION_CHECK_SERVER", o.version_check_server.c_str(), 1);
+    // And at a GPU-data submission.
+    if (!o.gpudb_server.empty()) ::setenv("TDN_GPUDB_SERVER", o.gpudb_server.c_str(), 1);
+    if (!o.gpudb_test_prefix.empty()) ::setenv("TDN_GPUDB_TEST_PREFIX", o.gpudb_test_prefix.c_str(), 1);
     if (!e.init()) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;
