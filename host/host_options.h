@@ -28,6 +28,7 @@ struct Options {
     std::string version_check_server;       // HOST[:PORT] of the engine's own version check; empty: none
     std::string gpudb_server;               // HOST[:PORT] of the GPU-database service; empty: none
     std::string gpudb_test_prefix;          // the path prefix of its test database; empty: none
+    std::string gpudb_submit;               // the submit file name of a submission after the run; empty: none
 };
 
 enum class ParseResult { run, help, error };
