@@ -32,12 +32,6 @@ std::mutex& submission_lock() {
     return lock;
 }
 
-bool has_control(const char* text) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        if (*c < 0x20 || *c == 0x7f) return true;
-    return false;
-}
-
 // The query of a page address: the answer can only be that one page's query.
 std::string query_escape(std::string_view text) {
     std::string out;
@@ -146,12 +140,12 @@ bool gpudb_submit(tdc::GpuMonitor* gpu_monitor, tdc::ComputeLayerPlugin* opencl)
         return false;
     }
     // Both go into the request as they stand: a line break would add lines of the caller's making.
-    if (std::strchr(s.submit_file_name, ' ') || has_control(s.submit_file_name)) {
+    if (std::strchr(s.submit_file_name, ' ') || http_text_has_control(s.submit_file_name)) {
         Utils::tracef_error(
             "The GPU-database submit file name holds a space or a control character; nothing is sent.");
         return false;
     }
-    if (has_control(s.http_user_agent)) {
+    if (http_text_has_control(s.http_user_agent)) {
         Utils::tracef_error("The GPU-database user agent holds a control character; nothing is sent.");
         return false;
     }
