@@ -6,6 +6,7 @@
 #include "tdc/bullet3_plugin.h"
 #include "tdc/compute_layer.h"
 #include "tdc/cuda.h"
+#include "tdc/demolib.h"
 #include "tdc/flex_plugin.h"
 #include "tdc/freetypegl_plugin.h"
 #include "tdc/gpu_monitor.h"
@@ -26,5 +27,6 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ComputeLayerPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(CudaPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(DemoLibPlugin)
 
 }  // namespace tdc
