@@ -1,6 +1,7 @@
 // The destructors of the slot-table interfaces: defined here, once, so that each interface's type
 // information lives in the engine library and every plugin file shares it.
 
+#include "tdc/artifact_scanner.h"
 #include "tdc/audio_plugin.h"
 #include "tdc/box2d_plugin.h"
 #include "tdc/bullet3_plugin.h"
@@ -28,5 +29,6 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ComputeLayerPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(CudaPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(DemoLibPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(ArtifactScannerPlugin)
 
 }  // namespace tdc
