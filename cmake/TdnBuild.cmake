@@ -90,3 +90,21 @@ function(tdn_plugin kind)
     target_link_options(${target} PRIVATE "LINKER:--enable-new-dtags")
     tdn_warnings(${target})
 endfunction()
+
+# tdn_script_plugin(<name> SOURCES <file>... [LIBS <target>...])
+# A scripting plugin file of our own, <name>.so beside the host program. It is no plugin kind: the
+# host registers it for its language version. Like tdn_plugin's files it takes the core library's
+# and the engine's exported symbols from the program that loads it.
+function(tdn_script_plugin name)
+    cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+    set(target tordane_${name})
+    add_library(${target} MODULE ${P_SOURCES})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE tdc_headers ${P_LIBS})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target}
+        LIBRARY_OUTPUT_DIRECTORY "${TDN_PLUGIN_DIR}"
+        BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+    target_link_options(${target} PRIVATE "LINKER:--enable-new-dtags")
+    set_property(GLOBAL APPEND PROPERTY TDN_SCRIPT_PLUGIN_TARGETS ${target})
+    tdn_warnings(${target})
+endfunction()

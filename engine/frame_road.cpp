@@ -23,7 +23,7 @@ namespace {
 void vr_frame(Kernel* kernel, bool begin) {
     if (!kernel) return;
     tdc::ThreadLockGuard guard(kernel->plugin_lock);
-    auto* vr = dynamic_cast<tdc::VrPlugin*>(kernel_plugin_record(*kernel, PluginKind::OpenVR).plugin);
+    auto* vr = dynamic_cast<tdc::OpenVRPlugin*>(kernel_plugin_record(*kernel, PluginKind::OpenVR).plugin);
     if (!vr) return;
     if (begin)
         vr->frame_begin(0);

@@ -192,7 +192,7 @@ tdc::Plugin* kernel_load_plugin(Kernel* kernel, const char* file_name) {
     if (codec) textures.register_image_codec_plugin(plugin);
     bind_plugin(*kernel, plugin);
 
-    plugin->init();
+    plugin->initialize();
     if (plugin->start()) return plugin;
 
     // A plugin that cannot start is of no use to its family: undo the load so that the record,

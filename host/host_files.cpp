@@ -91,6 +91,12 @@ std::vector<std::pair<std::string, std::string>> shipped_plugin_files() {
     return files;
 }
 
+std::string shipped_python_plugin_file() {
+    std::string path = executable_directory() + "tordane_plugin_tdn_python3_11.so";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
+
 bool zip_find_scene(tdn::AppEngine& engine, const std::string& zip_path, std::string* entry,
                     std::vector<unsigned char>* text, std::string* error) {
     int code = 0;

@@ -26,6 +26,8 @@ std::string null_renderer_file();
 std::string vk_renderer_file();
 // The plugin files beside the program, tordane_<kind>.so for each plugin kind, as (kind, path).
 std::vector<std::pair<std::string, std::string>> shipped_plugin_files();
+// The Python 3.11 scripting plugin beside the program; empty when it is not there.
+std::string shipped_python_plugin_file();
 
 // The first ".xml" entry of the zip whose root is a product root, and its text: the archive is
 // opened once and each entry's text tested in memory.

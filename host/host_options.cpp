@@ -77,6 +77,8 @@ const char* usage_text() {
            "                          the frames per second and the run's milliseconds) with the GPU\n"
            "                          data report to the service's submit file FILE, and open the page\n"
            "                          of the service's answer\n"
+           "  --python-home DIR       the home of the Python 3.11 interpreter that Python scripts run on\n"
+           "                          (default: the interpreter's own)\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
            "  --window                show every window on the X display (DISPLAY) and forward its input;\n"
            "                          the run lasts until a window is closed unless --frames or --seconds\n"
@@ -144,6 +146,10 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             }
             o->every_dir = argv[i + 2];
             i += 2;
+        } else if (arg == "--python-home") {
+            if (!need("a directory")) return ParseResult::error;
+            o->python_home = value;
+            ++i;
         } else if (arg == "--log-dir" || arg == "--prefix" || arg == "--app-name") {
             if (!need("a value")) return ParseResult::error;
             (arg == "--log-dir" ? o->log_dir : arg == "--prefix" ? o->prefix : o->app_name) = value;

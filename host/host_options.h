@@ -25,6 +25,7 @@ struct Options {
     bool strict = false;
     bool window = false;                    // a native window per 3D window instead of a headless run
     unsigned long long lua_memory_mib = 0;  // what each Lua state may hold; 0: the engine's default
+    std::string python_home;                // the Python 3.11 home; empty: the interpreter's own
     std::string version_check_server;       // HOST[:PORT] of the engine's own version check; empty: none
     std::string gpudb_server;               // HOST[:PORT] of the GPU-database service; empty: none
     std::string gpudb_test_prefix;          // the path prefix of its test database; empty: none

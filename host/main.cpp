@@ -360,6 +360,9 @@ int run_engine(Run& run) {
     // The plugin files shipped beside the program; kinds without one are left unregistered.
     for (const auto& [kind, path] : host::shipped_plugin_files())
         e.register_plugin_filename(kind.c_str(), path.c_str());
+    const std::string python_plugin = host::shipped_python_plugin_file();
+    if (!python_plugin.empty()) e.core3d_set_python_plugin_filename(python_plugin.c_str(), 3, 11);
+    if (!o.python_home.empty()) e.python_set_home_dir(o.python_home.c_str(), 3, 11);
     e.core3d_start();
 
     int status = 0;

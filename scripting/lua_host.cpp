@@ -2,61 +2,69 @@
 
 #include "scripting/lua_libs.h"
 #include "scripting/lua_td_libs.h"
+#include "scripting/script_interrupt.h"
+#include "tdn/script_host.h"
 #include "tdn/utils.h"
 
 namespace {
 
 using Opener = bool (*)(lua_State*, const char*);
 
-constexpr std::array<Opener, 47> openers = {
-    luaopen_td_utils,
-    luaopen_td_window,
-    luaopen_td_node,
-    luaopen_td_object,
-    luaopen_td_camera,
-    luaopen_td_gpu_program,
-    luaopen_td_mesh,
-    luaopen_td_renderer,
-    luaopen_td_texture,
-    luaopen_td_input,
-    luaopen_td_render_target,
-    luaopen_td_vertex_pool,
-    luaopen_td_model,
-    luaopen_td_material,
-    luaopen_td_polyline,
-    luaopen_td_opencl,
-    luaopen_td_gml,
-    luaopen_td_app,
-    luaopen_td_skybox,
-    luaopen_td_as,
-    luaopen_td_rivatuner,
-    luaopen_td_physx3,
-    luaopen_td_ps,
-    luaopen_td_gpumon,
-    luaopen_td_audio,
-    luaopen_td_dl,
-    luaopen_td_gpu_buffer,
-    luaopen_td_leap,
-    luaopen_td_rpi,
-    luaopen_td_av,
-    luaopen_td_nvg,
-    luaopen_td_font,
-    luaopen_td_logiled,
-    luaopen_td_vr,
-    luaopen_td_light,
-    luaopen_td_imgui,
-    luaopen_td_asus_aura,
-    luaopen_td_imagemagick,
-    luaopen_td_sqlite3,
-    luaopen_td_bullet3,
-    luaopen_td_vb,
-    luaopen_td_physx4,
-    luaopen_td_physx5,
-    luaopen_td_cuda,
-    luaopen_td_flex,
-    luaopen_td_vk,
-    luaopen_td_box2d,
+struct Library {
+    const char* word;
+    Opener open;
 };
+
+// In registration order.
+constexpr std::array<Library, 47> libraries = {{
+    {"utils", luaopen_td_utils},
+    {"window", luaopen_td_window},
+    {"node", luaopen_td_node},
+    {"object", luaopen_td_object},
+    {"camera", luaopen_td_camera},
+    {"gpu_program", luaopen_td_gpu_program},
+    {"mesh", luaopen_td_mesh},
+    {"renderer", luaopen_td_renderer},
+    {"texture", luaopen_td_texture},
+    {"input", luaopen_td_input},
+    {"render_target", luaopen_td_render_target},
+    {"vertex_pool", luaopen_td_vertex_pool},
+    {"model", luaopen_td_model},
+    {"material", luaopen_td_material},
+    {"polyline", luaopen_td_polyline},
+    {"opencl", luaopen_td_opencl},
+    {"gml", luaopen_td_gml},
+    {"app", luaopen_td_app},
+    {"skybox", luaopen_td_skybox},
+    {"as", luaopen_td_as},
+    {"rivatuner", luaopen_td_rivatuner},
+    {"physx3", luaopen_td_physx3},
+    {"ps", luaopen_td_ps},
+    {"gpumon", luaopen_td_gpumon},
+    {"audio", luaopen_td_audio},
+    {"dl", luaopen_td_dl},
+    {"gpu_buffer", luaopen_td_gpu_buffer},
+    {"leap", luaopen_td_leap},
+    {"rpi", luaopen_td_rpi},
+    {"av", luaopen_td_av},
+    {"nvg", luaopen_td_nvg},
+    {"font", luaopen_td_font},
+    {"logiled", luaopen_td_logiled},
+    {"vr", luaopen_td_vr},
+    {"light", luaopen_td_light},
+    {"imgui", luaopen_td_imgui},
+    {"asus_aura", luaopen_td_asus_aura},
+    {"imagemagick", luaopen_td_imagemagick},
+    {"sqlite3", luaopen_td_sqlite3},
+    {"bullet3", luaopen_td_bullet3},
+    {"vb", luaopen_td_vb},
+    {"physx4", luaopen_td_physx4},
+    {"physx5", luaopen_td_physx5},
+    {"cuda", luaopen_td_cuda},
+    {"flex", luaopen_td_flex},
+    {"vk", luaopen_td_vk},
+    {"box2d", luaopen_td_box2d},
+}};
 
 // The libraries the dump lists, in its own order; app, as, gpumon and dl are left out.
 constexpr std::array<const char*, 43> dumped_words = {
@@ -71,8 +79,8 @@ constexpr std::array<const char*, 43> dumped_words = {
 
 int register_all(lua_State* L) {
     const char* prefix = static_cast<const char*>(lua_touserdata(L, 1));
-    for (Opener open : openers) {
-        open(L, prefix);
+    for (const Library& library : libraries) {
+        library.open(L, prefix);
         lua_settop(L, 1);
     }
     return 0;
@@ -105,3 +113,29 @@ void lua_host_list_libraries(const char* prefix, int format) {
         if (i + 1 < dumped_words.size()) tdn::lua::dump_line("<br>");
     }
 }
+
+size_t lua_host_library_count() { return libraries.size(); }
+
+const char* lua_host_library_word(size_t index) {
+    return index < libraries.size() ? libraries[index].word : nullptr;
+}
+
+// The seam of scripting plugins of other languages. It lives here, beside the registration it
+// hands out, so that every program that links the engine's script libraries exports it too.
+namespace tdn::script_host {
+
+bool open_libraries(lua_State* L, const char* prefix) {
+    return lua_host_register_libraries(nullptr, L, false) && lua_host_register_td_libraries(L, prefix);
+}
+
+size_t library_count() { return lua_host_library_count(); }
+
+const char* library_word(size_t index) { return lua_host_library_word(index); }
+
+void dump_libraries(const char* prefix, int format) { lua_host_list_libraries(prefix, format); }
+
+bool interrupt_requested() { return script_interrupt_requested(); }
+
+unsigned interrupt_request_count() { return script_interrupt_request_count(); }
+
+}  // namespace tdn::script_host

@@ -8,6 +8,7 @@
 
 #include "tdc/thread.h"
 #include "tdn/kmod_script.h"
+#include "tdn/script.h"
 
 namespace tdn {
 
@@ -27,6 +28,34 @@ protected:
     ScriptPluginBase(const char* name, const char* prefix);
 
     void set_last_error(std::string text);
+
+    // Live coding runs the file's current text at every run instead of the compiled code. When the
+    // script is live-coded and has a file (reloaded first when a reload is due and it succeeds),
+    // `execute(source, length, file name, &error)` runs that text, the error count and message are
+    // kept, and the answer is true with the run's result in `*result`; otherwise the answer is
+    // false and the script takes its normal path.
+    template <class Execute>
+    bool run_live_coded(Script* script, Execute&& execute, bool* result) {
+        if (!script->live_coding) return false;
+        const bool reloaded = !script->update_from_file_pending || script->update_from_file(nullptr);
+        if (!reloaded || !script->filename) return false;
+        std::string error;
+        const char* source = script->source_code ? script->source_code : "";
+        const size_t length = script->source_code ? static_cast<size_t>(script->source_code_len) : 0;
+        if (execute(source, length, script->filename, &error)) {
+            if (script->error_count > 0) tracef("OK");
+            script->error_count = 0;
+            script->set_error_msg(nullptr);
+            *result = true;
+            return true;
+        }
+        if (++script->error_count == 1)
+            tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", script->name ? script->name : "",
+                         error.c_str());
+        script->set_error_msg(error.c_str());
+        *result = false;
+        return true;
+    }
 
     // The plugin's operations are called by the engine, the host and other plugins: nothing the
     // standard library throws (memory) may leave them. Script errors never get here: the

@@ -1,27 +1,35 @@
-// Script library td_leap: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
+// Script library td_leap: its registration table in registration order. Arguments are read by the
+// integer rule; only is_connected and get_num_devices load the plugin, as their exports do.
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdc/leap_motion.h"
+#include "tdn/leap_motion.h"
 
 namespace {
 
-using tdn::lua::neutral;
+using namespace tdn::lua;
 
-int l_update(lua_State*) { return 0; }
+// The count as a Lua float, unlike the other counts.
+int l_get_num_devices(lua_State* L) {
+    lua_pushnumber(L, static_cast<lua_Number>(tdn_leapmotion_get_num_devices()));
+    return 1;
+}
 
-const tdn::lua::LibEntry entries[] = {
-    {"get_device_name", neutral<"s">},
-    {"get_finger_bone_position", neutral<"nnnnnn">},
-    {"get_finger_bone_direction", neutral<"nnn">},
-    {"get_hand_palm_angles", neutral<"nnn">},
-    {"get_hand_palm_normal", neutral<"nnn">},
-    {"get_hand_palm_position", neutral<"nnn">},
-    {"get_num_devices", neutral<"n">},
-    {"get_num_fingers", neutral<"i">},
-    {"get_num_hands", neutral<"i">},
-    {"is_connected", neutral<"i">},
-    {"update", l_update},
+const LibEntry entries[] = {
+    {"get_device_name", entry<tdn_leapmotion_get_device_name, in_i32, out_text<tdc::kLeapDeviceNameBytes>>},
+    {"get_finger_bone_position",
+     entry<tdn_leapmotion_get_finger_bone_position, in_i32, in_i32, in_i32, out_f32s<3>, out_f32s<3>>},
+    {"get_finger_bone_direction",
+     entry<tdn_leapmotion_get_finger_bone_direction, in_i32, in_i32, in_i32, out_f32s<3>>},
+    {"get_hand_palm_angles", entry<tdn_leapmotion_get_hand_palm_angles, in_i32, out_f32, out_f32, out_f32>},
+    {"get_hand_palm_normal", entry<tdn_leapmotion_get_hand_palm_normal, in_i32, out_f32s<3>>},
+    {"get_hand_palm_position", entry<tdn_leapmotion_get_hand_palm_position, in_i32, out_f32s<3>>},
+    {"get_num_devices", l_get_num_devices},
+    {"get_num_fingers", answer<tdn_leapmotion_get_num_fingers, in_i32>},
+    {"get_num_hands", answer<tdn_leapmotion_get_num_hands>},
+    {"is_connected", answer<tdn_leapmotion_is_connected>},
+    {"update", entry<tdn_leapmotion_update>},
     {nullptr, nullptr},
 };
 

@@ -1,20 +1,23 @@
-// Script library td_logiled: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
+// Script library td_logiled: its registration table in registration order. The target is read by
+// the string rule (a number becomes its text), every other value by the integer rule.
 
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/led_sdk.h"
 
 namespace {
 
-using tdn::lua::neutral;
+using namespace tdn::lua;
 
-const tdn::lua::LibEntry entries[] = {
-    {"set_flash_lighting", neutral<"i">},
-    {"set_key_lighting", neutral<"i">},
-    {"set_lighting", neutral<"i">},
-    {"set_pulse_lighting", neutral<"i">},
-    {"set_target", neutral<"i">},
-    {"stop_effects", neutral<"i">},
+const LibEntry entries[] = {
+    {"set_flash_lighting",
+     answer<tdn_logitech_led_sdk_set_flash_lighting, in_i32, in_i32, in_i32, in_i32, in_i32>},
+    {"set_key_lighting", answer<tdn_logitech_led_sdk_set_key_lighting, in_i32, in_i32, in_i32, in_i32>},
+    {"set_lighting", answer<tdn_logitech_led_sdk_set_lighting, in_i32, in_i32, in_i32>},
+    {"set_pulse_lighting",
+     answer<tdn_logitech_led_sdk_set_pulse_lighting, in_i32, in_i32, in_i32, in_i32, in_i32>},
+    {"set_target", answer<tdn_logitech_led_sdk_set_target, in_string>},
+    {"stop_effects", answer<tdn_logitech_led_sdk_stop_effects>},
     {nullptr, nullptr},
 };
 

@@ -297,25 +297,14 @@ bool LuaCorePlugin::run_script(Script* script) {
         if (!state) return false;
         const char* name = text_or_empty(script->name);
 
-        // Live coding runs the file's current text at every run instead of the compiled chunk.
-        if (script->live_coding) {
-            bool reloaded = !script->update_from_file_pending || script->update_from_file(nullptr);
-            if (reloaded && script->filename) {
-                std::string error;
-                const char* source = script->source_code ? script->source_code : "";
-                size_t length = script->source_code ? static_cast<size_t>(script->source_code_len) : 0;
-                if (execute_buffer(state, source, length, script->filename, &error)) {
-                    if (script->error_count > 0) tracef("OK");
-                    script->error_count = 0;
-                    script->set_error_msg(nullptr);
-                    return true;
-                }
-                if (++script->error_count == 1)
-                    tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > %s", name, error.c_str());
-                script->set_error_msg(error.c_str());
-                return false;
-            }
-        }
+        bool live_result = false;
+        if (run_live_coded(
+                script,
+                [&](const char* source, size_t length, const char* file, std::string* error) {
+                    return execute_buffer(state, source, length, file, error);
+                },
+                &live_result))
+            return live_result;
 
         LuaStackGuard guard(state);
         if (!guard.has_room()) return false;

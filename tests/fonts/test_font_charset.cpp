@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/kernel.h"
 #include "fonts/fonts_fixture.h"
@@ -138,6 +139,13 @@ TEST_F(CharsetTest, BadDescriptionsAreRefused) {
         tdc::Font f;
         EXPECT_FALSE(f.bm_load_charset_from_memory(text.data(), text.size()));
         EXPECT_EQ(f.bm_get_charset_image_filename(), nullptr);
+    }
+    // An empty file has no bytes to read at all.
+    const std::string empty = TDN_TEST_BINARY_DIR "/charset_empty.fnt";
+    std::ofstream(empty, std::ios::trunc).flush();
+    {
+        tdc::Font f;
+        EXPECT_FALSE(f.bm_load_charset(empty.c_str()));
     }
     // Rectangles outside the image and glyphs of other pages are skipped, not drawn.
     const std::string skipped =

@@ -43,11 +43,10 @@ public:
     std::map<std::string, std::string> sources;
 };
 
-class RecordingVr : public tdc::VrPlugin {
+class RecordingVr : public tdc::OpenVRPlugin {
 public:
-    RecordingVr() : tdc::VrPlugin("OpenVR") {}
-    void frame_begin(tdc::u32 flags) override { tdc::journal("vr.frame_begin " + std::to_string(flags)); }
-    void frame_end(tdc::u32 flags) override { tdc::journal("vr.frame_end " + std::to_string(flags)); }
+    void frame_begin(int flags) override { tdc::journal("vr.frame_begin " + std::to_string(flags)); }
+    void frame_end(int flags) override { tdc::journal("vr.frame_end " + std::to_string(flags)); }
 };
 
 class FrameTest : public window_test::WindowTest {

@@ -84,7 +84,9 @@ bool Font::parse_charset(const char* text, size_t size, std::string* error) {
     };
     if (size >= 4 && std::memcmp(text, "BMF", 3) == 0)
         return fail("a binary BMFont file, not a text description");
-    const size_t length = strnlen(text, size);
+    // An empty file reads as no bytes at all: a null text.
+    const size_t length = text ? strnlen(text, size) : 0;
+    if (!text) text = "";
     const std::string_view all(text, length);
     std::vector<CharsetChar> chars;
     std::vector<CharsetKerning> kerning;

@@ -119,7 +119,7 @@ std::vector<std::string> Kernel::plugin_search_path() const {
 }
 
 void Kernel::initialize_all_plugins() {
-    for (Plugin* p : PluginMgr::get().plugins()) p->init();
+    for (Plugin* p : PluginMgr::get().plugins()) p->initialize();
 }
 
 void Kernel::terminate_all_plugins() {

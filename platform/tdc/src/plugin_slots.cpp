@@ -12,8 +12,11 @@
 #include "tdc/freetypegl_plugin.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
+#include "tdc/leap_motion.h"
+#include "tdc/led_sdk.h"
 #include "tdc/spout_plugin.h"
 #include "tdc/twbar_plugin.h"
+#include "tdc/vr.h"
 
 namespace tdc {
 
@@ -30,5 +33,9 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(ComputeLayerPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(CudaPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(DemoLibPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ArtifactScannerPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(AsusAuraSdkPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(LogitechLedSdkPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(LeapMotionPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(OpenVRPlugin)
 
 }  // namespace tdc

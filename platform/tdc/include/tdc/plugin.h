@@ -46,6 +46,14 @@ public:
     virtual bool start() { return true; }
     virtual bool stop() { return true; }
 
+    // init, its answer kept: a plugin is initialised once its init succeeded. A plugin that cannot
+    // work yet (a device plugin without its device) says so by answering false.
+    bool initialize() {
+        initialized_ = init();
+        return initialized_;
+    }
+    bool is_initialized() const { return initialized_; }
+
     u32 get_id() const { return id_; }
     u32 get_type() const { return type_; }
     const char* get_name() const { return name_.c_str(); }
@@ -69,6 +77,7 @@ private:
     std::string name_;
     std::string directory_;
     bool stop_enabled_ = true;
+    bool initialized_ = false;
 };
 
 // Plugin files export this C function; it returns a heap plugin that the manager later deletes.
