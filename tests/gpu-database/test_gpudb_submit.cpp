@@ -25,6 +25,14 @@ namespace {
 
 using namespace loopback_test;
 
+// The loopback seam is on for every test of the program, whatever its fixture.
+class LoopbackOnly : public ::testing::Environment {
+public:
+    void SetUp() override { os::set_loopback_only(true); }
+};
+[[maybe_unused]] ::testing::Environment* const kLoopbackOnly =
+    ::testing::AddGlobalTestEnvironment(new LoopbackOnly);
+
 constexpr const char* kFailure = "Submission to GPU database failed - unknown error.";
 constexpr const char* kOk = "GPU database submission OK.";
 
