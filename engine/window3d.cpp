@@ -403,8 +403,7 @@ bool window3d_shutdown(Kernel* kernel, Window3d* window) {
     if (kernel) {
         tdc::ThreadLockGuard guard(kernel->plugin_lock);
         tdc::Plugin* p = kernel_plugin_record(*kernel, PluginKind::ArtifactScanner).plugin;
-        if (auto* scanner = dynamic_cast<tdc::ArtifactScanner*>(p))
-            scanner->on_window_close(window->renderer);
+        if (auto* scanner = dynamic_cast<tdc::ArtifactScannerPlugin*>(p)) scanner->cleanup(window->renderer);
     }
     return window->destroy();
 }

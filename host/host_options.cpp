@@ -69,6 +69,14 @@ const char* usage_text() {
            "                          \"not enough memory\" and the run goes on\n"
            "  --version-check-server HOST[:PORT]  the server that the engine's own version check asks\n"
            "                          (port 80 by default); without it no server is asked\n"
+           "  --gpudb-server HOST[:PORT]  the GPU-database service that GPU-data submissions post to\n"
+           "                          (port 80 by default); without it no submission is sent\n"
+           "  --gpudb-test-prefix PATH  the path prefix of that service's test database; without it\n"
+           "                          test submissions are not sent\n"
+           "  --gpudb-submit FILE     after the run, submit its result (the frames drawn as the score,\n"
+           "                          the frames per second and the run's milliseconds) with the GPU\n"
+           "                          data report to the service's submit file FILE, and open the page\n"
+           "                          of the service's answer\n"
            "  --python-home DIR       the home of the Python 3.11 interpreter that Python scripts run on\n"
            "                          (default: the interpreter's own)\n"
            "  --strict                exit with status 1 when any script or GPU program error was reported\n"
@@ -83,8 +91,9 @@ const char* usage_text() {
            "the time is up (or after the signal), in native code that no interrupt reaches, ends the\n"
            "process with the summary so far and exit status 3.\n"
            "\n"
-           "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed or (with\n"
-           "--strict) errors were reported, 2 for a wrong command line or --window without a display,\n"
+           "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed, a GPU-database\n"
+           "submission was refused or (with --strict) errors were reported, 2 for a wrong command line or "
+           "--window without a display,\n"
            "3 when a frame, loading or stop did not end in time.\n";
 }
 
@@ -154,6 +163,14 @@ ParseResult parse_options(int argc, char** argv, Options* o, std::string* error)
             if (!need("HOST[:PORT]")) return ParseResult::error;
             if (!*value) return bad("a host");
             o->version_check_server = value;
+            ++i;
+        } else if (arg == "--gpudb-server" || arg == "--gpudb-test-prefix" || arg == "--gpudb-submit") {
+            const bool server = arg == "--gpudb-server";
+            if (!need(server ? "HOST[:PORT]" : "a path")) return ParseResult::error;
+            if (!*value) return bad(server ? "a host" : "a path");
+            (server                    ? o->gpudb_server
+             : arg == "--gpudb-submit" ? o->gpudb_submit
+                                       : o->gpudb_test_prefix) = value;
             ++i;
         } else if (arg == "--quiet") {
             o->quiet = true;

@@ -27,6 +27,9 @@ struct Options {
     unsigned long long lua_memory_mib = 0;  // what each Lua state may hold; 0: the engine's default
     std::string python_home;                // the Python 3.11 home; empty: the interpreter's own
     std::string version_check_server;       // HOST[:PORT] of the engine's own version check; empty: none
+    std::string gpudb_server;               // HOST[:PORT] of the GPU-database service; empty: none
+    std::string gpudb_test_prefix;          // the path prefix of its test database; empty: none
+    std::string gpudb_submit;               // the submit file name of a submission after the run; empty: none
 };
 
 enum class ParseResult { run, help, error };

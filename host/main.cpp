@@ -23,6 +23,8 @@
 #include "host_watchdog.h"
 #include "tdn/app.h"
 #include "tdn/app_engine.h"
+#include "tdn/gml.h"
+#include "tdn/gpudb.h"
 #include "tdn/screenshot.h"
 #include "tdn/utils.h"
 #include "window_labels.h"
@@ -118,6 +120,26 @@ void note_frame(tdn::AppEngine& e, u64 frames) {
 
 // "tordane: N frames in S s, R fps average, E errors", once: by the run, or by the watchdog when it
 // ends a stuck run.
+// The run's result to the GPU-database service: the frames drawn as the score, with the GPU data
+// report of the GPU monitor (loaded here) and the OpenCL plugin when a script loaded it.
+bool submit_to_gpudb(const host::Options& o, u64 frames, double seconds) {
+    u64 gpus = 0;
+    tdn_gml_get_num_gpus(&gpus);
+    tdn_utils_gpudb_set_vantorel_submit_file_name(o.gpudb_submit.c_str());
+    tdn_utils_gpudb_set_http_user_agent("Tordane-host");
+    const std::string demo = o.demo.empty() ? "default demo" : o.demo.substr(o.demo.find_last_of('/') + 1);
+    tdn_utils_gpudb_set_app_vendor("Tordane", "tordane", demo.c_str());
+    const double fps = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
+    const auto held = [](double v) { return v > 2147483647.0 ? 2147483647 : static_cast<int>(v); };
+    tdn_utils_gpudb_set_score_data(held(static_cast<double>(frames)), held(fps), 0, 0, false, 0,
+                                   held(seconds * 1000.0));
+    char result[256] = {};
+    const bool started = tdn_utils_gpudb_submit(result);
+    std::printf("tordane: GPU-database submission %s%s%s\n", started ? "made" : "refused",
+                result[0] ? ": " : "", result);
+    return started;
+}
+
 void print_summary(u64 frames, double seconds, u32 errors) {
     if (g_progress.summarised.exchange(true)) return;
     const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
@@ -314,6 +336,9 @@ int run_engine(Run& run) {
     // The engine reads it at its version check; it parses and traces what it is given.
     if (!o.version_check_server.empty())
         ::setenv("TDN_VERSION_CHECK_SERVER", o.version_check_server.c_str(), 1);
+    // And at a GPU-data submission.
+    if (!o.gpudb_server.empty()) ::setenv("TDN_GPUDB_SERVER", o.gpudb_server.c_str(), 1);
+    if (!o.gpudb_test_prefix.empty()) ::setenv("TDN_GPUDB_TEST_PREFIX", o.gpudb_test_prefix.c_str(), 1);
     if (!e.init()) {
         std::fprintf(stderr, "tordane: the engine did not start\n");
         return 1;
@@ -378,6 +403,7 @@ int run_engine(Run& run) {
     const u32 messages = message_count(e);
     if (errors || messages) print_messages(e);
     if (o.strict && (errors || messages)) status = 1;
+    if (!o.gpudb_submit.empty() && !submit_to_gpudb(o, frames, seconds)) status = 1;
     if (!o.log_dir.empty()) e.log_messages_write_to_file();
 
     watchdog.stop_begins();

@@ -87,4 +87,13 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheVideoPluginLoaded) {
     sweep_with_plugin_file("FFmpeg", TDN_FFMPEG_PLUGIN, tdn_ffmpeg_load_plugin);
 }
 
+// td_opencl on pocl's CPU device; td_cuda on the CUDA plugin without a driver library.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheOpenClPluginRegistered) {
+    sweep_with_plugin_file("OpenCL", TDN_OPENCL_PLUGIN, nullptr);
+}
+
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheCudaPluginRegistered) {
+    sweep_with_plugin_file("CUDA", TDN_CUDA_PLUGIN, nullptr);
+}
+
 }  // namespace

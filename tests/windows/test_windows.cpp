@@ -649,10 +649,9 @@ TEST_F(WindowTest, ShutdownResetsTheScriptsOfTheLanguagesWithStatesOfTheirOwn) {
     EXPECT_FALSE(tdn::window3d_reset_all_scripts(nullptr));
 }
 
-class Scanner : public tdc::ArtifactScanner {
+class Scanner : public tdc::ArtifactScannerPlugin {
 public:
-    Scanner() : tdc::ArtifactScanner("ArtifactScanner") {}
-    void on_window_close(tdc::Renderer* renderer) override {
+    void cleanup(tdc::Renderer* renderer) override {
         tdc::journal(renderer ? "scanner.window_close with renderer" : "scanner.window_close");
     }
 };

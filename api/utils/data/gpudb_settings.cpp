@@ -8,6 +8,7 @@
 #include "engine/caller_text.h"
 #include "engine/engine_state.h"
 #include "engine/plugins.h"
+#include "tdc/compute_layer.h"
 #include "tdc/gpu_monitor.h"
 #include "tdn/gpudb.h"
 
@@ -88,7 +89,8 @@ bool tdn_utils_gpudb_submit(char* result) {
     tdn::EngineState* engine = tdn::engine_state_get();
     tdc::Plugin* monitor = tdn::engine_state_plugin_slot(*engine, tdn::PluginKind::GpuMonitor).load();
     tdc::Plugin* opencl = tdn::engine_state_plugin_slot(*engine, tdn::PluginKind::OpenCL).load();
-    const bool submitted = tdn::gpudb_submit(dynamic_cast<tdc::GpuMonitor*>(monitor), opencl);
+    const bool submitted = tdn::gpudb_submit(dynamic_cast<tdc::GpuMonitor*>(monitor),
+                                             dynamic_cast<tdc::ComputeLayerPlugin*>(opencl));
     const char* message = tdn::gpudb_settings().result_message;
     if (result && message[0]) {
         // 255 bytes: both callers' areas (256 and 255 bytes) end terminated.

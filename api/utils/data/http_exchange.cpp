@@ -18,6 +18,12 @@ bool holds_bracketed(const std::string& text) {
 
 }  // namespace
 
+bool http_text_has_control(const char* text) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (*c < 0x20 || *c == 0x7f) return true;
+    return false;
+}
+
 bool http_exchange(const HttpExchange& exchange, std::string* reply, std::string* error) {
     reply->clear();
     os::TcpConnection connection =

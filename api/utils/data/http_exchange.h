@@ -22,6 +22,10 @@ struct HttpExchange {
     size_t limit = 8191;
 };
 
+// Whether a text bound for a request line or header holds a control character: a CR or LF would
+// split the request into lines of the caller's making.
+bool http_text_has_control(const char* text);
+
 // The reply's bytes into `reply`: read until they hold an opening bracket and then a closing one,
 // until the peer closes, until the limit or until the time limit. False, with the reason in
 // `error`, when no connection was made or the send failed; a reply that is empty or cut short by

@@ -36,14 +36,6 @@ VersionServer& version_server() {
     return server;
 }
 
-// The first control character's name, or null: a CR or LF would split the request into lines of
-// the caller's making.
-bool has_control(const char* text) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        if (*c < 0x20 || *c == 0x7f) return true;
-    return false;
-}
-
 // One integer as %d reads it (leading blanks, a sign), held to int's range; false without digits.
 bool read_component(const char** at, int* value) {
     char* end = nullptr;
@@ -137,7 +129,7 @@ void version_check_server_reset() {
 bool version_check_server_parse(const std::string& text, std::string* host, std::uint16_t* port) {
     const size_t colon = text.rfind(':');
     const std::string name = colon == std::string::npos ? text : text.substr(0, colon);
-    if (name.empty() || has_control(name.c_str())) return false;
+    if (name.empty() || http_text_has_control(name.c_str())) return false;
     unsigned long number = kVersionCheckPort;
     if (colon != std::string::npos) {
         const std::string digits = text.substr(colon + 1);
@@ -163,7 +155,8 @@ int tdn_utils_check_for_new_version_func_v3(const char* host, unsigned short por
         TDN_FAIL("a version check needs a host, a path, a user agent and both versions");
         return -1;
     }
-    if (tdn::has_control(host) || tdn::has_control(path) || tdn::has_control(user_agent)) {
+    if (tdn::http_text_has_control(host) || tdn::http_text_has_control(path) ||
+        tdn::http_text_has_control(user_agent)) {
         TDN_FAIL("the host, path or user agent holds a control character");
         return -1;
     }
