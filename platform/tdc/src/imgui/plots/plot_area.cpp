@@ -374,7 +374,8 @@ bool area_begin(const char* site, const char* title, float width, float height, 
     const float h = height > 0.0f ? height : 240.0f;
     const ImVec2 pos = window->DC.CursorPos;
     out->window = window;
-    out->id = window->GetID(label_text(title));
+    // Under a seed of its own: an empty title would otherwise be the window's own id.
+    out->id = ImHashStr(label_text(title), 0, window->GetID("##plot area"));
     out->frame = ImRect(pos, ImVec2(pos.x + w, pos.y + h));
     ImGui::ItemSize(out->frame);
     return ImGui::ItemAdd(out->frame, out->id);
