@@ -102,6 +102,30 @@ float style_var(const DataPlotSlot& s, int index, float fallback) {
     return fallback;
 }
 
+// Pushes onto one of the context's stacks, at most kMaxStack deep.
+template <class T>
+void push_on(const char* site, std::vector<T>& stack, T value, const char* what) {
+    if (stack.size() >= kMaxStack) {
+        fail(site, "at most %zu %s are pushed", kMaxStack, what);
+        return;
+    }
+    stack.push_back(value);
+}
+
+// Pops `count` of the stack; a count past its depth (or below 0) pops all, traced.
+template <class T>
+void pop_from(const char* site, std::vector<T>& stack, int count, const char* what) {
+    if (count < 0 || static_cast<size_t>(count) > stack.size())
+        fail(site, "%d %s popped of %zu pushed: all popped", count, what, stack.size());
+    const size_t n = count < 0 ? stack.size() : std::min(static_cast<size_t>(count), stack.size());
+    stack.resize(stack.size() - n);
+}
+
+// A legend or mouse-text location: 0 to 3.
+bool location_ok(const char* site, int location) {
+    return (location >= 0 && location <= 3) || fail(site, "location %d: 0 to 3", location);
+}
+
 bool begin(const char* site, const char* title, const char* x_label, const char* y_label, float width,
            float height, int flags, int x_flags, int y_flags) {
     GuiScope scope(site, true);
@@ -368,11 +392,7 @@ void implot_setup_legend(int location, int legend_flags) {
     journal_call(kSite, "%d %d", location, legend_flags);
     GuiScope scope(kSite, true);
     DataPlotSlot* s = setup_slot(scope, kSite);
-    if (!s) return;
-    if (location < 0 || location > 3) {
-        fail(kSite, "legend location %d: 0 to 3", location);
-        return;
-    }
+    if (!s || !location_ok(kSite, location)) return;
     s->spec.legend_location = location;
     s->spec.legend_flags = legend_flags;
 }
@@ -382,11 +402,7 @@ void implot_setup_mouse_text(int location, int flags) {
     journal_call(kSite, "%d %d", location, flags);
     GuiScope scope(kSite, true);
     DataPlotSlot* s = setup_slot(scope, kSite);
-    if (!s) return;
-    if (location < 0 || location > 3) {
-        fail(kSite, "mouse text location %d: 0 to 3", location);
-        return;
-    }
+    if (!s || !location_ok(kSite, location)) return;
     s->spec.mouse_location = location;
 }
 
@@ -496,11 +512,7 @@ void implot_push_style_color(int index, float r, float g, float b, float a) {
         fail(kSite, "style colour %d: 0 to %d", index, kStyleColours - 1);
         return;
     }
-    if (s.colours.size() >= kMaxStack) {
-        fail(kSite, "at most %zu plot style colours are pushed", kMaxStack);
-        return;
-    }
-    s.colours.emplace_back(index, pack(r, g, b, a));
+    push_on(kSite, s.colours, std::pair<int, u32>(index, pack(r, g, b, a)), "plot style colours");
 }
 
 void implot_pop_style_color(int count) {
@@ -509,10 +521,7 @@ void implot_pop_style_color(int count) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     DataPlotSlot& s = slot_of(scope.context());
-    if (count < 0 || static_cast<size_t>(count) > s.colours.size())
-        fail(kSite, "%d style colour(s) popped of %zu pushed: all popped", count, s.colours.size());
-    const size_t n = count < 0 ? s.colours.size() : std::min(static_cast<size_t>(count), s.colours.size());
-    s.colours.resize(s.colours.size() - n);
+    pop_from(kSite, s.colours, count, "style colour(s)");
 }
 
 void implot_push_style_var_1f(int index, float value) {
@@ -529,11 +538,7 @@ void implot_push_style_var_1f(int index, float value) {
         fail(kSite, "style value %g: 0 to 1,000,000", static_cast<double>(value));
         return;
     }
-    if (s.vars.size() >= kMaxStack) {
-        fail(kSite, "at most %zu plot style variables are pushed", kMaxStack);
-        return;
-    }
-    s.vars.emplace_back(index, value);
+    push_on(kSite, s.vars, std::pair<int, float>(index, value), "plot style variables");
 }
 
 void implot_push_style_var_1i(int index, int value) {
@@ -550,11 +555,7 @@ void implot_push_style_var_1i(int index, int value) {
         fail(kSite, "marker %d: 0 none, 1 circle, 2 square, 3 diamond", value);
         return;
     }
-    if (s.vars.size() >= kMaxStack) {
-        fail(kSite, "at most %zu plot style variables are pushed", kMaxStack);
-        return;
-    }
-    s.vars.emplace_back(index, static_cast<float>(value));
+    push_on(kSite, s.vars, std::pair<int, float>(index, static_cast<float>(value)), "plot style variables");
 }
 
 void implot_pop_style_var(int count) {
@@ -563,10 +564,7 @@ void implot_pop_style_var(int count) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     DataPlotSlot& s = slot_of(scope.context());
-    if (count < 0 || static_cast<size_t>(count) > s.vars.size())
-        fail(kSite, "%d style variable(s) popped of %zu pushed: all popped", count, s.vars.size());
-    const size_t n = count < 0 ? s.vars.size() : std::min(static_cast<size_t>(count), s.vars.size());
-    s.vars.resize(s.vars.size() - n);
+    pop_from(kSite, s.vars, count, "style variable(s)");
 }
 
 void implot_push_colormap(int map) {
@@ -579,11 +577,7 @@ void implot_push_colormap(int map) {
         fail(kSite, "colour map %d: 0 to %d", map, kColourMaps - 1);
         return;
     }
-    if (s.maps.size() >= kMaxStack) {
-        fail(kSite, "at most %zu colour maps are pushed", kMaxStack);
-        return;
-    }
-    s.maps.push_back(map);
+    push_on(kSite, s.maps, map, "colour maps");
 }
 
 void implot_pop_colormap(int count) {
@@ -592,10 +586,7 @@ void implot_pop_colormap(int count) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     DataPlotSlot& s = slot_of(scope.context());
-    if (count < 0 || static_cast<size_t>(count) > s.maps.size())
-        fail(kSite, "%d colour map(s) popped of %zu pushed: all popped", count, s.maps.size());
-    const size_t n = count < 0 ? s.maps.size() : std::min(static_cast<size_t>(count), s.maps.size());
-    s.maps.resize(s.maps.size() - n);
+    pop_from(kSite, s.maps, count, "colour map(s)");
 }
 
 bool implot_is_hovered() {
