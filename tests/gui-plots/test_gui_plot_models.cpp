@@ -148,9 +148,12 @@ TEST_F(GuiPlotModels, PlotLineOffsetsAreTakenModuloTheCount) {
     // Offsets rotate: 1 draws otherwise than 0.
     std::string why;
     EXPECT_FALSE(gui_layout_test::same_batch(drawn_with("1", "0"), drawn_with("0", "0"), &why));
-    // The first form draws every value.
+    // The first form draws every value; a plot line of an empty name draws as well.
     frame("td_imgui.plotline_draw(h, 0, 'o', 3, 0, 0, 200, 100)");
     EXPECT_FALSE(drawn(id_).lists.empty());
+    frame("local e = td_imgui.plotline_create('', 3) td_imgui.plotline_draw(e, 0, nil, 0, 0, 0, 0, 0) "
+          "td_imgui.plotline_draw_v2(e, 1, '', 0, 0, 0, 0, 0, 0)");
+    EXPECT_FALSE(traced("tdc::imgui"));
 }
 
 }  // namespace

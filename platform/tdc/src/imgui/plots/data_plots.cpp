@@ -160,49 +160,57 @@ bool begin(const char* site, const char* title, const char* x_label, const char*
     return true;
 }
 
-// Copies `count` points from the `first` after the oldest (0 or less: to the last) into `out`.
-bool copy_points(const char* site, int id, int first, int count, std::vector<ImVec2>* out,
-                 std::vector<Slice>* slices = nullptr) {
-    out->clear();
-    if (first < 0) return fail(site, "first point %d: 0 or more", first);
-    const bool found = dataplots().with(static_cast<u64>(id), [&](DataPlot& p) {
-        const size_t size = p.points.size();
-        const size_t from = std::min(static_cast<size_t>(first), size);
-        const size_t n = count <= 0 ? size - from : std::min(static_cast<size_t>(count), size - from);
-        out->resize(n);
-        for (size_t i = 0; i < n; ++i) (*out)[i] = p.points[(p.offset + from + i) % size];
-        if (slices) *slices = p.slices;
-    });
-    if (!found) return fail(site, "data plot %d is none", id);
-    return true;
+// The data plot's pie slices.
+bool copy_slices(const char* site, int id, std::vector<Slice>* slices) {
+    const bool found =
+        id > 0 && dataplots().with(static_cast<u64>(id), [&](DataPlot& p) { *slices = p.slices; });
+    return found || fail(site, "data plot %d is none", id);
 }
 
-// Adds a series of the data plot's points to the open plot.
+// Adds a series of `count` points from the `first` after the oldest (0 or less: to the last) to the
+// open plot, copied straight from the ring.
 bool draw(const char* site, int id, const char* label, int first, int count, SeriesKind kind, float bar_width,
           bool horizontal) {
     if (!need_frame(site)) return false;
-    static thread_local std::vector<ImVec2> points;
-    if (!copy_points(site, id, first, count, &points)) return false;
-    GuiScope scope(site, true);
-    if (!scope) return false;
-    DataPlotSlot& s = slot_of(scope.context());
-    if (!s.open) return fail(site, "no plot is open");
-    s.drawn = true;
-    Series series;
-    series.kind = kind;
-    series.label = label ? label : "";
-    series.first = s.spec.points.size();
-    series.count = points.size();
-    series.weight = style_var(s, kLineWeight, 1.0f);
-    series.marker_size = style_var(s, kMarkerSize, 4.0f);
-    series.fill_alpha = style_var(s, kFillAlpha, 1.0f);
-    series.marker = static_cast<int>(style_var(s, kMarkerKind, -1.0f));
-    series.fill = s.spec.colours[kFill];
-    series.bar_width = bar_width * style_var(s, kBarScale, 1.0f);
-    series.horizontal = horizontal;
-    s.spec.points.insert(s.spec.points.end(), points.begin(), points.end());
-    s.spec.series.push_back(std::move(series));
-    return true;
+    if (first < 0) return fail(site, "first point %d: 0 or more", first);
+    bool drawn = false;
+    const bool found = id > 0 && dataplots().with(static_cast<u64>(id), [&](DataPlot& p) {
+        GuiScope scope(site, true);
+        if (!scope) return;
+        DataPlotSlot& s = slot_of(scope.context());
+        if (!s.open) {
+            fail(site, "no plot is open");
+            return;
+        }
+        s.drawn = true;
+        const size_t size = p.points.size();
+        const size_t from = std::min(static_cast<size_t>(first), size);
+        const size_t n = count <= 0 ? size - from : std::min(static_cast<size_t>(count), size - from);
+        Series series;
+        series.kind = kind;
+        series.label = label ? label : "";
+        series.first = s.spec.points.size();
+        series.count = n;
+        series.weight = style_var(s, kLineWeight, 1.0f);
+        series.marker_size = style_var(s, kMarkerSize, 4.0f);
+        series.fill_alpha = style_var(s, kFillAlpha, 1.0f);
+        series.marker = static_cast<int>(style_var(s, kMarkerKind, -1.0f));
+        series.fill = s.spec.colours[kFill];
+        series.bar_width = bar_width * style_var(s, kBarScale, 1.0f);
+        series.horizontal = horizontal;
+        if (n > 0) {
+            // The ring in at most two runs, oldest first.
+            const size_t start = (p.offset + from) % size, head = std::min(n, size - start);
+            const auto begin = p.points.begin();
+            s.spec.points.insert(s.spec.points.end(), begin + static_cast<std::ptrdiff_t>(start),
+                                 begin + static_cast<std::ptrdiff_t>(start + head));
+            s.spec.points.insert(s.spec.points.end(), begin, begin + static_cast<std::ptrdiff_t>(n - head));
+        }
+        s.spec.series.push_back(std::move(series));
+        drawn = true;
+    });
+    if (!found) return fail(site, "data plot %d is none", id);
+    return drawn;
 }
 
 bool mouse_axes(const char* site, int x_axis, int y_axis, float* x, float* y) {
@@ -454,9 +462,8 @@ void implot_draw_plotpiechart(int id, float x, float y, float radius, bool norma
                  static_cast<double>(radius), normalize ? 1 : 0, text_or_null(format),
                  static_cast<double>(angle));
     if (!need_frame(kSite)) return;
-    static thread_local std::vector<ImVec2> none;
     std::vector<Slice> slices;
-    if (!copy_points(kSite, id, 0, 0, &none, &slices)) return;
+    if (!copy_slices(kSite, id, &slices)) return;
     GuiScope scope(kSite, true);
     if (!scope) return;
     DataPlotSlot& s = slot_of(scope.context());

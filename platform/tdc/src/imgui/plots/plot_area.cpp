@@ -99,12 +99,25 @@ struct Transform {
     static double space(double v, bool log) { return log ? std::log10(v) : v; }
     static double unspace(double t, bool log) { return log ? std::pow(10.0, t) : t; }
     bool usable(double v, int axis) const { return std::isfinite(v) && (!log[axis] || v > 0.0); }
+    // px = c + k * space(v) per axis, set by prepare once the plot and its limits are known.
+    double k[2] = {1, 1}, c[2] = {0, 0};
+    void prepare() {
+        for (int a = 0; a < 2; ++a) {
+            const double span = hi[a] - lo[a];
+            const double len = a == 0 ? plot.GetWidth() : plot.GetHeight();
+            const double origin = a == 0 ? plot.Min.x : plot.Min.y;
+            // y grows upward, unless inverted.
+            if ((a == 1) != invert[a]) {
+                k[a] = -len / span;
+                c[a] = origin + len + lo[a] * len / span;
+            } else {
+                k[a] = len / span;
+                c[a] = origin - lo[a] * k[a];
+            }
+        }
+    }
     float to_px(double v, int axis) const {
-        double f = (space(v, log[axis]) - lo[axis]) / (hi[axis] - lo[axis]);
-        if (axis == 1) f = 1.0 - f;
-        if (invert[axis]) f = 1.0 - f;
-        const double px = axis == 0 ? plot.Min.x + f * plot.GetWidth() : plot.Min.y + f * plot.GetHeight();
-        return static_cast<float>(std::clamp(px, -1e7, 1e7));
+        return static_cast<float>(std::clamp(c[axis] + k[axis] * space(v, log[axis]), -1e7, 1e7));
     }
     double from_px(float px, int axis) const {
         double f = axis == 0 ? (px - plot.Min.x) / plot.GetWidth() : (px - plot.Min.y) / plot.GetHeight();
@@ -148,22 +161,31 @@ Extents extents_of(const PlotSpec& spec, const ViewState& view, const Area& area
             e.add(s.x, 0, lx), e.add(s.y, 1, ly);
             continue;
         }
-        const float half = s.bar_width * 0.5f;
-        for (size_t i = s.first; i < s.first + s.count; ++i) {
-            const ImVec2 p = spec.points[i];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            if (s.kind == SeriesKind::bars) {
-                const int along = s.horizontal ? 1 : 0, across = 1 - along;
+        if (s.kind == SeriesKind::bars) {
+            const float half = s.bar_width * 0.5f;
+            const int along = s.horizontal ? 1 : 0, across = 1 - along;
+            for (size_t i = s.first; i < s.first + s.count; ++i) {
+                const ImVec2 p = spec.points[i];
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
                 const double a = s.horizontal ? p.y : p.x, v = s.horizontal ? p.x : p.y;
                 e.add(a - half, along, spec.axes[along].log), e.add(a + half, along, spec.axes[along].log);
                 e.add(v, across, spec.axes[across].log), e.add(0.0, across, spec.axes[across].log);
-                continue;
             }
-            if (lx && p.x <= 0.0f) continue;
-            if (ly && p.y <= 0.0f) continue;
-            e.add(p.x, 0, lx), e.add(p.y, 1, ly);
-            if (s.kind == SeriesKind::shaded) e.add(0.0, 1, ly);
+            continue;
         }
+        // Points: one tight pass in floats (comparisons only, so no precision is lost).
+        float least[2] = {FLT_MAX, FLT_MAX}, most[2] = {-FLT_MAX, -FLT_MAX};
+        for (size_t i = s.first; i < s.first + s.count; ++i) {
+            const ImVec2 p = spec.points[i];
+            // Not finite, or at or below 0 on a log axis: left out. NaN fails every comparison.
+            const bool x_in = lx ? p.x > 0.0f : p.x >= -FLT_MAX, y_in = ly ? p.y > 0.0f : p.y >= -FLT_MAX;
+            if (!(x_in && p.x <= FLT_MAX && y_in && p.y <= FLT_MAX)) continue;
+            least[0] = std::min(least[0], p.x), most[0] = std::max(most[0], p.x);
+            least[1] = std::min(least[1], p.y), most[1] = std::max(most[1], p.y);
+        }
+        if (least[0] > most[0]) continue;
+        for (int a = 0; a < 2; ++a) e.add(least[a], a, spec.axes[a].log), e.add(most[a], a, spec.axes[a].log);
+        if (s.kind == SeriesKind::shaded) e.add(0.0, 1, ly);
     }
     return e;
 }
@@ -198,6 +220,7 @@ void set_transform(Transform& t, const ViewState& view, const PlotSpec& spec) {
         t.lo[a] = Transform::space(view.min[a], t.log[a]);
         t.hi[a] = Transform::space(view.max[a], t.log[a]);
     }
+    t.prepare();
 }
 
 std::string format_value(const std::string& format, double v) {
@@ -302,11 +325,26 @@ void draw_series(ImDrawList* dl, const Transform& t, const PlotSpec& spec, const
         spec.axes[1].log ? (spec.axes[1].flags & kInvert ? t.plot.Min.y : t.plot.Max.y) : t.to_px(0.0, 1);
     const float base_x = spec.axes[0].log ? t.plot.Min.x : t.to_px(0.0, 0);
     run.clear();
+    run.reserve(s.count + 1);
     const auto flush = [&] {
         if (s.kind == SeriesKind::line || s.kind == SeriesKind::shaded || s.kind == SeriesKind::stairs)
             polyline(dl, run, colour, weight);
         run.clear();
     };
+    if (s.kind == SeriesKind::line && mark == kMarkerNone && !t.log[0] && !t.log[1]) {
+        // The common case in one tight pass: projected in doubles, broken where a point is not finite.
+        for (size_t i = s.first; i < s.first + s.count; ++i) {
+            const ImVec2 p = spec.points[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                flush();
+                continue;
+            }
+            run.emplace_back(static_cast<float>(std::clamp(t.c[0] + t.k[0] * p.x, -1e7, 1e7)),
+                             static_cast<float>(std::clamp(t.c[1] + t.k[1] * p.y, -1e7, 1e7)));
+        }
+        flush();
+        return;
+    }
     ImVec2 prev;
     bool have_prev = false;
     for (size_t i = s.first; i < s.first + s.count; ++i) {
@@ -528,9 +566,13 @@ void area_render(Context& context, const Area& area, PlotSpec& spec, ViewState& 
             view.held[a] = true;
         }
     }
-    if (hovered && ImGui::IsMouseDoubleClicked(0))
-        fit(view, spec, extents_of(spec, view, area), true), view.held[0] = view.held[1] = false;
-    fit(view, spec, extents, false);
+    if (hovered && ImGui::IsMouseDoubleClicked(0)) {
+        // A fit gives the limits back to the data.
+        view.held[0] = view.held[1] = false;
+        fit(view, spec, extents_of(spec, view, area), true);
+    } else {
+        fit(view, spec, extents, false);
+    }
     set_transform(t, view, spec);
     yticks = plot_ticks(view.min[1], view.max[1], wished(1, t.plot.GetHeight()), spec.axes[1].log);
     const std::vector<double> xticks =

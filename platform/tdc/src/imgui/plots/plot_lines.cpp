@@ -40,7 +40,8 @@ void draw(const char* site, u64 handle, int kind, const char* overlay, int offse
         // ImGui indexes the values with the offset unchecked.
         const int start = ((offset % n) + n) % n;
         const ImVec2 size(width, height);
-        const char* label = label_text(line.name.c_str());
+        // An empty label would be the window's own id, which ImGui asserts on.
+        const char* label = line.name.empty() ? "##plot line" : line.name.c_str();
         if (kind == 0)
             ImGui::PlotLines(label, line.values.data(), n, start, overlay, scale_min, scale_max, size);
         else
