@@ -118,3 +118,43 @@ TEST_F(GuiPlotMouse, MouseQueriesCheckTheirAxes) {
 
 }  // namespace
 }  // namespace gui_plot_test
+
+namespace gui_plot_test {
+namespace {
+
+using GuiRetainedPlots = GuiPlotTest;
+
+// A retained plot draws its shown items in their colours, keeps scrolled limits, and hides what
+// its states and items say.
+TEST_F(GuiRetainedPlots, ItemsDrawInTheirColoursAndAxesScroll) {
+    lua.run(
+        "p = td_imgui.plot_create('retained') a = td_imgui.plot_add_item(p, 'a', 0) "
+        "b = td_imgui.plot_add_item(p, 'b', 2) td_imgui.plot_item_set_color(p, a, 1, 0, 0, 1) "
+        "td_imgui.plot_item_set_color(p, b, 0, 1, 0, 1) for i = 0, 20 do "
+        "td_imgui.plot_item_add_data(p, a, i, i % 3) td_imgui.plot_item_add_data(p, b, i, 1) end");
+    const std::string draw =
+        "td_imgui.plot_draw(p, 'overlay', 0, 300, 200) mx, my = td_imgui.plot_get_mouse_position()";
+    mouse_frame(draw, "", 150, 100, false);
+    tdc::OverlayBatch b = drawn(id_);
+    EXPECT_GT(count_of_colour(b, gui_draw_test::kRed), 4u);
+    EXPECT_GT(count_of_colour(b, gui_draw_test::kGreen), 4u);
+    // Hidden items and a legend turned off draw nothing of theirs.
+    lua.run("td_imgui.plot_item_show(p, a, 0) td_imgui.plot_set_state(p, 'legend', 0)");
+    mouse_frame(draw, "", 150, 100, false);
+    b = drawn(id_);
+    EXPECT_EQ(count_of_colour(b, gui_draw_test::kRed), 0u);
+    EXPECT_EQ(count_of_colour(b, gui_draw_test::kGreen), 4u * 21);
+    // Scrolled to [90, 100] on x, and y limits set by name: the mouse reads inside them.
+    lua.run(
+        "td_imgui.plot_axis_scroll(p, 0, 100, 10) td_imgui.plot_set_axis_param_float(p, 1, 'min', -5) "
+        "td_imgui.plot_set_axis_param_float(p, 1, 'max', 5)");
+    const std::string m =
+        mouse_frame(draw + " hovered = td_imgui.plot_is_hovered()",
+                    "mx > 90 and mx < 100 and my > -5 and my < 5, hovered", 150, 100, false);
+    EXPECT_EQ(m, "true 1");
+    // The bars (from 0 to 1 at x 0 to 20) are scrolled out of sight.
+    EXPECT_EQ(count_of_colour(drawn(id_), gui_draw_test::kGreen), 0u);
+}
+
+}  // namespace
+}  // namespace gui_plot_test

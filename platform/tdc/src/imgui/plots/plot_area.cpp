@@ -368,7 +368,9 @@ void draw_series(ImDrawList* dl, const Transform& t, const PlotSpec& spec, const
                 a = ImVec2(t.to_px(p.x - half, 0), base_y),
                 b = ImVec2(t.to_px(p.x + half, 0), t.to_px(p.y, 1));
             }
-            dl->AddRectFilled(ImMin(a, b), ImMax(a, b), fill);
+            // Bars wholly outside the plot are left out, not only clipped.
+            const ImRect bar(ImMin(a, b), ImMax(a, b));
+            if (bar.Overlaps(t.plot)) dl->AddRectFilled(bar.Min, bar.Max, fill);
             continue;
         }
         const ImVec2 q = t.to_px(p);
