@@ -405,7 +405,8 @@ bool take_format(const char* site, const char* format, int conversions, std::str
 }
 
 bool area_begin(const char* site, const char* title, float width, float height, Area* out) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // As ImGui::GetCurrentWindow, which is inline and would be exported from here.
+    ImGuiWindow* window = GImGui->CurrentWindow;
     if (window->SkipItems) return false;
     if (!coord_ok(width) || !coord_ok(height))
         return fail(site, "%g x %g is no plot size", static_cast<double>(width), static_cast<double>(height));
