@@ -2,6 +2,7 @@
 // the ticks of an axis, and plot-line offsets taken modulo the count.
 
 #include <cmath>
+#include <sstream>
 
 #include "gui-plots/gui_plot_fixture.h"
 #include "tdc/imgui_plot_objects.h"
@@ -151,9 +152,47 @@ TEST_F(GuiPlotModels, PlotLineOffsetsAreTakenModuloTheCount) {
     // The first form draws every value; a plot line of an empty name draws as well.
     frame("td_imgui.plotline_draw(h, 0, 'o', 3, 0, 0, 200, 100)");
     EXPECT_FALSE(drawn(id_).lists.empty());
-    frame("local e = td_imgui.plotline_create('', 3) td_imgui.plotline_draw(e, 0, nil, 0, 0, 0, 0, 0) "
-          "td_imgui.plotline_draw_v2(e, 1, '', 0, 0, 0, 0, 0, 0)");
+    frame(
+        "local e = td_imgui.plotline_create('', 3) td_imgui.plotline_draw(e, 0, nil, 0, 0, 0, 0, 0) "
+        "td_imgui.plotline_draw_v2(e, 1, '', 0, 0, 0, 0, 0, 0)");
     EXPECT_FALSE(traced("tdc::imgui"));
+}
+
+}  // namespace
+}  // namespace gui_plot_test
+
+namespace gui_plot_test {
+namespace {
+
+// The engine's cleanup frees every plot; their handles name nothing afterwards and are not handed
+// out again.
+TEST_F(GuiPlotTest, TheEnginesCleanupFreesEveryPlotAndItsHandlesStayUnknown) {
+    const std::string made = frame(
+        "h = td_imgui.plotline_create('l', 4) d = td_imgui.implot_create_dataplot(4) p = "
+        "td_imgui.plot_create('p') "
+        "q = td_imgui.plot2_create(1, 4) td_imgui.plot_add_item(p, 'i', 0) td_imgui.implot_add_data(d, 1, 1) "
+        "td_imgui.plotline_set_value1f(h, 0, 7)",
+        "h, d, p, q");
+    std::istringstream in(made);
+    long long h = 0, d = 0, p = 0, q = 0;
+    in >> h >> d >> p >> q;
+    ASSERT_GT(h * d * p * q, 0);
+    lua.reset();
+    restart();
+    ASSERT_NE(create(), 0u);
+    lua.run("td_imgui.init()");
+    const std::string ids =
+        std::to_string(h) + ", " + std::to_string(d) + ", " + std::to_string(p) + ", " + std::to_string(q);
+    EXPECT_EQ(frame("local h, d, p, q = " + ids +
+                        " local v = td_imgui.plotline_get_value1f(h, 0) "
+                        "local s = td_imgui.implot_get_data_size_and_offset(d) "
+                        "local n = td_imgui.plot_item_get_data_size(p, 0) "
+                        "local h2, d2, p2, q2 = td_imgui.plotline_create('l', 4), "
+                        "td_imgui.implot_create_dataplot(4), "
+                        "td_imgui.plot_create('p'), td_imgui.plot2_create(1, 4)",
+                    "v, s, n, h2 > h, d2 > d, p2 > p, q2 > q"),
+              "0.0 0 0 true true true true");
+    EXPECT_FALSE(tdc::imgui::imgui_plot2_kill(static_cast<int>(q)));
 }
 
 }  // namespace

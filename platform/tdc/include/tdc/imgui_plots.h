@@ -135,6 +135,10 @@ bool implot_is_hovered();
 void implot_get_mouse_pos(int y_axis, float* x, float* y);
 void implot_get_mouse_pos_v2(int x_axis, int y_axis, float* x, float* y);
 
+// The teardown of the engine's cleanup: frees every plot line, data plot, plot and plot2 of the
+// process (their handles are never handed out again). No GUI call may run meanwhile.
+void free_all_plots();
+
 // The ticks of an axis from `minimum` to `maximum`: 1, 2 or 5 times a power of ten apart with
 // about `wished` of them (held to 2..32), all inside the range; on a log axis of more than one
 // decade, the powers of ten inside it. Empty for a range that is not finite or not increasing.

@@ -34,6 +34,14 @@ public:
         slots_[handle - 1].reset();
         return true;
     }
+    // Frees every object; their handles stay used, so none names anything again.
+    void free_all() {
+        std::vector<std::unique_ptr<T>> gone;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& slot : slots_) gone.push_back(std::move(slot));
+        }
+    }
     // Runs fn(T&) under the table's lock and answers true; false when the handle names nothing.
     template <class F>
     bool with(u64 handle, F&& fn) {
@@ -53,10 +61,18 @@ private:
     std::vector<std::unique_ptr<T>> slots_;
 };
 
-// The table of each kind, made on first use and kept for the process.
+// Registers the teardown of a table, which free_all_plots runs.
+void add_table_teardown(void (*teardown)());
+
+// The table of each kind, made on first use and kept for the process; its objects are freed by
+// free_all_plots.
 template <class T>
 Table<T>& table_of() {
-    static auto* table = new Table<T>;
+    static auto* table = [] {
+        auto* made = new Table<T>;
+        add_table_teardown([] { table_of<T>().free_all(); });
+        return made;
+    }();
     return *table;
 }
 
