@@ -96,6 +96,15 @@ DataPlotSlot* setup_slot(GuiScope& scope, const char* site) {
     return &s;
 }
 
+// The open plot for a draw, which ends its set-up; null, traced, without one.
+DataPlotSlot* draw_slot(GuiScope& scope, const char* site) {
+    if (!scope) return nullptr;
+    DataPlotSlot& s = slot_of(scope.context());
+    if (!s.open) return fail(site, "no plot is open"), nullptr;
+    s.drawn = true;
+    return &s;
+}
+
 float style_var(const DataPlotSlot& s, int index, float fallback) {
     for (auto it = s.vars.rbegin(); it != s.vars.rend(); ++it)
         if (it->first == index) return it->second;
@@ -176,13 +185,9 @@ bool draw(const char* site, int id, const char* label, int first, int count, Ser
     bool drawn = false;
     const bool found = id > 0 && dataplots().with(static_cast<u64>(id), [&](DataPlot& p) {
         GuiScope scope(site, true);
-        if (!scope) return;
-        DataPlotSlot& s = slot_of(scope.context());
-        if (!s.open) {
-            fail(site, "no plot is open");
-            return;
-        }
-        s.drawn = true;
+        DataPlotSlot* open = draw_slot(scope, site);
+        if (!open) return;
+        DataPlotSlot& s = *open;
         const size_t size = p.points.size();
         const size_t from = std::min(static_cast<size_t>(first), size);
         const size_t n = count <= 0 ? size - from : std::min(static_cast<size_t>(count), size - from);
@@ -465,13 +470,9 @@ void implot_draw_plotpiechart(int id, float x, float y, float radius, bool norma
     std::vector<Slice> slices;
     if (!copy_slices(kSite, id, &slices)) return;
     GuiScope scope(kSite, true);
-    if (!scope) return;
-    DataPlotSlot& s = slot_of(scope.context());
-    if (!s.open) {
-        fail(kSite, "no plot is open");
-        return;
-    }
-    s.drawn = true;
+    DataPlotSlot* open = draw_slot(scope, kSite);
+    if (!open) return;
+    DataPlotSlot& s = *open;
     Series series;
     series.kind = SeriesKind::pie;
     series.x = x, series.y = y, series.radius = radius, series.angle = angle;
@@ -493,13 +494,9 @@ void implot_plottext(const char* text, float x, float y, bool vertical, float of
                  static_cast<double>(y), vertical ? 1 : 0, static_cast<double>(offset_x),
                  static_cast<double>(offset_y));
     GuiScope scope(kSite, true);
-    if (!scope) return;
-    DataPlotSlot& s = slot_of(scope.context());
-    if (!s.open) {
-        fail(kSite, "no plot is open");
-        return;
-    }
-    s.drawn = true;
+    DataPlotSlot* open = draw_slot(scope, kSite);
+    if (!open) return;
+    DataPlotSlot& s = *open;
     Series series;
     series.kind = SeriesKind::text;
     series.text = text ? text : "";
