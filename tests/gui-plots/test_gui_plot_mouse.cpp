@@ -158,3 +158,79 @@ TEST_F(GuiRetainedPlots, ItemsDrawInTheirColoursAndAxesScroll) {
 
 }  // namespace
 }  // namespace gui_plot_test
+
+namespace gui_plot_test {
+namespace {
+
+class GuiPlotLimits : public GuiPlotTest {
+protected:
+    // The mouse in plot units over a data plot of two points whose x limits are set by `setup`.
+    double x_at(const std::string& setup, int x, bool left) {
+        const std::string out = mouse_frame(
+            setup + " if td_imgui.implot_begin_plot('L', 'x', 'y', 300, 200, 0, 0, 2, 0, 0) == 1 then " +
+                limits_ +
+                " td_imgui.implot_draw_plotline(d, 'line', 0, 0, 0) td_imgui.implot_end_plot() end "
+                "mx = td_imgui.implot_get_mouse_pos(1)",
+            "mx", x, 100, left);
+        return std::stod(out);
+    }
+    std::string limits_;
+};
+
+// Limits set once hold until the user moves them; limits set always come back every frame; the
+// next plot's limits apply to the next begin only.
+TEST_F(GuiPlotLimits, OnceHoldsWhatTheUserMovedAlwaysDoesNot) {
+    lua.run(
+        "d = td_imgui.implot_create_dataplot(4) td_imgui.implot_add_data(d, 0, 0) "
+        "td_imgui.implot_add_data(d, 1, 1)");
+    for (int condition : {0, 1}) {
+        SCOPED_TRACE(condition);
+        limits_ = "td_imgui.implot_setup_axis_limits(0, 100, 200, " + std::to_string(condition) + ")";
+        lua.run("td_imgui.terminate() td_imgui.init()");
+        const double start = x_at("", 150, false);
+        EXPECT_GT(start, 100.0);
+        EXPECT_LT(start, 200.0);
+        x_at("", 150, true);
+        x_at("", 200, true);
+        const double after = x_at("", 150, false);
+        if (condition == 0)
+            EXPECT_LT(after, start - 1.0) << "panned by the drag";
+        else
+            EXPECT_NEAR(after, start, 1e-3) << "set again";
+    }
+    limits_.clear();
+    lua.run("td_imgui.terminate() td_imgui.init()");
+    const double fitted = x_at("", 150, false);
+    EXPECT_GT(fitted, 0.0);
+    EXPECT_LT(fitted, 1.0);
+    const double next = x_at("td_imgui.implot_set_next_plot_limits(-50, -40, 0, 1, 1)", 150, false);
+    EXPECT_GT(next, -50.0);
+    EXPECT_LT(next, -40.0);
+}
+
+// A plot2 draws its series in their colours from the offset on, and shows its tooltip when hovered.
+TEST_F(GuiPlotTest, Plot2SeriesDrawInTheirColoursAndItsTooltipShows) {
+    lua.run(
+        "q = td_imgui.plot2_create(2, 10) td_imgui.plot2_set_color(q, 0, 1, 0, 0, 1) "
+        "td_imgui.plot2_set_color(q, 1, 0, 1, 0, 1) for i = 0, 9 do "
+        "td_imgui.plot2_set_value(q, 0, i, i, i) td_imgui.plot2_set_value(q, 1, i, i, 9 - i) end "
+        "td_imgui.plot2_set_frame_size(q, 300, 200) td_imgui.plot2_set_scale(q, 0, 9, 0) "
+        "td_imgui.plot2_set_grid_size_and_subticks(q, 4, 3, 2) td_imgui.plot2_set_overlay_text(q, 'ovl') "
+        "td_imgui.plot2_set_tooltip_format(q, 'x %.0f y %.1f')");
+    mouse_frame("td_imgui.plot2_draw(q, 'values')", "", -100, -100, false);
+    const tdc::OverlayBatch plain = drawn(id_);
+    EXPECT_GT(count_of_colour(plain, gui_draw_test::kRed), 4u);
+    EXPECT_GT(count_of_colour(plain, gui_draw_test::kGreen), 4u);
+    // Hovered, a tooltip window joins the frame's lists.
+    mouse_frame("td_imgui.plot2_draw(q, 'values')", "", 150, 100, false);
+    mouse_frame("td_imgui.plot2_draw(q, 'values')", "", 150, 100, false);
+    EXPECT_GT(drawn(id_).lists.size(), plain.lists.size());
+    // Two values from the 8th: the first series' line is two points of it.
+    lua.run("td_imgui.plot2_set_count_and_offset(q, 2, 8)");
+    mouse_frame("td_imgui.plot2_draw(q, 'values')", "", -100, -100, false);
+    EXPECT_LT(count_of_colour(drawn(id_), gui_draw_test::kRed), count_of_colour(plain, gui_draw_test::kRed));
+    EXPECT_GT(count_of_colour(drawn(id_), gui_draw_test::kRed), 0u);
+}
+
+}  // namespace
+}  // namespace gui_plot_test
