@@ -186,6 +186,23 @@ TEST_F(GuiPlots, CountsPastTheirBoundsMakeNothing) {
     EXPECT_TRUE(traced("18446744073709551615 values: 1 to 1048576"));
     EXPECT_TRUE(traced("18446744073709551615 points: at most 1048576"));
     EXPECT_TRUE(traced("65 series: 1 to 64"));
+    // The items of one plot hold at most four times an item's points together.
+    tdn::failure_traces_reset();
+    EXPECT_EQ(
+        frame(
+            "local p = td_imgui.plot_create('p') for k = 1, 5 do local i = td_imgui.plot_add_item(p, 'i', 0) "
+            "td_imgui.plot_item_resize_data(p, i, 1048576) end local n = {} for k = 0, 4 do "
+            "n[#n + 1] = td_imgui.plot_item_get_data_size(p, k) end",
+            "table.concat(n, ' ')"),
+        "1048576 1048576 1048576 1048576 0");
+    EXPECT_TRUE(traced("a plot's items hold at most 4194304 points together"));
+    // One plot of one frame holds at most 1,024 series.
+    tdn::failure_traces_reset();
+    frame(
+        "local d = td_imgui.implot_create_dataplot(2) td_imgui.implot_add_data(d, 1, 1) " +
+        std::string(kPlotBegin) +
+        "for i = 1, 1025 do td_imgui.implot_draw_plotline(d, '##l', 0, 0, 0) end td_imgui.implot_end_plot()");
+    EXPECT_EQ(traced_count("a plot holds at most 1024 series a frame"), 1u);
     // Pops of more than the depth pop what there is.
     tdn::failure_traces_reset();
     frame(kPlotBegin +

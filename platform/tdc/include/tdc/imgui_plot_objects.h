@@ -15,7 +15,8 @@
 //     int "ticks" (the wished number of ticks, 2 to 32); float "min", "max" (the limits)
 //   items: a label, a colour, a type (0 line, 1 scatter, 2 bars, 3 shaded, 4 stairs), shown or
 //     hidden, a size (line weight or marker size, 0 to 100 pixels) and at most kMaxPlotPoints
-//     points; `data_begin` is the first point drawn.
+//     points (the items of a plot together at most four times as many); `data_begin` is the first
+//     point drawn.
 // A plot2 has `series` series (1 to 64) of `values` values (1 to kMaxPlotPoints) each, drawn as
 // lines, with states "grid", "tooltip", "overlay", "legend".
 

@@ -103,6 +103,8 @@ void implot_setup_mouse_text(int location, int flags);
 // Limits of the next begin of this context.
 void implot_set_next_plot_limits(float x_min, float x_max, float y_min, float y_max, int condition);
 
+// One plot of one frame holds at most 1,024 series, 4 x kMaxPlotPoints points and 65,536 pie
+// slices; a draw past them is refused, traced.
 // Series of the data plot drawn into the open area: `count` points from the `first` after the
 // oldest (0 or less: to the last). Shaded fills down to y = 0. Flags are kept unused.
 bool implot_draw_plotline(int id, const char* label, int flags, int first, int count);

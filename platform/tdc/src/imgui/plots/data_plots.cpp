@@ -18,6 +18,10 @@ constexpr int kDefaultCapacity = 2048;
 constexpr size_t kMaxStack = 1024;
 constexpr size_t kMaxViews = 4096;
 constexpr size_t kMaxSlices = 4096;
+// What one plot of one frame holds at most: its series, their points and their pie slices.
+constexpr size_t kMaxFrameSeries = 1024;
+constexpr size_t kMaxFramePoints = 4 * kMaxPlotPoints;
+constexpr size_t kMaxFrameSlices = 16 * kMaxSlices;
 
 struct DataPlot {
     size_t capacity = 0;
@@ -102,7 +106,19 @@ DataPlotSlot* draw_slot(GuiScope& scope, const char* site) {
     DataPlotSlot& s = slot_of(scope.context());
     if (!s.open) return fail(site, "no plot is open"), nullptr;
     s.drawn = true;
+    if (s.spec.series.size() >= kMaxFrameSeries)
+        return fail(site, "a plot holds at most %zu series a frame", kMaxFrameSeries), nullptr;
     return &s;
+}
+
+// Whether the open plot takes `points` more points and `slices` more slices this frame; traced
+// when not.
+bool frame_room(const char* site, const DataPlotSlot& s, size_t points, size_t slices) {
+    if (s.spec.points.size() + points > kMaxFramePoints)
+        return fail(site, "a plot holds at most %zu points a frame", kMaxFramePoints);
+    if (s.spec.slices.size() + slices > kMaxFrameSlices)
+        return fail(site, "a plot holds at most %zu pie slices a frame", kMaxFrameSlices);
+    return true;
 }
 
 float style_var(const DataPlotSlot& s, int index, float fallback) {
@@ -191,6 +207,7 @@ bool draw(const char* site, int id, const char* label, int first, int count, Ser
         const size_t size = p.points.size();
         const size_t from = std::min(static_cast<size_t>(first), size);
         const size_t n = count <= 0 ? size - from : std::min(static_cast<size_t>(count), size - from);
+        if (!frame_room(site, s, n, 0)) return;
         Series series;
         series.kind = kind;
         series.label = label ? label : "";
@@ -482,6 +499,7 @@ void implot_draw_plotpiechart(int id, float x, float y, float radius, bool norma
         series.format.clear();
     else
         take_format(kSite, format, 1, &series.format);
+    if (!frame_room(kSite, s, 0, slices.size())) return;
     series.first = s.spec.slices.size();
     series.count = slices.size();
     s.spec.slices.insert(s.spec.slices.end(), slices.begin(), slices.end());

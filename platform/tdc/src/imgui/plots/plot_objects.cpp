@@ -16,6 +16,7 @@ using namespace plots;
 
 constexpr u64 kNoItem = ~u64{0};
 constexpr size_t kMaxItems = 1024;
+constexpr u64 kMaxObjectPoints = 4 * kMaxPlotPoints;
 
 struct Item {
     std::string label;
@@ -66,7 +67,7 @@ bool on_item(const char* site, int id, u64 item, F&& fn) {
         if (item >= p.items.size())
             return fail(site, "item %llu is past the plot's %zu items", static_cast<unsigned long long>(item),
                         p.items.size());
-        return fn(p.items[item]);
+        return fn(p.items[item], p);
     });
 }
 
@@ -81,9 +82,18 @@ bool type_ok(const char* site, int type) {
 
 bool name_is(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
-bool points_ok(const char* site, u64 n) {
-    return n <= kMaxPlotPoints || fail(site, "%llu points: at most %llu", static_cast<unsigned long long>(n),
-                                       static_cast<unsigned long long>(kMaxPlotPoints));
+// Whether the item may hold `n` points: at most kMaxPlotPoints, and the plot's items together at
+// most kMaxObjectPoints (all of them are copied into each frame's plot).
+bool points_ok(const char* site, const Plot& p, const Item& item, u64 n) {
+    if (n > kMaxPlotPoints)
+        return fail(site, "%llu points: at most %llu", static_cast<unsigned long long>(n),
+                    static_cast<unsigned long long>(kMaxPlotPoints));
+    u64 total = n;
+    for (const Item& other : p.items) total += &other == &item ? 0 : other.points.size();
+    if (total > kMaxObjectPoints)
+        return fail(site, "a plot's items hold at most %llu points together",
+                    static_cast<unsigned long long>(kMaxObjectPoints));
+    return true;
 }
 
 constexpr SeriesKind kKinds[] = {SeriesKind::line, SeriesKind::scatter, SeriesKind::bars, SeriesKind::shaded,
@@ -302,7 +312,7 @@ u64 imgui_plot_add_item(int id, const char* label, int type) {
 bool imgui_plot_item_set_label(int id, u64 item, const char* label) {
     static constexpr const char* kSite = "imgui_plot_item_set_label";
     journal_call(kSite, "%d %llu %s", id, static_cast<unsigned long long>(item), text_or_null(label));
-    return on_item(kSite, id, item, [&](Item& i) { return i.label = label ? label : "", true; });
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) { return i.label = label ? label : "", true; });
 }
 
 bool imgui_plot_item_set_color(int id, u64 item, float r, float g, float b, float a) {
@@ -310,25 +320,26 @@ bool imgui_plot_item_set_color(int id, u64 item, float r, float g, float b, floa
     journal_call(kSite, "%d %llu %g %g %g %g", id, static_cast<unsigned long long>(item),
                  static_cast<double>(r), static_cast<double>(g), static_cast<double>(b),
                  static_cast<double>(a));
-    return on_item(kSite, id, item, [&](Item& i) { return i.colour = pack(r, g, b, a), true; });
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) { return i.colour = pack(r, g, b, a), true; });
 }
 
 bool imgui_plot_item_set_type(int id, u64 item, int type) {
     static constexpr const char* kSite = "imgui_plot_item_set_type";
     journal_call(kSite, "%d %llu %d", id, static_cast<unsigned long long>(item), type);
-    return on_item(kSite, id, item, [&](Item& i) { return type_ok(kSite, type) && (i.type = type, true); });
+    return on_item(kSite, id, item,
+                   [&](Item& i, Plot& p) { return type_ok(kSite, type) && (i.type = type, true); });
 }
 
 bool imgui_plot_item_show(int id, u64 item, bool shown) {
     static constexpr const char* kSite = "imgui_plot_item_show";
     journal_call(kSite, "%d %llu %d", id, static_cast<unsigned long long>(item), shown ? 1 : 0);
-    return on_item(kSite, id, item, [&](Item& i) { return i.shown = shown, true; });
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) { return i.shown = shown, true; });
 }
 
 bool imgui_plot_item_set_size(int id, u64 item, float size) {
     static constexpr const char* kSite = "imgui_plot_item_set_size";
     journal_call(kSite, "%d %llu %g", id, static_cast<unsigned long long>(item), static_cast<double>(size));
-    return on_item(kSite, id, item, [&](Item& i) {
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
         if (!std::isfinite(size) || size < 0.0f || size > 100.0f)
             return fail(kSite, "item size %g: 0 to 100 pixels", static_cast<double>(size));
         return i.size = size, true;
@@ -338,7 +349,7 @@ bool imgui_plot_item_set_size(int id, u64 item, float size) {
 bool imgui_plot_item_set_data_begin(int id, u64 item, int first) {
     static constexpr const char* kSite = "imgui_plot_item_set_data_begin";
     journal_call(kSite, "%d %llu %d", id, static_cast<unsigned long long>(item), first);
-    return on_item(kSite, id, item, [&](Item& i) {
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
         if (first < 0) return fail(kSite, "first point %d: 0 or more", first);
         return i.data_begin = static_cast<size_t>(first), true;
     });
@@ -348,8 +359,8 @@ bool imgui_plot_item_add_data(int id, u64 item, float x, float y) {
     static constexpr const char* kSite = "imgui_plot_item_add_data";
     journal_call(kSite, "%d %llu %g %g", id, static_cast<unsigned long long>(item), static_cast<double>(x),
                  static_cast<double>(y));
-    return on_item(kSite, id, item, [&](Item& i) {
-        if (!points_ok(kSite, i.points.size() + 1)) return false;
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
+        if (!points_ok(kSite, p, i, i.points.size() + 1)) return false;
         i.points.emplace_back(x, y);
         return true;
     });
@@ -359,21 +370,21 @@ bool imgui_plot_item_get_size(int id, u64 item, u64* size) {
     static constexpr const char* kSite = "imgui_plot_item_get_size";
     journal_call(kSite, "%d %llu", id, static_cast<unsigned long long>(item));
     if (!size) return need_context(kSite) && fail(kSite, "no place for the size");
-    return on_item(kSite, id, item, [&](Item& i) { return *size = i.points.size(), true; });
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) { return *size = i.points.size(), true; });
 }
 
 bool imgui_plot_item_clear_data(int id, u64 item) {
     static constexpr const char* kSite = "imgui_plot_item_clear_data";
     journal_call(kSite, "%d %llu", id, static_cast<unsigned long long>(item));
-    return on_item(kSite, id, item, [&](Item& i) { return i.points.clear(), true; });
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) { return i.points.clear(), true; });
 }
 
 bool imgui_plot_item_resize(int id, u64 item, u64 points) {
     static constexpr const char* kSite = "imgui_plot_item_resize";
     journal_call(kSite, "%d %llu %llu", id, static_cast<unsigned long long>(item),
                  static_cast<unsigned long long>(points));
-    return on_item(kSite, id, item, [&](Item& i) {
-        if (!points_ok(kSite, points)) return false;
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
+        if (!points_ok(kSite, p, i, points)) return false;
         i.points.resize(static_cast<size_t>(points), ImVec2(0.0f, 0.0f));
         return true;
     });
@@ -383,7 +394,7 @@ bool imgui_plot_item_set_data(int id, u64 item, u64 index, float x, float y) {
     static constexpr const char* kSite = "imgui_plot_item_set_data";
     journal_call(kSite, "%d %llu %llu %g %g", id, static_cast<unsigned long long>(item),
                  static_cast<unsigned long long>(index), static_cast<double>(x), static_cast<double>(y));
-    return on_item(kSite, id, item, [&](Item& i) {
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
         if (index >= i.points.size())
             return fail(kSite, "point %llu is past the item's %zu points",
                         static_cast<unsigned long long>(index), i.points.size());
@@ -396,7 +407,7 @@ bool imgui_plot_item_roll_point(int id, u64 item, float x, float y, float span) 
     static constexpr const char* kSite = "imgui_plot_item_roll_point";
     journal_call(kSite, "%d %llu %g %g %g", id, static_cast<unsigned long long>(item), static_cast<double>(x),
                  static_cast<double>(y), static_cast<double>(span));
-    return on_item(kSite, id, item, [&](Item& i) {
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
         if (!std::isfinite(span) || !(span > 0.0f) || !std::isfinite(x))
             return fail(kSite, "roll %g over %g: finite, the span above 0", static_cast<double>(x),
                         static_cast<double>(span));
@@ -404,7 +415,7 @@ bool imgui_plot_item_roll_point(int id, u64 item, float x, float y, float span) 
         if (xs < 0.0f) xs += span;
         // A wrap starts the series again.
         if (!i.points.empty() && xs < i.points.back().x) i.points.clear();
-        if (!points_ok(kSite, i.points.size() + 1)) return false;
+        if (!points_ok(kSite, p, i, i.points.size() + 1)) return false;
         i.points.emplace_back(xs, y);
         return true;
     });
@@ -414,10 +425,12 @@ bool imgui_plot_item_buffer_point(int id, u64 item, float x, float y, int max_po
     static constexpr const char* kSite = "imgui_plot_item_buffer_point";
     journal_call(kSite, "%d %llu %g %g %d", id, static_cast<unsigned long long>(item), static_cast<double>(x),
                  static_cast<double>(y), max_points);
-    return on_item(kSite, id, item, [&](Item& i) {
+    return on_item(kSite, id, item, [&](Item& i, Plot& p) {
         if (max_points < 1 || static_cast<u64>(max_points) > kMaxPlotPoints)
             return fail(kSite, "%d points: 1 to %llu", max_points,
                         static_cast<unsigned long long>(kMaxPlotPoints));
+        if (!points_ok(kSite, p, i, std::min<u64>(i.points.size() + 1, static_cast<u64>(max_points))))
+            return false;
         i.points.emplace_back(x, y);
         const size_t keep = static_cast<size_t>(max_points);
         if (i.points.size() > keep)
