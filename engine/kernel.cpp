@@ -16,6 +16,7 @@
 #include "scripting/script_compile.h"
 #include "scripting/script_interrupt.h"
 #include "tdc/imgui.h"
+#include "tdc/imgui_plots.h"
 #include "tdc/journal.h"
 #include "tdc/resource.h"
 
@@ -116,6 +117,7 @@ bool Kernel::cleanup() {
     kernel_free_all_windows(this);
     // GUI contexts made on renderers of no window go too.
     tdc::imgui::destroy_all();
+    tdc::imgui::free_all_plots();
     // A window-less Vulkan renderer the host never released: no Vulkan object outlives the engine.
     vk_device_info_teardown();
     scene.reset();

@@ -16,6 +16,8 @@
 #include "tdn/imgui_draw.h"
 #include "tdn/imgui_images.h"
 #include "tdn/imgui_layout.h"
+#include "tdn/imgui_plot_objects.h"
+#include "tdn/imgui_plots.h"
 #include "tdn/imgui_widgets.h"
 #include "tdn/types.h"
 

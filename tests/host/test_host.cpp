@@ -98,6 +98,12 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                           {34.0 / 1279, 150.0 / 719, {0, 0, 255, 255}},
                                           {150.0 / 1279, 150.0 / 719, {255, 255, 0, 255}},
                                           {640.0 / 1279, 600.0 / 719, {26, 26, 38, 255}}};
+    // The plots demo: the bar chart's plot background right of its bars and its frame below them,
+    // the pie's first slice in the pastel colour map, and the clear colour between the windows.
+    const std::vector<Probe> gui_plots = {{575.0 / 1279, 545.0 / 719, {26, 26, 31, 255}},
+                                          {32.0 / 1279, 568.0 / 719, {41, 41, 46, 255}},
+                                          {720.0 / 1279, 200.0 / 719, {251, 180, 174, 255}},
+                                          {630.0 / 1279, 10.0 / 719, {26, 26, 38, 255}}};
     const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
                                             {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
@@ -159,6 +165,9 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // A GUI image of a 2 x 2 texture beside the gizmo's handles, the rotation ball and shapes.
         {demo("gui_gizmo.xml"), 1280, 720, gui_gizmo, "3"},
+        // Plot lines, data plots, a pie and a retained plot, on both renderers.
+        {demo("gui_plots.xml"), 1280, 720, gui_plots, "3"},
+        {demo("gui_plots.xml"), 1280, 720, gui_plots, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
