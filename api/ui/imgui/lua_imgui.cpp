@@ -4,11 +4,14 @@
 
 #include "api/ui/imgui/lua_imgui_deprecated.h"
 #include "api/ui/imgui/lua_imgui_draw.h"
+#include "api/ui/imgui/lua_imgui_editors.h"
 #include "api/ui/imgui/lua_imgui_layout.h"
+#include "api/ui/imgui/lua_imgui_tables.h"
 #include "api/ui/imgui/lua_imgui_widgets.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/imgui.h"
+#include "tdn/imgui_editors.h"
 
 namespace {
 
@@ -350,17 +353,20 @@ const tdn::lua::LibEntry entries[] = {
     {"get_mouse_pos", entry<tdn_imgui_get_mouse_pos, out_f32, out_f32>},
     {"get_mouse_pos_on_opening_current_popup",
      entry<tdn_imgui_get_mouse_pos_on_opening_current_popup, out_f32, out_f32>},
-    {"memory_editor_create", neutral<"i">},
-    {"memory_editor_kill", nothing},
-    {"memory_editor_resize", nothing},
-    {"memory_editor_draw_window", nothing},
-    {"memory_editor_draw_contents", nothing},
-    {"memory_editor_set_value_1u8", nothing},
-    {"memory_editor_set_data_from_texture", nothing},
-    {"memory_editor_read_data_from_file", nothing},
-    {"memory_editor_write_data_to_file", nothing},
-    {"memory_editor_read_data_from_buffer", nothing},
-    {"memory_editor_write_data_to_buffer", nothing},
+    {"memory_editor_create", imgui_memory_editor_create},
+    {"memory_editor_kill", entry<tdn_imgui_memory_editor_kill, in_i32>},
+    {"memory_editor_resize", imgui_memory_editor_resize},
+    {"memory_editor_draw_window", entry<tdn_imgui_memory_editor_draw_window, in_i32, in_string>},
+    {"memory_editor_draw_contents", entry<tdn_imgui_memory_editor_draw_contents, in_i32>},
+    {"memory_editor_set_value_1u8", imgui_memory_editor_set_value_1u8},
+    {"memory_editor_set_data_from_texture",
+     entry<tdn_imgui_memory_editor_set_data_from_texture, in_i32, in_i32>},
+    {"memory_editor_read_data_from_file",
+     entry<tdn_imgui_memory_editor_read_data_from_file, in_i32, in_string>},
+    {"memory_editor_write_data_to_file",
+     entry<tdn_imgui_memory_editor_write_data_to_file, in_i32, in_string>},
+    {"memory_editor_read_data_from_buffer", imgui_memory_editor_read_data_from_buffer},
+    {"memory_editor_write_data_to_buffer", imgui_memory_editor_write_data_to_buffer},
     {"get_item_rect_min", entry<tdn_imgui_get_item_rect_min, out_f32, out_f32>},
     {"get_item_rect_max", entry<tdn_imgui_get_item_rect_max, out_f32, out_f32>},
     {"push_clip_rect", entry<tdn_imgui_push_clip_rect, in_i32, in_i32, in_i32, in_i32>},
@@ -368,36 +374,36 @@ const tdn::lua::LibEntry entries[] = {
     {"invisible_button", entry<tdn_imgui_invisible_button, in_string, in_f32, in_f32, in_i32>},
     {"imdrawlist_coding_party_demo",
      entry<tdn_imgui_fx_drawlist_coding_party_demo, in_string, in_string, in_i32, in_i32, in_i32>},
-    {"file_browser_init", nothing},
-    {"file_browser_set_title", nothing},
-    {"file_browser_set_current_directory", nothing},
-    {"file_browser_clear_type_filters", nothing},
-    {"file_browser_add_type_filter", nothing},
-    {"file_browser_open", nothing},
-    {"file_browser_open", nothing},  // listed again: the same function
-    {"file_browser_is_opened", neutral<"i">},
-    {"file_browser_display", nothing},
-    {"file_browser_has_selected", neutral<"i">},
-    {"file_browser_get_selected", neutral<"s">},
-    {"begin_table", neutral<"i">},
-    {"table_begin", neutral<"i">},  // same as begin_table
-    {"end_table", nothing},
-    {"table_end", nothing},  // same as end_table
-    {"table_next_row", nothing},
-    {"table_next_column", neutral<"i">},
-    {"table_set_column_index", neutral<"i">},
-    {"table_setup_column", nothing},
-    {"table_setup_scroll_freeze", nothing},
-    {"table_headers_row", nothing},
-    {"table_angled_headers_row", nothing},
-    {"table_header", nothing},
-    {"table_get_column_count", neutral<"i">},
-    {"table_get_column_index", neutral<"i">},
-    {"table_get_row_index", neutral<"i">},
-    {"table_get_column_name", neutral<"s">},
-    {"table_get_column_flags", neutral<"i">},
-    {"table_set_bg_color", nothing},
-    {"table_set_column_enabled", nothing},
+    {"file_browser_init", entry<tdn_imgui_file_browser_init, in_i32>},
+    {"file_browser_set_title", entry<tdn_imgui_file_browser_set_title, in_string>},
+    {"file_browser_set_current_directory", entry<tdn_imgui_file_browser_set_current_directory, in_string>},
+    {"file_browser_clear_type_filters", entry<tdn_imgui_file_browser_clear_type_filters>},
+    {"file_browser_add_type_filter", entry<tdn_imgui_file_browser_add_type_filter, in_string>},
+    {"file_browser_open", imgui_file_browser_open},
+    {"file_browser_open", imgui_file_browser_open},  // listed again: the same function
+    {"file_browser_is_opened", answer<tdn_imgui_file_browser_is_opened>},
+    {"file_browser_display", entry<tdn_imgui_file_browser_display, in_i32, in_i32>},
+    {"file_browser_has_selected", answer<tdn_imgui_file_browser_has_selected>},
+    {"file_browser_get_selected", nullable_text<tdn_imgui_file_browser_get_selected>},
+    {"begin_table", imgui_begin_table},
+    {"table_begin", imgui_begin_table},  // same as begin_table
+    {"end_table", imgui_end_table},
+    {"table_end", imgui_end_table},  // same as end_table
+    {"table_next_row", entry<tdn_imgui_table_next_row, in_i32, in_f32>},
+    {"table_next_column", answer<tdn_imgui_table_next_column>},
+    {"table_set_column_index", answer<tdn_imgui_table_set_column_index, in_i32>},
+    {"table_setup_column", entry<tdn_imgui_table_setup_column, in_string, in_i32, in_f32, in_u32>},
+    {"table_setup_scroll_freeze", entry<tdn_imgui_table_setup_scroll_freeze, in_i32, in_i32>},
+    {"table_headers_row", entry<tdn_imgui_table_headers_row>},
+    {"table_angled_headers_row", entry<tdn_imgui_table_angled_headers_row>},
+    {"table_header", entry<tdn_imgui_table_header, in_string>},
+    {"table_get_column_count", answer<tdn_imgui_table_get_column_count>},
+    {"table_get_column_index", answer<tdn_imgui_table_get_column_index>},
+    {"table_get_row_index", answer<tdn_imgui_table_get_row_index>},
+    {"table_get_column_name", nullable_text<tdn_imgui_table_get_column_name>},
+    {"table_get_column_flags", answer<tdn_imgui_table_get_column_flags, in_i32>},
+    {"table_set_bg_color", entry<tdn_imgui_table_set_bg_color, in_i32, col, in_i32>},
+    {"table_set_column_enabled", entry<tdn_imgui_table_set_column_enabled, in_i32, in_flag>},
     {"begin_disabled", entry<tdn_imgui_begin_disabled, in_flag>},
     {"end_disabled", entry<tdn_imgui_end_disabled>},
     {"imnodes_begin_node_editor", nothing},
