@@ -7,6 +7,32 @@
 #include "tdn/export.h"
 #include "tdn/types.h"
 
+// ---- Colour text editors ----
+// Writes the new editor's id; false for a null out-pointer.
+TDN_API bool tdn_imgui_color_text_editor_create(int* id);
+TDN_API bool tdn_imgui_color_text_editor_kill(int id);
+// A child region of that size (0: the available space) inside the current GUI window.
+TDN_API void tdn_imgui_color_text_editor_render(int id, const char* title, float width, float height,
+                                                bool border);
+// The texts are the editor's own, valid until it changes or is killed; null for an unknown id.
+TDN_API const char* tdn_imgui_color_text_editor_get_text(int id);
+TDN_API bool tdn_imgui_color_text_editor_set_text(int id, const char* text);
+TDN_API bool tdn_imgui_color_text_editor_set_language(int id, const char* name);
+TDN_API bool tdn_imgui_color_text_editor_set_palette(int id, const char* name);
+TDN_API bool tdn_imgui_color_text_editor_set_property_bool(int id, const char* name, bool value);
+TDN_API bool tdn_imgui_color_text_editor_set_property_int(int id, const char* name, int value);
+TDN_API int tdn_imgui_color_text_editor_get_total_lines(int id);
+TDN_API const char* tdn_imgui_color_text_editor_get_selected_text(int id);
+TDN_API const char* tdn_imgui_color_text_editor_get_current_line_text(int id);
+// pair: line and column, 0-based.
+TDN_API void tdn_imgui_color_text_editor_get_cursor_position(int id, int* pair);
+// rgba: four floats.
+TDN_API void tdn_imgui_color_text_editor_palette_set_color(int id, const char* name, float* rgba);
+TDN_API void tdn_imgui_color_text_editor_palette_get_color(int id, const char* name, float* rgba);
+TDN_API void tdn_imgui_color_text_editor_copy_paste_cut(int id, const char* word);
+TDN_API void tdn_imgui_color_text_editor_selection(int id, const char* word);
+TDN_API bool tdn_imgui_color_text_editor_is_text_changed(int id);
+
 // ---- Memory editors ----
 // Writes the new editor's id; false for a null out-pointer or a size past 256 MiB.
 TDN_API bool tdn_imgui_memory_editor_create(tdc::u64 size, int* id);

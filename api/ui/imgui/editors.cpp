@@ -21,6 +21,81 @@ namespace {
 
 }  // namespace
 
+bool tdn_imgui_color_text_editor_create(int* id) {
+    if (!id) return TDN_FAIL("no place for the text editor's id");
+    const int made = tdc::imgui::color_text_editor_create();
+    if (!made) return false;
+    *id = made;
+    return true;
+}
+
+bool tdn_imgui_color_text_editor_kill(int id) { return tdc::imgui::color_text_editor_kill(id); }
+
+void tdn_imgui_color_text_editor_render(int id, const char* title, float width, float height, bool border) {
+    tdn::imgui_select_window(0);
+    tdc::imgui::color_text_editor_render(id, title, width, height, border);
+}
+
+const char* tdn_imgui_color_text_editor_get_text(int id) {
+    return tdc::imgui::color_text_editor_get_text(id);
+}
+
+bool tdn_imgui_color_text_editor_set_text(int id, const char* text) {
+    return tdc::imgui::color_text_editor_set_text(id, text);
+}
+
+bool tdn_imgui_color_text_editor_set_language(int id, const char* name) {
+    return tdc::imgui::color_text_editor_set_language(id, name);
+}
+
+bool tdn_imgui_color_text_editor_set_palette(int id, const char* name) {
+    return tdc::imgui::color_text_editor_set_palette(id, name);
+}
+
+bool tdn_imgui_color_text_editor_set_property_bool(int id, const char* name, bool value) {
+    return tdc::imgui::color_text_editor_set_property_bool(id, name, value);
+}
+
+bool tdn_imgui_color_text_editor_set_property_int(int id, const char* name, int value) {
+    return tdc::imgui::color_text_editor_set_property_int(id, name, value);
+}
+
+int tdn_imgui_color_text_editor_get_total_lines(int id) {
+    return tdc::imgui::color_text_editor_get_total_lines(id);
+}
+
+const char* tdn_imgui_color_text_editor_get_selected_text(int id) {
+    return tdc::imgui::color_text_editor_get_selected_text(id);
+}
+
+const char* tdn_imgui_color_text_editor_get_current_line_text(int id) {
+    return tdc::imgui::color_text_editor_get_current_line_text(id);
+}
+
+void tdn_imgui_color_text_editor_get_cursor_position(int id, int* pair) {
+    tdc::imgui::color_text_editor_get_cursor_position(id, pair);
+}
+
+void tdn_imgui_color_text_editor_palette_set_color(int id, const char* name, float* rgba) {
+    tdc::imgui::color_text_editor_palette_set_color(id, name, rgba);
+}
+
+void tdn_imgui_color_text_editor_palette_get_color(int id, const char* name, float* rgba) {
+    tdc::imgui::color_text_editor_palette_get_color(id, name, rgba);
+}
+
+void tdn_imgui_color_text_editor_copy_paste_cut(int id, const char* word) {
+    tdc::imgui::color_text_editor_copy_paste_cut(id, word);
+}
+
+void tdn_imgui_color_text_editor_selection(int id, const char* word) {
+    tdc::imgui::color_text_editor_selection(id, word);
+}
+
+bool tdn_imgui_color_text_editor_is_text_changed(int id) {
+    return tdc::imgui::color_text_editor_is_text_changed(id);
+}
+
 bool tdn_imgui_memory_editor_create(tdc::u64 size, int* id) {
     if (!id) return TDN_FAIL("no place for the memory editor's id");
     const int made = tdc::imgui::memory_editor_create(size);

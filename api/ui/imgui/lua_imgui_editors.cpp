@@ -18,6 +18,19 @@ u64 arg_size64(lua_State* L, int index) { return static_cast<u64>(arg_int(L, ind
 
 }  // namespace
 
+int imgui_color_text_editor_create(lua_State* L) {
+    int id = 0;
+    tdn_imgui_color_text_editor_create(&id);
+    push_int(L, id);
+    return 1;
+}
+
+int imgui_color_text_editor_get_cursor_position(lua_State* L) {
+    int pair[2] = {0, 0};
+    tdn_imgui_color_text_editor_get_cursor_position(arg_i32(L, 1), pair);
+    return push_values(L, pair[0], pair[1]);
+}
+
 int imgui_memory_editor_create(lua_State* L) {
     int id = 0;
     tdn_imgui_memory_editor_create(arg_size64(L, 1), &id);

@@ -6,6 +6,8 @@
 
 namespace tdn::lua {
 
+int imgui_color_text_editor_create(lua_State* L);
+int imgui_color_text_editor_get_cursor_position(lua_State* L);
 int imgui_memory_editor_create(lua_State* L);
 int imgui_memory_editor_resize(lua_State* L);
 int imgui_memory_editor_set_value_1u8(lua_State* L);

@@ -69,4 +69,8 @@ private:
     int next_ = 1;
 };
 
+// Each kind's part of editors_free_all.
+void memory_editors_free_all();
+void text_editors_free_all();
+
 }  // namespace tdc::imgui

@@ -250,6 +250,6 @@ bool memory_editor_draw_contents(int id) {
     return editors().with(id, [&](MemoryEditor& e) { draw_grid(e, id); }) || unknown(kSite, id);
 }
 
-void editors_free_all() { editors().clear(); }
+void memory_editors_free_all() { editors().clear(); }
 
 }  // namespace tdc::imgui
