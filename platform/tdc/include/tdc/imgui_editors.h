@@ -21,6 +21,9 @@ namespace tdc::imgui {
 
 // The largest buffer of a memory editor: 256 MiB.
 inline constexpr u64 kMaxMemoryEditorBytes = u64{256} << 20;
+// The bytes of all memory editors together: 1 GiB. A create, resize or set_data past it answers
+// false (no id) and changes nothing.
+inline constexpr u64 kMaxMemoryEditorsBytes = u64{1} << 30;
 
 // A new editor of `size` zero bytes; 0 (traced) past kMaxMemoryEditorBytes or with the table full.
 int memory_editor_create(u64 size);

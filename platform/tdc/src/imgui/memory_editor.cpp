@@ -1,5 +1,6 @@
 // Memory editors: byte buffers in the editors' table, drawn as a hexadecimal grid.
 
+#include <atomic>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -17,8 +18,52 @@ namespace {
 
 constexpr int kBytesPerRow = 16;
 
+// The bytes of every memory editor together, held to kMaxMemoryEditorsBytes.
+std::atomic<u64> g_total{0};
+
+bool reserve(u64 n) {
+    u64 now = g_total.load();
+    do {
+        if (n > kMaxMemoryEditorsBytes - now) return false;
+    } while (!g_total.compare_exchange_weak(now, now + n));
+    return true;
+}
+void release(u64 n) { g_total.fetch_sub(n); }
+
+// A byte buffer counted in the editors' total while it lives.
+class Bytes {
+public:
+    Bytes() = default;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes() { release(v_.size()); }
+    // False, leaving the buffer, past the total or without memory.
+    bool resize(u64 n) {
+        const u64 had = v_.size();
+        if (n > had && !reserve(n - had)) return false;
+        try {
+            v_.resize(static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            release(n - had);
+            return false;
+        }
+        if (n < had) {
+            v_.shrink_to_fit();
+            release(had - n);
+        }
+        return true;
+    }
+    void swap(Bytes& other) { v_.swap(other.v_); }
+    u64 size() const { return v_.size(); }
+    u8* data() { return v_.data(); }
+    u8& operator[](u64 i) { return v_[static_cast<size_t>(i)]; }
+
+private:
+    std::vector<u8> v_;
+};
+
 struct MemoryEditor {
-    std::vector<u8> bytes;
+    Bytes bytes;
     i64 editing = -1;         // the byte being edited
     bool focus_edit = false;  // the edit field takes the keyboard at its next frame
     char digits[3] = {};
@@ -29,18 +74,14 @@ EditorTable<MemoryEditor>& editors() {
     return *table;
 }
 
-// A buffer of `size` bytes; false when it cannot be had.
-bool sized(std::vector<u8>& bytes, u64 size) {
-    try {
-        bytes.resize(static_cast<size_t>(size));
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 bool unknown(const char* site, int id) {
     return fail(site, "memory editor %d is none (never made, or killed)", id);
+}
+
+bool no_memory(const char* site, u64 size) {
+    return fail(site,
+                "no room for %" PRIu64 " more bytes: the memory editors hold at most %" PRIu64 " together",
+                size, kMaxMemoryEditorsBytes);
 }
 
 bool size_ok(const char* site, u64 size) {
@@ -149,7 +190,7 @@ int memory_editor_create(u64 size) {
     journal_call(kSite, "%" PRIu64, size);
     if (!size_ok(kSite, size)) return 0;
     auto made = std::make_unique<MemoryEditor>();
-    if (!sized(made->bytes, size)) return fail(kSite, "no memory for %" PRIu64 " bytes", size), 0;
+    if (!made->bytes.resize(size)) return no_memory(kSite, size), 0;
     const int id = editors().add(std::move(made));
     if (!id) fail(kSite, "at most %zu memory editors are alive", kMaxEditors);
     return id;
@@ -166,8 +207,8 @@ bool memory_editor_resize(int id, u64 size) {
     journal_call(kSite, "%d %" PRIu64, id, size);
     if (!size_ok(kSite, size)) return false;
     bool done = false;
-    if (!editors().with(id, [&](MemoryEditor& e) { done = sized(e.bytes, size); })) return unknown(kSite, id);
-    return done || fail(kSite, "no memory for %" PRIu64 " bytes", size);
+    if (!editors().with(id, [&](MemoryEditor& e) { done = e.bytes.resize(size); })) return unknown(kSite, id);
+    return done || no_memory(kSite, size);
 }
 
 bool memory_editor_set_data(int id, const void* bytes, u64 size) {
@@ -176,8 +217,8 @@ bool memory_editor_set_data(int id, const void* bytes, u64 size) {
     if (!bytes && size) return fail(kSite, "no bytes for a size of %" PRIu64, size);
     if (!size_ok(kSite, size)) return false;
     // The copy is made outside the lock, then swapped in.
-    std::vector<u8> copy;
-    if (!sized(copy, size)) return fail(kSite, "no memory for %" PRIu64 " bytes", size);
+    Bytes copy;
+    if (!copy.resize(size)) return no_memory(kSite, size);
     if (size) std::memcpy(copy.data(), bytes, static_cast<size_t>(size));
     if (!editors().with(id, [&](MemoryEditor& e) {
             e.bytes.swap(copy);
