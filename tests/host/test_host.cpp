@@ -98,6 +98,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                           {34.0 / 1279, 150.0 / 719, {0, 0, 255, 255}},
                                           {150.0 / 1279, 150.0 / 719, {255, 255, 0, 255}},
                                           {640.0 / 1279, 600.0 / 719, {26, 26, 38, 255}}};
+    // The text editor's background in its line-number gutter, the scene window's body below its
+    // table, and the clear colour between the windows.
+    const std::vector<Probe> gui_editors = {{33.0 / 1279, 400.0 / 719, {30, 30, 30, 255}},
+                                            {1000.0 / 1279, 600.0 / 719, {16, 16, 16, 255}},
+                                            {630.0 / 1279, 360.0 / 719, {26, 26, 38, 255}}};
     const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
                                             {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
@@ -150,6 +155,8 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // A GUI image of a 2 x 2 texture beside the gizmo's handles, the rotation ball and shapes.
         {demo("gui_gizmo.xml"), 1280, 720, gui_gizmo, "3"},
+        // The demo's own file in the text editor, a texture's bytes and the scene's objects.
+        {demo("gui_editors.xml"), 1280, 720, gui_editors, "3"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
