@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "tdc/clipboard.h"
@@ -16,7 +15,7 @@ namespace {
 
 struct Language {
     const char* name;
-    std::initializer_list<const char*> keywords;
+    const char* keywords;      // separated by single spaces
     const char* line_comment;  // null: none
     const char* block_open;    // null: none
     const char* block_close;
@@ -26,140 +25,44 @@ struct Language {
 };
 
 const Language kLanguages[] = {
-    {"none", {}, nullptr, nullptr, nullptr, false, false, false},
+    {"none", "", nullptr, nullptr, nullptr, false, false, false},
     {"lua",
-     {"and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
-      "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"},
-     "--",
-     "--[[",
-     "]]",
-     false,
-     false,
-     false},
+     "and break do else elseif end false for function goto if in local nil not or repeat return "
+     "then true until while",
+     "--", "--[[", "]]", false, false, false},
     {"glsl",
-     {"attribute",   "const",          "uniform", "varying", "buffer",    "shared",    "layout",
-      "centroid",    "flat",           "smooth",  "break",   "continue",  "do",        "for",
-      "while",       "switch",         "case",    "default", "if",        "else",      "in",
-      "out",         "inout",          "float",   "int",     "uint",      "void",      "bool",
-      "true",        "false",          "discard", "return",  "mat2",      "mat3",      "mat4",
-      "vec2",        "vec3",           "vec4",    "ivec2",   "ivec3",     "ivec4",     "uvec2",
-      "uvec3",       "uvec4",          "bvec2",   "bvec3",   "bvec4",     "sampler2D", "sampler3D",
-      "samplerCube", "sampler2DArray", "image2D", "struct",  "precision", "highp",     "mediump",
-      "lowp",        "double",         "dvec2",   "dvec3",   "dvec4"},
-     "//",
-     "/*",
-     "*/",
-     true,
-     true,
-     false},
+     "attribute const uniform varying buffer shared layout centroid flat smooth break continue "
+     "do for while switch case default if else in out inout float int uint void bool true false "
+     "discard return mat2 mat3 mat4 vec2 vec3 vec4 ivec2 ivec3 ivec4 uvec2 uvec3 uvec4 bvec2 "
+     "bvec3 bvec4 sampler2D sampler3D samplerCube sampler2DArray image2D struct precision highp "
+     "mediump lowp double dvec2 dvec3 dvec4",
+     "//", "/*", "*/", true, true, false},
     {"hlsl",
-     {"break",
-      "cbuffer",
-      "const",
-      "continue",
-      "discard",
-      "do",
-      "else",
-      "extern",
-      "false",
-      "for",
-      "if",
-      "in",
-      "inline",
-      "inout",
-      "out",
-      "return",
-      "register",
-      "sampler",
-      "SamplerState",
-      "static",
-      "struct",
-      "switch",
-      "case",
-      "default",
-      "tbuffer",
-      "Texture2D",
-      "Texture3D",
-      "TextureCube",
-      "true",
-      "typedef",
-      "uniform",
-      "void",
-      "while",
-      "float",
-      "float2",
-      "float3",
-      "float4",
-      "float4x4",
-      "float3x3",
-      "int",
-      "int2",
-      "int3",
-      "int4",
-      "uint",
-      "uint2",
-      "uint3",
-      "uint4",
-      "bool",
-      "half",
-      "half2",
-      "half3",
-      "half4",
-      "matrix",
-      "vector",
-      "RWTexture2D",
-      "StructuredBuffer",
-      "RWStructuredBuffer",
-      "groupshared"},
-     "//",
-     "/*",
-     "*/",
-     true,
-     true,
-     false},
+     "break cbuffer const continue discard do else extern false for if in inline inout out "
+     "return register sampler SamplerState static struct switch case default tbuffer Texture2D "
+     "Texture3D TextureCube true typedef uniform void while float float2 float3 float4 float4x4 "
+     "float3x3 int int2 int3 int4 uint uint2 uint3 uint4 bool half half2 half3 half4 matrix "
+     "vector RWTexture2D StructuredBuffer RWStructuredBuffer groupshared",
+     "//", "/*", "*/", true, true, false},
     {"c",
-     {"auto",   "break",    "case",     "char",     "const", "continue", "default", "do",     "double",
-      "else",   "enum",     "extern",   "float",    "for",   "goto",     "if",      "inline", "int",
-      "long",   "register", "restrict", "return",   "short", "signed",   "sizeof",  "static", "struct",
-      "switch", "typedef",  "union",    "unsigned", "void",  "volatile", "while",   "_Bool"},
-     "//",
-     "/*",
-     "*/",
-     true,
-     true,
-     false},
+     "auto break case char const continue default do double else enum extern float for goto if "
+     "inline int long register restrict return short signed sizeof static struct switch typedef "
+     "union unsigned void volatile while _Bool",
+     "//", "/*", "*/", true, true, false},
     {"cpp",
-     {"alignas",  "alignof",  "auto",     "bool",      "break",        "case",          "catch",
-      "char",     "class",    "const",    "constexpr", "const_cast",   "continue",      "decltype",
-      "default",  "delete",   "do",       "double",    "dynamic_cast", "else",          "enum",
-      "explicit", "export",   "extern",   "false",     "float",        "for",           "friend",
-      "goto",     "if",       "inline",   "int",       "long",         "mutable",       "namespace",
-      "new",      "noexcept", "nullptr",  "operator",  "private",      "protected",     "public",
-      "return",   "short",    "signed",   "sizeof",    "static",       "static_assert", "static_cast",
-      "struct",   "switch",   "template", "this",      "throw",        "true",          "try",
-      "typedef",  "typename", "union",    "unsigned",  "using",        "virtual",       "void",
-      "volatile", "while",    "override", "final",     "concept",      "requires",      "co_await",
-      "co_return"},
-     "//",
-     "/*",
-     "*/",
-     true,
-     true,
-     false},
+     "alignas alignof auto bool break case catch char class const constexpr const_cast continue "
+     "decltype default delete do double dynamic_cast else enum explicit export extern false "
+     "float for friend goto if inline int long mutable namespace new noexcept nullptr operator "
+     "private protected public return short signed sizeof static static_assert static_cast "
+     "struct switch template this throw true try typedef typename union unsigned using virtual "
+     "void volatile while override final concept requires co_await co_return",
+     "//", "/*", "*/", true, true, false},
     {"sql",
-     {"select", "from",   "where",    "insert",   "into",        "values",  "update",    "set",
-      "delete", "create", "table",    "drop",     "alter",       "index",   "on",        "and",
-      "or",     "not",    "null",     "is",       "in",          "like",    "order",     "by",
-      "group",  "having", "limit",    "offset",   "join",        "left",    "right",     "inner",
-      "outer",  "as",     "distinct", "primary",  "key",         "integer", "text",      "real",
-      "blob",   "begin",  "commit",   "rollback", "transaction", "union",   "case",      "when",
-      "then",   "else",   "end",      "exists",   "default",     "unique",  "references"},
-     "--",
-     "/*",
-     "*/",
-     false,
-     false,
-     true},
+     "select from where insert into values update set delete create table drop alter index on "
+     "and or not null is in like order by group having limit offset join left right inner outer "
+     "as distinct primary key integer text real blob begin commit rollback transaction union "
+     "case when then else end exists default unique references",
+     "--", "/*", "*/", false, false, true},
 };
 
 const char* const kColourNames[] = {
@@ -248,15 +151,20 @@ size_t text_size(const TextEditorModel& m) {
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 bool keyword(const Language& lang, std::string_view word) {
-    for (const char* k : lang.keywords) {
-        const size_t n = std::strlen(k);
-        if (n != word.size()) continue;
-        bool equal = true;
-        for (size_t i = 0; i < n && equal; ++i)
-            equal = lang.case_blind ? std::tolower(static_cast<unsigned char>(k[i])) ==
-                                          std::tolower(static_cast<unsigned char>(word[i]))
-                                    : k[i] == word[i];
-        if (equal) return true;
+    std::string_view words(lang.keywords);
+    while (!words.empty()) {
+        const size_t space = words.find(' ');
+        const std::string_view k = words.substr(0, space);
+        if (k.size() == word.size()) {
+            bool equal = true;
+            for (size_t i = 0; i < k.size() && equal; ++i)
+                equal = lang.case_blind ? std::tolower(static_cast<unsigned char>(k[i])) ==
+                                              std::tolower(static_cast<unsigned char>(word[i]))
+                                        : k[i] == word[i];
+            if (equal) return true;
+        }
+        if (space == std::string_view::npos) break;
+        words.remove_prefix(space + 1);
     }
     return false;
 }
@@ -303,7 +211,7 @@ bool colour_line(const Language& lang, const std::string& s, bool in_comment, st
             paint(i, n, TextColor::comment);
             break;
         }
-        if (lang.keywords.size() == 0) {
+        if (!*lang.keywords) {
             ++i;
             continue;
         }
