@@ -149,6 +149,9 @@ TEST_F(GuiMemoryEditor, TexturesGiveTheirCpuImageAndNothingPastIt) {
     auto* t = static_cast<tdc::Texture*>(
         tdn::window3d_node(w, static_cast<tdc::u32>(rgba8), tdc::NODE_TYPE_TEXTURE));
     ASSERT_NE(t, nullptr);
+    // An image that holds fewer bytes than its size says, then one freed after upload.
+    t->set_rgba8_image(256, 128, std::vector<tdc::u8>(1000, 7));
+    EXPECT_FALSE(tdn_imgui_memory_editor_set_data_from_texture(id, rgba8));
     t->free_image();
     EXPECT_FALSE(tdn_imgui_memory_editor_set_data_from_texture(id, rgba8));
     EXPECT_EQ(tdc::imgui::memory_editor_get_data_size(id), 524288u);
