@@ -10,6 +10,7 @@
 
 #include "gui-images-fonts/gui_draw_fixture.h"
 #include "tdc/imgui_file_browser.h"
+#include "tdn/imgui_tables.h"
 
 namespace gui_draw_test {
 namespace {
@@ -144,7 +145,6 @@ TEST_F(GuiFileBrowser, ADoubleClickOnAFileRowPicksItUntilTheNextOpen) {
     frame(display);
     float rect[4] = {};
     ASSERT_TRUE(tdc::imgui::file_browser_row_rect("second.png", rect));
-    EXPECT_FALSE(tdc::imgui::file_browser_row_rect("notes.txt", rect + 0) && false);
     const int x = static_cast<int>(rect[0] + 10), y = static_cast<int>((rect[1] + rect[3]) / 2);
     frame(display, "", x, y, false);
     frame(display, "", x, y, true);
@@ -160,6 +160,27 @@ TEST_F(GuiFileBrowser, ADoubleClickOnAFileRowPicksItUntilTheNextOpen) {
     lua.run("td_imgui.file_browser_open()");
     EXPECT_EQ(values("return td_imgui.file_browser_has_selected(), td_imgui.file_browser_get_selected()"),
               "0 nil");
+}
+
+TEST_F(GuiFileBrowser, TheModalDialogEntersADirectoryAndTheHostClosesIt) {
+    ASSERT_NE(create(), 0u);
+    lua.run("td_imgui.init() td_imgui.file_browser_init(0) td_imgui.file_browser_set_current_directory('" +
+            root_.string() + "') td_imgui.file_browser_open()");
+    frame("td_imgui.file_browser_display(400, 300)");
+    frame("td_imgui.file_browser_display(400, 300)");
+    float rect[4] = {};
+    ASSERT_TRUE(tdc::imgui::file_browser_row_rect("notes.txt", rect));
+    ASSERT_TRUE(tdc::imgui::file_browser_row_rect("sub", rect));
+    EXPECT_EQ(values("return td_imgui.file_browser_is_opened()"), "1");
+    // A double-click on the directory enters it.
+    const int x = static_cast<int>(rect[0] + 10), y = static_cast<int>((rect[1] + rect[3]) / 2);
+    for (bool down : {false, true, false, true, false})
+        frame("td_imgui.file_browser_display(400, 300)", "", x, y, down);
+    EXPECT_FALSE(tdc::imgui::file_browser_row_rect("notes.txt", rect));
+    EXPECT_EQ(values("return td_imgui.file_browser_is_opened(), td_imgui.file_browser_has_selected()"),
+              "1 0");
+    tdn_imgui_file_browser_close();
+    EXPECT_EQ(values("return td_imgui.file_browser_is_opened()"), "0");
 }
 
 TEST_F(GuiFileBrowser, BadInputIsTracedAndChangesNothing) {
