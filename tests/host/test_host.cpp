@@ -155,8 +155,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
         // A GUI image of a 2 x 2 texture beside the gizmo's handles, the rotation ball and shapes.
         {demo("gui_gizmo.xml"), 1280, 720, gui_gizmo, "3"},
-        // The demo's own file in the text editor, a texture's bytes and the scene's objects.
+        // The demo's own file in the text editor, a texture's bytes and the scene's objects; on both
+        // renderers.
         {demo("gui_editors.xml"), 1280, 720, gui_editors, "3"},
+        {demo("gui_editors.xml"), 1280, 720, gui_editors, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
