@@ -2,6 +2,7 @@
 // words, the words it takes, and its view driven with synthetic input.
 
 #include <string>
+#include <vector>
 
 #include "gui-images-fonts/gui_draw_fixture.h"
 #include "gui/gui_driver.h"
@@ -247,6 +248,31 @@ TEST_F(GuiTextEditor, TextsCursorAndWordsOfTheScriptEntries) {
     const std::string huge(size_t{100} << 20, 'x');
     EXPECT_FALSE(tdn_imgui_color_text_editor_set_text(id, huge.c_str()));
     EXPECT_STREQ(tdn_imgui_color_text_editor_get_text(id), "kept");
+}
+
+TEST_F(GuiTextEditor, AllEditorsTogetherHoldAtMost256MiBOfText) {
+    ASSERT_NE(create(), 0u);
+    const std::string full(tdc::imgui::kMaxEditorText, 'x');
+    std::vector<int> ids;
+    for (size_t held = 0; held + full.size() <= tdc::imgui::kMaxEditorsText; held += full.size()) {
+        int id = 0;
+        ASSERT_TRUE(tdn_imgui_color_text_editor_create(&id));
+        ASSERT_TRUE(tdn_imgui_color_text_editor_set_text(id, full.c_str()));
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids.size(), 16u);
+    int more = 0;
+    ASSERT_TRUE(tdn_imgui_color_text_editor_create(&more));
+    EXPECT_FALSE(tdn_imgui_color_text_editor_set_text(more, "y"));
+    EXPECT_TRUE(traced("past the 268435456 of all text editors together"));
+    // A paste past the total changes nothing either; a text replaced by a shorter one makes room.
+    tdc::clipboard::set_text("pasted");
+    tdn_imgui_color_text_editor_copy_paste_cut(more, "paste");
+    EXPECT_STREQ(tdn_imgui_color_text_editor_get_text(more), "");
+    ASSERT_TRUE(tdn_imgui_color_text_editor_set_text(ids[0], "short"));
+    EXPECT_TRUE(tdn_imgui_color_text_editor_set_text(more, "y"));
+    tdn_imgui_color_text_editor_copy_paste_cut(more, "paste");
+    EXPECT_STREQ(tdn_imgui_color_text_editor_get_text(more), "pastedy");  // at the cursor, the start
 }
 
 TEST_F(GuiTextEditor, KilledAndForgedIdsFindNothing) {

@@ -70,6 +70,9 @@ bool memory_editor_draw_contents(int id);
 // - selection: "select_all", "select_line", "clear" (no selection).
 
 inline constexpr size_t kMaxEditorText = size_t{16} << 20;
+// The texts of all colour text editors together: 256 MiB. A set_text or a paste past it answers
+// false and changes nothing.
+inline constexpr size_t kMaxEditorsText = size_t{256} << 20;
 
 enum class TextColor : u8 {
     default_text,
@@ -120,6 +123,8 @@ TextEditorModel text_model_make();
 // False, changing nothing, past kMaxEditorText; null is the empty text.
 bool text_set(TextEditorModel& m, const char* text);
 std::string text_get(const TextEditorModel& m);
+// The text's size in bytes, the line breaks counted.
+size_t text_bytes(const TextEditorModel& m);
 std::string text_selected(const TextEditorModel& m);
 bool text_has_selection(const TextEditorModel& m);
 // The edits answer false, changing nothing, on a read-only editor.

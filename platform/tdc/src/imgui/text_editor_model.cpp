@@ -142,11 +142,15 @@ void erase(TextEditorModel& m, TextPos a, TextPos b) {
     edited(m);
 }
 
-size_t text_size(const TextEditorModel& m) {
+}  // namespace
+
+size_t text_bytes(const TextEditorModel& m) {
     size_t n = m.lines.size() - 1;
     for (const std::string& l : m.lines) n += l.size();
     return n;
 }
+
+namespace {
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -268,14 +272,17 @@ TextEditorModel text_model_make() {
 bool text_set(TextEditorModel& m, const char* text) {
     const size_t n = text ? strnlen(text, kMaxEditorText + 1) : 0;
     if (n > kMaxEditorText) return false;
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < n; ++i) {
-        if (text[i] == '\n') {
-            if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-            lines.emplace_back();
-        } else {
-            lines.back().push_back(text[i]);
-        }
+    std::vector<std::string> lines;
+    const std::string_view all(text ? text : "", n);
+    size_t from = 0;
+    while (true) {
+        const size_t end = all.find('\n', from);
+        std::string_view line =
+            all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        from = end + 1;
     }
     m.lines.swap(lines);
     m.cursor = m.anchor = clamp(m, m.cursor);
@@ -285,7 +292,7 @@ bool text_set(TextEditorModel& m, const char* text) {
 
 std::string text_get(const TextEditorModel& m) {
     std::string out;
-    out.reserve(text_size(m));
+    out.reserve(text_bytes(m));
     for (size_t l = 0; l < m.lines.size(); ++l) {
         if (l) out.push_back('\n');
         out += m.lines[l];
@@ -311,7 +318,7 @@ bool text_delete_selection(TextEditorModel& m) {
 
 bool text_insert(TextEditorModel& m, const std::string& text) {
     if (m.read_only) return false;
-    if (text_size(m) - text_selected(m).size() + text.size() > kMaxEditorText) return false;
+    if (text_bytes(m) - text_selected(m).size() + text.size() > kMaxEditorText) return false;
     text_delete_selection(m);
     std::string& line = m.lines[static_cast<size_t>(m.cursor.line)];
     const std::string tail = line.substr(static_cast<size_t>(m.cursor.column));

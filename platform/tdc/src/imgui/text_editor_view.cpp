@@ -1,24 +1,60 @@
 // The colour text editor's table and view: the editors live in a table of their own, and render
 // draws one as a child region, taking the keyboard and mouse while it has the focus.
 
+#include <atomic>
 #include <cinttypes>
 #include <cmath>
+#include <cstring>
 
 #include "editor_tables.h"
 #include "gui_calls.h"
 #include "gui_widget_checks.h"
+#include "tdc/clipboard.h"
 #include "tdc/imgui_editors.h"
 
 namespace tdc::imgui {
 
 namespace {
 
+// The bytes of every editor's text together, held to kMaxEditorsText.
+std::atomic<u64> g_text_total{0};
+
 struct TextEditor {
+    TextEditor() = default;
+    TextEditor(const TextEditor&) = delete;
+    TextEditor& operator=(const TextEditor&) = delete;
+    ~TextEditor() { g_text_total.fetch_sub(counted); }
+
     TextEditorModel model = text_model_make();
     std::string text_out, selected_out, line_out;  // handed out until the editor changes
     size_t longest = 0;                            // bytes of the longest line
     bool dragging = false;
+    u64 counted = 0;  // this editor's part of g_text_total
 };
+
+// Counts the editor's text again after an edit; the texts handed out before go with the change.
+void account(TextEditor& e) {
+    const u64 now = text_bytes(e.model);
+    if (now == e.counted) return;
+    g_text_total.fetch_add(now - e.counted);  // wraps back for a smaller text
+    e.counted = now;
+    for (std::string* out : {&e.text_out, &e.selected_out, &e.line_out}) std::string().swap(*out);
+}
+
+// Whether `more` bytes of text fit beside every editor's, this one's `replaced` bytes let go.
+bool text_room(u64 more, u64 replaced) { return g_text_total.load() - replaced + more <= kMaxEditorsText; }
+
+bool clipboard_word(const char* w) {
+    return w && (std::strcmp(w, "copy") == 0 || std::strcmp(w, "paste") == 0 || std::strcmp(w, "cut") == 0 ||
+                 std::strcmp(w, "delete") == 0);
+}
+
+// A paste through the clipboard, refused when its text would pass the editors' total.
+bool paste(TextEditor& e) {
+    std::string text;
+    if (!clipboard::get_text_prefix(&text, kMaxEditorText)) return true;
+    return text_room(text.size(), 0) && text_insert(e.model, text);
+}
 
 EditorTable<TextEditor>& editors() {
     static auto* table = new EditorTable<TextEditor>;
@@ -124,7 +160,7 @@ bool take_keyboard(TextEditor& e, int page_lines) {
         if (pressed(ImGuiKey_A)) text_select_all(m), acted = true;
         if (pressed(ImGuiKey_C)) text_clipboard_action(m, "copy"), acted = true;
         if (pressed(ImGuiKey_X)) text_clipboard_action(m, "cut"), acted = true;
-        if (pressed(ImGuiKey_V)) text_clipboard_action(m, "paste"), acted = true;
+        if (pressed(ImGuiKey_V)) paste(e), acted = true;
     } else {
         if (pressed(ImGuiKey_Delete)) text_delete(m), acted = true;
         if (pressed(ImGuiKey_Backspace)) text_backspace(m), acted = true;
@@ -174,7 +210,10 @@ void draw(TextEditor& e, int id, const char* title, ImVec2 size, bool border) {
         }
         if (!ImGui::IsMouseDown(0)) e.dragging = false;
     }
-    if (m.changed) measure(e);
+    if (m.changed) {
+        measure(e);
+        account(e);
+    }
     if (moved) {
         const float y = static_cast<float>(m.cursor.line) * l.line, scroll = ImGui::GetScrollY();
         if (y < scroll)
@@ -290,8 +329,18 @@ bool color_text_editor_set_text(int id, const char* text) {
     static constexpr const char* kSite = "color_text_editor_set_text";
     journal_call(kSite, "%d", id);
     bool done = false;
-    if (!with_editor(kSite, id, [&](TextEditor& e) { done = text_set(e.model, text); })) return false;
-    return done || fail(kSite, "a text past %zu bytes", kMaxEditorText);
+    const size_t n = text ? strnlen(text, kMaxEditorText + 1) : 0;
+    bool room = true;
+    if (!with_editor(kSite, id, [&](TextEditor& e) {
+            room = n <= kMaxEditorText && text_room(n, e.counted);
+            done = room && text_set(e.model, text);
+            if (done) account(e);
+        }))
+        return false;
+    if (!room)
+        return fail(kSite, "a text of more than %zu bytes, or past the %zu of all text editors together",
+                    kMaxEditorText, kMaxEditorsText);
+    return done;
 }
 
 namespace {
@@ -414,8 +463,19 @@ void color_text_editor_palette_get_color(int id, const char* name, float* rgba) 
 void color_text_editor_copy_paste_cut(int id, const char* word) {
     static constexpr const char* kSite = "color_text_editor_copy_paste_cut";
     journal_call(kSite, "%d %s", id, text_or_null(word));
-    by_word(kSite, id, word, "clipboard action (copy, paste, cut, delete) open to it",
-            [&](TextEditorModel& m) { return text_clipboard_action(m, word); });
+    bool known = false;
+    if (!with_editor(kSite, id, [&](TextEditor& e) {
+            known = clipboard_word(word);
+            if (known) {
+                if (std::strcmp(word, "paste") == 0)
+                    paste(e);
+                else
+                    text_clipboard_action(e.model, word);
+                account(e);
+            }
+        }))
+        return;
+    if (!known) fail(kSite, "\"%s\" is no clipboard action of the text editor", text_or_null(word));
 }
 
 void color_text_editor_selection(int id, const char* word) {
