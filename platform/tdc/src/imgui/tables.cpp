@@ -50,8 +50,18 @@ std::vector<Begun>& stack_of(Context& c) {
     return s.stack;
 }
 
+// ImGui's pool is read through its fields: its templates' members, made here, would be exported
+// from the library with ImGui's names.
 ImGuiTable* table_at(int index) {
-    return index >= 0 && index < GImGui->Tables.GetBufSize() ? GImGui->Tables.GetByIndex(index) : nullptr;
+    const ImVector<ImGuiTable>& pool = GImGui->Tables.Buf;
+    return index >= 0 && index < pool.Size ? pool.Data + index : nullptr;
+}
+
+int index_of(const ImGuiTable* table) { return static_cast<int>(table - GImGui->Tables.Buf.Data); }
+
+const ImGuiTable* table_of_id(ImGuiID id) {
+    const int index = GImGui->Tables.Map.GetInt(id, -1);
+    return table_at(index);
 }
 
 // The table the call builds: the innermost begin answered true, it is ImGui's current table, and
@@ -115,7 +125,7 @@ bool begin_checked(const char* site, const char* label, int columns, int* flags,
     if (!coord_ok(inner_width) || ((*flags & ImGuiTableFlags_ScrollX) && inner_width < 0.0f))
         return fail(site, "an inner width of %g", static_cast<double>(inner_width));
     // ImGui takes one label begun twice in a frame as two instances of one table.
-    const ImGuiTable* same = GImGui->Tables.GetByKey(ImGui::GetID(label));
+    const ImGuiTable* same = table_of_id(ImGui::GetID(label));
     if (same && same->LastFrameActive == GImGui->FrameCount && same->ColumnsCount != columns)
         return fail(site, "table \"%s\" was begun in this frame with %d columns, now with %d", label,
                     same->ColumnsCount, columns);
@@ -142,7 +152,7 @@ bool begin_table(const char* label, int columns, int flags, const float* outer_s
     Begun b;
     b.open = open;
     if (open) {
-        b.index = GImGui->Tables.GetIndex(GImGui->CurrentTable);
+        b.index = index_of(GImGui->CurrentTable);
         pair_enter(Pair::table);
     }
     stack.push_back(b);
