@@ -286,6 +286,17 @@ void draw(TextEditor& e, int id, const char* title, ImVec2 size, bool border) {
     ImGui::PopID();
 }
 
+// A text made of the editor into its own storage, handed out until the editor changes.
+template <class Make>
+const char* hand_out(const char* site, int id, std::string TextEditor::*slot, Make make) {
+    const char* out = nullptr;
+    with_editor(site, id, [&](TextEditor& e) {
+        e.*slot = make(e.model);
+        out = (e.*slot).c_str();
+    });
+    return out;
+}
+
 }  // namespace
 
 void text_editors_free_all() { editors().clear(); }
@@ -317,12 +328,7 @@ void color_text_editor_render(int id, const char* title, float width, float heig
 const char* color_text_editor_get_text(int id) {
     static constexpr const char* kSite = "color_text_editor_get_text";
     journal_call(kSite, "%d", id);
-    const char* out = nullptr;
-    with_editor(kSite, id, [&](TextEditor& e) {
-        e.text_out = text_get(e.model);
-        out = e.text_out.c_str();
-    });
-    return out;
+    return hand_out(kSite, id, &TextEditor::text_out, [](const TextEditorModel& m) { return text_get(m); });
 }
 
 bool color_text_editor_set_text(int id, const char* text) {
@@ -393,23 +399,15 @@ int color_text_editor_get_total_lines(int id) {
 const char* color_text_editor_get_selected_text(int id) {
     static constexpr const char* kSite = "color_text_editor_get_selected_text";
     journal_call(kSite, "%d", id);
-    const char* out = nullptr;
-    with_editor(kSite, id, [&](TextEditor& e) {
-        e.selected_out = text_selected(e.model);
-        out = e.selected_out.c_str();
-    });
-    return out;
+    return hand_out(kSite, id, &TextEditor::selected_out,
+                    [](const TextEditorModel& m) { return text_selected(m); });
 }
 
 const char* color_text_editor_get_current_line_text(int id) {
     static constexpr const char* kSite = "color_text_editor_get_current_line_text";
     journal_call(kSite, "%d", id);
-    const char* out = nullptr;
-    with_editor(kSite, id, [&](TextEditor& e) {
-        e.line_out = e.model.lines[static_cast<size_t>(e.model.cursor.line)];
-        out = e.line_out.c_str();
-    });
-    return out;
+    return hand_out(kSite, id, &TextEditor::line_out,
+                    [](const TextEditorModel& m) { return m.lines[static_cast<size_t>(m.cursor.line)]; });
 }
 
 void color_text_editor_get_cursor_position(int id, int* pair) {
