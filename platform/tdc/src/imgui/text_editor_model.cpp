@@ -127,8 +127,12 @@ std::string between(const TextEditorModel& m, TextPos a, TextPos b) {
         return m.lines[static_cast<size_t>(a.line)].substr(static_cast<size_t>(a.column),
                                                            static_cast<size_t>(b.column - a.column));
     std::string out = m.lines[static_cast<size_t>(a.line)].substr(static_cast<size_t>(a.column));
-    for (int l = a.line + 1; l < b.line; ++l) out += "\n" + m.lines[static_cast<size_t>(l)];
-    out += "\n" + m.lines[static_cast<size_t>(b.line)].substr(0, static_cast<size_t>(b.column));
+    for (int l = a.line + 1; l < b.line; ++l) {
+        out.push_back('\n');
+        out += m.lines[static_cast<size_t>(l)];
+    }
+    out.push_back('\n');
+    out.append(m.lines[static_cast<size_t>(b.line)], 0, static_cast<size_t>(b.column));
     return out;
 }
 
