@@ -318,7 +318,7 @@ TEST_F(GuiTextEditor, TypedCharactersReachTheFocusedEditorOnly) {
     EXPECT_EQ(frame(both, "td_imgui.color_text_editor_is_text_changed(A)", 100, 30, false), "0");
 }
 
-TEST_F(GuiTextEditor, AClickPlacesTheCursorAndCtrlCCtrlVDuplicateASelection) {
+TEST_F(GuiTextEditor, AClickPlacesTheCursorADragSelectsAndCtrlCCtrlVDuplicate) {
     ASSERT_NE(create(), 0u);
     lua.run(
         "td_imgui.init() E = td_imgui.color_text_editor_create() "
@@ -330,6 +330,12 @@ TEST_F(GuiTextEditor, AClickPlacesTheCursorAndCtrlCCtrlVDuplicateASelection) {
     frame(draw, "", x, y, false);
     frame(draw, "", x, y, true);
     EXPECT_EQ(frame(draw, "td_imgui.color_text_editor_get_cursor_position(E)", x, y, false), "1 6");
+    // A drag from the start of line 0 to its column 5 selects "hello".
+    const int x0 = 8 + 35 + 1, y0 = 8 + 5;
+    frame(draw, "", x0, y0, true);
+    frame(draw, "", x0 + 2 * 7, y0, true);
+    frame(draw, "", x0 + 5 * 7, y0, true);
+    EXPECT_EQ(frame(draw, "td_imgui.color_text_editor_get_selected_text(E)", x0 + 5 * 7, y0, false), "hello");
     // Select "second", copy, go to the line's end and paste.
     lua.run(
         "td_imgui.color_text_editor_set_text(E, 'abc') td_imgui.color_text_editor_selection(E, "
