@@ -175,6 +175,11 @@ void end_table() {
         return;
     }
     ImGuiTable* t = table_at(stack.back().index);
+    if (!t) {
+        stack.pop_back();
+        fail(kSite, "the table begun is gone from the GUI");
+        return;
+    }
     if (GImGui->CurrentWindow != t->OuterWindow && GImGui->CurrentWindow != t->InnerWindow) {
         fail(kSite, "a window begun inside the table is still open");
         return;
