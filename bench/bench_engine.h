@@ -7,6 +7,10 @@
 #include "tdc/types.h"
 #include "tdn/app_engine.h"
 
+struct ImGuiContext;
+namespace benchmark {
+class State;
+}
 namespace tdn {
 class Kernel;
 }
@@ -20,6 +24,12 @@ tdn::AppEngine& engine();
 tdn::Kernel& kernel();
 // A window on the recording renderer, 64x64; 0 when none could be made.
 tdc::u32 new_null_window();
+// Runs `frame` (a Lua chunk, compiled once) in each iteration after `setup`, on a new engine window
+// of the recording renderer with the td_ libraries (gui_bench.cpp).
+void lua_frames(benchmark::State& state, const std::string& setup, const std::string& frame);
+// An ImGui context of its own with the default font built, 1280 x 720, not made current
+// (gui_bench.cpp).
+ImGuiContext* direct_context();
 // A field of /proc/self/status in kB (VmRSS, VmHWM).
 long status_kb(const char* field);
 

@@ -32,38 +32,7 @@
 #include "vk_overlay.h"
 #include "vk_renderer.h"
 
-namespace {
-
-constexpr int kWidth = 1280, kHeight = 720;
-
-// A context of its own with the default font built, as the layer makes one.
-ImGuiContext* direct_context() {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* c = ImGui::CreateContext();
-    ImGui::SetCurrentContext(c);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ImGui::SetCurrentContext(previous);
-    return c;
-}
-
-void demo_frame_direct(benchmark::State& state) {
-    ImGuiContext* c = direct_context();
-    ImGui::SetCurrentContext(c);
-    for (auto _ : state) {
-        ImGui::NewFrame();
-        ImGui::ShowDemoWindow(nullptr);
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
-    }
-    ImGui::DestroyContext(c);
-}
+namespace bench {
 
 // Runs `frame` (a Lua chunk, compiled once) in each iteration after `setup`, on a new engine window
 // of the recording renderer with the td_ libraries.
@@ -91,6 +60,45 @@ void lua_frames(benchmark::State& state, const std::string& setup, const std::st
     luaL_dostring(L, "td_imgui.terminate()");
     lua_close(L);
 }
+
+// An ImGui context of its own with the default font built, as the layer makes one; display 1280 x 720.
+ImGuiContext* direct_context() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* c = ImGui::CreateContext();
+    ImGui::SetCurrentContext(c);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 720);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::SetCurrentContext(previous);
+    return c;
+}
+
+}  // namespace bench
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+using bench::direct_context;
+
+void demo_frame_direct(benchmark::State& state) {
+    ImGuiContext* c = direct_context();
+    ImGui::SetCurrentContext(c);
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImGui::ShowDemoWindow(nullptr);
+        ImGui::Render();
+        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    }
+    ImGui::DestroyContext(c);
+}
+
+using bench::lua_frames;
 
 void demo_frame_td_imgui(benchmark::State& state) {
     lua_frames(state, "td_imgui.init()",

@@ -35,10 +35,9 @@ constexpr int kWidth = 1920, kHeight = 1080;
 int shot_window() {
     static int id = [] {
         tdn::AppEngine& e = bench::engine();
-        const int w = static_cast<int>(e.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, kWidth,
-                                                                   kHeight, 32, 24, nullptr, false, 0, 0, false,
-                                                                   false, false, false, false, false, false, false,
-                                                                   0, nullptr));
+        const int w = static_cast<int>(e.core3d_create_window3d_v5(
+            nullptr, nullptr, nullptr, false, -1, kWidth, kHeight, 32, 24, nullptr, false, 0, 0, false, false,
+            false, false, false, false, false, false, 0, nullptr));
         tdn::Window3d* window = tdn::kernel_get_window3d(&bench::kernel(), static_cast<tdc::u32>(w));
         if (!window || !e.core3d_render_frame_begin(w, 0.0f, true)) return 0;
         for (int i = 0; i < 32; ++i) {
@@ -50,7 +49,9 @@ int shot_window() {
     return id;
 }
 
-std::string shot_file() { return (std::filesystem::temp_directory_path() / "tdn_media_bench_shot.png").string(); }
+std::string shot_file() {
+    return (std::filesystem::temp_directory_path() / "tdn_media_bench_shot.png").string();
+}
 
 void sync_png(benchmark::State& state) {
     const int w = shot_window();

@@ -29,8 +29,13 @@ struct Shape {
 };
 Shape shape(int i) {
     const float fx = static_cast<float>((i * 37) % 1200), fy = static_cast<float>((i * 53) % 680);
-    return {fx, fy, 40.0f + static_cast<float>(i % 30), 24.0f + static_cast<float>(i % 20),
-            static_cast<float>(i % 7) / 7.0f, static_cast<float>(i % 5) / 5.0f, static_cast<float>(i % 3) / 3.0f};
+    return {fx,
+            fy,
+            40.0f + static_cast<float>(i % 30),
+            24.0f + static_cast<float>(i % 20),
+            static_cast<float>(i % 7) / 7.0f,
+            static_cast<float>(i % 5) / 5.0f,
+            static_cast<float>(i % 3) / 3.0f};
 }
 
 void vector_graphics_layer(benchmark::State& state) {

@@ -175,6 +175,23 @@ inline void push_bool(lua_State* L, bool value) { lua_pushinteger(L, value ? 1 :
 inline void push_int(lua_State* L, i64 value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
 inline void push_number(lua_State* L, f64 value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 inline void push_text(lua_State* L, const char* text) { lua_pushstring(L, text ? text : ""); }
+// A text that may be null: the string, or nil.
+inline void push_text_or_nil(lua_State* L, const char* text) {
+    if (text)
+        lua_pushstring(L, text);
+    else
+        lua_pushnil(L);
+}
+// An entry whose exported function answers a text that may be null and takes nothing or one
+// integer (an id, a column): the text, or nil.
+template <auto Fn>
+int nullable_text(lua_State* L) {
+    if constexpr (std::is_invocable_v<decltype(Fn)>)
+        push_text_or_nil(L, Fn());
+    else
+        push_text_or_nil(L, Fn(arg_i32(L, 1)));
+    return 1;
+}
 // n number zeros, as a getter answers when its object is not found; returns n.
 int push_zeros(lua_State* L, int n);
 

@@ -104,6 +104,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                           {32.0 / 1279, 568.0 / 719, {41, 41, 46, 255}},
                                           {720.0 / 1279, 200.0 / 719, {251, 180, 174, 255}},
                                           {630.0 / 1279, 10.0 / 719, {26, 26, 38, 255}}};
+    // The text editor's background in its line-number gutter, the scene window's body below its
+    // table, and the clear colour between the windows.
+    const std::vector<Probe> gui_editors = {{33.0 / 1279, 400.0 / 719, {30, 30, 30, 255}},
+                                            {1000.0 / 1279, 600.0 / 719, {16, 16, 16, 255}},
+                                            {630.0 / 1279, 360.0 / 719, {26, 26, 38, 255}}};
     const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
                                             {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
@@ -168,6 +173,10 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // Plot lines, data plots, a pie and a retained plot, on both renderers.
         {demo("gui_plots.xml"), 1280, 720, gui_plots, "3"},
         {demo("gui_plots.xml"), 1280, 720, gui_plots, "3", "vk"},
+        // The demo's own file in the text editor, a texture's bytes and the scene's objects; on both
+        // renderers.
+        {demo("gui_editors.xml"), 1280, 720, gui_editors, "3"},
+        {demo("gui_editors.xml"), 1280, 720, gui_editors, "3", "vk"},
         // The cube placed by the built-in uniforms its script feeds: the top, front and left faces
         // each in their own shade of the light, the clear colour around.
         {demo("lit_cube.xml"),
