@@ -15,15 +15,16 @@ namespace tdc::imgui::spinner {
 
 inline constexpr f32 kPi = 3.14159265358979f;
 
-// One journal field per parameter: numbers "%g", colours as four numbers ("-" for none), counts
-// and integers as integers, flags 0 or 1.
+// One journal field per parameter: numbers "%g", colours (const) as four numbers, a ref (the one
+// float a spinner changes) as its value, "-" for a missing pointer, counts and integers as
+// integers, flags 0 or 1.
 inline void field(std::string& out, f32 v) {
     char part[32];
     std::snprintf(part, sizeof(part), " %g", static_cast<double>(v));
     out += part;
 }
 inline void field(std::string& out, const f32* c) { out += " " + floats_text(c, 4); }
-inline void field(std::string& out, f32* c) { field(out, static_cast<const f32*>(c)); }
+inline void field(std::string& out, f32* ref) { out += " " + floats_text(ref, 1); }
 inline void field(std::string& out, u64 v) { out += " " + std::to_string(v); }
 inline void field(std::string& out, int v) { out += " " + std::to_string(v); }
 inline void field(std::string& out, bool v) { out += v ? " 1" : " 0"; }
