@@ -51,7 +51,8 @@ inline void graph(bool first, const std::function<void()>& inside = {}) {
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar(2);
     if (first)
-        for (int n = 1; n <= 3; ++n) tdc::imgui::imnodes_set_node_grid_space_pos(n, kNodeAt[n - 1].x, kNodeAt[n - 1].y);
+        for (int n = 1; n <= 3; ++n)
+            tdc::imgui::imnodes_set_node_grid_space_pos(n, kNodeAt[n - 1].x, kNodeAt[n - 1].y);
     tdc::imgui::imnodes_begin_node_editor();
     for (int n = 1; n <= 3; ++n) node(n);
     tdc::imgui::imnodes_link(100, 11, 22);

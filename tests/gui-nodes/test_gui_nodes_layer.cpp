@@ -102,7 +102,8 @@ TEST_F(NodeEditorTest, ALinkDraggedFromAnOutputPinToAnInputPinIsStartedThenCreat
         std::string e = std::to_string(i) + ":";
         if (tdc::imgui::imnodes_is_pin_hovered(&a)) e += " pin " + std::to_string(a);
         if (tdc::imgui::imnodes_is_link_started(&a)) e += " started " + std::to_string(a);
-        if (tdc::imgui::imnodes_is_link_created(&a, &b)) e += " created " + std::to_string(a) + " " + std::to_string(b);
+        if (tdc::imgui::imnodes_is_link_created(&a, &b))
+            e += " created " + std::to_string(a) + " " + std::to_string(b);
         if (tdc::imgui::imnodes_is_link_created_v2(&a, &b, &c, &d))
             e += " v2 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
                  std::to_string(d);
@@ -134,7 +135,8 @@ TEST_F(NodeEditorTest, ALinkDroppedOnEmptyCanvasIsDroppedAndADetachedOneOnlyWhen
         if (tdc::imgui::imnodes_is_link_dropped(&a, true)) e += " dropped detached " + std::to_string(a);
         events.push_back(e);
     });
-    EXPECT_EQ(events, (std::vector<std::string>{"0:", "1: destroyed 100 started 11", "2:", "3: dropped detached 11"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"0:", "1: destroyed 100 started 11",
+                                                "2:", "3: dropped detached 11"}));
 }
 
 TEST_F(NodeEditorTest, ABoxOverTwoOfThreeNodesSelectsThoseTwoAndAClickSelectsOne) {
@@ -155,7 +157,8 @@ TEST_F(NodeEditorTest, AClickInTheMinimapMovesTheView) {
     const auto minimap = [] { tdc::imgui::imnodes_minimap(0.2f, 1); };
     Point before{}, after{};
     // Lower right, 128 x 96 at 504, 376.
-    run({at({568, 424}), at({568, 424})},
+    run(
+        {at({568, 424}), at({568, 424})},
         [&](size_t i) {
             float xy[2] = {0, 0};
             tdc::imgui::imnodes_get_node_editor_space_pos(1, xy);
@@ -163,7 +166,8 @@ TEST_F(NodeEditorTest, AClickInTheMinimapMovesTheView) {
         },
         minimap);
     EXPECT_EQ(before.x, 40.0f);
-    run({at({630, 470}, 1), at({630, 470})},
+    run(
+        {at({630, 470}, 1), at({630, 470})},
         [&](size_t) {
             float xy[2] = {0, 0};
             tdc::imgui::imnodes_get_node_editor_space_pos(1, xy);

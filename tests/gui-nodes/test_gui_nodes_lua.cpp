@@ -59,20 +59,20 @@ TEST_F(NodesLuaTest, TheSelectionBuffersFollowTheirEdgeCases) {
          fetch + "(0), " + fetch + "(1), " + fetch + "(2), " + fetch + "(3), " + fetch + "(-1), " + fetch +
              "(2^40)",
          "5 7 3 -1 -1 5"},
-        {"a deselection after the read leaves the snapshot",
-         "td_imgui.imnodes_clear_node_selection(7)",
+        {"a deselection after the read leaves the snapshot", "td_imgui.imnodes_clear_node_selection(7)",
          "td_imgui.imnodes_num_selected_nodes(), " + fetch + "(1), " + fetch + "(2)", "2 7 3"},
         {"a read of nothing after a read of two",
          "td_imgui.imnodes_clear_nodes_selection() td_imgui.imnodes_read_selected_nodes()",
          "td_imgui.imnodes_num_selected_nodes(), " + fetch + "(0)", "0 -1"},
         {"links: a fetch before any read", "", "td_imgui.imnodes_get_selected_link(0)", "-1"},
         {"links: two selected and read",
-         "td_imgui.imnodes_select_link(40) td_imgui.imnodes_select_link(-1) td_imgui.imnodes_read_selected_links()",
+         "td_imgui.imnodes_select_link(40) td_imgui.imnodes_select_link(-1) "
+         "td_imgui.imnodes_read_selected_links()",
          "td_imgui.imnodes_num_selected_links(), td_imgui.imnodes_get_selected_link(0), "
          "td_imgui.imnodes_get_selected_link(1), td_imgui.imnodes_get_selected_link(2)",
          "2 40 -1 -1"},
-        {"links: selected ids answer", "", "td_imgui.imnodes_is_link_selected(40), td_imgui.imnodes_is_link_selected(41)",
-         "1 0"},
+        {"links: selected ids answer", "",
+         "td_imgui.imnodes_is_link_selected(40), td_imgui.imnodes_is_link_selected(41)", "1 0"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -88,8 +88,10 @@ TEST_F(NodesLuaTest, TwoReadsOfOneCountReuseTheArrayWithTheSecondReadsIds) {
     tdn::Window3d* w = window(id_);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->imnodes_selected_nodes.ids, nullptr) << "absent before the first read";
-    after("td_imgui.imnodes_select_node(1) td_imgui.imnodes_select_node(2) td_imgui.imnodes_read_selected_nodes()",
-          "0");
+    after(
+        "td_imgui.imnodes_select_node(1) td_imgui.imnodes_select_node(2) "
+        "td_imgui.imnodes_read_selected_nodes()",
+        "0");
     const tdc::i32* first = w->imnodes_selected_nodes.ids.get();
     EXPECT_EQ(after("td_imgui.imnodes_clear_nodes_selection() td_imgui.imnodes_select_node(8) "
                     "td_imgui.imnodes_select_node(9) td_imgui.imnodes_read_selected_nodes()",
@@ -129,9 +131,9 @@ TEST_F(NodesLuaTest, SetNodeDraggableReadsTheBooleanTrueAsZero) {
                     "td_imgui.imnodes_set_node_grid_space_pos(-1, 4, 4)",
                     "td_imgui.imnodes_get_node_grid_space_pos(2^31 - 1)"),
               "12.5 -3.0");
-    EXPECT_EQ(after("td_imgui.imnodes_push_color_style(7, 1, 0, 0, 1) td_imgui.imnodes_pop_color_style()",
-                    "0"),
-              "0");
+    EXPECT_EQ(
+        after("td_imgui.imnodes_push_color_style(7, 1, 0, 0, 1) td_imgui.imnodes_pop_color_style()", "0"),
+        "0");
     EXPECT_EQ(last_line("imgui.imnodes_push_color_style"), "imgui.imnodes_push_color_style 7 1,0,0,1");
     after("td_imgui.imnodes_minimap(0.3, 2)", "0");
     EXPECT_EQ(last_line("imgui.imnodes_minimap"), "imgui.imnodes_minimap 0.3 2");
@@ -180,7 +182,8 @@ const SpinnerRow kSpinners[] = {
 TEST_F(NodesLuaTest, EverySpinnerRowHandsOnItsArgumentsInTheirPositions) {
     for (const SpinnerRow& s : kSpinners) {
         SCOPED_TRACE(s.entry);
-        std::string args = "'L'", expected = std::string("imgui.imspinner_Spinner") + s.core + " L", zeros = expected;
+        std::string args = "'L'", expected = std::string("imgui.imspinner_Spinner") + s.core + " L",
+                    zeros = expected;
         int position = 2;
         for (const char* k = s.kinds; *k; ++k) {
             const int width = *k == 'c' ? 4 : 1;
@@ -203,31 +206,39 @@ TEST_F(NodesLuaTest, EverySpinnerRowHandsOnItsArgumentsInTheirPositions) {
 TEST_F(NodesLuaTest, SpinnerEdgeCasesOfTheirArguments) {
     // moon_line's 12th and 13th arguments are its last two parameters; ang_twin's 15th its count.
     after("td_imgui.imspinner_spinner_moon_line('m', 10, 2, 1, 1, 1, 1, 0, 0, 0, 1, 12, 13)", "0");
-    EXPECT_EQ(last_line("imgui.imspinner_SpinnerMoonLine"), "imgui.imspinner_SpinnerMoonLine m 10 2 1,1,1,1 0,0,0,1 12 13");
+    EXPECT_EQ(last_line("imgui.imspinner_SpinnerMoonLine"),
+              "imgui.imspinner_SpinnerMoonLine m 10 2 1,1,1,1 0,0,0,1 12 13");
     after("td_imgui.imspinner_spinner_ang_twin('a', 10, 2, 5, 1, 1, 1, 1, 0, 0, 0, 1, 3, 1, 15)", "0");
-    EXPECT_EQ(last_line("imgui.imspinner_SpinnerAngTwin"), "imgui.imspinner_SpinnerAngTwin a 10 2 5 1,1,1,1 0,0,0,1 3 1 15");
+    EXPECT_EQ(last_line("imgui.imspinner_SpinnerAngTwin"),
+              "imgui.imspinner_SpinnerAngTwin a 10 2 5 1,1,1,1 0,0,0,1 3 1 15");
     // 3.7 as a count: truncated by rotate_segments_pulsar, not an integer for rotate_segments.
     after("td_imgui.imspinner_spinner_rotate_segments_pulsar('p', 10, 2, 1, 1, 1, 1, 1, 3.7, 3.7)", "0");
     EXPECT_EQ(last_line("imgui.imspinner_SpinnerRotateSegmentsPulsar"),
               "imgui.imspinner_SpinnerRotateSegmentsPulsar p 10 2 1,1,1,1 1 3 3");
     after("td_imgui.imspinner_spinner_rotate_segments('p', 10, 2, 1, 1, 1, 1, 1, 3.7, 3.7)", "0");
-    EXPECT_EQ(last_line("imgui.imspinner_SpinnerRotateSegments "), "imgui.imspinner_SpinnerRotateSegments p 10 2 1,1,1,1 1 0 0");
+    EXPECT_EQ(last_line("imgui.imspinner_SpinnerRotateSegments "),
+              "imgui.imspinner_SpinnerRotateSegments p 10 2 1,1,1,1 1 0 0");
     // -1 and 2^40 as counts reach the spinner whole (it draws 256 of them).
-    after("td_imgui.imspinner_spinner_inc_dots('d', 10, 2, 1, 1, 1, 1, 1, -1) "
-          "td_imgui.imspinner_spinner_rotate_segments_pulsar('q', 10, 2, 1, 1, 1, 1, 1, 2^40, -1)",
-          "0");
-    EXPECT_EQ(last_line("imgui.imspinner_SpinnerIncDots"), "imgui.imspinner_SpinnerIncDots d 10 2 1,1,1,1 1 18446744073709551615");
-    EXPECT_EQ(last_line("imgui.imspinner_SpinnerRotateSegmentsPulsar"),
-              "imgui.imspinner_SpinnerRotateSegmentsPulsar q 10 2 1,1,1,1 1 1099511627776 18446744073709551615");
+    after(
+        "td_imgui.imspinner_spinner_inc_dots('d', 10, 2, 1, 1, 1, 1, 1, -1) "
+        "td_imgui.imspinner_spinner_rotate_segments_pulsar('q', 10, 2, 1, 1, 1, 1, 1, 2^40, -1)",
+        "0");
+    EXPECT_EQ(last_line("imgui.imspinner_SpinnerIncDots"),
+              "imgui.imspinner_SpinnerIncDots d 10 2 1,1,1,1 1 18446744073709551615");
+    EXPECT_EQ(
+        last_line("imgui.imspinner_SpinnerRotateSegmentsPulsar"),
+        "imgui.imspinner_SpinnerRotateSegmentsPulsar q 10 2 1,1,1,1 1 1099511627776 18446744073709551615");
     // dots answers its eighth argument as the spinner left it: at speed 0 unchanged.
     EXPECT_EQ(after("", "td_imgui.imspinner_spinner_dots('d', 10, 2, 1, 1, 1, 1, 1.5, 0, 6)"), "1.5");
-    EXPECT_EQ(after("", "td_imgui.imspinner_spinner_dots('d', 10, 2, 1, 1, 1, 1, 1.5, 10, 6)"), "1.7000000476837");
+    EXPECT_EQ(after("", "td_imgui.imspinner_spinner_dots('d', 10, 2, 1, 1, 1, 1, 1.5, 10, 6)"),
+              "1.7000000476837");
 }
 
 TEST_F(NodesLuaTest, KnobAndToggleAnswerTheirValuesInTheirOrder) {
     EXPECT_EQ(after("", "td_imgui.knob('k', 0.25, 0, 1, 0, '%.2f', 0, 0, 0, 0)"), "0.25 0");
     EXPECT_EQ(after("", "td_imgui.knob('k', 0 / 0, 3, 3, 0, '%s', 0, 0, 0, 0)"), "3.0 0");
-    EXPECT_NE(last_line("imgui.knob").find("nan 3 3 0 %s 0 0 0 0"), std::string::npos) << last_line("imgui.knob");
+    EXPECT_NE(last_line("imgui.knob").find("nan 3 3 0 %s 0 0 0 0"), std::string::npos)
+        << last_line("imgui.knob");
     EXPECT_EQ(after("", "td_imgui.toggle('t', 1, 0, 0, 0, 0, 0, 0)"), "1");
     EXPECT_EQ(after("", "td_imgui.toggle('t', true, 0, 0, 0, 0, 0, 0)"), "0") << "a boolean state reads 0";
     EXPECT_EQ(last_line("imgui.toggle"), "imgui.toggle t 0 0 0 0 0 0 0");
@@ -247,14 +258,18 @@ TEST_F(NodesMisuseTest, ScopeMisuseScriptsAreTracedOnceAndTheNextFrameIsClean) {
     const std::string b = "td_imgui.imnodes_begin_node_editor() ", e = "td_imgui.imnodes_end_node_editor() ";
     const std::string w = "td_imgui.window_end()";
     const std::vector<Row> rows = {
-        {"an attribute outside a node", b + "td_imgui.imnodes_begin_input_attribute(1, 0) " + e + w, "no node is open",
-         nullptr},
-        {"end_node twice", b + "td_imgui.imnodes_begin_node(1) td_imgui.imnodes_end_node() td_imgui.imnodes_end_node() " + e + w,
+        {"an attribute outside a node", b + "td_imgui.imnodes_begin_input_attribute(1, 0) " + e + w,
+         "no node is open", nullptr},
+        {"end_node twice",
+         b + "td_imgui.imnodes_begin_node(1) td_imgui.imnodes_end_node() td_imgui.imnodes_end_node() " + e +
+             w,
          "no node is open to end", nullptr},
-        {"a node outside the editor", "td_imgui.imnodes_begin_node(1) " + w, "no node editor is open", nullptr},
+        {"a node outside the editor", "td_imgui.imnodes_begin_node(1) " + w, "no node editor is open",
+         nullptr},
         {"a missing end_node_editor", b + "td_imgui.imnodes_begin_node(1) td_imgui.imnodes_end_node()",
          "a node editor was left open", nullptr},
-        {"a window ended inside the editor", b + w + " " + e + w, "the innermost open window is a child window", nullptr},
+        {"a window ended inside the editor", b + w + " " + e + w,
+         "the innermost open window is a child window", nullptr},
         {"a fetch out of range", "td_imgui.imnodes_get_selected_node(2^40) " + w, "", "tdc::imgui"},
     };
     expect_each_misuse_traced_once(rows);
@@ -262,9 +277,10 @@ TEST_F(NodesMisuseTest, ScopeMisuseScriptsAreTracedOnceAndTheNextFrameIsClean) {
 
 TEST_F(NodesMisuseTest, EveryEntryOutsideAFrameIsTraced) {
     create();
-    expect_traced_outside_a_frame({"imnodes_begin_node_editor()", "imnodes_begin_node(0)", "imnodes_minimap(0.2, 1)",
-                                   "imnodes_num_selected_nodes()", "imspinner_spinner_ang_eclipse('s', 10)",
-                                   "imspinner_demo()", "knob('k', 1)", "toggle('t', 1)"});
+    expect_traced_outside_a_frame({"imnodes_begin_node_editor()", "imnodes_begin_node(0)",
+                                   "imnodes_minimap(0.2, 1)", "imnodes_num_selected_nodes()",
+                                   "imspinner_spinner_ang_eclipse('s', 10)", "imspinner_demo()",
+                                   "knob('k', 1)", "toggle('t', 1)"});
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ std::vector<Kind> kinds() {
         {"AngEclipse", [=](float r, float v) { imspinner_SpinnerAngEclipse("s", r, 3, c, v, 2.0f); }},
         {"IngYang", [=](float r, float v) { imspinner_SpinnerIngYang("s", r, 3, true, 2, c, d, v, 2.5f); }},
         {"GooeyBalls", [=](float r, float v) { imspinner_SpinnerGooeyBalls("s", r, c, v); }},
-        {"RotateGooeyBalls", [=](float r, float v) { imspinner_SpinnerRotateGooeyBalls("s", r, 3, c, v, 5); }},
+        {"RotateGooeyBalls",
+         [=](float r, float v) { imspinner_SpinnerRotateGooeyBalls("s", r, 3, c, v, 5); }},
         {"MoonLine", [=](float r, float v) { imspinner_SpinnerMoonLine("s", r, 3, c, d, v, 2.0f); }},
         {"Dots", [=](float r, float v) { imspinner_SpinnerDots("s", r, 3, c, &g_phase, v, 5); }},
         {"AngNoBg", [=](float r, float v) { imspinner_SpinnerAngNoBg("s", r, 3, c, d, v, 2.0f); }},
@@ -63,9 +64,11 @@ std::vector<Kind> kinds() {
         {"BounceBall", [=](float r, float v) { imspinner_SpinnerBounceBall("s", r, 3, c, v, 5, true); }},
         {"RingWatermarks", [=](float r, float v) { imspinner_SpinnerRingWatermarks("s", r, 3, c, v, 5); }},
         {"RotateWheel", [=](float r, float v) { imspinner_SpinnerRotateWheel("s", r, 3, c, d, v, 5); }},
-        {"PointsArcBounce", [=](float r, float v) { imspinner_SpinnerPointsArcBounce("s", r, 3, c, v, 5, 2, 2.0f); }},
+        {"PointsArcBounce",
+         [=](float r, float v) { imspinner_SpinnerPointsArcBounce("s", r, 3, c, v, 5, 2, 2.0f); }},
         {"HerbertBalls3D", [=](float r, float v) { imspinner_SpinnerHerbertBalls3D("s", r, 3, c, v); }},
-        {"RotateSegmentsPulsar", [=](float r, float v) { imspinner_SpinnerRotateSegmentsPulsar("s", r, 3, c, v, 5, 2); }},
+        {"RotateSegmentsPulsar",
+         [=](float r, float v) { imspinner_SpinnerRotateSegmentsPulsar("s", r, 3, c, v, 5, 2); }},
     };
 }
 
@@ -90,13 +93,16 @@ protected:
     void frames(size_t n, const std::function<void()>& body, const GuiFrame& input = {}) {
         if (!window_) window_ = open_window(&renderer_);
         GuiDriver driver(renderer_, window_, 640, 480);
-        driver.run(n, [&](size_t) {
-            ImGui::SetNextWindowPos(ImVec2(10, 10));
-            ImGui::SetNextWindowSize(ImVec2(600, 440));
-            ImGui::Begin("spinners", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
-            body();
-            ImGui::End();
-        }, input);
+        driver.run(
+            n,
+            [&](size_t) {
+                ImGui::SetNextWindowPos(ImVec2(10, 10));
+                ImGui::SetNextWindowSize(ImVec2(600, 440));
+                ImGui::Begin("spinners", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+                body();
+                ImGui::End();
+            },
+            input);
     }
     tdc::NullRenderer* renderer_ = nullptr;
     tdc::RenderWindow* window_ = nullptr;
@@ -108,7 +114,9 @@ TEST_F(SpinnersTest, EveryKindDrawsInsideItsBoxAndNothingOutside) {
         // Speeds that put the animation's clock at many points of its cycles.
         for (int f = 0; f < 24; ++f) {
             Drawn d;
-            frames(1, [&] { d = drawn_by([&] { k.draw(20.0f, 1.0f + 37.3f * static_cast<float>(f)); }, 20.0f); });
+            frames(1, [&] {
+                d = drawn_by([&] { k.draw(20.0f, 1.0f + 37.3f * static_cast<float>(f)); }, 20.0f);
+            });
             ASSERT_FALSE(d.vertices.empty()) << "frame " << f;
             for (const ImVec2& v : d.vertices) {
                 ASSERT_GE(v.x, d.box_min.x - 0.01f) << "frame " << f;
@@ -149,7 +157,8 @@ TEST_F(SpinnersTest, CountsPastTheCapDrawTheCapTracedOncePerKind) {
         {"IncDots", [](tdc::u64 n) { imspinner_SpinnerIncDots("s", 200, 2, kColour, 1, n); }},
         {"RotateGear", [](tdc::u64 n) { imspinner_SpinnerRotateGear("s", 200, 2, kColour, 1, n); }},
         {"FadeBars", [](tdc::u64 n) { imspinner_SpinnerFadeBars("s", 200, kColour, 1, n, false); }},
-        {"RotateSegmentsPulsar", [](tdc::u64 n) { imspinner_SpinnerRotateSegmentsPulsar("s", 200, 2, kColour, 1, n, 1); }},
+        {"RotateSegmentsPulsar",
+         [](tdc::u64 n) { imspinner_SpinnerRotateSegmentsPulsar("s", 200, 2, kColour, 1, n, 1); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -43,7 +43,9 @@
 // Links are cubic curves from an output pin rightwards to an input pin leftwards; a link whose
 // attributes were not both submitted in the frame is refused with a trace and not drawn.
 //
-// Styles, on stacks that end_node_editor empties (a pop without a push does nothing, traced):
+// Styles, on stacks that end_node_editor empties (a pop without a push does nothing, traced); a
+// node, attribute or link takes those in effect when it is submitted, the grid those at the
+// editor's begin, the minimap and the box selector those at its end:
 // colours (r, g, b, a floats, each held to 0..1) 0 node background, 1 node hovered, 2 node
 // selected, 3 node outline, 4 title bar, 5 title bar hovered, 6 title bar selected, 7 link, 8 link
 // hovered, 9 link selected, 10 pin, 11 pin hovered, 12 box selector, 13 box selector outline,

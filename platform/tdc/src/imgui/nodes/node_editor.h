@@ -21,6 +21,12 @@ struct NodeMemory {
     bool draggable = true;
 };
 
+// The styles in effect when a node, attribute or link was submitted.
+struct Style {
+    ImU32 colors[kNodeColorCount];
+    f32 vars[kNodeStyleVarCount];
+};
+
 // A node as this frame submitted it.
 struct FrameNode {
     int id = 0;
@@ -28,6 +34,7 @@ struct FrameNode {
     f32 title_max_y = 0;  // bottom of the title bar; min.y when it has none
     size_t first_attribute = 0, attribute_end = 0;
     bool has_title = false;
+    u32 style = 0;
 };
 
 struct FrameAttribute {
@@ -37,6 +44,7 @@ struct FrameAttribute {
     int shape = 1;
     f32 mid_y = 0;
     ImVec2 pin;  // set when its node ends
+    u32 style = 0;
 };
 
 struct FrameLink {
@@ -45,6 +53,7 @@ struct FrameLink {
     size_t from = 0, to = 0;  // output and input attribute indices, when resolved
     ImVec2 p0, p1, p2, p3;    // the curve in screen space
     bool resolved = false;
+    u32 style = 0;
 };
 
 enum class Drag : u8 { none, nodes, box, pan, link, minimap };
@@ -76,6 +85,8 @@ struct Editor : ContextSlot {
     ImU32 colors[kNodeColorCount] = {};
     f32 vars[kNodeStyleVarCount] = {};
     std::vector<StyleEntry> color_stack, var_stack;
+    std::vector<Style> snapshots;  // this frame's, as submissions took them
+    bool style_changed = true;
 
     // The scopes now open.
     bool open = false;
@@ -122,6 +133,9 @@ inline bool inside(ImVec2 p, ImVec2 min, ImVec2 max) {
     return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;
 }
 inline f32 style_var(const Editor& e, int item) { return e.vars[item]; }
+// The index of a snapshot of the styles now in effect (a new one only after a change).
+u32 take_style(Editor& e);
+inline const Style& style_at(const Editor& e, u32 index) { return e.snapshots[index]; }
 
 // The screen corner of a node, by its memory (made at the grid's origin when new).
 NodeMemory& remember(Editor& e, int node);

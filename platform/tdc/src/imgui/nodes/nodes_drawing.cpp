@@ -164,30 +164,30 @@ void draw_grid(Editor& e, ImDrawList* list) {
 }
 
 void draw_node(Editor& e, ImDrawList* list, const FrameNode& n) {
+    const Style& s = style_at(e, n.style);
     const bool selected = contains(e.selected_nodes, n.id);
     const bool hovered = ImGui::IsWindowHovered() && inside(ImGui::GetIO().MousePos, n.min, n.max);
-    const f32 rounding = style_var(e, 1);
-    list->AddRectFilled(n.min, n.max, e.colors[selected ? 2 : hovered ? 1 : 0], rounding);
+    const f32 rounding = s.vars[1];
+    list->AddRectFilled(n.min, n.max, s.colors[selected ? 2 : hovered ? 1 : 0], rounding);
     if (n.has_title)
         list->AddRectFilled(n.min, ImVec2(n.max.x, n.title_max_y),
-                            e.colors[selected  ? 6
+                            s.colors[selected  ? 6
                                      : hovered ? 5
                                                : 4],
                             rounding, ImDrawFlags_RoundCornersTop);
-    const f32 border = style_var(e, 3);
-    if (border > 0) list->AddRect(n.min, n.max, e.colors[3], rounding, 0, border);
+    if (s.vars[3] > 0) list->AddRect(n.min, n.max, s.colors[3], rounding, 0, s.vars[3]);
 }
 
 void draw_links_pins_overlays(Editor& e, ImDrawList* list) {
     e.splitter.SetCurrentChannel(list, kChannelGrid);
-    const f32 thickness = style_var(e, 4);
     for (size_t i = 0; i < e.links.size(); ++i) {
         const FrameLink& l = e.links[i];
         if (!l.resolved) continue;
-        const ImU32 col = contains(e.selected_links, l.id)        ? e.colors[9]
-                          : static_cast<int>(i) == e.hovered_link ? e.colors[8]
-                                                                  : e.colors[7];
-        list->AddBezierCubic(l.p0, l.p1, l.p2, l.p3, col, thickness, kLinkSamples);
+        const Style& s = style_at(e, l.style);
+        const ImU32 col = contains(e.selected_links, l.id)        ? s.colors[9]
+                          : static_cast<int>(i) == e.hovered_link ? s.colors[8]
+                                                                  : s.colors[7];
+        list->AddBezierCubic(l.p0, l.p1, l.p2, l.p3, col, s.vars[4], kLinkSamples);
     }
     e.splitter.SetCurrentChannel(list, kChannelOver);
     const f32 r = style_var(e, 5);
@@ -204,7 +204,7 @@ void draw_links_pins_overlays(Editor& e, ImDrawList* list) {
                 link_curve(l, a.pin, m);
             else
                 link_curve(l, m, a.pin);
-            list->AddBezierCubic(l.p0, l.p1, l.p2, l.p3, e.colors[8], thickness, kLinkSamples);
+            list->AddBezierCubic(l.p0, l.p1, l.p2, l.p3, e.colors[8], style_var(e, 4), kLinkSamples);
         }
     } else if (e.drag == Drag::box) {
         const ImVec2 min(std::min(m.x, e.box_start.x), std::min(m.y, e.box_start.y));

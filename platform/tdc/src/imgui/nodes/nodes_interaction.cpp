@@ -39,11 +39,11 @@ void resolve_links(Editor& e) {
 }
 
 void hover(Editor& e, ImVec2 m) {
-    const f32 pin_r = style_var(e, 5) + kPinPickPixels;
-    f32 best = pin_r * pin_r;
+    f32 best = 1e30f;
     for (size_t i = 0; i < e.attributes.size(); ++i) {
+        const f32 reach = style_at(e, e.attributes[i].style).vars[5] + kPinPickPixels;
         const f32 d = distance2(m, e.attributes[i].pin);
-        if (d <= best) best = d, e.hovered_pin = static_cast<int>(i);
+        if (d <= reach * reach && d <= best) best = d, e.hovered_pin = static_cast<int>(i);
     }
     for (size_t i = e.nodes.size(); i-- > 0;)
         if (inside(m, e.nodes[i].min, e.nodes[i].max)) {
@@ -51,11 +51,12 @@ void hover(Editor& e, ImVec2 m) {
             break;
         }
     if (e.hovered_pin >= 0 || e.hovered_node >= 0) return;
-    f32 nearest = style_var(e, 4) * 0.5f + kLinkPickPixels;
+    f32 nearest = 1e30f;
     for (size_t i = 0; i < e.links.size(); ++i) {
         if (!e.links[i].resolved) continue;
+        const f32 reach = style_at(e, e.links[i].style).vars[4] * 0.5f + kLinkPickPixels;
         const f32 d = distance_to_link(e.links[i], m);
-        if (d <= nearest) nearest = d, e.hovered_link = static_cast<int>(i);
+        if (d <= reach && d <= nearest) nearest = d, e.hovered_link = static_cast<int>(i);
     }
 }
 

@@ -95,7 +95,7 @@ bool close_title(Editor& e, const Context& c, const char* site) {
     end_group_rect(&min, &max);
     FrameNode& n = e.nodes[static_cast<size_t>(e.node)];
     n.has_title = true;
-    n.title_max_y = max.y + style_var(e, 2);
+    n.title_max_y = max.y + style_at(e, n.style).vars[2];
     e.title_open = false;
     return true;
 }
@@ -115,7 +115,7 @@ bool close_node(Editor& e, const Context& c, const char* site) {
     end_group_rect(&min, &max);
     ImGui::PopID();
     FrameNode& n = e.nodes[static_cast<size_t>(e.node)];
-    const f32 pad = style_var(e, 2);
+    const f32 pad = style_at(e, n.style).vars[2];
     n.min = ImVec2(min.x - pad, min.y - pad);
     n.max = ImVec2(max.x + pad, max.y + pad);
     if (!n.has_title) n.title_max_y = n.min.y;
@@ -137,6 +137,7 @@ void pop_styles(Editor& e, const char* site) {
     for (size_t i = e.var_stack.size(); i-- > 0;) e.vars[e.var_stack[i].item] = e.var_stack[i].var;
     e.color_stack.clear();
     e.var_stack.clear();
+    e.style_changed = true;
 }
 
 void recovered(void* site, const char* format, ...) {
@@ -182,6 +183,8 @@ void begin_frame_state(Editor& e) {
     e.link_index.clear();
     e.minimap = false;
     e.capacity_traced = false;
+    e.snapshots.clear();
+    e.style_changed = true;
     e.editor_hovered = false;
     e.hovered_node = e.hovered_link = e.hovered_pin = -1;
     e.has_started = e.has_dropped = e.has_created = e.has_destroyed = false;
@@ -209,6 +212,7 @@ void begin_attribute(const char* site, int id, int shape, PinKind kind) {
     a.node = static_cast<size_t>(e->node);
     a.kind = kind;
     a.shape = shape >= 0 && shape <= 5 ? shape : 1;
+    a.style = take_style(*e);
     e->attribute_index.emplace(id, e->attributes.size());
     e->attribute = static_cast<long>(e->attributes.size());
     e->attributes.push_back(a);
@@ -312,6 +316,17 @@ NodeMemory& remember(Editor& e, int node) {
     return m;
 }
 
+u32 take_style(Editor& e) {
+    if (e.style_changed || e.snapshots.empty()) {
+        Style s;
+        std::copy(std::begin(e.colors), std::end(e.colors), s.colors);
+        std::copy(std::begin(e.vars), std::end(e.vars), s.vars);
+        e.snapshots.push_back(s);
+        e.style_changed = false;
+    }
+    return static_cast<u32>(e.snapshots.size() - 1);
+}
+
 ImVec2 grid_to_screen(const Editor& e, ImVec2 grid) { return add(add(grid, e.panning), e.origin); }
 
 void close_editor(Editor& e, Context& c, const char* site, bool normal) {
@@ -396,6 +411,7 @@ void imnodes_begin_node(int id) {
     m.last_used = e->frame;
     FrameNode n;
     n.id = id;
+    n.style = take_style(*e);
     n.first_attribute = n.attribute_end = e->attributes.size();
     e->node_index.emplace(id, e->nodes.size());
     e->node = static_cast<long>(e->nodes.size());
@@ -469,6 +485,7 @@ void imnodes_link(int id, int start_attribute, int end_attribute) {
     }
     FrameLink l;
     l.id = id;
+    l.style = take_style(*e);
     l.start = start_attribute;
     l.end = end_attribute;
     e->link_index.emplace(id, e->links.size());
@@ -661,6 +678,7 @@ void imnodes_push_color_style(int item, const float* rgba) {
                    std::clamp(v.w, 0.0f, 1.0f));
         e.color_stack.push_back({item, e.colors[item], 0.0f});
         e.colors[item] = ImGui::ColorConvertFloat4ToU32(v);
+        e.style_changed = true;
     });
 }
 
@@ -673,6 +691,7 @@ void imnodes_pop_color_style() {
             return;
         }
         e.colors[e.color_stack.back().item] = e.color_stack.back().color;
+        e.style_changed = true;
         e.color_stack.pop_back();
     });
 }
@@ -695,6 +714,7 @@ void imnodes_push_style_var(int item, float value) {
         }
         e.var_stack.push_back({item, 0, e.vars[item]});
         e.vars[item] = std::clamp(value, kVarMin[item], kVarMax[item]);
+        e.style_changed = true;
     });
 }
 
@@ -707,6 +727,7 @@ void imnodes_pop_style_var() {
             return;
         }
         e.vars[e.var_stack.back().item] = e.var_stack.back().var;
+        e.style_changed = true;
         e.var_stack.pop_back();
     });
 }
