@@ -146,6 +146,7 @@ ratio("Vulkan frame against OpenGL (1280 x 720)", "RendererFrame/vulkan_1280x720
       1.5)
 ratio("GUI demo frame through td_imgui", "GuiFrame/td_imgui", "GuiFrame/direct", 1.2)
 ratio("GUI frame of 200 widgets through td_imgui", "GuiWidgets/td_imgui", "GuiWidgets/direct", 3)
+ratio("node editor frame: 500 nodes, 1,000 links", "NodeEditor/exports", "NodeEditor/bare_draw_lists", 3.0)
 ratio("GUI demo frame drawn by the overlay (GL)", "GuiDraw/overlay_draw", "GuiDraw/imgui_opengl3", 1.5)
 ratio("GUI demo frame drawn by the overlay (Vulkan)", "GuiDraw/vk_overlay_draw", "GuiDraw/vk_direct", 1.5)
 ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "Text/packed_quads_10000_glyphs", 1.5)
