@@ -100,7 +100,7 @@ bool knob(const char* label, float* value, float minimum, float maximum, float s
     *value = std::clamp(*value, minimum, maximum);
     const char* shown_format = display_format(kSite, format);
     const f32 box = coord_ok(size) && size > 0 ? size : ImGui::GetFrameHeight() * 3.0f;
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGuiWindow* window = current_window();
     if (window->SkipItems) return false;
     const Label name(kSite, label);
     const ImGuiID id = window->GetID(name.get());

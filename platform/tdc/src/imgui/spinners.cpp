@@ -17,7 +17,7 @@ Scope::Scope(const char* site_name, const char* label, f32 radius, f32 thickness
         return;
     }
     if (radius <= 0.0f) return;
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGuiWindow* window = current_window();
     if (window->SkipItems) return;
     const ImGuiID id = window->GetID(label_text(label));
     const ImVec2 pos = window->DC.CursorPos;

@@ -32,7 +32,7 @@ bool toggle(const char* label, bool* state, float frame_rounding, float knob_rou
     if (!state) return fail(kSite, "no state is given");
     const f32 h = coord_ok(height) && height > 0 ? height : ImGui::GetFrameHeight();
     const f32 w = coord_ok(width) && width > 0 ? width : h * 1.6f;
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGuiWindow* window = current_window();
     if (window->SkipItems) return false;
     const Label name(kSite, label);
     const ImGuiID id = window->GetID(name.get());

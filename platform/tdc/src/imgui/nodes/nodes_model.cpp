@@ -33,7 +33,7 @@ constexpr int kEditorChildFlags =
 
 // Whether the editor is open and its window is ImGui's current one (a window a script began
 // inside it, or ended it with, leaves it out of reach).
-bool live(const Editor& e) { return e.open && ImGui::GetCurrentWindow() == e.child; }
+bool live(const Editor& e) { return e.open && current_window() == e.child; }
 
 Editor* open_editor(GuiScope& scope, const char* site) {
     Editor* e = editor_of(scope);
@@ -374,7 +374,7 @@ void imnodes_begin_node_editor() {
     ImGui::PopStyleVar();
     pair_enter(Pair::child);
     e->open = true;
-    e->child = ImGui::GetCurrentWindow();
+    e->child = current_window();
     e->origin = e->child->Pos;
     e->size = e->child->Size;
     e->split_list = ImGui::GetWindowDrawList();
