@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_engine.h"
+#include "imgui_direct.h"
 #include "tdn/imgui.h"
 #include "tdn/imgui_nodes.h"
 
@@ -65,16 +66,8 @@ void editor_frame_exports(benchmark::State& state) {
 
 void editor_frame_draw_lists(benchmark::State& state) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* c = ImGui::CreateContext();
+    ImGuiContext* c = bench::direct_imgui_context(kWidth, kHeight);
     ImGui::SetCurrentContext(c);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     const ImU32 bg = IM_COL32(50, 50, 50, 255), outline = IM_COL32(100, 100, 100, 255),
                 pin = IM_COL32(53, 150, 250, 180), link = IM_COL32(61, 133, 224, 200),
                 grid = IM_COL32(200, 200, 200, 40), back = IM_COL32(40, 40, 50, 200);
@@ -102,8 +95,9 @@ void editor_frame_draw_lists(benchmark::State& state) {
         for (int n = 0; n < kNodes; ++n)
             for (int p = 0; p < 4; ++p) {
                 const ImVec2 a = corner(n);
-                list->AddCircleFilled(ImVec2(p < 2 ? a.x : a.x + kNodeWidth, a.y + 19 + 18 * static_cast<float>(p)),
-                                      kPinRadius, pin);
+                list->AddCircleFilled(
+                    ImVec2(p < 2 ? a.x : a.x + kNodeWidth, a.y + 19 + 18 * static_cast<float>(p)), kPinRadius,
+                    pin);
             }
         ImGui::End();
         ImGui::Render();

@@ -32,6 +32,16 @@ void dot_ring(const Scope& s, const f32* c, f32 speed, u32 n, bool scaled) {
     }
 }
 
+// A row of n balls across the box: their radius (0 when they do not fit) and the x of ball i.
+f32 row_ball(const Scope& s, u32 n) {
+    if (n == 0) return 0.0f;
+    const f32 d = std::min(dot_size(s), s.r / static_cast<f32>(n) - 1.0f);
+    return d > 0.25f ? d : 0.0f;
+}
+f32 row_x(const Scope& s, u32 i, u32 n) {
+    return s.centre.x - s.r + (2.0f * s.r) * (static_cast<f32>(i) + 0.5f) / static_cast<f32>(n);
+}
+
 // Electrons on `n` tilted orbits.
 void atom(const Scope& s, const f32* c, f32 speed, u32 n, bool turning) {
     const ImU32 col = s.colour(c);
@@ -134,14 +144,13 @@ void imspinner_SpinnerBounceDots(const char* label, float r, float t, const floa
     Scope s(kSite, label, r, t, &traced);
     if (!s) return;
     const u32 n = s.count(dots);
-    if (n == 0) return;
-    const f32 d = std::min(dot_size(s), s.r / static_cast<f32>(n) - 1.0f);
-    if (d <= 0.25f) return;
+    const f32 d = row_ball(s, n);
+    if (d == 0.0f) return;
     const f32 time = s.time(speed);
     const ImU32 col = s.colour(c);
     const f32 hop = s.r - d - 1.0f;
     for (u32 i = 0; i < n; ++i) {
-        const f32 x = s.centre.x - s.r + (2.0f * s.r) * (static_cast<f32>(i) + 0.5f) / static_cast<f32>(n);
+        const f32 x = row_x(s, i, n);
         const f32 y = s.centre.y - hop * std::fabs(std::sin(time + static_cast<f32>(i) * 0.6f)) + hop * 0.5f;
         s.list->AddCircleFilled(ImVec2(x, std::clamp(y, s.centre.y - hop, s.centre.y + hop)), d, col, 12);
     }
@@ -196,14 +205,13 @@ void imspinner_SpinnerBounceBall(const char* label, float r, float t, const floa
     Scope s(kSite, label, r, t, &traced);
     if (!s) return;
     const u32 n = s.count(balls);
-    if (n == 0) return;
-    const f32 d = std::min(dot_size(s), s.r / static_cast<f32>(n) - 1.0f);
-    if (d <= 0.25f) return;
+    const f32 d = row_ball(s, n);
+    if (d == 0.0f) return;
     const f32 floor_y = s.centre.y + s.r - d - 1.0f;
     const f32 height = 2.0f * (s.r - d - 1.0f);
     const ImU32 col = s.colour(c);
     for (u32 i = 0; i < n; ++i) {
-        const f32 x = s.centre.x - s.r + (2.0f * s.r) * (static_cast<f32>(i) + 0.5f) / static_cast<f32>(n);
+        const f32 x = row_x(s, i, n);
         const f32 up = std::fabs(std::sin(s.time(speed) + static_cast<f32>(i) * 0.8f));
         if (shadow)
             s.list->AddCircleFilled(ImVec2(x, floor_y), d * (1.0f - 0.5f * up),
