@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <thread>
 
 #include "tdn/imgui.h"
@@ -21,6 +22,9 @@ TEST_F(WindowTest, TwoWindowsOnTwoThreadsReadAndFetchTheirOwnNodeSelections) {
     tdc::Journal::get().enable(false);
     std::atomic<int> ready{0};
     std::atomic<int> wrong{0};
+    // Both threads read before either fetches, and fetch before either reads again: a buffer
+    // shared by the windows would hand one window the other's ids.
+    std::barrier sync(2);
     const auto run = [&](int which) {
         ASSERT_NE(create(), 0u);
         ++ready;
@@ -44,12 +48,14 @@ TEST_F(WindowTest, TwoWindowsOnTwoThreadsReadAndFetchTheirOwnNodeSelections) {
             for (int n = 0; n < count; ++n) tdn_imgui_imnodes_select_node(base + n);
             tdn_imgui_imnodes_read_selected_nodes();
             tdn_imgui_frame_end();
+            sync.arrive_and_wait();
             for (int n = 0; n < count; ++n) {
                 int id = -1;
                 if (!tdn_imgui_imnodes_get_selected_node(n, &id) || id != base + n) ++wrong;
             }
             int extra = -1;
             if (tdn_imgui_imnodes_get_selected_node(count, &extra)) ++wrong;
+            sync.arrive_and_wait();
         }
     };
     std::thread a(run, 0), b(run, 1);
