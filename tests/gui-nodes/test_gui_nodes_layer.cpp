@@ -253,6 +253,16 @@ TEST_F(NodeEditorTest, ScopesOutOfPlaceAreRefusedAndTheNextFrameIsClean) {
              imnodes_end_node_editor();
          },
          "node -1 was submitted already"},
+        {"an attribute id twice",
+         [] {
+             imnodes_begin_node_editor();
+             imnodes_begin_node(1);
+             imnodes_begin_input_attribute(0, 0);
+             imnodes_end_input_attribute();
+             imnodes_begin_output_attribute(0, 0);
+             imnodes_end_node_editor();
+         },
+         "attribute 0 was submitted already"},
         {"a link inside a node",
          [] {
              imnodes_begin_node_editor();
@@ -303,6 +313,62 @@ TEST_F(NodeEditorTest, ScopesOutOfPlaceAreRefusedAndTheNextFrameIsClean) {
         EXPECT_EQ(gui_test::vertex_count(next), gui_test::vertex_count(clean));
         EXPECT_EQ(gui_test::command_count(next), gui_test::command_count(clean));
     }
+}
+
+// One frame past each capacity: the node, attribute and link past it are refused, traced once; and
+// positions past the remembered count forget the longest unused node first.
+TEST_F(NodeEditorTest, CapacitiesRefuseWhatComesPastThemAndPositionsForgetTheOldestFirst) {
+    using namespace tdc::imgui;
+    tdc::Journal::get().enable(false);
+    window_ = open_window(&renderer_);
+    GuiDriver driver(renderer_, window_, 640, 480);
+    const auto nodes = [](int first, int count, int attributes) {
+        for (int n = first; n < first + count; ++n) {
+            imnodes_begin_node(n);
+            for (int a = 0; a < attributes; ++a) {
+                imnodes_begin_input_attribute(n * 4 + a, 0);
+                imnodes_end_input_attribute();
+            }
+            imnodes_end_node();
+        }
+    };
+    int submitted = 0;
+    driver.run(1, [&](size_t) {
+        ImGui::Begin("capacity");
+        imnodes_begin_node_editor();
+        // The last node's fifth attribute is one past the attributes' capacity.
+        nodes(0, static_cast<int>(kMaxFrameNodes) - 1, 4);
+        nodes(static_cast<int>(kMaxFrameNodes) - 1, 1, 5);
+        imnodes_begin_node(-5);  // past the nodes' capacity
+        imnodes_end_node();
+        for (int l = 0; l <= static_cast<int>(kMaxFrameLinks); ++l) imnodes_link(l, 0, 4);
+        imnodes_end_node_editor();
+        ImGui::End();
+        float xy[2] = {-1, -1};
+        imnodes_get_node_grid_space_pos(-5, xy);
+        submitted = xy[0] == -1.0f ? 0 : 1;
+    });
+    EXPECT_EQ(submitted, 0) << "the refused node is not remembered";
+    EXPECT_EQ(traces_.count("more than 65536 nodes in one frame"), 1);
+    EXPECT_EQ(traces_.count("more than 262144 links in one frame"), 1);
+    EXPECT_EQ(traces_.count("more than 262144 attributes in one frame"), 1);
+    tdn::failure_traces_reset();
+    // Node 0 goes unused in the next frame; a new node's position then forgets it, and only it.
+    driver.run(1, [&](size_t) {
+        ImGui::Begin("capacity");
+        imnodes_begin_node_editor();
+        nodes(1, static_cast<int>(kMaxFrameNodes) - 1, 0);
+        imnodes_end_node_editor();
+        ImGui::End();
+        imnodes_set_node_grid_space_pos(70000, 5, 5);
+        float xy[2] = {-1, -1};
+        imnodes_get_node_grid_space_pos(0, xy);
+        EXPECT_EQ(xy[0], -1.0f) << "node 0 forgotten";
+        imnodes_get_node_grid_space_pos(1, xy);
+        EXPECT_EQ(xy[0], 0.0f) << "node 1 kept";
+        imnodes_get_node_grid_space_pos(70000, xy);
+        EXPECT_EQ(xy[0], 5.0f);
+    });
 }
 
 TEST_F(NodeEditorTest, OutsideAFrameEveryCallDoesNothingAndAnswersItsFailure) {

@@ -106,7 +106,7 @@ struct Editor : ContextSlot {
     bool minimap = false;
     f32 minimap_size = 0.2f;
     int minimap_location = 1;
-    bool capacity_traced = false;
+    bool capacity_traced[3] = {};  // nodes, attributes, links
 
     // Answers of the last editor ended.
     bool editor_hovered = false;

@@ -182,7 +182,7 @@ void begin_frame_state(Editor& e) {
     e.attribute_index.clear();
     e.link_index.clear();
     e.minimap = false;
-    e.capacity_traced = false;
+    std::fill(std::begin(e.capacity_traced), std::end(e.capacity_traced), false);
     e.snapshots.clear();
     e.style_changed = true;
     e.editor_hovered = false;
@@ -190,10 +190,13 @@ void begin_frame_state(Editor& e) {
     e.has_started = e.has_dropped = e.has_created = e.has_destroyed = false;
 }
 
-bool over_capacity(Editor& e, const char* site, size_t have, size_t max, const char* what) {
+// Whether a submission of `kind` (0 nodes, 1 attributes, 2 links) is past the frame's capacity;
+// traced once a frame for each kind.
+bool over_capacity(Editor& e, const char* site, int kind, size_t have, size_t max, const char* what) {
     if (have < max) return false;
-    if (!e.capacity_traced) fail(site, "more than %zu %s in one frame: the rest are refused", max, what);
-    e.capacity_traced = true;
+    if (!e.capacity_traced[kind])
+        fail(site, "more than %zu %s in one frame: the rest are refused", max, what);
+    e.capacity_traced[kind] = true;
     return true;
 }
 
@@ -202,7 +205,7 @@ void begin_attribute(const char* site, int id, int shape, PinKind kind) {
     GuiScope scope(site, true);
     if (!scope) return;
     Editor* e = open_node(scope, site);
-    if (!e || over_capacity(*e, site, e->attributes.size(), kMaxFrameAttributes, "attributes")) return;
+    if (!e || over_capacity(*e, site, 1, e->attributes.size(), kMaxFrameAttributes, "attributes")) return;
     if (e->attribute_index.count(id)) {
         fail(site, "attribute %d was submitted already in this frame", id);
         return;
@@ -402,7 +405,7 @@ void imnodes_begin_node(int id) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     Editor* e = editor_outside_node(scope, kSite, "a node");
-    if (!e || over_capacity(*e, kSite, e->nodes.size(), kMaxFrameNodes, "nodes")) return;
+    if (!e || over_capacity(*e, kSite, 0, e->nodes.size(), kMaxFrameNodes, "nodes")) return;
     if (e->node_index.count(id)) {
         fail(kSite, "node %d was submitted already in this frame", id);
         return;
@@ -478,7 +481,7 @@ void imnodes_link(int id, int start_attribute, int end_attribute) {
     GuiScope scope(kSite, true);
     if (!scope) return;
     Editor* e = editor_outside_node(scope, kSite, "a link");
-    if (!e || over_capacity(*e, kSite, e->links.size(), kMaxFrameLinks, "links")) return;
+    if (!e || over_capacity(*e, kSite, 2, e->links.size(), kMaxFrameLinks, "links")) return;
     if (e->link_index.count(id)) {
         fail(kSite, "link %d was submitted already in this frame", id);
         return;
