@@ -315,8 +315,9 @@ TEST_F(NodeEditorTest, ScopesOutOfPlaceAreRefusedAndTheNextFrameIsClean) {
     }
 }
 
-// One frame past each capacity: the node, attribute and link past it are refused, traced once; and
-// positions past the remembered count forget the longest unused node first.
+// One frame past each capacity: the node, attribute and link past it are refused, traced once;
+// positions past the remembered count forget the longest unused node first; and the selection holds
+// at most that many nodes.
 TEST_F(NodeEditorTest, CapacitiesRefuseWhatComesPastThemAndPositionsForgetTheOldestFirst) {
     using namespace tdc::imgui;
     tdc::Journal::get().enable(false);
@@ -368,7 +369,12 @@ TEST_F(NodeEditorTest, CapacitiesRefuseWhatComesPastThemAndPositionsForgetTheOld
         EXPECT_EQ(xy[0], 0.0f) << "node 1 kept";
         imnodes_get_node_grid_space_pos(70000, xy);
         EXPECT_EQ(xy[0], 5.0f);
+        // The selection holds as many ids as positions are remembered.
+        for (int n = 0; n <= static_cast<int>(kMaxRememberedNodes); ++n) imnodes_select_node(n);
+        EXPECT_EQ(imnodes_num_selected_nodes(), static_cast<int>(kMaxRememberedNodes));
+        EXPECT_FALSE(imnodes_is_node_selected(static_cast<int>(kMaxRememberedNodes)));
     });
+    EXPECT_EQ(traces_.count("65536 nodes are selected already"), 1);
 }
 
 TEST_F(NodeEditorTest, OutsideAFrameEveryCallDoesNothingAndAnswersItsFailure) {

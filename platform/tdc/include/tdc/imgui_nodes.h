@@ -55,7 +55,8 @@
 // and values that are not finite, are refused with a trace.
 //
 // Selection: the ids of the selected nodes and links, each in the order they were selected (a
-// box adds in submission order). Ids need not name a submitted node or link.
+// box adds in submission order); at most kMaxRememberedNodes nodes and kMaxFrameLinks links, a
+// selection past that refused with a trace. Ids need not name a submitted node or link.
 //
 // Test seam: while the journal is on every operation records "imgui.imnodes_<op> <arguments>".
 

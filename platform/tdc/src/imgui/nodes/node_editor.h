@@ -2,7 +2,9 @@
 // Inside the node editor: one context's editor state (its add-on slot), what a frame submitted,
 // and the steps the model, the interaction and the drawing share.
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "../gui_widget_checks.h"
@@ -56,6 +58,37 @@ struct FrameLink {
     u32 style = 0;
 };
 
+// Selected ids in the order they were selected, with their set for the membership tests that
+// drawing and box selection make for every node and link; at most `max` of them.
+class Selection {
+public:
+    explicit Selection(size_t max) : max_(max) {}
+    bool contains(int id) const { return members_.count(id) != 0; }
+    // False when the id is new and the selection holds its most already.
+    bool add(int id) {
+        if (contains(id)) return true;
+        if (order_.size() >= max_) return false;
+        order_.push_back(id);
+        members_.insert(id);
+        return true;
+    }
+    void remove(int id) {
+        if (members_.erase(id)) order_.erase(std::find(order_.begin(), order_.end(), id));
+    }
+    void clear() {
+        order_.clear();
+        members_.clear();
+    }
+    const std::vector<int>& ids() const { return order_; }
+    size_t size() const { return order_.size(); }
+    size_t max() const { return max_; }
+
+private:
+    size_t max_;
+    std::vector<int> order_;
+    std::unordered_set<int> members_;
+};
+
 enum class Drag : u8 { none, nodes, box, pan, link, minimap };
 
 // A pushed style: the item and the value it replaced.
@@ -72,8 +105,9 @@ struct Editor : ContextSlot {
     ImVec2 panning{0, 0};
     ImVec2 origin{0, 0};  // screen corner of the last editor begun
     ImVec2 size{0, 0};
-    std::vector<int> selected_nodes, selected_links;
-    std::vector<int> box_base_nodes, box_base_links;  // the selection a Ctrl box adds to
+    Selection selected_nodes{kMaxRememberedNodes}, selected_links{kMaxFrameLinks};
+    // The selection a box adds to (with Ctrl; else none).
+    Selection box_base_nodes{kMaxRememberedNodes}, box_base_links{kMaxFrameLinks};
     u64 frame = 0;
 
     Drag drag = Drag::none;

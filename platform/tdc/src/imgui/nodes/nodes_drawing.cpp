@@ -14,10 +14,6 @@ namespace {
 constexpr int kLinkSamples = 16;
 constexpr f32 kMinimapMargin = 8.0f;
 
-bool contains(const std::vector<int>& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 ImVec2 bezier(const ImVec2* p, f32 t) {
     const f32 u = 1.0f - t;
     const f32 a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -72,7 +68,7 @@ void draw_minimap(const Editor& e, ImDrawList* list) {
     for (const FrameNode& n : e.nodes) {
         const ImVec2 g0 = sub(sub(n.min, e.origin), e.panning), g1 = sub(sub(n.max, e.origin), e.panning);
         list->AddRectFilled(to_map(g0), to_map(g1),
-                            contains(e.selected_nodes, n.id) ? e.colors[2] : e.colors[0]);
+                            e.selected_nodes.contains(n.id) ? e.colors[2] : e.colors[0]);
     }
     const ImVec2 view0(-e.panning.x, -e.panning.y);
     list->AddRect(to_map(view0), to_map(add(view0, e.size)), e.colors[13], 0.0f, 0, 1.0f);
@@ -165,7 +161,7 @@ void draw_grid(Editor& e, ImDrawList* list) {
 
 void draw_node(Editor& e, ImDrawList* list, const FrameNode& n) {
     const Style& s = style_at(e, n.style);
-    const bool selected = contains(e.selected_nodes, n.id);
+    const bool selected = e.selected_nodes.contains(n.id);
     const bool hovered = ImGui::IsWindowHovered() && inside(ImGui::GetIO().MousePos, n.min, n.max);
     const f32 rounding = s.vars[1];
     list->AddRectFilled(n.min, n.max, s.colors[selected ? 2 : hovered ? 1 : 0], rounding);
@@ -184,7 +180,7 @@ void draw_links_pins_overlays(Editor& e, ImDrawList* list) {
         const FrameLink& l = e.links[i];
         if (!l.resolved) continue;
         const Style& s = style_at(e, l.style);
-        const ImU32 col = contains(e.selected_links, l.id)        ? s.colors[9]
+        const ImU32 col = e.selected_links.contains(l.id)         ? s.colors[9]
                           : static_cast<int>(i) == e.hovered_link ? s.colors[8]
                                                                   : s.colors[7];
         list->AddBezierCubic(l.p0, l.p1, l.p2, l.p3, col, s.vars[4], kLinkSamples);

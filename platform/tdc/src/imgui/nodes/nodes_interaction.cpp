@@ -60,9 +60,9 @@ void hover(Editor& e, ImVec2 m) {
     }
 }
 
-void select_only(std::vector<int>& ids, int id, bool add) {
+void select_only(Selection& ids, int id, bool add) {
     if (!add) ids.clear();
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    ids.add(id);
 }
 
 // Centres the view on the graph's point under the minimap's point m.
@@ -112,9 +112,7 @@ void start(Editor& e, const ImGuiIO& io, ImVec2 m) {
         start_link(e, e.attributes[static_cast<size_t>(e.hovered_pin)], ctrl);
     } else if (e.hovered_node >= 0) {
         const int id = e.nodes[static_cast<size_t>(e.hovered_node)].id;
-        const bool selected =
-            std::find(e.selected_nodes.begin(), e.selected_nodes.end(), id) != e.selected_nodes.end();
-        if (!selected || ctrl) select_only(e.selected_nodes, id, ctrl);
+        if (!e.selected_nodes.contains(id) || ctrl) select_only(e.selected_nodes, id, ctrl);
         if (!ctrl) e.selected_links.clear();
         e.drag = Drag::nodes;
     } else if (e.hovered_link >= 0) {
@@ -166,7 +164,7 @@ void carry_on(Editor& e, const ImGuiIO& io, ImVec2 m) {
             if (!io.MouseDown[0]) {
                 e.drag = Drag::none;
             } else if (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) {
-                for (int id : e.selected_nodes) {
+                for (int id : e.selected_nodes.ids()) {
                     auto it = e.memory.find(id);
                     if (it != e.memory.end() && it->second.draggable)
                         it->second.grid = add(it->second.grid, io.MouseDelta);

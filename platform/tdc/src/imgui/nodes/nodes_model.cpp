@@ -283,11 +283,8 @@ void write(int* out, int value) {
     if (out) *out = value;
 }
 
-void add_unique(std::vector<int>& ids, int id) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-}
-void remove_id(std::vector<int>& ids, int id) {
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+void select(Selection& ids, int id, const char* site, const char* what) {
+    if (!ids.add(id)) fail(site, "%zu %s are selected already: %d is not added", ids.max(), what, id);
 }
 
 template <class F>
@@ -563,14 +560,14 @@ void imnodes_get_selected_nodes(int* ids) {
     static constexpr const char* kSite = "imnodes_get_selected_nodes";
     journal_call(kSite);
     with_editor(kSite, [&](Editor& e) {
-        if (ids) std::copy(e.selected_nodes.begin(), e.selected_nodes.end(), ids);
+        if (ids) std::copy(e.selected_nodes.ids().begin(), e.selected_nodes.ids().end(), ids);
     });
 }
 void imnodes_get_selected_links(int* ids) {
     static constexpr const char* kSite = "imnodes_get_selected_links";
     journal_call(kSite);
     with_editor(kSite, [&](Editor& e) {
-        if (ids) std::copy(e.selected_links.begin(), e.selected_links.end(), ids);
+        if (ids) std::copy(e.selected_links.ids().begin(), e.selected_links.ids().end(), ids);
     });
 }
 void imnodes_clear_nodes_selection() {
@@ -586,39 +583,35 @@ void imnodes_clear_links_selection() {
 void imnodes_select_node(int node) {
     static constexpr const char* kSite = "imnodes_select_node";
     journal_call(kSite, "%d", node);
-    with_editor(kSite, [&](Editor& e) { add_unique(e.selected_nodes, node); });
+    with_editor(kSite, [&](Editor& e) { select(e.selected_nodes, node, kSite, "nodes"); });
 }
 void imnodes_clear_node_selection(int node) {
     static constexpr const char* kSite = "imnodes_clear_node_selection";
     journal_call(kSite, "%d", node);
-    with_editor(kSite, [&](Editor& e) { remove_id(e.selected_nodes, node); });
+    with_editor(kSite, [&](Editor& e) { e.selected_nodes.remove(node); });
 }
 bool imnodes_is_node_selected(int node) {
     static constexpr const char* kSite = "imnodes_is_node_selected";
     journal_call(kSite, "%d", node);
     bool yes = false;
-    with_editor(kSite, [&](Editor& e) {
-        yes = std::find(e.selected_nodes.begin(), e.selected_nodes.end(), node) != e.selected_nodes.end();
-    });
+    with_editor(kSite, [&](Editor& e) { yes = e.selected_nodes.contains(node); });
     return yes;
 }
 void imnodes_select_link(int link) {
     static constexpr const char* kSite = "imnodes_select_link";
     journal_call(kSite, "%d", link);
-    with_editor(kSite, [&](Editor& e) { add_unique(e.selected_links, link); });
+    with_editor(kSite, [&](Editor& e) { select(e.selected_links, link, kSite, "links"); });
 }
 void imnodes_clear_link_selection(int link) {
     static constexpr const char* kSite = "imnodes_clear_link_selection";
     journal_call(kSite, "%d", link);
-    with_editor(kSite, [&](Editor& e) { remove_id(e.selected_links, link); });
+    with_editor(kSite, [&](Editor& e) { e.selected_links.remove(link); });
 }
 bool imnodes_is_link_selected(int link) {
     static constexpr const char* kSite = "imnodes_is_link_selected";
     journal_call(kSite, "%d", link);
     bool yes = false;
-    with_editor(kSite, [&](Editor& e) {
-        yes = std::find(e.selected_links.begin(), e.selected_links.end(), link) != e.selected_links.end();
-    });
+    with_editor(kSite, [&](Editor& e) { yes = e.selected_links.contains(link); });
     return yes;
 }
 
