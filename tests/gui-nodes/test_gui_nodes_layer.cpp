@@ -92,6 +92,21 @@ TEST_F(NodeEditorTest, DraggingANodeMovesItByTheDragAndAnUndraggableOneStays) {
     });
     EXPECT_EQ(kept.x, 300.0f);
     EXPECT_EQ(kept.y, 40.0f);
+    // Nodes 1 and 3 selected: dragging 1 carries 3 along, and undraggable 2 stays though selected.
+    Point one{}, three{}, two{};
+    run({at({80, 80}), at({80, 80}, 1), at({100, 85}, 1), at({100, 85})}, [&](size_t i) {
+        if (i == 0) {
+            tdc::imgui::imnodes_select_node(3);
+            tdc::imgui::imnodes_select_node(2);
+            tdc::imgui::imnodes_select_node(1);
+        }
+        one = grid_pos(1), two = grid_pos(2), three = grid_pos(3);
+    });
+    EXPECT_EQ(one.x, 90.0f);
+    EXPECT_EQ(one.y, 75.0f);
+    EXPECT_EQ(three.x, 60.0f) << "a selected node moves with the dragged one";
+    EXPECT_EQ(three.y, 255.0f);
+    EXPECT_EQ(two.x, 300.0f);
 }
 
 TEST_F(NodeEditorTest, ALinkDraggedFromAnOutputPinToAnInputPinIsStartedThenCreated) {

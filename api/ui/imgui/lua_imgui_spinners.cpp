@@ -9,13 +9,10 @@ namespace tdn::lua {
 
 namespace {
 
-// A count by the integer rule, handed on as the 64-bit unsigned value it is (-1 is 2^64 - 1).
-u64 arg_cnt(lua_State* L, int index) { return static_cast<u64>(arg_int(L, index)); }
-
 using num = in_f32;
 using col = in_f32s<4>;
-using ref = inout<arg_float>;
-using cnt = in_arg<arg_cnt>;
+using ref = inout_f32;
+using cnt = in_u64;
 using flag = in_flag;
 
 }  // namespace
