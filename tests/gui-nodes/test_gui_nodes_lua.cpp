@@ -244,6 +244,33 @@ TEST_F(NodesLuaTest, KnobAndToggleAnswerTheirValuesInTheirOrder) {
     EXPECT_EQ(last_line("imgui.toggle"), "imgui.toggle t 0 0 0 0 0 0 0");
 }
 
+// Every entry of these families with bad arguments, inside the editor, inside a node and inside an
+// attribute: no Lua error and no crash, and the next frame runs clean.
+TEST_F(NodesLuaTest, EveryEntryTakesBadArgumentsInEveryScope) {
+    const std::string sweep =
+        "local names = {} for k in pairs(td_imgui) do "
+        "if k:find('^imnodes_') or k:find('^imspinner_') or k == 'knob' or k == 'toggle' then "
+        "names[#names + 1] = k end end table.sort(names) "
+        "local bad = {{}, {-1, -1, -1, -1}, {2^31 - 1, 0 / 0, 1e30, -1e30, 2^40}, {'x', true, {}, 'y'}} "
+        "for _, n in ipairs(names) do for _, a in ipairs(bad) do "
+        "if n ~= 'imnodes_end_node_editor' then td_imgui[n](table.unpack(a, 1, 20)) end end end "
+        "count = #names";
+    for (const char* scope :
+         {"", "td_imgui.imnodes_begin_node(1) ",
+          "td_imgui.imnodes_begin_node(1) td_imgui.imnodes_begin_input_attribute(2, 4) "}) {
+        SCOPED_TRACE(scope);
+        const std::string code =
+            "td_imgui.frame_begin(640, 480, 10, 10, true, false, 0.02) "
+            "td_imgui.window_begin('w', 0, 0, 640, 480, 1, 1, 0) "
+            "td_imgui.imnodes_begin_node_editor() " +
+            std::string(scope) + sweep +
+            " td_imgui.imnodes_end_node_editor() td_imgui.window_end() td_imgui.frame_end()";
+        ASSERT_EQ(lua.run(code), "");
+        EXPECT_EQ(values("return count"), "78");
+        EXPECT_EQ(after("", "td_imgui.imnodes_num_selected_links() >= 0"), "true") << "the next frame runs";
+    }
+}
+
 class NodesMisuseTest : public GuiMisuseTest {};
 
 // Script misuse inside a frame, each row in a fresh engine: traced once, and the next frame draws
