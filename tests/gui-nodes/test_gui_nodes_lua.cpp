@@ -242,6 +242,18 @@ TEST_F(NodesLuaTest, KnobAndToggleAnswerTheirValuesInTheirOrder) {
     EXPECT_EQ(after("", "td_imgui.toggle('t', 1, 0, 0, 0, 0, 0, 0)"), "1");
     EXPECT_EQ(after("", "td_imgui.toggle('t', true, 0, 0, 0, 0, 0, 0)"), "0") << "a boolean state reads 0";
     EXPECT_EQ(last_line("imgui.toggle"), "imgui.toggle t 0 0 0 0 0 0 0");
+    // A click (press, then release) on the toggle at the window's first cursor turns it off; the
+    // script keeps the state it returns.
+    ASSERT_EQ(lua.run("s = 1"), "");
+    std::string states;
+    for (const char* left : {"false", "true", "false", "false"}) {
+        states += values(std::string("td_imgui.frame_begin(640, 480, 15, 15, ") + left +
+                         ", false, 0, 0.02) td_imgui.window_begin('t', 0, 0, 300, 200, 1, 1, 0) "
+                         "s = td_imgui.toggle('t', s, 0, 0, 0, 0, 0, 0) td_imgui.window_end() "
+                         "td_imgui.frame_end() return s") +
+                  " ";
+    }
+    EXPECT_EQ(states, "1 1 0 0 ");
 }
 
 // Every entry of these families with bad arguments, inside the editor, inside a node and inside an
