@@ -26,6 +26,7 @@
 #include "gl_functions.h"
 #include "gl_renderer.h"
 #include "gl_window.h"
+#include "imgui_direct.h"
 #include "scripting/lua_libs.h"
 #include "tdc/imgui.h"
 #include "tdc/texture.h"
@@ -62,21 +63,7 @@ void lua_frames(benchmark::State& state, const std::string& setup, const std::st
 }
 
 // An ImGui context of its own with the default font built, as the layer makes one; display 1280 x 720.
-ImGuiContext* direct_context() {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* c = ImGui::CreateContext();
-    ImGui::SetCurrentContext(c);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 720);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ImGui::SetCurrentContext(previous);
-    return c;
-}
+ImGuiContext* direct_context() { return direct_imgui_context(1280, 720); }
 
 }  // namespace bench
 

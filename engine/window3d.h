@@ -56,6 +56,13 @@ struct Window3dCreateArgs {
     const create_window3d_params* params = nullptr;
 };
 
+// Ids copied out of the node editor's selection, for callers that fetch them one at a time:
+// exactly `count` of them (the array may be empty when count is 0; absent before the first read).
+struct IdSnapshot {
+    std::unique_ptr<i32[]> ids;
+    u32 count = 0;
+};
+
 struct Window3d {
     Window3d();
     ~Window3d();
@@ -143,6 +150,9 @@ struct Window3d {
     // Set when the window's GUI frame ended and its draw data wait to be drawn; cleared by a GUI
     // render that succeeded and by the window's frame end, on the window's frame thread.
     u8 imgui_render_pending = 0;
+    // The node editor's selection buffers of the window's GUI, used on its frame thread only.
+    IdSnapshot imnodes_selected_nodes;
+    IdSnapshot imnodes_selected_links;
 
     // Timing, kept by frame begin.
     f32 elapsed_time = 0.0f;

@@ -150,6 +150,7 @@ ratio("GUI frame of 200 widgets through td_imgui", "GuiWidgets/td_imgui", "GuiWi
 ratio("GUI frame of a 100,000-point data plot", "GuiPlot/data_plot", "GuiPlot/direct_polyline", 2.0)
 ratio("64 MiB memory editor window against bare rows", "GuiEditors/memory_editor_64mib", "GuiEditors/memory_rows_direct", 2.0)
 ratio("text editor of 100,000 lines against 100", "GuiEditors/text_editor_100000_lines", "GuiEditors/text_editor_100_lines", 1.5)
+ratio("node editor frame: 500 nodes, 1,000 links", "NodeEditor/exports", "NodeEditor/bare_draw_lists", 3.0)
 ratio("GUI demo frame drawn by the overlay (GL)", "GuiDraw/overlay_draw", "GuiDraw/imgui_opengl3", 1.5)
 ratio("GUI demo frame drawn by the overlay (Vulkan)", "GuiDraw/vk_overlay_draw", "GuiDraw/vk_direct", 1.5)
 ratio("10,000 glyphs a frame through the font (GL)", "Text/font_10000_glyphs", "Text/packed_quads_10000_glyphs", 1.5)

@@ -57,7 +57,8 @@ class RenderWindow;
 namespace tdn::lua {
 
 // Readers, by position. The rules the libraries name are these readers: the integer rule arg_int
-// (arg_i32 and arg_u32 for 32-bit parameters), the number rule arg_float, the truncated number
+// (arg_i32 and arg_u32 for 32-bit parameters, arg_u64 for 64-bit unsigned ones), the number rule
+// arg_float, the truncated number
 // arg_truncated_i32, the truth value arg_flag, the string rule arg_string, the optional integer
 // arg_optional_int, the frame-begin flag arg_frame_flag and the text rule arg_text.
 // An integer as lua_tointegerx gives it (a float with a fraction, a boolean, nil: 0).
@@ -91,6 +92,8 @@ bool arg_size_of(lua_State* L, int index, const char* entry, T* size) {
     *size = static_cast<T>(v);
     return fits;
 }
+// A 64-bit unsigned value by the integer rule: -1 is 2^64 - 1 (unlike arg_count, 3.7 reads 0).
+inline u64 arg_u64(lua_State* L, int index) { return static_cast<u64>(arg_int(L, index)); }
 // An unsigned value read as a number: truncated toward zero, its low 32 bits (-1 is 0xFFFFFFFF).
 inline u32 arg_unsigned(lua_State* L, int index) { return static_cast<u32>(arg_count(L, index)); }
 // A signed value read as a number: truncated toward zero, as 32 bits.
@@ -280,6 +283,7 @@ using in_truncated = in_arg<arg_truncated_i32>;
 using in_saturated_i32 = in_arg<arg_saturated_i32>;
 using in_optional_int = in_arg<arg_optional_int>;
 using in_frame_flag = in_arg<arg_frame_flag>;
+using in_u64 = in_arg<arg_u64>;
 
 // A text by the text rule; the formatted text lives in the kind for the call.
 struct in_text : kind {
@@ -356,6 +360,8 @@ struct inout : in_local<Read, T> {
     using in_local<Read, T>::in_local;
     void push(lua_State* L) const { push_value(L, this->value); }
 };
+// A number the function reads and may change through its pointer, pushed after the call.
+using inout_f32 = inout<arg_float>;
 
 // The node of a `_ptr` entry (arg_live_node): the entry's name goes into the warning, as in
 // in_live_node<tdc::NODE_TYPE_OBJECT, "td_object.set_scale_ptr">.

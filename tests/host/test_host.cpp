@@ -111,6 +111,11 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
                                             {630.0 / 1279, 360.0 / 719, {26, 26, 38, 255}}};
     const std::vector<Probe> gui_widgets = {{300.0 / 1279, 580.0 / 719, {16, 16, 16, 255}},
                                             {1200.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
+    // The node graph's first node: its background under its text and its title bar; the clear
+    // colour below the graph's window.
+    const std::vector<Probe> gui_nodes = {{150.0 / 1279, 118.0 / 719, {50, 50, 50, 255}},
+                                          {180.0 / 1279, 75.0 / 719, {41, 74, 122, 255}},
+                                          {640.0 / 1279, 700.0 / 719, {26, 26, 38, 255}}};
     const Case cases[] = {
         // One frame: 1/300 of the way from red to blue.
         {demo("clear_colour.xml"), 320, 240, {{0.5, 0.5, {254, 0, 1, 255}}, {0.0, 0.0, {254, 0, 1, 255}}}},
@@ -168,6 +173,9 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
         // editor keeps, beside the turning cube (drawn on OpenGL only); on both renderers.
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3"},
         {demo("gui_widgets.xml"), 1280, 720, gui_widgets, "3", "vk"},
+        // The node graph, its spinners, knob and toggle, on both renderers.
+        {demo("gui_nodes.xml"), 1280, 720, gui_nodes, "3"},
+        {demo("gui_nodes.xml"), 1280, 720, gui_nodes, "3", "vk"},
         // A GUI image of a 2 x 2 texture beside the gizmo's handles, the rotation ball and shapes.
         {demo("gui_gizmo.xml"), 1280, 720, gui_gizmo, "3"},
         // Plot lines, data plots, a pie and a retained plot, on both renderers.

@@ -10,6 +10,13 @@
 
 namespace tdc::imgui {
 
+// ImGui's current window, as ImGui::GetCurrentWindow gives it; that one is inline in ImGui's header
+// with default visibility, and would be exported from every file that calls it.
+inline ImGuiWindow* current_window() {
+    GImGui->CurrentWindow->WriteAccessed = true;
+    return GImGui->CurrentWindow;
+}
+
 // A text as the journal writes it.
 inline const char* text_or_null(const char* text) { return text ? text : "(null)"; }
 

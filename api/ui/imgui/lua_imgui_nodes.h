@@ -1,0 +1,55 @@
+#pragma once
+// The td_imgui entries of the node editor, each a value the library's table names in its place.
+
+#include "scripting/lua/binding.h"
+
+namespace tdn::lua {
+
+extern const lua_CFunction imgui_imnodes_begin_node_editor;
+extern const lua_CFunction imgui_imnodes_end_node_editor;
+extern const lua_CFunction imgui_imnodes_begin_node;
+extern const lua_CFunction imgui_imnodes_end_node;
+extern const lua_CFunction imgui_imnodes_begin_output_attribute;
+extern const lua_CFunction imgui_imnodes_end_output_attribute;
+extern const lua_CFunction imgui_imnodes_begin_input_attribute;
+extern const lua_CFunction imgui_imnodes_end_input_attribute;
+extern const lua_CFunction imgui_imnodes_begin_node_title_bar;
+extern const lua_CFunction imgui_imnodes_end_node_title_bar;
+extern const lua_CFunction imgui_imnodes_link;
+extern const lua_CFunction imgui_imnodes_set_node_screen_space_pos;
+extern const lua_CFunction imgui_imnodes_set_node_editor_space_pos;
+extern const lua_CFunction imgui_imnodes_set_node_grid_space_pos;
+extern const lua_CFunction imgui_imnodes_get_node_screen_space_pos;
+extern const lua_CFunction imgui_imnodes_get_node_editor_space_pos;
+extern const lua_CFunction imgui_imnodes_get_node_grid_space_pos;
+extern const lua_CFunction imgui_imnodes_set_node_draggable;
+extern const lua_CFunction imgui_imnodes_is_editor_hovered;
+extern const lua_CFunction imgui_imnodes_is_node_hovered;
+extern const lua_CFunction imgui_imnodes_is_link_hovered;
+extern const lua_CFunction imgui_imnodes_is_pin_hovered;
+extern const lua_CFunction imgui_imnodes_num_selected_nodes;
+extern const lua_CFunction imgui_imnodes_read_selected_nodes;
+extern const lua_CFunction imgui_imnodes_get_selected_node;
+extern const lua_CFunction imgui_imnodes_num_selected_links;
+extern const lua_CFunction imgui_imnodes_read_selected_links;
+extern const lua_CFunction imgui_imnodes_get_selected_link;
+extern const lua_CFunction imgui_imnodes_clear_nodes_selection;
+extern const lua_CFunction imgui_imnodes_clear_links_selection;
+extern const lua_CFunction imgui_imnodes_is_link_started;
+extern const lua_CFunction imgui_imnodes_is_link_dropped;
+extern const lua_CFunction imgui_imnodes_is_link_created;
+extern const lua_CFunction imgui_imnodes_is_link_created_v2;
+extern const lua_CFunction imgui_imnodes_is_link_destroyed;
+extern const lua_CFunction imgui_imnodes_push_color_style;
+extern const lua_CFunction imgui_imnodes_pop_color_style;
+extern const lua_CFunction imgui_imnodes_push_style_var;
+extern const lua_CFunction imgui_imnodes_pop_style_var;
+extern const lua_CFunction imgui_imnodes_select_node;
+extern const lua_CFunction imgui_imnodes_clear_node_selection;
+extern const lua_CFunction imgui_imnodes_is_node_selected;
+extern const lua_CFunction imgui_imnodes_select_link;
+extern const lua_CFunction imgui_imnodes_clear_link_selection;
+extern const lua_CFunction imgui_imnodes_is_link_selected;
+extern const lua_CFunction imgui_imnodes_minimap;
+
+}  // namespace tdn::lua
