@@ -9,9 +9,6 @@ namespace tdn::lua {
 
 namespace {
 
-// A handle, index or count by the integer rule, its 64 bits taken as unsigned (-1 is the largest).
-u64 arg_u64(lua_State* L, int index) { return static_cast<u64>(arg_int(L, index)); }
-using in_u64 = in_arg<arg_u64>;
 // A limit read as a number, narrowed to single precision and widened back.
 double arg_narrowed(lua_State* L, int index) { return static_cast<double>(arg_float(L, index)); }
 using in_narrowed = in_arg<arg_narrowed>;

@@ -16,8 +16,6 @@ using namespace tdn::lua;
 
 f32 arg_whole_f32(lua_State* L, int index) { return static_cast<f32>(std::trunc(arg_number(L, index))); }
 
-u64 arg_u64(lua_State* L, int index) { return static_cast<u64>(arg_int(L, index)); }
-
 namespace {
 
 int cast_ray(lua_State* L, bool triangles) {

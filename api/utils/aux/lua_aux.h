@@ -10,9 +10,8 @@ namespace tdn::lua_aux {
 // 0.5 gives 0, 1.9 gives 1).
 f32 arg_whole_f32(lua_State* L, int index);
 using in_whole_f32 = tdn::lua::in_arg<arg_whole_f32>;
-// An integer by the integer rule, as the unsigned 64-bit value the alignments take.
-u64 arg_u64(lua_State* L, int index);
-using in_u64 = tdn::lua::in_arg<arg_u64>;
+// The alignments take the kit's unsigned 64-bit integer.
+using tdn::lua::in_u64;
 
 // On a hit the index, the distance and the point; on a miss the single integer -1.
 int raycast_cast_ray(lua_State* L);
