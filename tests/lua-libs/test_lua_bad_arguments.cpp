@@ -90,4 +90,9 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheCudaPluginRegistered) {
     sweep_with_plugin_file("CUDA", TDN_CUDA_PLUGIN, nullptr);
 }
 
+// td_dl on the demo-library plugin file: its OpenCL on pocl, its drawing on the recording renderer.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheDemoLibPluginRegistered) {
+    sweep_with_plugin_file("DemoLib", TDN_DEMOLIB_PLUGIN, nullptr);
+}
+
 }  // namespace
