@@ -1,4 +1,5 @@
-// The demo-library plugin file: the Julia 4D fractal's slots and the plugin's creation.
+// The demo-library plugin file: the slots of drennix and of the Julia 4D fractal, and the plugin's
+// creation.
 
 #include "demolib_plugin.h"
 
@@ -18,6 +19,36 @@ tdc::NodeWatch::Key texture_key(tdc::u64 platform, tdc::u64 device) {
 }
 
 }  // namespace
+
+bool DemoLib::drennix_load_path(tdc::Renderer*, const char* path) {
+    std::string why;
+    return (path && drennix_.load_program_file(path, &why)) ||
+           refuse("drennix_load_path", "%s", path ? why.c_str() : "no path");
+}
+
+bool DemoLib::drennix_build_a(tdc::Renderer* renderer, float share) {
+    std::string why;
+    if (!renderer) return refuse("drennix_build_a", "no renderer");
+    return drennix_.build_meshes(renderer, share, increment_, &why) ||
+           refuse("drennix_build_a", "%s", why.c_str());
+}
+
+bool DemoLib::drennix_build_b(tdc::Renderer* renderer, float share) {
+    std::string why;
+    if (!renderer) return refuse("drennix_build_b", "no renderer");
+    return drennix_.build_program(renderer, share, increment_, &why) ||
+           refuse("drennix_build_b", "%s", why.c_str());
+}
+
+bool DemoLib::drennix_finalize(tdc::Renderer* renderer) {
+    std::string why;
+    return drennix_.finalize(renderer, &why) || refuse("drennix_finalize", "%s", why.c_str());
+}
+
+bool DemoLib::drennix_render(tdc::Renderer* renderer, float value, tdc::Node* camera) {
+    std::string why;
+    return drennix_.render(renderer, value, camera, &why) || refuse("drennix_render", "%s", why.c_str());
+}
 
 ClDevice* DemoLib::device(tdc::u64 platform, tdc::u64 index) {
     ClPlatform* p = cl_.platform(platform);
@@ -203,6 +234,7 @@ bool DemoLib::julia4d_cl_device_indices_get_value(tdc::u64 platform, tdc::u64 po
 }
 
 void DemoLib::terminate() {
+    drennix_.cleanup(drennix_.renderer());
     cl_.release();
     textures_.stop();
     julia_renderer_ = nullptr;

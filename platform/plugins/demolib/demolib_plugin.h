@@ -1,5 +1,5 @@
 #pragma once
-// The demo-library plugin file "DemoLib" (what it answers: tdc/demolib.h).
+// The demo-library plugin file "DemoLib" (what it answers: tdc/demolib.h). Drennix: drennix.h.
 //
 // Julia 4D (julia4d_cl.h for the kernel): slot 29 takes (iterations, -, -, -, epsilon, -), the
 // values marked - kept unread; slot 30's values are kept unread; slot 32 keeps per-device values
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drennix.h"
 #include "julia4d_cl.h"
 #include "tdc/demolib.h"
 #include "tdc/node_watch.h"
@@ -25,6 +26,20 @@ public:
         set_params_ = set_params;
         increment_ = increment;
     }
+
+    void drennix_configure(tdc::u64 cfg1, tdc::u64 cfg2, int cfg3, int cfg4, float cfg5) override {
+        drennix_.configure(cfg1, cfg2, cfg3, cfg4, cfg5);
+    }
+    void drennix_cleanup(tdc::Renderer* renderer) override { drennix_.cleanup(renderer); }
+    bool drennix_finalize(tdc::Renderer* renderer) override;
+    bool drennix_load_path(tdc::Renderer* renderer, const char* path) override;
+    bool drennix_build_a(tdc::Renderer* renderer, float share) override;
+    bool drennix_build_b(tdc::Renderer* renderer, float share) override;
+    bool drennix_set_params(float run1, float run2, int run3) override {
+        return drennix_.set_params(run1, run2, run3) ||
+               refuse("drennix_set_params", "a value is not finite or negative");
+    }
+    bool drennix_render(tdc::Renderer* renderer, float value, tdc::Node* camera) override;
 
     bool julia4d_init(tdc::Renderer* renderer, tdc::RenderWindow* window, tdc::u64 platform, tdc::u64 width,
                       tdc::u64 height, const char* kernel, tdc::u64 size, bool flag, tdc::Node* texture,
@@ -69,6 +84,7 @@ private:
     tdc::DemoLibProgressFn set_params_ = nullptr;
     tdc::DemoLibProgressFn increment_ = nullptr;
 
+    Drennix drennix_;
     JuliaCl cl_;
     JuliaParams params_;
     tdc::u64 current_platform_ = 0;
