@@ -95,4 +95,9 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheDemoLibPluginRegistered) {
     sweep_with_plugin_file("DemoLib", TDN_DEMOLIB_PLUGIN, nullptr);
 }
 
+// td_as on the artifact-scanner plugin file.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheArtifactScannerPluginRegistered) {
+    sweep_with_plugin_file("ArtifactScanner", TDN_SCANNER_PLUGIN, nullptr);
+}
+
 }  // namespace
