@@ -15,8 +15,9 @@ namespace scanner_test {
 
 inline constexpr int kSide = 16;
 
-inline tdc::GpuRenderTarget* make_target(tdc::Renderer* r, tdc::RendererGpu* gpu, tdc::u32 side = kSide) {
-    return r->render_target_create(gpu, side, side, tdc::PF_R8G8B8A8, 1, false, false, false, 0, false);
+inline tdc::GpuRenderTarget* make_target(tdc::Renderer* r, tdc::RendererGpu* gpu, tdc::u32 side = kSide,
+                                         tdc::PIXEL_FORMAT format = tdc::PF_R8G8B8A8) {
+    return r->render_target_create(gpu, side, side, format, 1, false, false, false, 0, false);
 }
 
 // Grey, then each (x, y) in the colour.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "demolib/render/scanner_target.h"
@@ -92,6 +93,25 @@ TEST_F(ArtifactScannerGlTest, TheThreadedScanGivesTheSameCountAtALaterScan) {
     ASSERT_TRUE(tdn_as_scan(window, id, 1, nullptr));
     EXPECT_TRUE(tdn_as_scan(window, id, 1, &after));
     EXPECT_EQ(after, 1);
+}
+
+// A float target holds values that no byte target can: every NaN or infinite pixel counts, even
+// side by side or on the border.
+TEST_F(ArtifactScannerGlTest, NanAndInfinitePixelsOfAFloatTargetCount) {
+    tdc::GpuRenderTarget* floats =
+        scanner_test::make_target(w->renderer, w->gpu, kSide, tdc::PF_R32G32B32A32F);
+    ASSERT_NE(floats, nullptr);
+    ASSERT_TRUE(tdn_as_set_render_target(window, id, static_cast<int>(floats->id)));
+    const float nan[3] = {std::nanf(""), 0.5f, 0.5f};
+    const float inf[3] = {0.5f, INFINITY, 0.5f};
+    scanner_test::paint(w->renderer, floats, {{0, 0}, {5, 5}, {6, 5}}, nan);
+    EXPECT_EQ(scan(1), 3);
+    scanner_test::paint(w->renderer, floats, {{9, 9}}, inf);
+    EXPECT_EQ(scan(0), 1);
+    // Bright values of a float target are no artifact by themselves: the neighbour rule holds.
+    const float bright[3] = {4.0f, 4.0f, 4.0f};
+    scanner_test::paint(w->renderer, floats, {{3, 3}, {3, 4}}, bright);
+    EXPECT_EQ(scan(1), 0);
 }
 
 // Without a render target, or after clean-up, a scan counts nothing and keeps the last count.
