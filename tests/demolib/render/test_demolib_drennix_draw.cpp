@@ -7,7 +7,9 @@
 #include <string>
 
 #include "gpu-programs/gpu_test_support.h"
+#include "tdn/camera.h"
 #include "tdn/demolib.h"
+#include "tdn/texture.h"
 #include "vk_device.h"
 
 namespace {
@@ -24,12 +26,12 @@ protected:
         ASSERT_TRUE(engine.set_demo_dir(scratch.dir().c_str()));
     }
 
-    static tdc::PresentedImage frame(tdn::Window3d* w, float time) {
+    static tdc::PresentedImage frame(tdn::Window3d* w, float time, int camera = 0) {
         tdc::Renderer* r = w->renderer;
         r->frame_begin(w->gpu, w->render_window);
         r->set_viewport(w->gpu, 0, 0, kSide, kSide);
         r->clear_color_buffer_4f(0, 0, 0, 1);
-        EXPECT_TRUE(tdn_demolib_drennix_render(static_cast<int>(w->get_id()), time, 0));
+        EXPECT_TRUE(tdn_demolib_drennix_render(static_cast<int>(w->get_id()), time, camera));
         EXPECT_TRUE(r->frame_end(w->gpu, w->render_window));
         EXPECT_TRUE(r->present(w->gpu, w->render_window));
         tdc::PresentedImage img;
@@ -79,6 +81,26 @@ TEST_F(DrennixDrawTest, TheFieldOfToriCoversTheWindowOnVulkan) {
     ASSERT_NE(w, nullptr);
     check_field(w);
     EXPECT_EQ(tdc::vk_validation_message_count(), validation_before) << "the validation layer reported";
+    engine.plugins_unload_all();
+}
+
+// A camera shows the field through its projection and view; an id of another kind of node draws the
+// built-in view.
+TEST_F(DrennixDrawTest, ACameraReplacesTheBuiltInView) {
+    tdn::Window3d* w = add_gl_window(kSide, kSide);
+    ASSERT_NE(w, nullptr);
+    const int window = static_cast<int>(w->get_id());
+    ASSERT_TRUE(tdn_demolib_drennix_init(window, 4, 4, 1, 0, 1.0f, nullptr, false, 1.0f, 0.5f, 0, 10.0f));
+    int camera = 0, texture = 0;
+    // From further away than the built-in view: the field looks smaller.
+    ASSERT_TRUE(TDN_C_Camera_Create_Perspective_Default_Settings(&camera, 0, 0, 12, 0, 0, 0));
+    ASSERT_TRUE(tdn_texture_create_2d(window, &texture, 4, 4, 3, false));
+    const tdc::PresentedImage built_in = frame(w, 0.3f);
+    const tdc::PresentedImage not_a_camera = frame(w, 0.3f, texture);
+    const tdc::PresentedImage seen = frame(w, 0.3f, camera);
+    EXPECT_EQ(not_a_camera.rgba, built_in.rgba);
+    EXPECT_GT(covered(seen), 0.02);
+    EXPECT_LT(covered(seen), covered(built_in));
     engine.plugins_unload_all();
 }
 
