@@ -114,6 +114,7 @@ def per_record(label, family, small, large, target):
 
 ratio("td_* entry call (1,000,000 calls)", "LuaCall/td_entry", "LuaCall/bare_cfunction", 1.2)
 ratio("td_* entry call from Python (10,000 calls)", "PythonCall/td_entry", "PythonCall/bare_extension", 2.0)
+ratio("Julia 4D frame of 256 x 256 on OpenCL", "Julia4dFrame/engine", "Julia4dFrame/direct", 1.15)
 ratio("ray cast of a 200,000-triangle mesh", "Raycast/object", "Raycast/inline_world", 1.5)
 ratio("Lua run in an interruptible state", "LuaRun/plugin_state", "LuaRun/unwatched_state", 1.02)
 ratio("Lua run with a count hook set for good", "LuaRun/unwatched_state_count_hook", "LuaRun/unwatched_state", None)

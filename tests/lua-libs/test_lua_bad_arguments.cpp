@@ -96,4 +96,14 @@ TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheCudaPluginRegistered) {
     sweep_with_plugin_file("CUDA", TDN_CUDA_PLUGIN, nullptr);
 }
 
+// td_dl on the demo-library plugin file: its OpenCL on pocl, its drawing on the recording renderer.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheDemoLibPluginRegistered) {
+    sweep_with_plugin_file("DemoLib", TDN_DEMOLIB_PLUGIN, nullptr);
+}
+
+// td_as on the artifact-scanner plugin file.
+TEST(LuaBadArguments, NoEntryCrashesOrRaisesWithTheArtifactScannerPluginRegistered) {
+    sweep_with_plugin_file("ArtifactScanner", TDN_SCANNER_PLUGIN, nullptr);
+}
+
 }  // namespace

@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "cl_info.h"
 #include "tdc/compute_layer.h"
 
 namespace opencl_plugin {
+
+using cl_info::copy_text;
+using cl_info::device_text;
+using cl_info::device_value;
+using cl_info::platform_text;
+using cl_info::type_code;
 
 struct Device {
     std::string vendor, name, version, driver_version;
@@ -27,38 +34,6 @@ struct Platform {
     std::string vendor, name, version;
     std::vector<Device> devices;
 };
-
-std::string platform_text(cl_platform_id p, cl_platform_info what) {
-    size_t size = 0;
-    if (clGetPlatformInfo(p, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
-    std::string text(size, '\0');
-    if (clGetPlatformInfo(p, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
-    text.resize(strnlen(text.c_str(), size));
-    return text;
-}
-
-std::string device_text(cl_device_id d, cl_device_info what) {
-    size_t size = 0;
-    if (clGetDeviceInfo(d, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
-    std::string text(size, '\0');
-    if (clGetDeviceInfo(d, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
-    text.resize(strnlen(text.c_str(), size));
-    return text;
-}
-
-template <class T>
-T device_value(cl_device_id d, cl_device_info what) {
-    T value{};
-    if (clGetDeviceInfo(d, what, sizeof(value), &value, nullptr) != CL_SUCCESS) return T{};
-    return value;
-}
-
-int type_code(cl_device_type type) {
-    if (type & CL_DEVICE_TYPE_GPU) return tdc::COMPUTE_DEVICE_TYPE_GPU;
-    if (type & CL_DEVICE_TYPE_CPU) return tdc::COMPUTE_DEVICE_TYPE_CPU;
-    if (type & CL_DEVICE_TYPE_ACCELERATOR) return tdc::COMPUTE_DEVICE_TYPE_ACCELERATOR;
-    return tdc::COMPUTE_DEVICE_TYPE_OTHER;
-}
 
 tdc::u32 held_to_u32(tdc::u64 v) { return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<tdc::u32>(v); }
 
@@ -92,21 +67,10 @@ Device read_device(cl_device_id id) {
     return d;
 }
 
-// At most 127 characters and a terminator into a caller's 128 bytes.
-void copy_text(char* out, const std::string& text) {
-    if (!out) return;
-    const size_t n = std::min(text.size(), tdc::kComputeTextBytes - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 class OpenClPlugin final : public tdc::ComputeLayerPlugin {
 public:
     bool start() override {
-        // The ICD loader and the ICDs it opened keep their platform lists for the process: they
-        // are never unloaded, whatever happens to this plugin file.
-        static void* const kept = dlopen("libOpenCL.so.1", RTLD_NOW | RTLD_NODELETE);
-        (void)kept;
+        cl_info::keep_icd_loader();
         platforms_.clear();
         cl_uint count = 0;
         // No ICD, or an ICD loader without platforms, answers an error: 0 platforms.
