@@ -8,6 +8,7 @@
 #include "tdc/freetypegl_plugin.h"
 #include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
+#include "tdc/physx_plugins.h"
 #include "tdc/spout_plugin.h"
 #include "tdc/twbar_plugin.h"
 
@@ -22,5 +23,8 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(FreeTypeGlPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(ImageMagickPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(TwBarPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(GpuMonitor)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX3Plugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX4Plugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX5Plugin)
 
 }  // namespace tdc
