@@ -72,3 +72,104 @@ TDN_API bool tdn_physx3_scene_reset_all_contacts(int scene);
 // The visual debugger; the plugin's answers (the engine's own plugin file has none: false).
 TDN_API bool tdn_physx3_pvd_connect(const char* address, int port);
 TDN_API bool tdn_physx3_pvd_disconnect();
+
+// ---- Materials and actors (all cached only) ----
+// A material of static friction, dynamic friction and restitution: the id is written when the
+// out-pointer is not null, 0 and below included; true only for a material made.
+TDN_API bool tdn_physx3_create_material(int* material, float static_friction, float dynamic_friction,
+                                        float restitution);
+// The plugin's answers.
+TDN_API bool tdn_physx3_kill_material(int material);
+TDN_API bool tdn_physx3_update_material(int material, float static_friction, float dynamic_friction,
+                                        float restitution);
+TDN_API bool tdn_physx3_actor_set_material(int actor, int material);
+TDN_API bool tdn_physx3_scene_add_actor(int scene, int actor);
+TDN_API bool tdn_physx3_scene_remove_actor(int scene, int actor);
+TDN_API bool tdn_physx3_kill_actor(int actor);
+
+// Creators: the out-pointer is required; the id is written and true answered only for an actor
+// made, which the forms with a scene then add to it. A density of 0 makes a static actor.
+TDN_API bool tdn_physx3_create_actor_plane(int scene, int* actor, float nx, float ny, float nz,
+                                           float distance, int material);
+TDN_API bool tdn_physx3_create_actor_plane_v2(int* actor, float nx, float ny, float nz, float distance,
+                                              int material);
+TDN_API bool tdn_physx3_create_actor_sphere(int scene, int* actor, float x, float y, float z, float radius,
+                                            float density, int material);
+TDN_API bool tdn_physx3_create_actor_sphere_v2(int* actor, float x, float y, float z, float radius,
+                                               float density, int material);
+// Along y: the radius, then the half-height.
+TDN_API bool tdn_physx3_create_actor_capsule(int scene, int* actor, float x, float y, float z, float radius,
+                                             float half_height, float density, int material);
+TDN_API bool tdn_physx3_create_actor_capsule_v2(int* actor, float x, float y, float z, float radius,
+                                                float half_height, float density, int material);
+// Half-extents, then the material, then three Euler angles.
+TDN_API bool tdn_physx3_create_actor_box(int scene, int* actor, float x, float y, float z, float hx, float hy,
+                                         float hz, float density, int material, float ax, float ay, float az);
+TDN_API bool tdn_physx3_create_actor_box_v2(int* actor, float x, float y, float z, float hx, float hy,
+                                            float hz, float density, int material, float ax, float ay,
+                                            float az);
+// A mesh of window 0 (false when there is none): a flag not 0 makes a static triangle mesh, 0 a
+// convex hull. True once the mesh was found, the id written only for an actor made.
+TDN_API bool tdn_physx3_create_actor_mesh(int scene, int* actor, int mesh, int flag, float x, float y,
+                                          float z, float density, int material);
+TDN_API bool tdn_physx3_create_actor_mesh_v2(int* actor, int mesh, int flag, float x, float y, float z,
+                                             float density, int material);
+
+// Poses: true once the plugin was called. The getters write each non-null component.
+TDN_API bool tdn_physx3_set_actor_position(int actor, float x, float y, float z);
+TDN_API bool tdn_physx3_set_actor_orientation(int actor, float x, float y, float z, float w);
+TDN_API bool tdn_physx3_set_actor_euler_angles(int actor, float ax, float ay, float az);
+TDN_API bool tdn_physx3_set_actor_transform(int actor, float x, float y, float z, float qx, float qy,
+                                            float qz, float qw);
+TDN_API bool tdn_physx3_get_actor_position(int actor, float* x, float* y, float* z);
+TDN_API bool tdn_physx3_get_actor_orientation(int actor, float* x, float* y, float* z, float* w);
+// Matrix (16), position (3) and orientation (4); each may be null.
+TDN_API void tdn_physx3_actor_get_transform(int actor, float* matrix, float* position, float* orientation);
+
+// The actor's pose onto a 3D object of window 0 (false without one); _v3 lets the plugin apply it,
+// handing it a null object when there is none; _with_scale scales the object and its position.
+TDN_API bool tdn_physx3_apply_actor_transform(int actor, int object);
+TDN_API bool tdn_physx3_apply_actor_transform_v2(int actor, int object);
+TDN_API void tdn_physx3_apply_actor_transform_v3(int actor, int object);
+TDN_API bool tdn_physx3_apply_actor_transform_with_scale(int actor, int object, float sx, float sy, float sz);
+// Binds a 3D object of window 0, or else a mesh of the kernel's scene, or else nothing, to the actor
+// (scene_sync_3d_objects moves it).
+TDN_API bool tdn_physx3_actor_set_3d_object(int actor, int object, int value);
+
+// Dynamics: the plugin's answers. The getters hand the caller's pointers on (three floats for a
+// velocity, one for a threshold or squared speed, one int for the sleeping state).
+TDN_API bool tdn_physx3_actor_set_stabilization_threshold(int actor, float threshold);
+TDN_API bool tdn_physx3_actor_set_sleep_threshold(int actor, float threshold);
+TDN_API bool tdn_physx3_actor_get_sleep_threshold(int actor, float* threshold);
+TDN_API bool tdn_physx3_actor_is_sleeping(int actor, int* sleeping);
+TDN_API bool tdn_physx3_actor_put_to_sleep(int actor);
+TDN_API bool tdn_physx3_actor_wake_up(int actor, float counter);
+TDN_API bool tdn_physx3_actor_set_linear_damping(int actor, float damping);
+TDN_API bool tdn_physx3_actor_set_angular_damping(int actor, float damping);
+TDN_API bool tdn_physx3_actor_update_mass(int actor, float density);
+TDN_API void tdn_physx3_actor_clear_forces(int actor);
+TDN_API bool tdn_physx3_actor_set_linear_velocity(int actor, float x, float y, float z);
+TDN_API bool tdn_physx3_actor_get_linear_velocity(int actor, float* velocity);
+TDN_API bool tdn_physx3_actor_get_linear_speed2(int actor, float* speed2);
+TDN_API bool tdn_physx3_actor_set_angular_velocity(int actor, float x, float y, float z);
+TDN_API bool tdn_physx3_actor_get_angular_velocity(int actor, float* velocity);
+TDN_API bool tdn_physx3_actor_get_angular_speed2(int actor, float* speed2);
+TDN_API bool tdn_physx3_actor_set_kinematic_state(int actor, bool kinematic);
+TDN_API bool tdn_physx3_actor_enable_ccd(int actor, bool enable);
+TDN_API bool tdn_physx3_actor_set_solver_iterations(int actor, int position, int velocity);
+TDN_API bool tdn_physx3_actor_set_max_depenetration_velocity(int actor, float velocity);
+TDN_API bool tdn_physx3_actor_set_gravity_state(int actor, bool gravity);
+// Kinematic targets: a position and Euler angles, or a position and a quaternion.
+TDN_API bool tdn_physx3_actor_set_kinematic_target(int actor, float x, float y, float z, float ax, float ay,
+                                                   float az);
+TDN_API bool tdn_physx3_actor_set_kinematic_target_v2(int actor, float x, float y, float z, float qx,
+                                                      float qy, float qz, float qw);
+// The object first: its absolute position and orientation become the actor's target.
+TDN_API bool tdn_physx3_actor_set_kinematic_target_transform(int object, int actor);
+// Force modes: 0 force, 1 impulse, 2 velocity change, 3 acceleration.
+TDN_API bool tdn_physx3_actor_add_force(int actor, float x, float y, float z, int mode);
+TDN_API bool tdn_physx3_actor_add_force_at_position(int actor, float fx, float fy, float fz, float px,
+                                                    float py, float pz, int mode);
+// The count of contact points on the actor in the last step and the first one's position; null
+// outputs are skipped.
+TDN_API bool tdn_physx3_actor_get_contact_info(int actor, int* count, float* position);

@@ -4,7 +4,11 @@
 // only the operations its kind alone has (tdc/physx_family.h). The interfaces give the signatures;
 // the operations reached here by name have the same ones in all three.
 
+#include <algorithm>
+
 #include "core.h"
+#include "tdc/math.h"
+#include "tdc/node.h"
 #include "tdc/physx_family.h"
 
 namespace physx_core {
@@ -20,7 +24,12 @@ public:
 
     PhysXAdaptor() : core_(*this) {}
 
+    bool init() override {
+        core_.watch(true);
+        return true;
+    }
     void terminate() override {
+        core_.watch(false);
         Lock lock(core_.mutex());
         core_.clear();
     }
@@ -95,7 +104,354 @@ public:
         return core_.scene_results(scene, "check_results");
     }
 
+    // Materials.
+    int create_material(float s, float d, float r) override {
+        Lock lock(core_.mutex());
+        return core_.create_material(s, d, r);
+    }
+    bool kill_material(int material) override {
+        Lock lock(core_.mutex());
+        return core_.kill_material(material);
+    }
+    bool update_material(int material, float s, float d, float r) override {
+        Lock lock(core_.mutex());
+        return core_.update_material(material, s, d, r);
+    }
+
+    // Actors.
+    int create_actor_plane(float nx, float ny, float nz, float distance, int material) override {
+        Lock lock(core_.mutex());
+        return core_.create_plane(nx, ny, nz, distance, material);
+    }
+    int create_actor_sphere(float x, float y, float z, float radius, float density, int material) override {
+        Lock lock(core_.mutex());
+        return core_.create_sphere(btVector3(x, y, z), radius, density, material);
+    }
+    int create_actor_capsule(float x, float y, float z, float radius, float half_height, float density,
+                             int material) override {
+        Lock lock(core_.mutex());
+        return core_.create_capsule(btVector3(x, y, z), radius, half_height, density, material);
+    }
+    int create_actor_box(float x, float y, float z, float hx, float hy, float hz, float density, int material,
+                         float ax, float ay, float az) override {
+        Lock lock(core_.mutex());
+        return core_.create_box(btVector3(x, y, z), btVector3(hx, hy, hz), density, material, ax, ay, az);
+    }
+    int create_actor_mesh(bool triangles, tdc::Mesh* mesh, float x, float y, float z, float density,
+                          int material) override {
+        Lock lock(core_.mutex());
+        return core_.create_mesh(triangles, reinterpret_cast<tdc::Node*>(mesh), btVector3(x, y, z), density,
+                                 material);
+    }
+    bool scene_add_actor(int scene, int actor) override {
+        Lock lock(core_.mutex());
+        return core_.scene_add_actor(scene, actor);
+    }
+    bool scene_remove_actor(int scene, int actor) override {
+        Lock lock(core_.mutex());
+        return core_.scene_remove_actor(scene, actor);
+    }
+    bool kill_actor(int actor) override {
+        Lock lock(core_.mutex());
+        return core_.kill_actor(actor);
+    }
+    bool actor_set_material(int actor, int material) override {
+        Lock lock(core_.mutex());
+        return core_.actor_set_material(actor, material);
+    }
+    bool actor_update_mass(int actor, float density) override {
+        Lock lock(core_.mutex());
+        return core_.actor_update_mass(actor, density);
+    }
+
+    // Poses.
+    void set_actor_transform(int actor, const float* position, const float* orientation) override {
+        Lock lock(core_.mutex());
+        if (!position || !orientation)
+            return (void)core_.refuse("set_actor_transform", "no position or orientation");
+        core_.set_pose(actor, position, orientation, "set_actor_transform");
+    }
+    void set_actor_position(int actor, const float* position) override {
+        Lock lock(core_.mutex());
+        if (!position) return (void)core_.refuse("set_actor_position", "no position");
+        core_.set_pose(actor, position, nullptr, "set_actor_position");
+    }
+    void set_actor_orientation(int actor, const float* orientation) override {
+        Lock lock(core_.mutex());
+        if (!orientation) return (void)core_.refuse("set_actor_orientation", "no orientation");
+        core_.set_pose(actor, nullptr, orientation, "set_actor_orientation");
+    }
+    void get_actor_position(int actor, float* position) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "get_actor_position");
+        if (!a || !position) return;
+        const btVector3& p = a->body->getWorldTransform().getOrigin();
+        position[0] = p.x();
+        position[1] = p.y();
+        position[2] = p.z();
+        position[3] = 1.0f;
+    }
+    void get_actor_orientation(int actor, float* orientation) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "get_actor_orientation");
+        if (!a || !orientation) return;
+        const btQuaternion q = a->body->getWorldTransform().getRotation();
+        orientation[0] = q.x();
+        orientation[1] = q.y();
+        orientation[2] = q.z();
+        orientation[3] = q.w();
+    }
+    void get_actor_matrix(int actor, float* matrix) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "get_actor_matrix");
+        if (a && matrix) bullet_glue::write_matrix(a->body->getWorldTransform(), matrix);
+    }
+    void apply_actor_transform(int actor, tdc::Object* object) override {
+        Lock lock(core_.mutex());
+        core_.apply_to_object(actor, reinterpret_cast<tdc::Node*>(object), "apply_actor_transform");
+    }
+    void actor_get_transform(int actor, float* matrix, float* position, float* orientation) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "actor_get_transform");
+        if (!a) return;
+        const btTransform& t = a->body->getWorldTransform();
+        if (matrix) bullet_glue::write_matrix(t, matrix);
+        if (position)
+            for (int i = 0; i < 3; ++i) position[i] = t.getOrigin()[i];
+        if (orientation) {
+            const btQuaternion q = t.getRotation();
+            orientation[0] = q.x();
+            orientation[1] = q.y();
+            orientation[2] = q.z();
+            orientation[3] = q.w();
+        }
+    }
+
+    // Sleep, damping and stabilisation.
+    bool actor_set_stabilization_threshold(int actor, float threshold) override {
+        return keep(actor, threshold, &Actor::stabilization_threshold, "actor_set_stabilization_threshold");
+    }
+    bool actor_set_sleep_threshold(int actor, float threshold) override {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_actor(actor, "actor_set_sleep_threshold");
+        if (!a) return false;
+        if (!bullet_glue::finite(threshold) || threshold < 0.0f)
+            return core_.refuse("actor_set_sleep_threshold", "%g is not a finite threshold of 0 or more",
+                                threshold);
+        a->sleep_threshold = threshold;
+        a->body->setSleepingThresholds(threshold, threshold);
+        return true;
+    }
+    bool actor_get_sleep_threshold(int actor, float* threshold) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "actor_get_sleep_threshold");
+        if (!a) return false;
+        if (threshold) *threshold = a->sleep_threshold;
+        return true;
+    }
+    bool actor_is_sleeping(int actor, int* sleeping) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "actor_is_sleeping");
+        if (!a) return false;
+        if (sleeping) *sleeping = a->body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+        return true;
+    }
+    bool actor_put_to_sleep(int actor) override {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_dynamic(actor, "actor_put_to_sleep");
+        if (!a) return false;
+        a->body->setLinearVelocity(btVector3(0, 0, 0));
+        a->body->setAngularVelocity(btVector3(0, 0, 0));
+        a->body->setActivationState(ISLAND_SLEEPING);
+        return true;
+    }
+    bool actor_wake_up(int actor, float) override {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_dynamic(actor, "actor_wake_up");
+        if (!a) return false;
+        a->body->activate(true);
+        return true;
+    }
+    bool actor_set_linear_damping(int actor, float damping) override {
+        return damping_of(actor, damping, true, "actor_set_linear_damping");
+    }
+    bool actor_set_angular_damping(int actor, float damping) override {
+        return damping_of(actor, damping, false, "actor_set_angular_damping");
+    }
+    void actor_clear_forces(int actor) override {
+        Lock lock(core_.mutex());
+        if (Actor* a = core_.find_actor(actor, "actor_clear_forces")) a->body->clearForces();
+    }
+
+    // Velocities.
+    bool actor_set_linear_velocity(int actor, float x, float y, float z) override {
+        return velocity_of(actor, btVector3(x, y, z), true, "actor_set_linear_velocity");
+    }
+    bool actor_set_angular_velocity(int actor, float x, float y, float z) override {
+        return velocity_of(actor, btVector3(x, y, z), false, "actor_set_angular_velocity");
+    }
+    bool actor_get_linear_velocity(int actor, float* v) override {
+        return read_vector(actor, v, true, false, "actor_get_linear_velocity");
+    }
+    bool actor_get_angular_velocity(int actor, float* v) override {
+        return read_vector(actor, v, false, false, "actor_get_angular_velocity");
+    }
+    bool actor_get_linear_speed2(int actor, float* v) override {
+        return read_vector(actor, v, true, true, "actor_get_linear_speed2");
+    }
+    bool actor_get_angular_speed2(int actor, float* v) override {
+        return read_vector(actor, v, false, true, "actor_get_angular_speed2");
+    }
+
+    // Kinematics, solver settings and gravity.
+    bool actor_set_kinematic_state(int actor, bool on) override {
+        Lock lock(core_.mutex());
+        return core_.set_kinematic(actor, on);
+    }
+    bool actor_enable_ccd(int actor, bool on) override {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_dynamic(actor, "actor_enable_ccd");
+        if (!a) return false;
+        btVector3 centre;
+        btScalar radius = 0;
+        a->shape->getBoundingSphere(centre, radius);
+        a->body->setCcdMotionThreshold(on ? radius * 0.5f : 0.0f);
+        a->body->setCcdSweptSphereRadius(on ? radius * 0.2f : 0.0f);
+        return true;
+    }
+    bool actor_set_solver_iterations(int actor, int position, int velocity) override {
+        Lock lock(core_.mutex());
+        return core_.set_solver_iterations(actor, position, velocity);
+    }
+    bool actor_set_max_depenetration_velocity(int actor, float velocity) override {
+        return keep(actor, velocity, &Actor::max_depenetration_velocity,
+                    "actor_set_max_depenetration_velocity");
+    }
+    bool actor_set_gravity_state(int actor, bool on) override {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_dynamic(actor, "actor_set_gravity_state");
+        if (!a) return false;
+        btRigidBody& b = *a->body;
+        if (on) {
+            b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            if (const Scene* s = a->scene ? core_.find_scene(a->scene, "actor_set_gravity_state") : nullptr)
+                b.setGravity(s->world->getGravity());
+        } else {
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(btVector3(0, 0, 0));
+        }
+        b.activate(true);
+        return true;
+    }
+    bool actor_set_kinematic_target(int actor, float x, float y, float z, float ax, float ay,
+                                    float az) override {
+        Lock lock(core_.mutex());
+        if (!bullet_glue::all_finite({ax, ay, az}))
+            return core_.refuse("actor_set_kinematic_target", "the angles (%g, %g, %g) are not finite", ax,
+                                ay, az);
+        tdc::quat q;
+        q.from_euler(ax, ay, az);
+        return core_.set_kinematic_target(actor, btVector3(x, y, z), btQuaternion(q.x, q.y, q.z, q.w),
+                                          "actor_set_kinematic_target");
+    }
+    bool actor_set_kinematic_target_v2(int actor, float x, float y, float z, float qx, float qy, float qz,
+                                       float qw) override {
+        Lock lock(core_.mutex());
+        return core_.set_kinematic_target(actor, btVector3(x, y, z), btQuaternion(qx, qy, qz, qw),
+                                          "actor_set_kinematic_target_v2");
+    }
+    bool actor_set_kinematic_target_transform(int actor, const float* position,
+                                              const float* orientation) override {
+        Lock lock(core_.mutex());
+        if (!position || !orientation)
+            return core_.refuse("actor_set_kinematic_target_transform", "no position or orientation");
+        return core_.set_kinematic_target(
+            actor, btVector3(position[0], position[1], position[2]),
+            btQuaternion(orientation[0], orientation[1], orientation[2], orientation[3]),
+            "actor_set_kinematic_target_transform");
+    }
+    bool actor_add_force(int actor, float x, float y, float z, int mode) override {
+        Lock lock(core_.mutex());
+        return core_.add_force(actor, btVector3(x, y, z), nullptr, mode, "actor_add_force");
+    }
+    bool actor_add_force_at_position(int actor, float fx, float fy, float fz, float px, float py, float pz,
+                                     int mode) override {
+        Lock lock(core_.mutex());
+        const btVector3 at(px, py, pz);
+        return core_.add_force(actor, btVector3(fx, fy, fz), &at, mode, "actor_add_force_at_position");
+    }
+
+    // Contacts and bound objects.
+    void actor_get_contact_info(int actor, int* count, float* position) override {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, "actor_get_contact_info");
+        if (!a) return;
+        if (count) *count = a->contact_points;
+        if (position)
+            for (int i = 0; i < 3; ++i) position[i] = a->contact_points ? a->first_contact[i] : 0.0f;
+    }
+    void scene_reset_all_contacts() override {
+        Lock lock(core_.mutex());
+        core_.reset_contacts();
+    }
+    void actor_set_3d_object(int actor, tdc::Node* object, int value) override {
+        Lock lock(core_.mutex());
+        core_.bind_object(actor, object, value);
+    }
+    void scene_sync_3d_objects() override {
+        Lock lock(core_.mutex());
+        core_.sync_objects();
+    }
+
 protected:
+    // A number kept on the actor (Bullet has no such setting per body).
+    bool keep(int actor, float value, float Actor::*field, const char* op) {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_actor(actor, op);
+        if (!a) return false;
+        if (!bullet_glue::finite(value) || value < 0.0f)
+            return core_.refuse(op, "%g is not a finite number of 0 or more", value);
+        a->*field = value;
+        return true;
+    }
+    bool damping_of(int actor, float damping, bool linear, const char* op) {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_actor(actor, op);
+        if (!a) return false;
+        if (!bullet_glue::finite(damping) || damping < 0.0f)
+            return core_.refuse(op, "%g is not a finite damping of 0 or more", damping);
+        btRigidBody& b = *a->body;
+        // Bullet clamps its damping to 0..1.
+        if (linear)
+            b.setDamping(std::min(damping, 1.0f), b.getAngularDamping());
+        else
+            b.setDamping(b.getLinearDamping(), std::min(damping, 1.0f));
+        return true;
+    }
+    bool velocity_of(int actor, const btVector3& v, bool linear, const char* op) {
+        Lock lock(core_.mutex());
+        Actor* a = core_.find_dynamic(actor, op);
+        if (!a || !core_.check_point(v, "velocity", op)) return false;
+        if (linear)
+            a->body->setLinearVelocity(v);
+        else
+            a->body->setAngularVelocity(v);
+        a->body->activate(true);
+        return true;
+    }
+    bool read_vector(int actor, float* out, bool linear, bool squared, const char* op) {
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, op);
+        if (!a) return false;
+        const btVector3 v = linear ? a->body->getLinearVelocity() : a->body->getAngularVelocity();
+        if (!out) return true;
+        if (squared)
+            *out = v.length2();
+        else
+            for (int i = 0; i < 3; ++i) out[i] = v[i];
+        return true;
+    }
+
     // The kinds' set_simulation_scales take three floats or two.
     bool scales(const float* values, int count) {
         Lock lock(core_.mutex());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bullet_glue.h"
+#include "tdc/node_watch.h"
 #include "tdc/physx_plugins.h"
 
 namespace physx_core {
@@ -30,8 +31,29 @@ struct Scene {
     std::unique_ptr<btSoftRigidDynamicsWorld> world;
     tdc::PhysXSceneDesc desc{};  // kept as given: the reserved values are not used
     tdc::u32 solver_type = kSolverSequential;
-    bool ccd = false;      // option 0: continuous collision for its dynamic actors
-    double pending = 0.0;  // time run_simulation has not stepped yet, below one fixed step
+    bool ccd = false;         // option 0: continuous collision for its dynamic actors
+    double pending = 0.0;     // time run_simulation has not stepped yet, below one fixed step
+    std::vector<int> actors;  // in the order they were added
+};
+
+struct Material {
+    float static_friction = 0.5f, dynamic_friction = 0.5f, restitution = 0.0f;
+};
+
+struct Actor {
+    int scene = 0;  // 0: in no scene
+    std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    float volume = 0.0f;  // for the mass of a density
+    float density = 0.0f;
+    bool fixed = false;  // a plane or a triangle mesh: static whatever its density
+    bool kinematic = false;
+    bool bound = false;  // an object was given to actor_set_3d_object
+    int value = 0;       // kept with the binding, reserved
+    float sleep_threshold = 0.0f, stabilization_threshold = 0.0f, max_depenetration_velocity = 0.0f;
+    int contact_points = 0;  // on it in the last step
+    btVector3 first_contact{0, 0, 0};
 };
 
 // The global settings, checked and kept.
@@ -77,14 +99,64 @@ public:
     void set_contact_rest_offset(float contact, float rest);
     const Settings& settings() const { return settings_; }
 
+    // Materials.
+    int create_material(float static_friction, float dynamic_friction, float restitution);
+    bool kill_material(int material);
+    bool update_material(int material, float static_friction, float dynamic_friction, float restitution);
+
+    // Actors: the creators answer the new id, 0 for none.
+    int create_plane(float nx, float ny, float nz, float distance, int material);
+    int create_sphere(const btVector3& at, float radius, float density, int material);
+    int create_capsule(const btVector3& at, float radius, float half_height, float density, int material);
+    int create_box(const btVector3& at, const btVector3& half, float density, int material, float ax,
+                   float ay, float az);
+    int create_mesh(bool triangles, tdc::Node* mesh, const btVector3& at, float density, int material);
+    Actor* find_actor(int actor, const char* op);
+    // The actor refused unless it moves (a dynamic or kinematic body).
+    Actor* find_dynamic(int actor, const char* op);
+    bool kill_actor(int actor);
+    bool scene_add_actor(int scene, int actor);
+    bool scene_remove_actor(int scene, int actor);
+    bool actor_set_material(int actor, int material);
+    bool actor_update_mass(int actor, float density);
+    // Poses (a position of three floats, a quaternion of four); refused when not finite.
+    void set_pose(int actor, const float* position, const float* orientation, const char* op);
+    bool set_kinematic_target(int actor, const btVector3& at, const btQuaternion& q, const char* op);
+    bool add_force(int actor, const btVector3& force, const btVector3* at, int mode, const char* op);
+    bool set_solver_iterations(int actor, int position, int velocity);
+    // A kinematic body has no mass for Bullet; it takes its density's again when it leaves the state.
+    bool set_kinematic(int actor, bool on);
+    void bind_object(int actor, tdc::Node* object, int value);
+    void sync_objects();
+    void reset_contacts();
+    // The pose onto a 3D object; false for a null or other node.
+    bool apply_to_object(int actor, tdc::Node* object, const char* op);
+    // Bound objects are watched from initialize to terminate.
+    void watch(bool on);
+
+    // Numbers: a point, vector or size the core cannot take is refused under `op`.
+    bool check_point(const btVector3& p, const char* what, const char* op);
+    bool check_density(float density, const char* op);
+
 private:
-    // One step of the scene's world.
+    // One step of the scene's world, its contacts counted.
     void step(Scene& s, float dt);
+    void count_contacts(Scene& s);
+    // A body of the shape at the transform, listed under a new id; 0 for none.
+    int add_body(std::unique_ptr<btCollisionShape> shape, const btTransform& at, float volume, float density,
+                 bool fixed, int material, const char* op,
+                 std::unique_ptr<btTriangleMesh> triangles = nullptr);
+    bool apply_material(Actor& a, int material, const char* op);
+    void set_mass(Actor& a, float density);
+    void leave_scene(int id, Actor& a);
 
     tdc::Plugin& owner_;
     std::mutex mutex_;
     bullet_glue::IdCounter ids_;
     bullet_glue::IdMap<Scene> scenes_;
+    bullet_glue::IdMap<Material> materials_;
+    bullet_glue::IdMap<Actor> actors_;
+    tdc::NodeWatch bound_;
     Settings settings_;
 };
 

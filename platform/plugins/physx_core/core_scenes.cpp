@@ -29,7 +29,17 @@ int Core::next_id(const char* op) {
     return id;
 }
 
-void Core::clear() { scenes_.clear(); }
+void Core::clear() {
+    // Bodies leave their worlds before either goes.
+    for (auto& [id, a] : actors_) {
+        if (!a.scene) continue;
+        if (Scene* s = scenes_.find(a.scene)) s->world->removeRigidBody(a.body.get());
+        a.scene = 0;
+    }
+    actors_.clear();
+    materials_.clear();
+    scenes_.clear();
+}
 
 Scene* Core::find_scene(int scene, const char* op) {
     Scene* s = scenes_.find(scene);
@@ -99,7 +109,10 @@ bool Core::set_scene_gravity(int scene, float x, float y, float z) {
     return true;
 }
 
-void Core::step(Scene& s, float dt) { s.world->stepSimulation(dt, 0, dt); }
+void Core::step(Scene& s, float dt) {
+    s.world->stepSimulation(dt, 0, dt);
+    count_contacts(s);
+}
 
 bool Core::run_simulation(int scene, float elapsed, float fixed_step) {
     constexpr const char* op = "run_simulation";
