@@ -8,6 +8,7 @@
 
 #include "core.h"
 #include "tdc/math.h"
+#include "tdc/mesh_instancing.h"
 #include "tdc/node.h"
 #include "tdc/physx_family.h"
 
@@ -397,6 +398,24 @@ public:
     void actor_set_3d_object(int actor, tdc::Node* object, int value) override {
         Lock lock(core_.mutex());
         core_.bind_object(actor, object, value);
+    }
+    // One instance of the mesh takes the actor's position and rotation (a quaternion); an instance
+    // past the mesh's instance count is not written.
+    void grb_instancing_apply_transform(int actor, tdc::Mesh* mesh, unsigned long long instance) override {
+        constexpr const char* op = "grb_instancing_apply_transform";
+        Lock lock(core_.mutex());
+        const Actor* a = core_.find_actor(actor, op);
+        if (!a) return;
+        if (!mesh) return (void)core_.refuse(op, "no mesh");
+        const tdc::MeshInstancing* instancing = mesh->get_instancing();
+        const unsigned long long count = instancing ? instancing->count() : 0;
+        if (instance >= count)
+            return (void)core_.refuse(op, "the mesh has no instance %llu (it has %llu)", instance, count);
+        const btTransform& t = a->body->getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        mesh->set_instance_position_rotation(instance,
+                                             {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z(), 1.0f},
+                                             {q.x(), q.y(), q.z(), q.w()});
     }
     void scene_sync_3d_objects() override {
         Lock lock(core_.mutex());
