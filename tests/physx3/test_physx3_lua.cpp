@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/lua_fake_test.h"
 #include "fakes/null_window.h"
 #include "lua-libs/lua_results.h"
 #include "physx3_fixture.h"
@@ -21,25 +22,7 @@ namespace {
 using physx3_test::FakeTest;
 using tdn::test::results;
 
-class LuaFakeTest : public FakeTest {
-protected:
-    void SetUp() override {
-        FakeTest::SetUp();
-        state = tdn::test::lua_with_libraries();
-        L = state.get();
-    }
-    void TearDown() override {
-        state.reset();
-        FakeTest::TearDown();
-    }
-    std::string made(const std::string& call) {
-        tdc::Journal::get().clear();
-        EXPECT_EQ(tdn::test::run(L, call), "") << call;
-        return last_call();
-    }
-    std::unique_ptr<lua_State, tdn::test::StateCloser> state;
-    lua_State* L = nullptr;
-};
+using LuaFakeTest = test_fakes::LuaOver<FakeTest>;
 
 struct Pushed {
     const char* call;
