@@ -140,7 +140,7 @@ bool Kernel::cleanup() {
     app.core_messages.clear();
     network_messages.clear();
     webcams.stop_all();
-    physics_actor_sets.clear();
+    physics_actor_sets.destroy_all();
     data_buffers.destroy_all();
     node_editor_selection = {};
     // Shared-memory objects would outlive every process; the registry's file is let go.

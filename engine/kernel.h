@@ -40,6 +40,7 @@
 #include "engine/engine_state.h"
 #include "engine/event_queues.h"
 #include "engine/geometry_lists.h"
+#include "engine/grb_actor_sets.h"
 #include "engine/guarded_queue.h"
 #include "engine/kernel_lists.h"
 #include "engine/message_lists.h"
@@ -143,7 +144,8 @@ public:
     void* main_zip_data = nullptr;
     u64 main_zip_size = 0;
 
-    std::vector<PhysicsRigidBodyActorSet> physics_actor_sets;
+    // The PhysX families' render sets, in creation order.
+    GrbActorSetList physics_actor_sets;
 
     // Log-messages log (null until log_messages_init), its file name, and the four message lists
     // (GPU programs, Lua, Wren, other languages).

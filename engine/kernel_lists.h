@@ -12,16 +12,6 @@
 
 namespace tdn {
 
-// Frees what the engine's allocator (malloc) gave.
-struct MallocFree {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
-struct PhysicsRigidBodyActorSet {
-    tdc::u32 id = 0;
-    std::unique_ptr<void, MallocFree> buffer;  // engine allocator
-};
-
 // The node editor's selection as last read: selected node ids and selected link ids.
 struct NodeEditorSelection {
     std::vector<tdc::u32> nodes;

@@ -75,6 +75,12 @@ void Tripod::set_transform(const mat4& transform) {
     transform.to_quat(orientation_);
 }
 
+void Tripod::set_transform_v2(const mat4& transform, const vec4& position, const quat& orientation) {
+    transform_ = transform;
+    position_ = position;
+    orientation_ = orientation;
+}
+
 void Tripod::compose() {
     if (order_ == TRANSFORM_ORDER_SCALE_ROTATE_TRANSLATE) {
         // T * R * S without the products: the rotation's columns scaled, the position beside them

@@ -23,7 +23,7 @@ bool ParticleSystem::initialize_v2(u64 count, i32 option) {
     if (count == 0 || count > kMaxParticles || (option != 0 && option != 1)) return false;
     try {
         std::vector<Particle> fresh(count);
-        particles_.swap(fresh);
+        pool_.particles_.swap(fresh);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -41,7 +41,7 @@ f32 ParticleSystem::next_random() {
 }
 
 void ParticleSystem::spawn(const ParticleEmitter& e, const vec4& origin) {
-    Particle& p = particles_[alive_];
+    Particle& p = pool_.particles_[alive_];
     const vec3 offset = lerp(e.positions_[0], e.positions_[1], next_random());
     vec3 direction = lerp(e.directions_[0], e.directions_[1], next_random());
     direction.normalize();
@@ -60,7 +60,7 @@ void ParticleSystem::process_particle_emitters(f32 dt) {
         if (!(e->rate_ > 0.0f)) continue;
         e->pending_ += e->rate_ * dt;
         // The pool bounds what one step can spawn, however large the rate (an infinite one too).
-        const u64 room = particles_.size() - alive_;
+        const u64 room = pool_.particles_.size() - alive_;
         const f32 most = static_cast<f32>(room) + 1.0f;
         if (!(e->pending_ <= most)) e->pending_ = most;
         // Exact in f32: the pool's cap is far below 2^24.
@@ -75,7 +75,7 @@ void ParticleSystem::process_particle_emitters(f32 dt) {
 
 void ParticleSystem::process_particle_actions(f32 dt) {
     for (u64 i = 0; i < alive_; ++i) {
-        Particle& p = particles_[i];
+        Particle& p = pool_.particles_[i];
         for (const ParticleAction* a : actions_) {
             if (a->get_action_type() == PARTICLE_ACTION_TYPE_GRAVITY) {
                 const vec3& g = a->get_gravity();
@@ -93,13 +93,13 @@ void ParticleSystem::update_particles_lifetime(f32 dt) {
     // The survivors close up in the order they were spawned.
     u64 kept = 0;
     for (u64 i = 0; i < alive_; ++i) {
-        Particle& p = particles_[i];
+        Particle& p = pool_.particles_[i];
         p.age += dt;
         if (p.age >= lifetime_) continue;
-        if (kept != i) particles_[kept] = p;
+        if (kept != i) pool_.particles_[kept] = p;
         ++kept;
     }
-    for (u64 i = kept; i < alive_; ++i) particles_[i].alive = false;
+    for (u64 i = kept; i < alive_; ++i) pool_.particles_[i].alive = false;
     alive_ = kept;
 }
 
@@ -115,7 +115,7 @@ bool ParticleSystem::render_geometry_draw(Renderer* renderer) {
     f32 size = 0.0f;
     points.reserve(alive_);
     for (u64 i = 0; i < alive_; ++i) {
-        const Particle& p = particles_[i];
+        const Particle& p = pool_.particles_[i];
         // Particles fade out over their lifetime.
         const f32 alpha = lifetime_ > 0.0f ? std::clamp(1.0f - p.age / lifetime_, 0.0f, 1.0f) : 1.0f;
         points.push_back({{p.position.x, p.position.y, p.position.z, 1.0f}, {1.0f, 1.0f, 1.0f, alpha}});

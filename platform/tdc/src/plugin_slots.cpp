@@ -15,6 +15,7 @@
 #include "tdc/imagemagick_plugin.h"
 #include "tdc/leap_motion.h"
 #include "tdc/led_sdk.h"
+#include "tdc/physx_plugins.h"
 #include "tdc/spout_plugin.h"
 #include "tdc/twbar_plugin.h"
 #include "tdc/vr.h"
@@ -39,5 +40,8 @@ TDC_PLUGIN_INTERFACE_DESTRUCTOR(AsusAuraSdkPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(LogitechLedSdkPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(LeapMotionPlugin)
 TDC_PLUGIN_INTERFACE_DESTRUCTOR(OpenVRPlugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX3Plugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX4Plugin)
+TDC_PLUGIN_INTERFACE_DESTRUCTOR(PhysX5Plugin)
 
 }  // namespace tdc

@@ -227,6 +227,10 @@ public:
     // array changes nothing.
     void set_transform(const mat4& m) { tripod_.set_transform(m); }
     void set_transform(const float* m);
+    // The matrix with the position and orientation it was made from (Tripod::set_transform_v2).
+    void set_transform_v2(const mat4& m, const vec4& position, const quat& orientation) {
+        tripod_.set_transform_v2(m, position, orientation);
+    }
     const mat4& get_transform() const { return tripod_.get_transform(); }
     // The object's own storage: changing it changes the transform and nothing else.
     mat4* get_transform_mat4_ptr() { return tripod_.get_transform_mat4_ptr(); }

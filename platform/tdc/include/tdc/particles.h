@@ -71,18 +71,33 @@ private:
 
 // Owns its emitters and actions, which follow its transform and go with the system unless they
 // were detached from it first.
+struct PoolParticle {
+    vec4 position;
+    vec4 velocity;
+    f32 age = 0.0f;
+    f32 size = 1.0f;
+    bool alive = false;
+};
+
+// The particle array of a core particle system with its size, as a physics plugin reads and writes
+// it in place: initialize sets the size, nothing else changes it.
+class ParticlePool {
+public:
+    u64 size() const { return particles_.size(); }
+    PoolParticle* data() { return particles_.data(); }
+    const PoolParticle* data() const { return particles_.data(); }
+
+private:
+    friend class ParticleSystem;
+    std::vector<PoolParticle> particles_;
+};
+
 class ParticleSystem : public Object {
 public:
     // Pools past this are refused before anything is allocated.
     static constexpr u64 kMaxParticles = u64{1} << 20;
 
-    struct Particle {
-        vec4 position;
-        vec4 velocity;
-        f32 age = 0.0f;
-        f32 size = 1.0f;
-        bool alive = false;
-    };
+    using Particle = PoolParticle;
 
     ParticleSystem() : Object(NODE_TYPE_PARTICLE_SYSTEM) {}
     ~ParticleSystem() override;
@@ -112,12 +127,13 @@ public:
     void process_particle_actions(f32 dt);
     void update_particles_lifetime(f32 dt);
     u64 get_num_alive_particles() const { return alive_; }
-    u64 get_num_particles() const { return particles_.size(); }
+    u64 get_num_particles() const { return pool_.size(); }
     // The live particles come first, in the order they were spawned (which is also the order they
     // are drawn in), the dead ones after them: a step costs what it spawns and what lives.
     const Particle* get_particle(u64 index) const {
-        return index < particles_.size() ? &particles_[index] : nullptr;
+        return index < pool_.particles_.size() ? &pool_.particles_[index] : nullptr;
     }
+    ParticlePool* get_particle_pool() { return &pool_; }
 
     bool render_geometry_draw(Renderer* renderer) override;
 
@@ -133,7 +149,7 @@ private:
 
     std::vector<ParticleEmitter*> emitters_;
     std::vector<ParticleAction*> actions_;
-    std::vector<Particle> particles_;
+    ParticlePool pool_;
     u64 alive_ = 0;
     f32 lifetime_ = 1.0f;
     bool sprites_ = false;

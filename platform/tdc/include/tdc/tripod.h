@@ -41,6 +41,9 @@ public:
 
     const mat4& get_transform() const { return transform_; }
     void set_transform(const mat4& transform);
+    // The matrix kept as given with the position and orientation it was made from, so that nothing
+    // is read back from it (the scale stays).
+    void set_transform_v2(const mat4& transform, const vec4& position, const quat& orientation);
     mat4* get_transform_mat4_ptr() { return &transform_; }
 
 private:
