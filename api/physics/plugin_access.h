@@ -35,6 +35,19 @@ inline std::string start_function(PluginKind kind) {
 
 }  // namespace plugin_access
 
+// The kind's interface through `getter` (the family's own, when it does more after a load), loading
+// the plugin when it is not loaded yet; null when none is there.
+template <class Interface>
+Interface* loading(PluginKind kind, tdc::Plugin* (*getter)(), const CallSite& site = CallSite::current()) {
+    tdc::Plugin* plugin = getter();
+    if (!plugin) {
+        fail_at(site, "no \"%s\" plugin (no file registered for it, or the file did not load)",
+                plugin_kind_info(kind).name);
+        return nullptr;
+    }
+    return plugin_access::as_interface<Interface>(plugin, kind, site);
+}
+
 // The kind's interface, loading the plugin when it is not loaded yet; null when none is there.
 template <class Interface>
 Interface* loading(PluginKind kind, const CallSite& site = CallSite::current()) {
