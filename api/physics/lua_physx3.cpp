@@ -1,67 +1,117 @@
-// Script library td_physx3: its registration table in registration order.
-// Entries whose family is not built yet are stubs that push neutral results.
-
-#include "scripting/lua/binding.h"
-#include "scripting/lua_td_libs.h"
+// Script library td_physx3: its registration table in registration order. Rows call the PhysX 3
+// exports through the binding kit, or the shared entries of api/physics/lua_physx_common.h for
+// PhysX 3. Cloth, particle systems and joints are not built yet: their entries push neutral
+// results.
 
 #include "api/physics/lua_physx3.h"
 
+#include "api/physics/lua_physx_common.h"
+#include "scripting/lua/binding.h"
+#include "scripting/lua_td_libs.h"
+#include "tdn/physx3.h"
+#include "tdn/physx_grb.h"
+
 namespace tdn::lua_physx3 {
 
-using tdn::lua::neutral;
-using tdn::lua::nothing;
-using tdn::lua::push_neutral;
+using tdn::lua::answer;
+using tdn::lua::entry;
+using tdn::lua::in_count;
+using tdn::lua::in_i32;
 
-int l_rb_alloc_actors(lua_State* L) { return push_neutral(L, "i"); }
-int l_rb_free_actors(lua_State*) { return 0; }
-int l_rb_set_actor_render_state(lua_State*) { return 0; }
+// The render-set entries that td_physx4 and td_physx5 register too: counts and indices are numbers
+// truncated into 64 bits.
+int l_rb_alloc_actors(lua_State* L) { return answer<tdn_physx3_grb_alloc_actors, in_count>(L); }
+int l_rb_free_actors(lua_State* L) { return entry<tdn_physx3_grb_free_actors, in_i32>(L); }
+int l_rb_set_actor_render_state(lua_State* L) {
+    return entry<tdn_physx3_grb_set_actor_render_state, in_i32, in_count, in_i32>(L);
+}
 
 }  // namespace tdn::lua_physx3
 
 namespace {
 
-using tdn::lua::push_neutral;
+namespace lp = tdn::lua_physx;
+using K = tdn::physx::PhysX3Traits;
+using tdn::lua::answer;
+using tdn::lua::entry;
+using tdn::lua::fixed_f32;
+using tdn::lua::in_count;
+using tdn::lua::in_f32;
+using tdn::lua::in_flag;
+using tdn::lua::in_i32;
+using tdn::lua::in_string;
+using tdn::lua::neutral;
+using tdn::lua::no_f32s;
+using tdn::lua::nothing;
+using tdn::lua::out_f32;
+using tdn::lua::out_f32s;
+using tdn::lua::out_i32;
+using zero = fixed_f32<tdn::lua::f32_bits(0.0f)>;
 using namespace tdn::lua_physx3;
 
+// The mesh creators' script forms: the first always with the flag false, the others with the flag
+// last.
+bool mesh_v1(int scene, int* actor, int mesh, float x, float y, float z, float density, int material) {
+    return tdn_physx3_create_actor_mesh(scene, actor, mesh, 0, x, y, z, density, material);
+}
+bool mesh_v2(int scene, int* actor, int mesh, float x, float y, float z, float density, int material,
+             int flag) {
+    return tdn_physx3_create_actor_mesh(scene, actor, mesh, flag, x, y, z, density, material);
+}
+bool mesh_v3(int* actor, int mesh, float x, float y, float z, float density, int material, int flag) {
+    return tdn_physx3_create_actor_mesh_v2(actor, mesh, flag, x, y, z, density, material);
+}
+
 const tdn::lua::LibEntry entries[] = {
-    {"actor_add_force", nothing},
-    {"actor_add_force_at_position", nothing},
-    {"actor_apply_transform", nothing},
-    {"actor_get_transform_mat16", neutral<"nnnnnnnnnnnnnnnn">},
-    {"actor_get_transform_pos_qrot", neutral<"nnnnnnn">},
-    {"actor_get_position", neutral<"nnn">},
-    {"actor_get_orientation", neutral<"nnnn">},
-    {"actor_get_sleep_threshold", neutral<"n">},
-    {"actor_is_sleeping", neutral<"i">},
-    {"actor_kill", nothing},
-    {"actor_clear_forces", nothing},
-    {"actor_enable_ccd", nothing},
-    {"actor_set_solver_iterations", nothing},
-    {"actor_set_max_depenetration_velocity", nothing},
-    {"actor_put_to_sleep", nothing},
-    {"actor_set_angular_damping", nothing},
-    {"actor_set_angular_velocity", nothing},
-    {"actor_get_angular_velocity", neutral<"nnn">},
-    {"actor_get_angular_speed2", neutral<"n">},
-    {"actor_set_euler_angles", nothing},
-    {"actor_set_gravity_state", nothing},
-    {"actor_set_kinematic_state", nothing},
-    {"actor_set_kinematic_target", nothing},
-    {"actor_set_kinematic_target_v2", nothing},
-    {"actor_set_linear_damping", nothing},
-    {"actor_update_mass", nothing},
-    {"actor_set_linear_velocity", nothing},
-    {"actor_get_linear_velocity", neutral<"nnn">},
-    {"actor_get_linear_speed2", neutral<"n">},
-    {"actor_set_orientation", nothing},
-    {"actor_set_position", nothing},
-    {"actor_set_stabilization_threshold", nothing},
-    {"actor_set_sleep_threshold", nothing},
-    {"actor_wake_up", nothing},
-    {"actor_set_3d_object", nothing},
-    {"scene_sync_3d_objects", nothing},
-    {"actor_get_contact_info", neutral<"innn">},
-    {"scene_reset_all_contacts", nothing},
+    {"actor_add_force", entry<tdn_physx3_actor_add_force, in_i32, in_f32, in_f32, in_f32, in_i32>},
+    {"actor_add_force_at_position", entry<tdn_physx3_actor_add_force_at_position, in_i32, in_f32, in_f32,
+                                          in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"actor_apply_transform", entry<tdn_physx3_apply_actor_transform_v3, in_i32, in_i32>},
+    {"actor_get_transform_mat16",
+     entry<tdn_physx3_actor_get_transform, in_i32, out_f32s<16>, no_f32s, no_f32s>},
+    {"actor_get_transform_pos_qrot",
+     entry<tdn_physx3_actor_get_transform, in_i32, no_f32s, out_f32s<3>, out_f32s<4>>},
+    {"actor_get_position", entry<tdn_physx3_get_actor_position, in_i32, out_f32, out_f32, out_f32>},
+    {"actor_get_orientation",
+     entry<tdn_physx3_get_actor_orientation, in_i32, out_f32, out_f32, out_f32, out_f32>},
+    {"actor_get_sleep_threshold", entry<tdn_physx3_actor_get_sleep_threshold, in_i32, out_f32>},
+    {"actor_is_sleeping", entry<tdn_physx3_actor_is_sleeping, in_i32, out_i32>},
+    {"actor_kill", entry<tdn_physx3_kill_actor, in_i32>},
+    {"actor_clear_forces", entry<tdn_physx3_actor_clear_forces, in_i32>},
+    {"actor_enable_ccd", entry<tdn_physx3_actor_enable_ccd, in_i32, in_flag>},
+    {"actor_set_solver_iterations", entry<tdn_physx3_actor_set_solver_iterations, in_i32, in_i32, in_i32>},
+    {"actor_set_max_depenetration_velocity",
+     entry<tdn_physx3_actor_set_max_depenetration_velocity, in_i32, in_f32>},
+    {"actor_put_to_sleep", entry<tdn_physx3_actor_put_to_sleep, in_i32>},
+    {"actor_set_angular_damping", entry<tdn_physx3_actor_set_angular_damping, in_i32, in_f32>},
+    {"actor_set_angular_velocity",
+     entry<tdn_physx3_actor_set_angular_velocity, in_i32, in_f32, in_f32, in_f32>},
+    {"actor_get_angular_velocity", entry<tdn_physx3_actor_get_angular_velocity, in_i32, out_f32s<3>>},
+    {"actor_get_angular_speed2", entry<tdn_physx3_actor_get_angular_speed2, in_i32, out_f32>},
+    {"actor_set_euler_angles", entry<tdn_physx3_set_actor_euler_angles, in_i32, in_f32, in_f32, in_f32>},
+    {"actor_set_gravity_state", entry<tdn_physx3_actor_set_gravity_state, in_i32, in_flag>},
+    {"actor_set_kinematic_state", entry<tdn_physx3_actor_set_kinematic_state, in_i32, in_flag>},
+    {"actor_set_kinematic_target",
+     entry<tdn_physx3_actor_set_kinematic_target, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"actor_set_kinematic_target_v2", entry<tdn_physx3_actor_set_kinematic_target_v2, in_i32, in_f32, in_f32,
+                                            in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"actor_set_linear_damping", entry<tdn_physx3_actor_set_linear_damping, in_i32, in_f32>},
+    {"actor_update_mass", entry<tdn_physx3_actor_update_mass, in_i32, in_f32>},
+    {"actor_set_linear_velocity",
+     entry<tdn_physx3_actor_set_linear_velocity, in_i32, in_f32, in_f32, in_f32>},
+    {"actor_get_linear_velocity", entry<tdn_physx3_actor_get_linear_velocity, in_i32, out_f32s<3>>},
+    {"actor_get_linear_speed2", entry<tdn_physx3_actor_get_linear_speed2, in_i32, out_f32>},
+    {"actor_set_orientation",
+     entry<tdn_physx3_set_actor_orientation, in_i32, in_f32, in_f32, in_f32, in_f32>},
+    {"actor_set_position", entry<tdn_physx3_set_actor_position, in_i32, in_f32, in_f32, in_f32>},
+    {"actor_set_stabilization_threshold",
+     entry<tdn_physx3_actor_set_stabilization_threshold, in_i32, in_f32>},
+    {"actor_set_sleep_threshold", entry<tdn_physx3_actor_set_sleep_threshold, in_i32, in_f32>},
+    {"actor_wake_up", entry<tdn_physx3_actor_wake_up, in_i32, in_f32>},
+    {"actor_set_3d_object", entry<tdn_physx3_actor_set_3d_object, in_i32, in_i32, in_i32>},
+    {"scene_sync_3d_objects", entry<tdn_physx3_scene_sync_3d_objects, in_i32>},
+    {"actor_get_contact_info", entry<tdn_physx3_actor_get_contact_info, in_i32, out_i32, out_f32s<3>>},
+    {"scene_reset_all_contacts", entry<tdn_physx3_scene_reset_all_contacts, in_i32>},
     {"cloth_add_collision_plane", nothing},
     {"cloth_create_from_mesh", neutral<"i">},
     {"cloth_is_running_on_gpu", neutral<"i">},
@@ -75,33 +125,43 @@ const tdn::lua::LibEntry entries[] = {
     {"cloth_set_stiffness", nothing},
     {"cloth_update_mesh_vertex_data", nothing},
     {"cloth_update_particles_from_mesh_particles", nothing},
-    {"create_actor_box", neutral<"i">},
-    {"create_actor_box_v2", neutral<"i">},
-    {"create_actor_box_v3", neutral<"i">},
-    {"create_actor_mesh", neutral<"i">},
-    {"create_actor_mesh_v2", neutral<"i">},
-    {"create_actor_mesh_v3", neutral<"i">},
-    {"create_actor_plane", neutral<"i">},
-    {"create_actor_plane_v2", neutral<"i">},
-    {"create_actor_sphere", neutral<"i">},
-    {"create_actor_sphere_v2", neutral<"i">},
-    {"create_actor_capsule", neutral<"i">},
-    {"create_actor_capsule_v2", neutral<"i">},
-    {"create_material", neutral<"i">},
-    {"kill_material", nothing},
-    {"update_material", nothing},
-    {"actor_set_material", nothing},
-    {"create_scene", neutral<"i">},
-    {"create_scene_v2", neutral<"i">},
-    {"create_scene_broadphase_sap", neutral<"i">},
-    {"create_scene_broadphase_mbp", neutral<"i">},
-    {"create_scene_broadphase_gpu", neutral<"i">},
-    {"get_version", neutral<"iii">},
-    {"gpu_get_clock_frequency_khz", neutral<"i">},
-    {"gpu_get_name", neutral<"s">},
-    {"gpu_get_num_multiprocessors", neutral<"i">},
-    {"gpu_get_total_memory_size_mb", neutral<"i">},
-    {"gpu_is_supported", neutral<"i">},
+    {"create_actor_box", entry<tdn_physx3_create_actor_box, in_i32, out_i32, in_f32, in_f32, in_f32, in_f32,
+                               in_f32, in_f32, in_f32, in_i32, zero, zero, zero>},
+    {"create_actor_box_v2", entry<tdn_physx3_create_actor_box, in_i32, out_i32, in_f32, in_f32, in_f32,
+                                  in_f32, in_f32, in_f32, in_f32, in_i32, in_f32, in_f32, in_f32>},
+    {"create_actor_box_v3", entry<tdn_physx3_create_actor_box_v2, out_i32, in_f32, in_f32, in_f32, in_f32,
+                                  in_f32, in_f32, in_f32, in_i32, in_f32, in_f32, in_f32>},
+    {"create_actor_mesh", entry<mesh_v1, in_i32, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_mesh_v2",
+     entry<mesh_v2, in_i32, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32, in_i32>},
+    {"create_actor_mesh_v3", entry<mesh_v3, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32, in_i32>},
+    {"create_actor_plane",
+     entry<tdn_physx3_create_actor_plane, in_i32, out_i32, in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_plane_v2",
+     entry<tdn_physx3_create_actor_plane_v2, out_i32, in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_sphere",
+     entry<tdn_physx3_create_actor_sphere, in_i32, out_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_sphere_v2",
+     entry<tdn_physx3_create_actor_sphere_v2, out_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_capsule", entry<tdn_physx3_create_actor_capsule, in_i32, out_i32, in_f32, in_f32, in_f32,
+                                   in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_capsule_v2", entry<tdn_physx3_create_actor_capsule_v2, out_i32, in_f32, in_f32, in_f32,
+                                      in_f32, in_f32, in_f32, in_i32>},
+    {"create_material", entry<tdn_physx3_create_material, out_i32, in_f32, in_f32, in_f32>},
+    {"kill_material", entry<tdn_physx3_kill_material, in_i32>},
+    {"update_material", entry<tdn_physx3_update_material, in_i32, in_f32, in_f32, in_f32>},
+    {"actor_set_material", entry<tdn_physx3_actor_set_material, in_i32, in_i32>},
+    {"create_scene", lp::l_create_scene<K>},
+    {"create_scene_v2", lp::l_create_scene_v2<K>},
+    {"create_scene_broadphase_sap", lp::l_create_scene_broadphase<K, tdc::kPhysXBroadphaseSap, 0>},
+    {"create_scene_broadphase_mbp", lp::l_create_scene_broadphase_mbp<K>},
+    {"create_scene_broadphase_gpu", lp::l_create_scene_broadphase<K, tdc::kPhysXBroadphaseGpu, 1>},
+    {"get_version", lp::l_get_version<K>},
+    {"gpu_get_clock_frequency_khz", lp::l_gpu_get_clock_frequency_khz<K>},
+    {"gpu_get_name", lp::l_gpu_get_name<K>},
+    {"gpu_get_num_multiprocessors", lp::l_gpu_get_num_multiprocessors<K>},
+    {"gpu_get_total_memory_size_mb", lp::l_gpu_get_total_memory_size_mb<K>},
+    {"gpu_is_supported", lp::l_gpu_is_supported<K>},
     {"joint_create", neutral<"i">},
     {"joint_distance_set_distances", nothing},
     {"joint_distance_set_spring", nothing},
@@ -118,42 +178,45 @@ const tdn::lua::LibEntry entries[] = {
     {"particle_system_position_from_vertex_pool", nothing},
     {"particle_system_position_to_vertex_pool", nothing},
     {"particle_system_to_tdc_ps", nothing},
-    {"read_physx_info", neutral<"b">},
-    {"run_simulation", neutral<"i">},
-    {"set_gpu_mem_size_factor", nothing},
-    {"set_simulation_scales", nothing},
-    {"set_scene_gravity", nothing},
-    {"scene_add_actor", nothing},
-    {"scene_remove_actor", nothing},
-    {"start", neutral<"i">},
-    {"init", neutral<"i">},  // same as start
-    {"stop", neutral<"i">},
-    {"terminate", neutral<"i">},  // same as stop
-    {"fetch_results", neutral<"i">},
-    {"check_results", neutral<"i">},
-    {"run_simulation_step", neutral<"i">},
-    {"set_solver_iteration_counts", nothing},
-    {"set_max_depenetration_velocity", nothing},
-    {"set_contact_rest_offset", nothing},
+    {"read_physx_info", lp::l_read_physx_info<K>},
+    {"run_simulation", answer<tdn_physx3_run_simulation, in_i32, in_f32, in_f32>},
+    {"set_gpu_mem_size_factor", entry<tdn_physx3_set_gpu_mem_size_factor, in_i32>},
+    {"set_simulation_scales", entry<tdn_physx3_set_simulation_scales, in_f32, in_f32, in_f32>},
+    {"set_scene_gravity", entry<tdn_physx3_set_scene_gravity, in_i32, in_f32, in_f32, in_f32>},
+    {"scene_add_actor", entry<tdn_physx3_scene_add_actor, in_i32, in_i32>},
+    {"scene_remove_actor", entry<tdn_physx3_scene_remove_actor, in_i32, in_i32>},
+    {"start", answer<tdn_physx3_start>},
+    {"init", answer<tdn_physx3_start>},  // same as start
+    {"stop", answer<tdn_physx3_stop>},
+    {"terminate", answer<tdn_physx3_stop>},  // same as stop
+    {"fetch_results", answer<tdn_physx3_fetch_results, in_i32>},
+    {"check_results", answer<tdn_physx3_check_results, in_i32>},
+    {"run_simulation_step", answer<tdn_physx3_run_simulation_step, in_i32, in_f32>},
+    {"set_solver_iteration_counts", entry<tdn_physx3_set_solver_iteration_counts, in_i32, in_i32>},
+    {"set_max_depenetration_velocity", entry<tdn_physx3_set_max_depenetration_velocity, in_f32>},
+    {"set_contact_rest_offset", entry<tdn_physx3_set_contact_rest_offset, in_f32, in_f32>},
     {tdn::lua::stop_dump_name, tdn::lua::stop_dump},
-    {"actor_set_kinematic_target_transform", nothing},
-    {"actor_set_transform", nothing},
-    {"apply_actor_transform_with_scale", nothing},
+    {"actor_set_kinematic_target_transform",
+     entry<tdn_physx3_actor_set_kinematic_target_transform, in_i32, in_i32>},
+    {"actor_set_transform",
+     entry<tdn_physx3_set_actor_transform, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"apply_actor_transform_with_scale",
+     entry<tdn_physx3_apply_actor_transform_with_scale, in_i32, in_i32, in_f32, in_f32, in_f32>},
     {"particle_system_create_fluid_v2", neutral<"i">},
     {"particle_system_to_tdn3d_ps", nothing},    // same as particle_system_to_tdc_ps
     {"particle_system_from_tdn3d_ps", nothing},  // same as particle_system_from_tdc_ps
-    {"get_physx_version", neutral<"i">},
-    {"gpu_is_arch_sm_supported", neutral<"i">},
-    {"gpu_is_dedicated", neutral<"i">},
+    {"get_physx_version", lp::l_get_physx_version<K>},
+    {"gpu_is_arch_sm_supported", lp::l_gpu_is_arch_sm_supported<K>},
+    {"gpu_is_dedicated", lp::l_gpu_is_dedicated<K>},
     {"particle_system_set_gpu_state", nothing},
-    {"pvd_connect", neutral<"i">},
-    {"pvd_disconnect", nothing},
+    {"pvd_connect", answer<tdn_physx3_pvd_connect, in_string, in_i32>},
+    {"pvd_disconnect", entry<tdn_physx3_pvd_disconnect>},
     {"rb_alloc_actors", l_rb_alloc_actors},
     {"rb_free_actors", l_rb_free_actors},
-    {"rb_set_actor_id", nothing},
+    {"rb_set_actor_id", entry<tdn_physx3_grb_set_actor_id, in_i32, in_count, in_i32>},
     {"rb_set_actor_render_state", l_rb_set_actor_render_state},
-    {"rb_render_all_actors", nothing},
-    {"rb_render_all_actors_instancing", nothing},
+    {"rb_render_all_actors", entry<tdn_physx3_grb_render_all_actors, in_i32, in_i32>},
+    {"rb_render_all_actors_instancing", entry<tdn_physx3_grb_render_all_actors_instancing, in_i32, in_i32>},
     {nullptr, nullptr},
 };
 

@@ -4,9 +4,13 @@
 #include "api/physics/lua_physx3.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
+#include "tdn/physx_grb.h"
 
 namespace {
 
+using tdn::lua::entry;
+using tdn::lua::in_count;
+using tdn::lua::in_i32;
 using tdn::lua::neutral;
 using tdn::lua::nothing;
 
@@ -141,11 +145,11 @@ const tdn::lua::LibEntry entries[] = {
     {"create_scene_v2", neutral<"i">},
     {"rb_alloc_actors", tdn::lua_physx3::l_rb_alloc_actors},
     {"rb_free_actors", tdn::lua_physx3::l_rb_free_actors},
-    {"rb_set_actor_id", nothing},
+    {"rb_set_actor_id", entry<tdn_physx5_grb_set_actor_id, in_i32, in_count, in_i32, in_i32>},
     {"rb_set_actor_render_state", tdn::lua_physx3::l_rb_set_actor_render_state},
-    {"rb_render_all_actors", nothing},
-    {"rb_instancing_apply_transform", nothing},
-    {"rb_render_all_actors_instancing", nothing},
+    {"rb_render_all_actors", entry<tdn_physx5_grb_render_all_actors, in_i32, in_i32>},
+    {"rb_instancing_apply_transform", entry<tdn_physx5_grb_instancing_apply_transform, in_i32, in_i32>},
+    {"rb_render_all_actors_instancing", entry<tdn_physx5_grb_render_all_actors_instancing, in_i32, in_i32>},
     {nullptr, nullptr},
 };
 

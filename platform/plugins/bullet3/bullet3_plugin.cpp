@@ -457,17 +457,7 @@ bool BulletPlugin::actor_get_transform(int actor, float* matrix, float* position
     Lock lock(mutex_);
     Actor* a = find_actor(actor, "actor_get_transform");
     if (!a) return false;
-    const btTransform& t = a->body->getWorldTransform();
-    if (matrix) bullet_glue::write_matrix(t, matrix);
-    if (position)
-        for (int i = 0; i < 3; ++i) position[i] = t.getOrigin()[i];
-    if (orientation) {
-        const btQuaternion q = t.getRotation();
-        orientation[0] = q.x();
-        orientation[1] = q.y();
-        orientation[2] = q.z();
-        orientation[3] = q.w();
-    }
+    bullet_glue::write_transform(a->body->getWorldTransform(), matrix, position, orientation);
     return true;
 }
 

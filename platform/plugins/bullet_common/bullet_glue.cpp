@@ -96,4 +96,18 @@ void move_object(const btTransform& transform, tdc::Object& object) {
 
 void write_matrix(const btTransform& transform, float* matrix) { transform.getOpenGLMatrix(matrix); }
 
+void write_quaternion(const btQuaternion& q, float* out) {
+    out[0] = q.x();
+    out[1] = q.y();
+    out[2] = q.z();
+    out[3] = q.w();
+}
+
+void write_transform(const btTransform& transform, float* matrix, float* position, float* orientation) {
+    if (matrix) write_matrix(transform, matrix);
+    if (position)
+        for (int i = 0; i < 3; ++i) position[i] = transform.getOrigin()[i];
+    if (orientation) write_quaternion(transform.getRotation(), orientation);
+}
+
 }  // namespace bullet_glue

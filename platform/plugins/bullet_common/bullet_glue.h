@@ -72,5 +72,9 @@ std::unique_ptr<btConvexHullShape> copy_hull(tdc::Node* node, const char** why);
 void move_object(const btTransform& transform, tdc::Object& object);
 // The transform as sixteen floats, column-major as tdc::mat4 keeps them.
 void write_matrix(const btTransform& transform, float* matrix);
+// A rotation as four floats x, y, z, w.
+void write_quaternion(const btQuaternion& q, float* out);
+// The transform as a matrix (16 floats), a position (3) and a quaternion (4); null ones are skipped.
+void write_transform(const btTransform& transform, float* matrix, float* position, float* orientation);
 
 }  // namespace bullet_glue

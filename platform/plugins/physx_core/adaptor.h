@@ -196,11 +196,7 @@ public:
         Lock lock(core_.mutex());
         const Actor* a = core_.find_actor(actor, "get_actor_orientation");
         if (!a || !orientation) return;
-        const btQuaternion q = a->body->getWorldTransform().getRotation();
-        orientation[0] = q.x();
-        orientation[1] = q.y();
-        orientation[2] = q.z();
-        orientation[3] = q.w();
+        bullet_glue::write_quaternion(a->body->getWorldTransform().getRotation(), orientation);
     }
     void get_actor_matrix(int actor, float* matrix) override {
         Lock lock(core_.mutex());
@@ -215,17 +211,7 @@ public:
         Lock lock(core_.mutex());
         const Actor* a = core_.find_actor(actor, "actor_get_transform");
         if (!a) return;
-        const btTransform& t = a->body->getWorldTransform();
-        if (matrix) bullet_glue::write_matrix(t, matrix);
-        if (position)
-            for (int i = 0; i < 3; ++i) position[i] = t.getOrigin()[i];
-        if (orientation) {
-            const btQuaternion q = t.getRotation();
-            orientation[0] = q.x();
-            orientation[1] = q.y();
-            orientation[2] = q.z();
-            orientation[3] = q.w();
-        }
+        bullet_glue::write_transform(a->body->getWorldTransform(), matrix, position, orientation);
     }
 
     // Sleep, damping and stabilisation.
