@@ -1,6 +1,6 @@
 // Script library td_physx3: its registration table in registration order. Rows call the PhysX 3
 // exports through the binding kit, or the shared entries of api/physics/lua_physx_common.h for
-// PhysX 3. Cloth, particle systems and joints are not built yet: their entries push neutral
+// PhysX 3. Cloth and particle systems are not built yet: their entries push neutral
 // results.
 
 #include "api/physics/lua_physx3.h"
@@ -40,6 +40,8 @@ using tdn::lua::in_f32;
 using tdn::lua::in_flag;
 using tdn::lua::in_i32;
 using tdn::lua::in_string;
+using tdn::lua::in_truncated_flag;
+using vec3 = tdn::lua::in_f32s<3>;
 using tdn::lua::neutral;
 using tdn::lua::no_f32s;
 using tdn::lua::nothing;
@@ -151,16 +153,22 @@ const tdn::lua::LibEntry entries[] = {
     {"gpu_get_num_multiprocessors", lp::l_gpu_get_num_multiprocessors<K>},
     {"gpu_get_total_memory_size_mb", lp::l_gpu_get_total_memory_size_mb<K>},
     {"gpu_is_supported", lp::l_gpu_is_supported<K>},
-    {"joint_create", neutral<"i">},
-    {"joint_distance_set_distances", nothing},
-    {"joint_distance_set_spring", nothing},
-    {"joint_kill", nothing},
-    {"joint_prismatic_set_limits", nothing},
-    {"joint_revolute_set_rotational_limits", nothing},
-    {"joint_revolute_set_angular_limits", nothing},
-    {"joint_set_break_force", nothing},
-    {"joint_set_motor_params", nothing},
-    {"joint_spherical_set_limit_cone", nothing},
+    {"joint_create",
+     entry<tdn_physx3_joint_create, in_i32, out_i32, in_i32, in_i32, vec3, vec3, in_i32, vec3, vec3>},
+    {"joint_distance_set_distances", entry<tdn_physx3_joint_distance_set_distances, in_i32, in_f32, in_f32>},
+    {"joint_distance_set_spring", entry<tdn_physx3_joint_distance_set_spring, in_i32, in_f32, in_f32>},
+    {"joint_kill", entry<tdn_physx3_joint_kill, in_i32>},
+    {"joint_prismatic_set_limits",
+     entry<tdn_physx3_joint_prismatic_set_limits, in_i32, in_f32, in_f32, in_f32>},
+    {"joint_revolute_set_rotational_limits",
+     entry<tdn_physx3_joint_revolute_set_rotational_limits, in_i32, in_f32, in_f32, in_f32>},
+    {"joint_revolute_set_angular_limits", entry<tdn_physx3_joint_revolute_set_angular_limits, in_i32, in_f32,
+                                                in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"joint_set_break_force", entry<tdn_physx3_joint_set_break_force, in_i32, in_f32, in_f32>},
+    {"joint_set_motor_params",
+     entry<tdn_physx3_joint_set_motor_params, in_i32, in_f32, in_f32, in_truncated_flag, in_truncated_flag>},
+    {"joint_spherical_set_limit_cone",
+     entry<tdn_physx3_joint_spherical_set_limit_cone, in_i32, in_f32, in_f32, in_f32>},
     {"particle_system_create", neutral<"i">},
     {"particle_system_create_fluid", neutral<"i">},
     {"particle_system_from_tdc_ps", nothing},

@@ -1,7 +1,8 @@
-// The exported PhysX 3 materials, actors and poses: the shared bodies (api/physics/physx_actors.h)
-// for PhysX 3's traits.
+// The exported PhysX 3 materials, actors, poses and joints: the shared bodies (api/physics/physx_actors.h,
+// physx_joints.h) for PhysX 3's traits.
 
 #include "api/physics/physx_actors.h"
+#include "api/physics/physx_joints.h"
 #include "tdn/physx3.h"
 
 namespace {
@@ -200,4 +201,36 @@ bool tdn_physx3_actor_add_force_at_position(int actor, float fx, float fy, float
 }
 bool tdn_physx3_actor_get_contact_info(int actor, int* count, float* position) {
     return px::actor_get_contact_info<K>(actor, count, position);
+}
+
+bool tdn_physx3_joint_create(int unused, int* joint, int kind, int actor0, const float* position0,
+                             const float* angles0, int actor1, const float* position1, const float* angles1) {
+    return px::joint_create<K>(unused, joint, kind, actor0, position0, angles0, actor1, position1, angles1);
+}
+bool tdn_physx3_joint_kill(int joint) { return px::joint_kill<K>(joint); }
+bool tdn_physx3_joint_kill_all() { return px::joint_kill_all<K>(); }
+bool tdn_physx3_joint_set_break_force(int joint, float force, float torque) {
+    return px::joint_set_break_force<K>(joint, force, torque);
+}
+bool tdn_physx3_joint_distance_set_distances(int joint, float lo, float hi) {
+    return px::joint_distance_set_distances<K>(joint, lo, hi);
+}
+bool tdn_physx3_joint_distance_set_spring(int joint, float k, float d) {
+    return px::joint_distance_set_spring<K>(joint, k, d);
+}
+bool tdn_physx3_joint_prismatic_set_limits(int joint, float lo, float hi, float k) {
+    return px::joint_prismatic_set_limits<K>(joint, lo, hi, k);
+}
+bool tdn_physx3_joint_revolute_set_rotational_limits(int joint, float lo, float hi, float k) {
+    return px::joint_revolute_set_rotational_limits<K>(joint, lo, hi, k);
+}
+bool tdn_physx3_joint_revolute_set_angular_limits(int joint, float a1, float a2, float a3, float a4, float a5,
+                                                  float a6, float a7) {
+    return px::joint_revolute_set_angular_limits<K>(CallSite::current(), joint, a1, a2, a3, a4, a5, a6, a7);
+}
+bool tdn_physx3_joint_set_motor_params(int joint, float v, float f, bool drive, bool free_spin) {
+    return px::joint_set_motor_params<K>(joint, v, f, drive, free_spin);
+}
+bool tdn_physx3_joint_spherical_set_limit_cone(int joint, float y, float z, float c) {
+    return px::joint_spherical_set_limit_cone<K>(joint, y, z, c);
 }

@@ -3,6 +3,8 @@
 
 #include "api/physics/physx_actors.h"
 
+#include "api/physics/physx_joints.h"
+
 #include "engine/scene3d.h"
 #include "engine/scene_registry.h"
 #include "engine/window3d.h"
@@ -73,6 +75,22 @@ Pose object_pose(tdc::Object& object) {
     pose.orientation[2] = q.z;
     pose.orientation[3] = q.w;
     return pose;
+}
+
+}  // namespace tdn::physx
+
+namespace tdn::physx {
+
+Frame frame_of(const float* position, const float* angles) {
+    Frame f;
+    for (int i = 0; i < 3; ++i) f.position[i] = position[i];
+    tdc::quat q;
+    q.from_euler(angles[0], angles[1], angles[2]);
+    f.orientation[0] = q.x;
+    f.orientation[1] = q.y;
+    f.orientation[2] = q.z;
+    f.orientation[3] = q.w;
+    return f;
 }
 
 }  // namespace tdn::physx

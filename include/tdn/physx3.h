@@ -173,3 +173,28 @@ TDN_API bool tdn_physx3_actor_add_force_at_position(int actor, float fx, float f
 // The count of contact points on the actor in the last step and the first one's position; null
 // outputs are skipped.
 TDN_API bool tdn_physx3_actor_get_contact_info(int actor, int* count, float* position);
+
+// ---- Joints (cached only) ----
+// A joint of kind 0 fixed, 1 distance, 2 prismatic, 3 revolute or 4 spherical between two actors
+// (0 for the world), each with its frame: a position and three Euler angles (three floats each,
+// required). The first argument is not used. The id is written when the out-pointer is not null,
+// 0 and below included; true only for a joint made.
+TDN_API bool tdn_physx3_joint_create(int unused, int* joint, int kind, int actor0, const float* position0,
+                                     const float* angles0, int actor1, const float* position1,
+                                     const float* angles1);
+// The plugin's answers.
+TDN_API bool tdn_physx3_joint_kill(int joint);
+TDN_API bool tdn_physx3_joint_kill_all();
+TDN_API bool tdn_physx3_joint_set_break_force(int joint, float force, float torque);
+TDN_API bool tdn_physx3_joint_distance_set_distances(int joint, float minimum, float maximum);
+TDN_API bool tdn_physx3_joint_distance_set_spring(int joint, float stiffness, float damping);
+TDN_API bool tdn_physx3_joint_prismatic_set_limits(int joint, float lower, float upper, float stiffness);
+TDN_API bool tdn_physx3_joint_revolute_set_rotational_limits(int joint, float lower, float upper,
+                                                             float stiffness);
+TDN_API bool tdn_physx3_joint_revolute_set_angular_limits(int joint, float a1, float a2, float a3, float a4,
+                                                          float a5, float a6, float a7);
+// Velocity, maximum force, drive on and free spin.
+TDN_API bool tdn_physx3_joint_set_motor_params(int joint, float velocity, float max_force, bool drive,
+                                               bool free_spin);
+TDN_API bool tdn_physx3_joint_spherical_set_limit_cone(int joint, float y_angle, float z_angle,
+                                                       float contact);

@@ -222,3 +222,30 @@ TEST_F(ActorTest, ForwardersPassTheirArgumentsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorTest, JointsGetTheirFramesWhateverTheFirstArgument) {
+    const float at[3] = {1, 2, 3}, flat[3] = {0, 0, 0};
+    script.answer("joint_create", {0, 6});
+    int id = 9;
+    EXPECT_FALSE(tdn_physx3_joint_create(0, &id, 3, 4, at, flat, 5, at, flat));  // refused: written, false
+    EXPECT_EQ(id, 0);
+    EXPECT_TRUE(tdn_physx3_joint_create(99, &id, 3, 4, at, flat, 5, at, flat));
+    EXPECT_EQ(id, 6);
+    EXPECT_FALSE(tdn_physx3_joint_create(0, &id, 3, 4, nullptr, flat, 5, at, flat));
+    const std::string made = "joint_create 3 4 {1,2,3,1} {0,0,0,1} 5 {1,2,3,1} {0,0,0,1}";
+    EXPECT_EQ(calls(), (std::vector<std::string>{made, made}));
+    tdc::Journal::get().clear();
+    script.answer("joint_revolute_set_angular_limits", {1});
+    script.answer("joint_set_motor_params", {1});
+    EXPECT_TRUE(tdn_physx3_joint_revolute_set_angular_limits(6, 1, 2, 3, 4, 5, 6, 7));
+    EXPECT_TRUE(tdn_physx3_joint_set_motor_params(6, 1, 2, false, true));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"joint_revolute_set_angular_limits 6 1 2 3 4 5 6 7",
+                                                 "joint_set_motor_params 6 1 2 false true"}));
+    engine.plugins_unload_all();
+    EXPECT_FALSE(tdn_physx3_joint_kill_all());
+    EXPECT_TRUE(calls().empty() || calls().back() != "joint_kill_all");
+}
+
+}  // namespace

@@ -226,3 +226,66 @@ TEST_F(BulletTest, KinematicActorsFollowTheirTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BulletTest, ARevolutePendulumSwingsWithItsPeriod) {
+    const int scene = make_scene(-10);
+    const float length = 2.0f, theta = 0.1f, r = 0.05f;
+    int anchor = 0, bob = 0, joint = 0;
+    ASSERT_TRUE(tdn_physx3_create_actor_sphere(scene, &anchor, 0, 10, 0, 0.05f, 0, 0));  // static
+    ASSERT_TRUE(tdn_physx3_create_actor_sphere(scene, &bob, length * std::sin(theta),
+                                               10 - length * std::cos(theta), 0, r, 1000, 0));
+    // A slow swing would put the bob to sleep at Bullet's default thresholds.
+    ASSERT_TRUE(tdn_physx3_actor_set_sleep_threshold(bob, 0));
+    // The hinge's axis is the frames' z; the bob's frame sits at the anchor.
+    const float origin[3] = {0, 0, 0}, flat[3] = {0, 0, 0};
+    const float at_anchor[3] = {-length * std::sin(theta), length * std::cos(theta), 0};
+    ASSERT_TRUE(tdn_physx3_joint_create(0, &joint, 3, anchor, origin, flat, bob, at_anchor, flat));
+    // Zero crossings of x give half periods.
+    std::vector<int> crossings;
+    float last = position_of(bob).x();
+    for (int i = 1; i <= 2400 && crossings.size() < 5; ++i) {
+        ASSERT_TRUE(tdn_physx3_run_simulation_step(scene, 1.0f / 240));
+        const float x = position_of(bob).x();
+        if ((last > 0) != (x > 0)) crossings.push_back(i);
+        last = x;
+    }
+    ASSERT_GE(crossings.size(), 3u) << ::testing::PrintToString(crossings);
+    const float period = static_cast<float>(crossings[2] - crossings[0]) / 240.0f;
+    const float want = 2 * kPi * std::sqrt((length * length + 0.4f * r * r) / (10 * length));
+    EXPECT_NEAR(period, want, 0.02f * want);
+    // The bob stays on its circle.
+    const btVector3 p = position_of(bob);
+    EXPECT_NEAR((p - btVector3(0, 10, 0)).length(), length, 0.01f);
+}
+
+TEST_F(BulletTest, ADistanceJointHoldsItsLengthAndABreakForceBreaksIt) {
+    const int scene = make_scene(-10);
+    int anchor = 0, box = 0, joint = 0;
+    ASSERT_TRUE(tdn_physx3_create_actor_sphere(scene, &anchor, 0, 10, 0, 0.1f, 0, 0));
+    ASSERT_TRUE(tdn_physx3_create_actor_box(scene, &box, 0, 8, 0, 0.25f, 0.25f, 0.25f, 10, 0, 0, 0, 0));
+    // The box's frame 2 above its centre, at the anchor.
+    const float origin[3] = {0, 0, 0}, above[3] = {0, 2, 0}, flat[3] = {0, 0, 0};
+    ASSERT_TRUE(tdn_physx3_joint_create(0, &joint, 1, anchor, origin, flat, box, above, flat));
+    step(scene, 120);
+    EXPECT_NEAR((position_of(box) - btVector3(0, 10, 0)).length(), 2.0f, 0.01f);
+    // The box weighs 1.25 kg: 12.5 N pull on the joint, more than a break force of 1.
+    ASSERT_TRUE(tdn_physx3_joint_set_break_force(joint, 1, 1));
+    step(scene, 60);
+    EXPECT_LT(position_of(box).y(), 7.0f);  // fell once broken
+    EXPECT_TRUE(tdn_physx3_joint_kill(joint));
+    EXPECT_FALSE(tdn_physx3_joint_kill(joint));
+    // A killed actor takes its joints with it.
+    ASSERT_TRUE(tdn_physx3_joint_create(0, &joint, 4, anchor, origin, flat, box, above, flat));
+    ASSERT_TRUE(tdn_physx3_kill_actor(box));
+    EXPECT_FALSE(tdn_physx3_joint_kill(joint));
+    step(scene, 5);
+    // Unknown kinds and actors are refused.
+    forget_warnings();
+    EXPECT_FALSE(tdn_physx3_joint_create(0, &joint, 5, anchor, origin, flat, 0, origin, flat));
+    EXPECT_FALSE(tdn_physx3_joint_create(0, &joint, 0, anchor, origin, flat, box, origin, flat));
+    EXPECT_EQ(plugin_warnings(), 2u);
+}
+
+}  // namespace

@@ -173,6 +173,11 @@ TEST_F(LuaFakeTest, EntriesHandThePluginTheirArguments) {
     EXPECT_EQ(made("td_physx3.gpu_is_arch_sm_supported(70)"), "physx_info_get_cuda_gpu_support_arch \"70\"");
     EXPECT_EQ(made("td_physx3.pvd_connect('localhost', 5425)"), "pvd_connect \"localhost\" 5425");
     EXPECT_EQ(made("td_physx3.actor_set_position(4, 1, 2, 3)"), "set_actor_position 4 {1,2,3,1}");
+    // The motor's flags are numbers truncated toward zero.
+    EXPECT_EQ(made("td_physx3.joint_set_motor_params(6, 1, 2, 0.5, 1.5)"),
+              "joint_set_motor_params 6 1 2 false true");
+    EXPECT_EQ(made("td_physx3.joint_create(99, 3, 4, 1, 2, 3, 0, 0, 0, 5, 1, 2, 3, 0, 0, 0)"),
+              "joint_create 3 4 {1,2,3,1} {0,0,0,1} 5 {1,2,3,1} {0,0,0,1}");
 }
 
 TEST_F(LuaFakeTest, RenderSetRowsOfTheThreeLibraries) {

@@ -408,7 +408,139 @@ public:
         core_.sync_objects();
     }
 
+    // Joints.
+    int joint_create(int kind, int actor0, const float* position0, const float* orientation0, int actor1,
+                     const float* position1, const float* orientation1) override {
+        Lock lock(core_.mutex());
+        const int actors[2] = {actor0, actor1};
+        const float* positions[2] = {position0, position1};
+        const float* orientations[2] = {orientation0, orientation1};
+        return core_.create_joint(kind, actors, positions, orientations);
+    }
+    bool joint_kill(int joint) override {
+        Lock lock(core_.mutex());
+        return core_.kill_joint(joint);
+    }
+    bool joint_kill_all() override {
+        Lock lock(core_.mutex());
+        return core_.kill_all_joints();
+    }
+    bool joint_set_break_force(int joint, float force, float torque) override {
+        constexpr const char* op = "joint_set_break_force";
+        Lock lock(core_.mutex());
+        Joint* j = core_.find_joint(joint, op);
+        if (!j) return false;
+        if (!bullet_glue::all_finite({force, torque}) || force < 0.0f || torque < 0.0f)
+            return core_.refuse(op, "the force %g and torque %g are not finite numbers of 0 or more", force,
+                                torque);
+        j->break_force = force;
+        j->kept[0] = torque;
+        // A resting body sleeps, and Bullet neither solves nor breaks a sleeping joint.
+        j->constraint->getRigidBodyA().activate(true);
+        j->constraint->getRigidBodyB().activate(true);
+        return true;
+    }
+    bool joint_distance_set_distances(int joint, float minimum, float maximum) override {
+        constexpr const char* op = "joint_distance_set_distances";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btGeneric6DofSpringConstraint>(joint, kJointDistance, op);
+        if (!c) return false;
+        if (!bullet_glue::all_finite({minimum, maximum}) || minimum < 0.0f || minimum > maximum)
+            return core_.refuse(op, "the distances %g to %g are not finite, 0 or more and in order", minimum,
+                                maximum);
+        c->setLinearLowerLimit(btVector3(minimum, 0, 0));
+        c->setLinearUpperLimit(btVector3(maximum, 0, 0));
+        return true;
+    }
+    bool joint_distance_set_spring(int joint, float stiffness, float damping) override {
+        constexpr const char* op = "joint_distance_set_spring";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btGeneric6DofSpringConstraint>(joint, kJointDistance, op);
+        if (!c) return false;
+        if (!bullet_glue::all_finite({stiffness, damping}) || stiffness < 0.0f || damping < 0.0f)
+            return core_.refuse(op, "the stiffness %g and damping %g are not finite numbers of 0 or more",
+                                stiffness, damping);
+        c->enableSpring(0, stiffness > 0.0f);
+        c->setStiffness(0, stiffness);
+        c->setDamping(0, std::min(damping, 1.0f));
+        return true;
+    }
+    bool joint_prismatic_set_limits(int joint, float lower, float upper, float stiffness) override {
+        constexpr const char* op = "joint_prismatic_set_limits";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btSliderConstraint>(joint, kJointPrismatic, op);
+        if (!c) return false;
+        if (!bullet_glue::all_finite({lower, upper, stiffness}) || lower > upper)
+            return core_.refuse(op, "the limits %g to %g are not finite and in order", lower, upper);
+        c->setLowerLinLimit(lower);
+        c->setUpperLinLimit(upper);
+        return true;
+    }
+    bool joint_revolute_set_rotational_limits(int joint, float lower, float upper, float stiffness) override {
+        constexpr const char* op = "joint_revolute_set_rotational_limits";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btHingeConstraint>(joint, kJointRevolute, op);
+        if (!c) return false;
+        if (!bullet_glue::all_finite({lower, upper, stiffness}) || lower > upper)
+            return core_.refuse(op, "the limits %g to %g are not finite and in order", lower, upper);
+        c->setLimit(lower, upper);
+        return true;
+    }
+    // Velocity, maximum force (an impulse of 1/60 s of it per step), drive on, free spin (kept).
+    bool joint_set_motor_params(int joint, float velocity, float max_force, bool drive,
+                                bool free_spin) override {
+        constexpr const char* op = "joint_set_motor_params";
+        Lock lock(core_.mutex());
+        Joint* j = core_.find_joint(joint, op);
+        if (!j) return false;
+        if (!bullet_glue::all_finite({velocity, max_force}) || max_force < 0.0f)
+            return core_.refuse(op,
+                                "the velocity %g and maximum force %g are not finite (the force 0 or more)",
+                                velocity, max_force);
+        j->kept[1] = free_spin ? 1.0f : 0.0f;
+        if (j->kind == kJointRevolute) {
+            static_cast<btHingeConstraint*>(j->constraint.get())
+                ->enableAngularMotor(drive, velocity, max_force / 60.0f);
+        } else if (j->kind == kJointPrismatic) {
+            auto* s = static_cast<btSliderConstraint*>(j->constraint.get());
+            s->setPoweredLinMotor(drive);
+            s->setTargetLinMotorVelocity(velocity);
+            s->setMaxLinMotorForce(max_force);
+        } else {
+            return core_.refuse(op, "joint %d of kind %d has no motor", joint, j->kind);
+        }
+        return true;
+    }
+    // The point-to-point constraint has no cone: the angles are kept.
+    bool joint_spherical_set_limit_cone(int joint, float y_angle, float z_angle, float contact) override {
+        constexpr const char* op = "joint_spherical_set_limit_cone";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btPoint2PointConstraint>(joint, kJointSpherical, op);
+        if (!c) return false;
+        if (!bullet_glue::all_finite({y_angle, z_angle, contact}))
+            return core_.refuse(op, "the cone (%g, %g, %g) is not finite", y_angle, z_angle, contact);
+        Joint* j = core_.find_joint(joint, op);
+        j->kept[0] = y_angle;
+        j->kept[1] = z_angle;
+        j->kept[2] = contact;
+        return true;
+    }
+
 protected:
+    // A hinge's limits: lower, upper, softness, bias and relaxation; what follows is kept.
+    bool revolute_limits(int joint, const float* v, int count) {
+        constexpr const char* op = "joint_revolute_set_angular_limits";
+        Lock lock(core_.mutex());
+        auto* c = core_.constraint_of<btHingeConstraint>(joint, kJointRevolute, op);
+        if (!c) return false;
+        for (int i = 0; i < count; ++i)
+            if (!bullet_glue::finite(v[i]))
+                return core_.refuse(op, "limit value %d (%g) is not finite", i + 1, v[i]);
+        if (v[0] > v[1]) return core_.refuse(op, "the limits %g to %g are not in order", v[0], v[1]);
+        c->setLimit(v[0], v[1], v[2], v[3], v[4]);
+        return true;
+    }
+
     // A number kept on the actor (Bullet has no such setting per body).
     bool keep(int actor, float value, float Actor::*field, const char* op) {
         Lock lock(core_.mutex());

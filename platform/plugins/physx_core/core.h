@@ -24,6 +24,7 @@ inline constexpr tdc::u32 kSolverSplitImpulse = 1;
 inline constexpr unsigned short kSapHandles = 16384;
 
 struct Scene {
+    int id = 0;
     std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
@@ -54,6 +55,19 @@ struct Actor {
     float sleep_threshold = 0.0f, stabilization_threshold = 0.0f, max_depenetration_velocity = 0.0f;
     int contact_points = 0;  // on it in the last step
     btVector3 first_contact{0, 0, 0};
+};
+
+// Joint kinds.
+inline constexpr int kJointFixed = 0, kJointDistance = 1, kJointPrismatic = 2, kJointRevolute = 3,
+                     kJointSpherical = 4;
+
+struct Joint {
+    int kind = 0;
+    int actors[2] = {0, 0};  // 0: the world
+    int scene = 0;
+    float break_force = -1.0f;  // below 0: unbreakable
+    float kept[3] = {0, 0, 0};  // values Bullet's constraint has no place for
+    std::unique_ptr<btTypedConstraint> constraint;
 };
 
 // The global settings, checked and kept.
@@ -138,6 +152,22 @@ public:
     // Bound objects are watched from initialize to terminate.
     void watch(bool on);
 
+    // Joints: both actors (or one and the world) in one scene.
+    int create_joint(int kind, const int* actors, const float* const* positions,
+                     const float* const* orientations);
+    Joint* find_joint(int joint, const char* op);
+    bool kill_joint(int joint);
+    bool kill_all_joints();
+    // The joint's constraint as the kind the setter needs; null (refused) for another kind.
+    template <class C>
+    C* constraint_of(int joint, int kind, const char* op) {
+        Joint* j = find_joint(joint, op);
+        if (!j) return nullptr;
+        if (j->kind != kind)
+            return refuse(op, "joint %d is of kind %d, not %d", joint, j->kind, kind), nullptr;
+        return static_cast<C*>(j->constraint.get());
+    }
+
     // Numbers: a point, vector or size the core cannot take is refused under `op`.
     bool check_point(const btVector3& p, const char* what, const char* op);
     bool check_density(float density, const char* op);
@@ -153,6 +183,8 @@ private:
     bool apply_material(Actor& a, int material, const char* op);
     void set_mass(Actor& a, float density);
     void leave_scene(int id, Actor& a);
+    // The joints on the actor (or in the scene) out of their world and gone.
+    void drop_joints_of(int actor);
 
     tdc::Plugin& owner_;
     std::mutex mutex_;
@@ -160,6 +192,7 @@ private:
     bullet_glue::IdMap<Scene> scenes_;
     bullet_glue::IdMap<Material> materials_;
     bullet_glue::IdMap<Actor> actors_;
+    bullet_glue::IdMap<Joint> joints_;
     tdc::NodeWatch bound_;
     Settings settings_;
 };

@@ -210,6 +210,7 @@ Actor* Core::find_dynamic(int actor, const char* op) {
 }
 
 void Core::leave_scene(int id, Actor& a) {
+    drop_joints_of(id);
     Scene* s = scenes_.find(a.scene);
     a.scene = 0;
     if (!s) return;
@@ -220,7 +221,8 @@ void Core::leave_scene(int id, Actor& a) {
 bool Core::kill_actor(int actor) {
     Actor* a = find_actor(actor, "kill_actor");
     if (!a) return false;
-    // Bullet keeps the body's address in its world: out first.
+    // Bullet keeps the body's address in its world and its joints: out first.
+    drop_joints_of(actor);
     leave_scene(actor, *a);
     bound_.forget(static_cast<tdc::NodeWatch::Key>(actor));
     actors_.erase(actor);

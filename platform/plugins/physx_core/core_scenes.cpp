@@ -30,6 +30,7 @@ int Core::next_id(const char* op) {
 }
 
 void Core::clear() {
+    kill_all_joints();
     // Bodies leave their worlds before either goes.
     for (auto& [id, a] : actors_) {
         if (!a.scene) continue;
@@ -74,6 +75,7 @@ int Core::create_scene(const tdc::PhysXSceneDesc* desc, tdc::u32 solver_type, co
     const int id = next_id(op);
     if (!id) return 0;
     Scene& s = scenes_.add(id);
+    s.id = id;
     s.desc = *desc;
     s.solver_type = solver_type;
     s.ccd = desc->options0 != 0;
@@ -110,6 +112,10 @@ bool Core::set_scene_gravity(int scene, float x, float y, float z) {
 }
 
 void Core::step(Scene& s, float dt) {
+    // A break force is the breaking impulse of one step.
+    for (auto& [id, j] : joints_)
+        if (j.scene == s.id && j.break_force >= 0.0f)
+            j.constraint->setBreakingImpulseThreshold(j.break_force * dt);
     s.world->stepSimulation(dt, 0, dt);
     count_contacts(s);
 }

@@ -36,11 +36,41 @@
 //   solver iteration count.
 // - get_version writes (1, 0, 0), the adaptor's version; get_physx_version answers the kind's
 //   number (3, 4 or 5). PhysX 3's renderer context is kept and not used.
+// - Materials are (static friction, dynamic friction, restitution); Bullet takes the dynamic
+//   friction. A creator's material 0 or below gives (0.5, 0.5, 0); an unknown one makes no actor.
+//   A killed material leaves its values on the actors that took them.
+// - Actor shapes: plane (normal x, y, z and distance: the plane n.p = distance, always static);
+//   sphere (x, y, z, radius, density); capsule (x, y, z, radius, half-height, density, along y); box
+//   (x, y, z, half-extents x, y, z, density, then the material, then three Euler angles); mesh (a
+//   flag true for a static triangle mesh, false for a convex hull, then x, y, z and density; the
+//   triangles copied). The mass is the density times the shape's volume (a hull's: its bounding
+//   box's); a density of 0 makes a static actor. Creators make an actor in no scene.
+// - Forces: mode 0 force, 1 impulse, 2 velocity change, 3 acceleration. Kinematic targets are a
+//   position and Euler angles (six floats) or a position and a quaternion (seven), for an actor in
+//   the kinematic state only. Per-actor solver iterations raise the actor's scene's count to the
+//   largest asked; stabilisation thresholds and maximum depenetration velocities are kept (Bullet
+//   has neither per body). The sleep threshold is Bullet's linear and angular sleeping threshold.
+// - An actor's contact information is the count of contact points on it in the last step and the
+//   first one's position. Bound 3D objects are watched (a killed one is skipped);
+//   scene_sync_3d_objects moves every bound object of every scene; grb_instancing_apply_transform
+//   writes one instance's position and rotation and skips an instance past the mesh's count.
+// - Joints: kind 0 fixed, 1 distance, 2 prismatic, 3 revolute, 4 spherical, on Bullet's fixed,
+//   six-degree spring, slider, hinge and point-to-point constraints between the two actors' frames
+//   (each a position and orientation in its actor's own frame; actor 0 is the world). A distance
+//   joint keeps the offset along the first frame's x axis within its distances (0 to 0 until set).
+//   The break force becomes the breaking impulse threshold of one step. Motor parameters are
+//   velocity, maximum force, drive on and free spin (kept), for revolute and prismatic joints. The
+//   revolute angular limits are Bullet's hinge limits (lower, upper, softness, bias, relaxation),
+//   the rest kept; the spherical cone is kept (the point-to-point constraint has none). A killed
+//   actor, or one that leaves its scene, takes its joints with it.
 // - Ids come from one counter per plugin that is never reused while it is loaded: a killed object's
 //   id never names a later one. A stale or foreign id answers 0 or false and reaches no Bullet
 //   object. One lock guards each plugin's state, so that several threads may call it at once.
-// Bad numbers are refused with one warning each: non-finite numbers, unknown broad phases and
-// time steps as the stepping rule says.
+// Bad numbers are refused with one warning each: non-finite numbers, positions and sizes past
+// kPhysXMaxCoordinate, sizes and radii of 0 or below, negative densities, a plane normal of length
+// 0, a mesh without faces, unknown broad phases, joint kinds and force modes, iteration counts
+// outside 1 to kPhysXMaxIterations, and time steps as the stepping rule says. Null output pointers
+// are skipped.
 
 #include <cstdint>
 
