@@ -20,13 +20,13 @@ using tdn::lua::in_count;
 using tdn::lua::in_f32;
 using tdn::lua::in_flag;
 using tdn::lua::in_i32;
-using tdn::lua::neutral;
+using tdn::lua::in_truncated_flag;
 using tdn::lua::no_f32s;
-using tdn::lua::nothing;
 using tdn::lua::out_f32;
 using tdn::lua::out_f32s;
 using tdn::lua::out_i32;
 using tdn::lua::out_u32;
+using vec3 = tdn::lua::in_f32s<3>;
 using zero = fixed_f32<tdn::lua::f32_bits(0.0f)>;
 using namespace tdn::lua_physx3;
 
@@ -121,16 +121,22 @@ const tdn::lua::LibEntry entries[] = {
     {"gpu_get_num_multiprocessors", lp::l_gpu_get_num_multiprocessors<K>},
     {"gpu_get_total_memory_size_mb", lp::l_gpu_get_total_memory_size_mb<K>},
     {"gpu_is_supported", lp::l_gpu_is_supported<K>},
-    {"joint_create", neutral<"ii">},
-    {"joint_distance_set_distances", nothing},
-    {"joint_distance_set_spring", nothing},
-    {"joint_kill", nothing},
-    {"joint_prismatic_set_limits", nothing},
-    {"joint_revolute_set_rotational_limits", nothing},
-    {"joint_revolute_set_angular_limits", nothing},
-    {"joint_set_break_force", nothing},
-    {"joint_set_motor_params", nothing},
-    {"joint_spherical_set_limit_cone", nothing},
+    {"joint_create",
+     entry<tdn_physx4_joint_create, in_i32, out_i32, in_i32, in_i32, vec3, vec3, in_i32, vec3, vec3>},
+    {"joint_distance_set_distances", entry<tdn_physx4_joint_distance_set_distances, in_i32, in_f32, in_f32>},
+    {"joint_distance_set_spring", entry<tdn_physx4_joint_distance_set_spring, in_i32, in_f32, in_f32>},
+    {"joint_kill", entry<tdn_physx4_joint_kill, in_i32>},
+    {"joint_prismatic_set_limits",
+     entry<tdn_physx4_joint_prismatic_set_limits, in_i32, in_f32, in_f32, in_f32>},
+    {"joint_revolute_set_rotational_limits",
+     entry<tdn_physx4_joint_revolute_set_rotational_limits, in_i32, in_f32, in_f32, in_f32>},
+    {"joint_revolute_set_angular_limits", entry<tdn_physx4_joint_revolute_set_angular_limits, in_i32, in_f32,
+                                                in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
+    {"joint_set_break_force", entry<tdn_physx4_joint_set_break_force, in_i32, in_f32, in_f32>},
+    {"joint_set_motor_params",
+     entry<tdn_physx4_joint_set_motor_params, in_i32, in_f32, in_f32, in_truncated_flag, in_truncated_flag>},
+    {"joint_spherical_set_limit_cone",
+     entry<tdn_physx4_joint_spherical_set_limit_cone, in_i32, in_f32, in_f32, in_f32>},
     {"read_physx_info", lp::l_read_physx_info<K>},
     {"run_simulation", answer<tdn_physx4_run_simulation, in_i32, in_f32, in_f32>},
     {"set_gpu_mem_size_factor", entry<tdn_physx4_set_gpu_mem_size_factor, in_i32>},

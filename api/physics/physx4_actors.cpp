@@ -1,7 +1,8 @@
-// The exported PhysX 4 materials, actors, poses, 3D objects and scene-wide operations: the shared
-// bodies (api/physics/physx_actors.h) for PhysX 4's traits.
+// The exported PhysX 4 materials, actors, poses, 3D objects, scene-wide operations and joints: the
+// shared bodies (api/physics/physx_actors.h, physx_joints.h) for PhysX 4's traits.
 
 #include "api/physics/physx_actors.h"
+#include "api/physics/physx_joints.h"
 #include "tdn/physx4.h"
 
 namespace {
@@ -207,4 +208,36 @@ bool tdn_physx4_scene_reset_all_contacts(int) { return px::scene_reset_all_conta
 bool tdn_physx4_scene_sync_3d_objects_v2(int scene) { return px::scene_sync_3d_objects_v2<K>(scene); }
 bool tdn_physx4_scene_get_num_active_actors(int scene, unsigned int* count) {
     return px::scene_get_num_active_actors<K>(scene, count);
+}
+
+bool tdn_physx4_joint_create(int unused, int* joint, int kind, int actor0, const float* position0,
+                             const float* angles0, int actor1, const float* position1, const float* angles1) {
+    return px::joint_create<K>(unused, joint, kind, actor0, position0, angles0, actor1, position1, angles1);
+}
+bool tdn_physx4_joint_kill(int joint) { return px::joint_kill<K>(joint); }
+bool tdn_physx4_joint_kill_all() { return px::joint_kill_all<K>(); }
+bool tdn_physx4_joint_set_break_force(int joint, float force, float torque) {
+    return px::joint_set_break_force<K>(joint, force, torque);
+}
+bool tdn_physx4_joint_distance_set_distances(int joint, float lo, float hi) {
+    return px::joint_distance_set_distances<K>(joint, lo, hi);
+}
+bool tdn_physx4_joint_distance_set_spring(int joint, float k, float d) {
+    return px::joint_distance_set_spring<K>(joint, k, d);
+}
+bool tdn_physx4_joint_prismatic_set_limits(int joint, float lo, float hi, float k) {
+    return px::joint_prismatic_set_limits<K>(joint, lo, hi, k);
+}
+bool tdn_physx4_joint_revolute_set_rotational_limits(int joint, float lo, float hi, float k) {
+    return px::joint_revolute_set_rotational_limits<K>(joint, lo, hi, k);
+}
+bool tdn_physx4_joint_revolute_set_angular_limits(int joint, float a1, float a2, float a3, float a4, float a5,
+                                                  float a6, float a7) {
+    return px::joint_revolute_set_angular_limits<K>(CallSite::current(), joint, a1, a2, a3, a4, a5, a6, a7);
+}
+bool tdn_physx4_joint_set_motor_params(int joint, float v, float f, bool drive, bool free_spin) {
+    return px::joint_set_motor_params<K>(joint, v, f, drive, free_spin);
+}
+bool tdn_physx4_joint_spherical_set_limit_cone(int joint, float y, float z, float c) {
+    return px::joint_spherical_set_limit_cone<K>(joint, y, z, c);
 }

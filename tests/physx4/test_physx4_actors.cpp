@@ -159,4 +159,34 @@ TEST_F(ActorTest, LuaWithoutThePlugin) {
     EXPECT_TRUE(calls().empty());
 }
 
+TEST_F(ActorTest, JointsWithTheirFrames) {
+    ASSERT_TRUE(tdn_physx4_load_plugin());
+    script.answer("joint_create", {5, 0});
+    const float p0[3] = {1, 2, 3}, p1[3] = {4, 5, 6}, none[3] = {0, 0, 0};
+    const std::string want = "joint_create 2 7 {1,2,3,1} {0,0,0,1} 8 {4,5,6,1} {0,0,0,1}";
+    // Whatever the first argument, the same call: angles (0, 0, 0) give the identity with w 1.
+    for (int first : {0, 99}) {
+        tdc::Journal::get().clear();
+        int id = -1;
+        const bool made = tdn_physx4_joint_create(first, &id, 2, 7, p0, none, 8, p1, none);
+        EXPECT_EQ(calls(), std::vector<std::string>{want}) << first;
+        // The id is written, 0 included; true only for a joint made.
+        EXPECT_EQ(made, first == 0) << first;
+        EXPECT_EQ(id, first == 0 ? 5 : 0) << first;
+    }
+    tdc::Journal::get().clear();
+    EXPECT_FALSE(tdn_physx4_joint_create(0, nullptr, 2, 7, p0, nullptr, 8, p1, none));
+    EXPECT_TRUE(calls().empty());
+    // Seven floats in order.
+    EXPECT_EQ(made("td_physx4.joint_revolute_set_angular_limits(5, 1, 2, 3, 4, 5, 6, 7)"),
+              "joint_revolute_set_angular_limits 5 1 2 3 4 5 6 7");
+    // The motor flags are numbers truncated toward zero.
+    EXPECT_EQ(made("td_physx4.joint_set_motor_params(5, 1, 2, 0.5, 1.5)"),
+              "joint_set_motor_params 5 1 2 false true");
+    script.answer("joint_create", {6});
+    EXPECT_EQ(results(L, "td_physx4.joint_create(99, 2, 7, 1, 2, 3, 0, 0, 0, 8, 4, 5, 6, 0, 0, 0)"),
+              "integer:6");
+    EXPECT_EQ(last_call(), want);
+}
+
 }  // namespace

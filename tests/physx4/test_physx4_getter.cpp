@@ -301,11 +301,12 @@ const std::vector<Export>& exports() {
         {"scene_sync_3d_objects", false, [] { return tdn_physx4_scene_sync_3d_objects(3); }, ""},
         {"scene_sync_3d_objects_v2", false, [] { return tdn_physx4_scene_sync_3d_objects_v2(3); }, ""},
         {"scene_reset_all_contacts", false, [] { return tdn_physx4_scene_reset_all_contacts(3); }, ""},
+        {"joint_kill_all", false, [] { return tdn_physx4_joint_kill_all(); }, ""},
         {"actor_set_3d_object", false, [] { return tdn_physx4_actor_set_3d_object(1, 2, 3); }, ""},
     };
     return rows;
 }
 
-TEST_F(FakeTest, LoadingAndCachedExports) { expect_loading_and_cached(exports(), loads, 23, 11); }
+TEST_F(FakeTest, LoadingAndCachedExports) { expect_loading_and_cached(exports(), loads, 23, 12); }
 
 }  // namespace
