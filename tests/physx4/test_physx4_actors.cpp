@@ -15,25 +15,19 @@
 namespace {
 
 using physx4_test::FakeTest;
-using tdn::test::results;
 
-class ActorTest : public FakeTest {
+// The kit's Lua state over the fake; made() runs a call and gives the plugin's last call.
+class ActorTest : public tdn::test::WithLua<FakeTest> {
 protected:
     void SetUp() override {
-        FakeTest::SetUp();
-        state = tdn::test::lua_with_libraries();
+        WithLua::SetUp();
         L = state.get();
-    }
-    void TearDown() override {
-        state.reset();
-        FakeTest::TearDown();
     }
     std::string made(const std::string& call) {
         tdc::Journal::get().clear();
         EXPECT_EQ(tdn::test::run(L, call), "") << call;
         return last_call();
     }
-    std::unique_ptr<lua_State, tdn::test::StateCloser> state;
     lua_State* L = nullptr;
 };
 
@@ -103,14 +97,15 @@ TEST_F(ActorTest, LuaMeshCreatorsTakeTheirFlagLast) {
     script.answer("create_actor_mesh", {8});
     const std::string m = std::to_string(mesh), node = "node:" + m;
     tdc::Journal::get().clear();
-    EXPECT_EQ(results(L, "td_physx4.create_actor_mesh_v2(3, " + m + ", 1, 2, 3, 4, 5, 1)"), "integer:8");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.create_actor_mesh_v2(3, " + m + ", 1, 2, 3, 4, 5, 1)"),
+              "integer:8");
     EXPECT_EQ(calls(), (std::vector<std::string>{"create_actor_mesh true " + node + " 1 2 3 4 5",
                                                  "scene_add_actor 3 8"}));
     EXPECT_EQ(made("td_physx4.create_actor_mesh_v3(" + m + ", 1, 2, 3, 4, 5, 0)"),
               "create_actor_mesh false " + node + " 1 2 3 4 5");
     EXPECT_EQ(made("td_physx4.create_actor_mesh(3, " + m + ", 1, 2, 3, 4, 5)"), "scene_add_actor 3 8");
     // A lookup that fails pushes 0.
-    EXPECT_EQ(results(L, "td_physx4.create_actor_mesh_v3(9999, 1, 2, 3, 4, 5, 1)"), "integer:0");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.create_actor_mesh_v3(9999, 1, 2, 3, 4, 5, 1)"), "integer:0");
 }
 
 TEST_F(ActorTest, LuaEntriesWherePhysX4Differs) {
@@ -124,18 +119,18 @@ TEST_F(ActorTest, LuaEntriesWherePhysX4Differs) {
     EXPECT_EQ(made("td_physx4.set_simulation_scales(2, 0.5)"), "set_simulation_scales 2 0.5");
     EXPECT_EQ(made("td_physx4.scene_sync_3d_objects(5)"), "scene_sync_3d_objects");
     EXPECT_EQ(made("td_physx4.scene_sync_3d_objects_v2(5)"), "scene_sync_3d_objects_v2 5");
-    EXPECT_EQ(results(L, "td_physx4.scene_get_num_active_actors(5)"), "integer:3");
-    EXPECT_EQ(results(L, "td_physx4.read_physx_info()"), "boolean:true");
-    EXPECT_EQ(results(L, "td_physx4.gpu_get_total_memory_size_mb()"), "integer:8192");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.scene_get_num_active_actors(5)"), "integer:3");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.read_physx_info()"), "boolean:true");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.gpu_get_total_memory_size_mb()"), "integer:8192");
     // The solver type: nothing pushed, nothing called, the type stored.
     tdc::Journal::get().clear();
-    EXPECT_EQ(results(L, "td_physx4.create_scene_set_solver_type(1)"), "");
-    EXPECT_EQ(results(L, "td_physx4.create_scene_set_solver_type(5)"), "");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.create_scene_set_solver_type(1)"), "");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.create_scene_set_solver_type(5)"), "");
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(tdn::engine_kernel()->physx4_solver_type.load(), 1u);
     // The builders: "abp" is code 4 with the GPU byte 0.
     script.answer("create_scene", {2});
-    EXPECT_EQ(results(L, "td_physx4.create_scene_broadphase_abp(0.5, 1, 0, 1)"), "integer:2");
+    EXPECT_EQ(tdn::test::results(L, "td_physx4.create_scene_broadphase_abp(0.5, 1, 0, 1)"), "integer:2");
     const std::string call = last_call();
     ASSERT_EQ(call.size(), std::string("create_scene bytes:").size() + 2 * 72);
     const std::string hex = call.substr(std::string("create_scene bytes:").size());
@@ -155,7 +150,7 @@ TEST_F(ActorTest, LuaWithoutThePlugin) {
         {"td_physx4.create_actor_box(1, 0, 0, 0, 1, 1, 1, 1, 0)", "integer:0"},
         {"td_physx4.scene_sync_3d_objects_v2(1)", ""},
     };
-    for (const auto& [call, shown] : cases) EXPECT_EQ(results(L, call), shown) << call;
+    for (const auto& [call, shown] : cases) EXPECT_EQ(tdn::test::results(L, call), shown) << call;
     EXPECT_TRUE(calls().empty());
 }
 
@@ -184,8 +179,9 @@ TEST_F(ActorTest, JointsWithTheirFrames) {
     EXPECT_EQ(made("td_physx4.joint_set_motor_params(5, 1, 2, 0.5, 1.5)"),
               "joint_set_motor_params 5 1 2 false true");
     script.answer("joint_create", {6});
-    EXPECT_EQ(results(L, "td_physx4.joint_create(99, 2, 7, 1, 2, 3, 0, 0, 0, 8, 4, 5, 6, 0, 0, 0)"),
-              "integer:6");
+    EXPECT_EQ(
+        tdn::test::results(L, "td_physx4.joint_create(99, 2, 7, 1, 2, 3, 0, 0, 0, 8, 4, 5, 6, 0, 0, 0)"),
+        "integer:6");
     EXPECT_EQ(last_call(), want);
 }
 
