@@ -116,12 +116,12 @@ tdc::Node* window_node(tdn::Window3d* w, int id) {
 template <class T>
 bool tie_actor(int id, tdc::u64 index, int actor, int mesh, const CallSite& site) {
     if (!set_actor_id(id, index, actor, site)) return false;
-    // The tie is the plugin's: an absent kind or a mesh id that names no 3D object only skips it.
+    // The tie is the plugin's: an absent kind or a mesh id that names no 3D object only skips it, so
+    // the cache is read quietly.
     tdn::Kernel* k = tdn::engine_kernel();
-    px::Plugin<T>* p = static_cast<px::Plugin<T>*>(tdn::plugin_access::as_interface<px::Plugin<T>>(
-        tdn::engine_state_plugin_slot(*tdn::engine_state_get(), px::kind_of<T>)
-            .load(std::memory_order_acquire),
-        px::kind_of<T>, site));
+    tdc::Plugin* loaded = tdn::engine_state_plugin_slot(*tdn::engine_state_get(), px::kind_of<T>)
+                              .load(std::memory_order_acquire);
+    auto* p = dynamic_cast<px::Plugin<T>*>(loaded);
     if (!p || !k) return true;
     tdc::Node* node = window_node(tdn::kernel_get_window3d(k, 0), mesh);
     if (node && node->is_type_of(tdc::NODE_TYPE_OBJECT))

@@ -1,11 +1,12 @@
 // Script library td_physx3: its registration table in registration order. Rows call the PhysX 3
 // exports through the binding kit, or the shared entries of api/physics/lua_physx_common.h for
-// PhysX 3. Cloth and particle systems are not built yet: their entries push neutral
+// PhysX 3. Cloth is not built yet: their entries push neutral
 // results.
 
 #include "api/physics/lua_physx3.h"
 
 #include "api/physics/lua_physx_common.h"
+#include "engine/failure_trace.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
 #include "tdn/physx3.h"
@@ -50,6 +51,48 @@ using tdn::lua::out_f32s;
 using tdn::lua::out_i32;
 using zero = fixed_f32<tdn::lua::f32_bits(0.0f)>;
 using namespace tdn::lua_physx3;
+
+// The particle creators read the count as an int; a negative one is refused before the plugin.
+bool particle_count(lua_State* L, int index, const char* entry, unsigned long long* count) {
+    const int n = tdn::lua::arg_i32(L, index);
+    *count = static_cast<unsigned long long>(n);
+    return n >= 0 || tdn::fail_as(tdn::CallSite::current(), entry, "a count of %d particles", n);
+}
+
+int l_particle_system_create(lua_State* L) {
+    const int scene = tdn::lua::arg_i32(L, 1);
+    unsigned long long count = 0;
+    const bool counted = particle_count(L, 2, "td_physx3.particle_system_create", &count);
+    const int a = tdn::lua::arg_i32(L, 3), b = tdn::lua::arg_i32(L, 4);
+    int id = 0;
+    if (counted) tdn_physx3_particle_system_create(scene, &id, count, a, b);
+    tdn::lua::push_int(L, id);
+    return 1;
+}
+
+// The fluid's seven floats, the last four 0.2, 0.2, 0.5 and 0.5 in the first form.
+int fluid(lua_State* L, bool all_floats, const char* entry) {
+    const int scene = tdn::lua::arg_i32(L, 1);
+    unsigned long long count = 0;
+    const bool counted = particle_count(L, 2, entry, &count);
+    float f[7] = {0, 0, 0, 0.2f, 0.2f, 0.5f, 0.5f};
+    for (int i = 0; i < 3; ++i) f[i] = tdn::lua::arg_float(L, 3 + i);
+    const int a = tdn::lua::arg_i32(L, 6), b = tdn::lua::arg_i32(L, 7);
+    if (all_floats)
+        for (int i = 3; i < 7; ++i) f[i] = tdn::lua::arg_float(L, 5 + i);
+    int id = 0;
+    if (counted)
+        tdn_physx3_particle_system_create_fluid(scene, &id, count, f[0], f[1], f[2], a, b, f[3], f[4], f[5],
+                                                f[6]);
+    tdn::lua::push_int(L, id);
+    return 1;
+}
+int l_particle_system_create_fluid(lua_State* L) {
+    return fluid(L, false, "td_physx3.particle_system_create_fluid");
+}
+int l_particle_system_create_fluid_v2(lua_State* L) {
+    return fluid(L, true, "td_physx3.particle_system_create_fluid_v2");
+}
 
 const tdn::lua::LibEntry entries[] = {
     {"actor_add_force", entry<tdn_physx3_actor_add_force, in_i32, in_f32, in_f32, in_f32, in_i32>},
@@ -169,12 +212,14 @@ const tdn::lua::LibEntry entries[] = {
      entry<tdn_physx3_joint_set_motor_params, in_i32, in_f32, in_f32, in_truncated_flag, in_truncated_flag>},
     {"joint_spherical_set_limit_cone",
      entry<tdn_physx3_joint_spherical_set_limit_cone, in_i32, in_f32, in_f32, in_f32>},
-    {"particle_system_create", neutral<"i">},
-    {"particle_system_create_fluid", neutral<"i">},
-    {"particle_system_from_tdc_ps", nothing},
-    {"particle_system_position_from_vertex_pool", nothing},
-    {"particle_system_position_to_vertex_pool", nothing},
-    {"particle_system_to_tdc_ps", nothing},
+    {"particle_system_create", l_particle_system_create},
+    {"particle_system_create_fluid", l_particle_system_create_fluid},
+    {"particle_system_from_tdc_ps", entry<tdn_physx3_particle_system_from_TDC_ps, in_i32, in_i32>},
+    {"particle_system_position_from_vertex_pool",
+     entry<tdn_physx3_particle_system_position_from_vertex_pool, in_i32, in_i32>},
+    {"particle_system_position_to_vertex_pool",
+     entry<tdn_physx3_particle_system_position_to_vertex_pool, in_i32, in_i32>},
+    {"particle_system_to_tdc_ps", entry<tdn_physx3_particle_system_to_TDC_ps, in_i32, in_i32>},
     {"read_physx_info", lp::l_read_physx_info<K>},
     {"run_simulation", answer<tdn_physx3_run_simulation, in_i32, in_f32, in_f32>},
     {"set_gpu_mem_size_factor", entry<tdn_physx3_set_gpu_mem_size_factor, in_i32>},
@@ -199,13 +244,15 @@ const tdn::lua::LibEntry entries[] = {
      entry<tdn_physx3_set_actor_transform, in_i32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32, in_f32>},
     {"apply_actor_transform_with_scale",
      entry<tdn_physx3_apply_actor_transform_with_scale, in_i32, in_i32, in_f32, in_f32, in_f32>},
-    {"particle_system_create_fluid_v2", neutral<"i">},
-    {"particle_system_to_tdn3d_ps", nothing},    // same as particle_system_to_tdc_ps
-    {"particle_system_from_tdn3d_ps", nothing},  // same as particle_system_from_tdc_ps
+    {"particle_system_create_fluid_v2", l_particle_system_create_fluid_v2},
+    {"particle_system_to_tdn3d_ps",
+     entry<tdn_physx3_particle_system_to_TDC_ps, in_i32, in_i32>},  // same as particle_system_to_tdc_ps
+    {"particle_system_from_tdn3d_ps",
+     entry<tdn_physx3_particle_system_from_TDC_ps, in_i32, in_i32>},  // same as particle_system_from_tdc_ps
     {"get_physx_version", lp::l_get_physx_version<K>},
     {"gpu_is_arch_sm_supported", lp::l_gpu_is_arch_sm_supported<K>},
     {"gpu_is_dedicated", lp::l_gpu_is_dedicated<K>},
-    {"particle_system_set_gpu_state", nothing},
+    {"particle_system_set_gpu_state", entry<tdn_physx3_particle_system_set_gpu_state, in_i32, in_i32>},
     {"pvd_connect", answer<tdn_physx3_pvd_connect, in_string, in_i32>},
     {"pvd_disconnect", entry<tdn_physx3_pvd_disconnect>},
     {"rb_alloc_actors", l_rb_alloc_actors},

@@ -198,3 +198,26 @@ TDN_API bool tdn_physx3_joint_set_motor_params(int joint, float velocity, float 
                                                bool free_spin);
 TDN_API bool tdn_physx3_joint_spherical_set_limit_cone(int joint, float y_angle, float z_angle,
                                                        float contact);
+
+// ---- Particle systems (cached only) ----
+// A system of `count` particles (1 to 2^20) in the scene: a not 0 collides with the scene's actors,
+// b asks for per-particle rest offsets (kept). The particles are active from the first copy of
+// positions into them. The id is written when the out-pointer is not null, 0 and below included;
+// true only for a system made.
+TDN_API bool tdn_physx3_particle_system_create(int scene, int* particles, unsigned long long count, int a,
+                                               int b);
+// A fluid: f1 to f7 are the rest offset, contact offset, particle mass, viscosity, stiffness, damping
+// and restitution; the plugin receives (scene, count, a, f1 ... f7, b).
+TDN_API bool tdn_physx3_particle_system_create_fluid(int scene, int* particles, unsigned long long count,
+                                                     float f1, float f2, float f3, int a, int b, float f4,
+                                                     float f5, float f6, float f7);
+// Copies of the first min(particles, pool) positions between a system and a vertex pool (exactly a
+// vertex pool of window 0) or a core particle system's pool (exactly a particle system of window
+// 0); also false without a kernel state. A copy in with a position that is not finite copies
+// nothing. The plugin's answers.
+TDN_API bool tdn_physx3_particle_system_position_to_vertex_pool(int particles, int pool);
+TDN_API bool tdn_physx3_particle_system_position_from_vertex_pool(int particles, int pool);
+TDN_API bool tdn_physx3_particle_system_to_TDC_ps(int particles, int system);
+TDN_API bool tdn_physx3_particle_system_from_TDC_ps(int particles, int system);
+// Kept: there is no GPU.
+TDN_API bool tdn_physx3_particle_system_set_gpu_state(int particles, int gpu);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bullet_glue.h"
+#include "pbd.h"
 #include "tdc/node_watch.h"
 #include "tdc/physx_plugins.h"
 
@@ -68,6 +69,18 @@ struct Joint {
     float break_force = -1.0f;  // below 0: unbreakable
     float kept[3] = {0, 0, 0};  // values Bullet's constraint has no place for
     std::unique_ptr<btTypedConstraint> constraint;
+};
+
+// A particle system of the FleX issue's solver: `count` particles, active from the first copy of
+// positions into it; it steps with its scene and collides with the scene's actors when asked.
+struct ParticleSystem {
+    int scene = 0;
+    bool collide = false;
+    bool per_particle_rest_offset = false;  // kept
+    bool gpu = false;                       // kept: there is no GPU
+    float inverse_mass = 1.0f;
+    int phase = 0;
+    std::unique_ptr<pbd::Solver> solver;
 };
 
 // The global settings, checked and kept.
@@ -168,6 +181,18 @@ public:
         return static_cast<C*>(j->constraint.get());
     }
 
+    // Particle systems. The fluid's values: rest offset, contact offset, particle mass, viscosity,
+    // stiffness (kept), damping and restitution.
+    int create_particles(int scene, unsigned long long count, bool collide, bool per_particle_rest_offset,
+                         const float* fluid, const char* op);
+    ParticleSystem* find_particles(int particles, const char* op);
+    // Copies of the first min(particles, pool) positions; a copy in refuses non-finite positions
+    // whole.
+    bool particles_to(int particles, float* positions, size_t stride, unsigned long long count,
+                      const char* op);
+    bool particles_from(int particles, const float* positions, size_t stride, unsigned long long count,
+                        const char* op);
+
     // Numbers: a point, vector or size the core cannot take is refused under `op`.
     bool check_point(const btVector3& p, const char* what, const char* op);
     bool check_density(float density, const char* op);
@@ -176,6 +201,8 @@ private:
     // One step of the scene's world, its contacts counted.
     void step(Scene& s, float dt);
     void count_contacts(Scene& s);
+    // The scene's gravity, planes and actor shapes handed to its particle systems, which then step.
+    void step_particles(Scene& s, float dt);
     // A body of the shape at the transform, listed under a new id; 0 for none.
     int add_body(std::unique_ptr<btCollisionShape> shape, const btTransform& at, float volume, float density,
                  bool fixed, int material, const char* op,
@@ -193,6 +220,7 @@ private:
     bullet_glue::IdMap<Material> materials_;
     bullet_glue::IdMap<Actor> actors_;
     bullet_glue::IdMap<Joint> joints_;
+    bullet_glue::IdMap<ParticleSystem> particles_;
     tdc::NodeWatch bound_;
     Settings settings_;
 };

@@ -31,6 +31,7 @@ int Core::next_id(const char* op) {
 
 void Core::clear() {
     kill_all_joints();
+    particles_.clear();
     // Bodies leave their worlds before either goes.
     for (auto& [id, a] : actors_) {
         if (!a.scene) continue;
@@ -118,6 +119,7 @@ void Core::step(Scene& s, float dt) {
             j.constraint->setBreakingImpulseThreshold(j.break_force * dt);
     s.world->stepSimulation(dt, 0, dt);
     count_contacts(s);
+    step_particles(s, dt);
 }
 
 bool Core::run_simulation(int scene, float elapsed, float fixed_step) {
