@@ -12,11 +12,6 @@
 
 namespace tdn {
 
-// Frees what the engine's allocator (malloc) gave.
-struct MallocFree {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
 // The node editor's selection as last read: selected node ids and selected link ids.
 struct NodeEditorSelection {
     std::vector<tdc::u32> nodes;
