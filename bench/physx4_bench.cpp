@@ -1,20 +1,18 @@
 // One frame of a PhysX 4 scene of 1,000 boxes through the engine (the scene's step, then the poses
 // of a render set of the 1,000 written into the instances of one mesh, through the exported family
-// and the plugin file) beside the same world built here directly on Bullet with the core's
-// documented settings for solver type 1 (split impulses, 10 iterations, the "abp" broad phase as a
-// dynamic tree). Both run the same fixed number of frames from the same start, so that they step the
+// and the plugin file) beside the same world built directly on Bullet (as the tests build it) with the core's
+// documented settings for solver type 1 (split impulses, 10 iterations, the "sap" sweep over the
+// default bounds). Both run the same fixed number of frames from the same start, so that they step the
 // same worlds. Target: the engine's frame within 1.1 times the bare step.
 
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "bench_engine.h"
+#include "physx_direct_world.h"
 #include "tdn/mesh.h"
 #include "tdn/mesh_instancing.h"
 #include "tdn/physx4.h"
@@ -44,7 +42,7 @@ bool engine_scene(EngineScene& s) {
     physx4_scene_config r;
     std::memset(&r, 0, sizeof r);
     r.gravity[1] = -10;
-    r.broadphase = 4;
+    r.broadphase = 1;
     int plane = 0;
     if (!tdn_physx4_create_scene_set_solver_type(1) || !tdn_physx4_create_scene(&s.scene, &r) ||
         !tdn_physx4_create_actor_plane(s.scene, &plane, 0, 1, 0, 0, 0))
@@ -83,47 +81,13 @@ void engine_frame(benchmark::State& state) {
 }
 BENCHMARK(engine_frame)->Name("PhysX4/engine_frame_1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
-// The same world on Bullet directly.
-struct Direct {
-    btSoftBodyRigidBodyCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btStaticPlaneShape plane{btVector3(0, 1, 0), 0};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-
-    Direct() {
-        world.setGravity(btVector3(0, -10, 0));
-        world.getSolverInfo().m_splitImpulse = 1;
-        world.getSolverInfo().m_numIterations = 10;
-        add(&plane, 0, btVector3(0, 0, 0));
-        const float volume = 8 * kHalf * kHalf * kHalf;
-        for (int i = 0; i < kBoxes; ++i) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(kHalf, kHalf, kHalf)));
-            add(shapes.back().get(), volume, box_at(i));
-        }
-    }
-    ~Direct() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-    }
-    void add(btCollisionShape* shape, float mass, const btVector3& at) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        bodies.back()->setFriction(0.5f);
-        bodies.back()->setRestitution(0.0f);
-        world.addRigidBody(bodies.back().get());
-    }
-};
-
+// The same world on Bullet directly, as the tests build it.
 void bullet_step(benchmark::State& state) {
-    Direct d;
-    for (auto _ : state) d.world.stepSimulation(kStep, 0, kStep);
+    physx3_test::DirectWorld d(btVector3(0, -10, 0), 1);
+    d.add(new btStaticPlaneShape(btVector3(0, 1, 0), 0), btVector3(0, 0, 0), 0);
+    const float volume = 8 * kHalf * kHalf * kHalf;
+    for (int i = 0; i < kBoxes; ++i) d.add(new btBoxShape(btVector3(kHalf, kHalf, kHalf)), box_at(i), volume);
+    for (auto _ : state) d.step(1);
 }
 BENCHMARK(bullet_step)->Name("PhysX4/bullet_step_1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
