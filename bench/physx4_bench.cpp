@@ -1,9 +1,9 @@
 // One frame of a PhysX 4 scene of 1,000 boxes through the engine (the scene's step, then the poses
 // of a render set of the 1,000 written into the instances of one mesh, through the exported family
-// and the plugin file) beside the same world built directly on Bullet (as the tests build it) with the core's
-// documented settings for solver type 1 (split impulses, 10 iterations, the "sap" sweep over the
-// default bounds). Both run the same fixed number of frames from the same start, so that they step the
-// same worlds. Target: the engine's frame within 1.1 times the bare step.
+// and the plugin file) beside the same world built directly on Bullet, as the tests build it, with
+// the core's documented settings for solver type 1 (split impulses, 10 iterations, the "sap" sweep
+// over the default bounds). Both run the same fixed number of frames from the same start, so that
+// they step the same worlds. Target: the engine's frame within 1.1 times the bare step.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
