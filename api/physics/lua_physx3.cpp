@@ -1,7 +1,6 @@
 // Script library td_physx3: its registration table in registration order. Rows call the PhysX 3
 // exports through the binding kit, or the shared entries of api/physics/lua_physx_common.h for
-// PhysX 3. Cloth is not built yet: their entries push neutral
-// results.
+// PhysX 3.
 
 #include "api/physics/lua_physx3.h"
 
@@ -34,6 +33,7 @@ namespace {
 namespace lp = tdn::lua_physx;
 using K = tdn::physx::PhysX3Traits;
 using tdn::lua::answer;
+using tdn::lua::current_window;
 using tdn::lua::entry;
 using tdn::lua::fixed_f32;
 using tdn::lua::in_count;
@@ -43,14 +43,19 @@ using tdn::lua::in_i32;
 using tdn::lua::in_string;
 using tdn::lua::in_truncated_flag;
 using vec3 = tdn::lua::in_f32s<3>;
-using tdn::lua::neutral;
 using tdn::lua::no_f32s;
-using tdn::lua::nothing;
 using tdn::lua::out_f32;
 using tdn::lua::out_f32s;
 using tdn::lua::out_i32;
 using zero = fixed_f32<tdn::lua::f32_bits(0.0f)>;
 using namespace tdn::lua_physx3;
+
+// cloth_create_from_mesh(scene, mesh, flag, position, angles, vector) in window 0; the id pushed
+// unchanged.
+bool cloth_create(int scene, int mesh, int* cloth, int flag, const float* position, const float* angles,
+                  const float* vector) {
+    return tdn_physx3_cloth_create_from_mesh(0, scene, mesh, cloth, flag, position, angles, vector);
+}
 
 // The particle creators read the count as an int; a negative one is refused before the plugin.
 bool particle_count(lua_State* L, int index, const char* entry, unsigned long long* count) {
@@ -144,19 +149,22 @@ const tdn::lua::LibEntry entries[] = {
     {"scene_sync_3d_objects", entry<tdn_physx3_scene_sync_3d_objects, in_i32>},
     {"actor_get_contact_info", entry<tdn_physx3_actor_get_contact_info, in_i32, out_i32, out_f32s<3>>},
     {"scene_reset_all_contacts", entry<tdn_physx3_scene_reset_all_contacts, in_i32>},
-    {"cloth_add_collision_plane", nothing},
-    {"cloth_create_from_mesh", neutral<"i">},
-    {"cloth_is_running_on_gpu", neutral<"i">},
-    {"cloth_set_collision_sphere", nothing},
-    {"cloth_set_damping_coefficient", nothing},
-    {"cloth_set_drag_coefficient", nothing},
-    {"cloth_set_external_acceleration", nothing},
-    {"cloth_set_friction_coefficient", nothing},
-    {"cloth_set_gpu_state", nothing},
-    {"cloth_set_solver_frequency", nothing},
-    {"cloth_set_stiffness", nothing},
-    {"cloth_update_mesh_vertex_data", nothing},
-    {"cloth_update_particles_from_mesh_particles", nothing},
+    {"cloth_add_collision_plane", entry<tdn_physx3_cloth_add_collision_plane, in_i32, tdn::lua::in_f32s<4>>},
+    {"cloth_create_from_mesh", entry<cloth_create, in_i32, in_i32, out_i32, in_i32, vec3, vec3, vec3>},
+    {"cloth_is_running_on_gpu", entry<tdn_physx3_cloth_is_running_on_gpu, in_i32, out_i32>},
+    {"cloth_set_collision_sphere",
+     entry<tdn_physx3_cloth_set_collision_sphere, in_i32, tdn::lua::in_f32s<4>>},
+    {"cloth_set_damping_coefficient", entry<tdn_physx3_cloth_set_damping_coefficient, in_i32, in_f32>},
+    {"cloth_set_drag_coefficient", entry<tdn_physx3_cloth_set_drag_coefficient, in_i32, in_f32>},
+    {"cloth_set_external_acceleration", entry<tdn_physx3_cloth_set_external_acceleration, in_i32, vec3>},
+    {"cloth_set_friction_coefficient", entry<tdn_physx3_cloth_set_friction_coefficient, in_i32, in_f32>},
+    {"cloth_set_gpu_state", entry<tdn_physx3_cloth_set_gpu_state, in_i32, in_i32>},
+    {"cloth_set_solver_frequency", entry<tdn_physx3_cloth_set_solver_frequency, in_i32, in_f32>},
+    {"cloth_set_stiffness", entry<tdn_physx3_cloth_set_stiffness, in_i32, in_f32>},
+    {"cloth_update_mesh_vertex_data",
+     entry<tdn_physx3_cloth_update_mesh_vertex_data, current_window, in_i32, in_i32, in_i32, in_i32>},
+    {"cloth_update_particles_from_mesh_particles",
+     entry<tdn_physx3_cloth_update_particles_from_mesh_particles, current_window, in_i32, in_i32>},
     {"create_actor_box", entry<tdn_physx3_create_actor_box, in_i32, out_i32, in_f32, in_f32, in_f32, in_f32,
                                in_f32, in_f32, in_f32, in_i32, zero, zero, zero>},
     {"create_actor_box_v2", entry<tdn_physx3_create_actor_box, in_i32, out_i32, in_f32, in_f32, in_f32,

@@ -221,3 +221,31 @@ TDN_API bool tdn_physx3_particle_system_to_TDC_ps(int particles, int system);
 TDN_API bool tdn_physx3_particle_system_from_TDC_ps(int particles, int system);
 // Kept: there is no GPU.
 TDN_API bool tdn_physx3_particle_system_set_gpu_state(int particles, int gpu);
+
+// ---- Cloth (cached only) ----
+// A cloth from a mesh of the window (by the window-id rule) at a frame: the position, three Euler
+// angles and the initial external acceleration, three floats each (required); the flag is kept.
+// Also false without a kernel state, the window or the mesh. The id is written when the
+// out-pointer is not null, 0 and below included; true only for a cloth made.
+TDN_API bool tdn_physx3_cloth_create_from_mesh(int window, int scene, int mesh, int* cloth, int flag,
+                                               const float* position, const float* angles,
+                                               const float* acceleration);
+// Writes 1 or 0 (always 0: there is no GPU); the out-pointer is required.
+TDN_API bool tdn_physx3_cloth_is_running_on_gpu(int cloth, int* gpu);
+TDN_API bool tdn_physx3_cloth_set_gpu_state(int cloth, int gpu);
+// The cloth's node positions (a) and normals (b) into the mesh, or the mesh's vertex particles into
+// the nodes; the mesh of the window by the window-id rule. The plugin's answers.
+TDN_API bool tdn_physx3_cloth_update_mesh_vertex_data(int window, int cloth, int mesh, int a, int b);
+TDN_API bool tdn_physx3_cloth_update_particles_from_mesh_particles(int window, int cloth, int mesh);
+// Three floats, required.
+TDN_API bool tdn_physx3_cloth_set_external_acceleration(int cloth, const float* acceleration);
+TDN_API bool tdn_physx3_cloth_set_damping_coefficient(int cloth, float damping);
+TDN_API bool tdn_physx3_cloth_set_friction_coefficient(int cloth, float friction);
+TDN_API bool tdn_physx3_cloth_set_drag_coefficient(int cloth, float drag);
+TDN_API bool tdn_physx3_cloth_set_solver_frequency(int cloth, float frequency);
+TDN_API bool tdn_physx3_cloth_set_solver_type(int cloth, int type);
+TDN_API bool tdn_physx3_cloth_set_stiffness(int cloth, float stiffness);
+// A plane (a, b, c, d: a x + b y + c z + d = 0) or a sphere (x, y, z, radius) the cloth collides
+// with: four floats, copied, required.
+TDN_API bool tdn_physx3_cloth_add_collision_plane(int cloth, const float* plane);
+TDN_API bool tdn_physx3_cloth_set_collision_sphere(int cloth, const float* sphere);

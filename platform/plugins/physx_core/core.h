@@ -3,6 +3,7 @@
 // accepts): scenes on Bullet, their stepping and the global settings, by id under one lock. Each
 // adaptor (adaptor.h) owns one core and calls it for every operation the kinds share.
 
+#include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
@@ -81,6 +82,20 @@ struct ParticleSystem {
     float inverse_mass = 1.0f;
     int phase = 0;
     std::unique_ptr<pbd::Solver> solver;
+};
+
+// A cloth (PhysX 3): a soft body made from a mesh's triangles at a frame, one node per vertex.
+struct Cloth {
+    int scene = 0;
+    std::unique_ptr<btSoftBody> body;
+    btVector3 acceleration{0, 0, 0};  // external, added each step
+    float solver_frequency = 60.0f;
+    int solver_type = 0;  // kept
+    bool flag = false;    // kept
+    bool gpu = false;     // kept: there is no GPU
+    // Collision planes and spheres: static bodies of the cloth's scene.
+    std::vector<std::unique_ptr<btCollisionShape>> collider_shapes;
+    std::vector<std::unique_ptr<btRigidBody>> colliders;
 };
 
 // The global settings, checked and kept.
@@ -193,6 +208,16 @@ public:
     bool particles_from(int particles, const float* positions, size_t stride, unsigned long long count,
                         const char* op);
 
+    // Cloths.
+    int create_cloth(bool flag, int scene, tdc::Node* mesh, const float* position, const float* orientation,
+                     const float* acceleration);
+    Cloth* find_cloth(int cloth, const char* op);
+    // A static collider of the cloth's scene (a plane a, b, c, d with a x + b y + c z + d = 0, or a
+    // sphere x, y, z, radius).
+    bool add_cloth_collider(int cloth, const float* values, bool plane, const char* op);
+    bool cloth_to_mesh(int cloth, tdc::Node* mesh, bool positions, bool normals);
+    bool cloth_from_mesh_particles(int cloth, tdc::Node* mesh);
+
     // Numbers: a point, vector or size the core cannot take is refused under `op`.
     bool check_point(const btVector3& p, const char* what, const char* op);
     bool check_density(float density, const char* op);
@@ -221,6 +246,7 @@ private:
     bullet_glue::IdMap<Actor> actors_;
     bullet_glue::IdMap<Joint> joints_;
     bullet_glue::IdMap<ParticleSystem> particles_;
+    bullet_glue::IdMap<Cloth> cloths_;
     tdc::NodeWatch bound_;
     Settings settings_;
 };

@@ -32,6 +32,12 @@ int Core::next_id(const char* op) {
 void Core::clear() {
     kill_all_joints();
     particles_.clear();
+    for (auto& [id, c] : cloths_)
+        if (Scene* s = scenes_.find(c.scene)) {
+            s->world->removeSoftBody(c.body.get());
+            for (auto& b : c.colliders) s->world->removeRigidBody(b.get());
+        }
+    cloths_.clear();
     // Bodies leave their worlds before either goes.
     for (auto& [id, a] : actors_) {
         if (!a.scene) continue;
@@ -117,6 +123,14 @@ void Core::step(Scene& s, float dt) {
     for (auto& [id, j] : joints_)
         if (j.scene == s.id && j.break_force >= 0.0f)
             j.constraint->setBreakingImpulseThreshold(j.break_force * dt);
+    // A cloth's external acceleration, as forces on its nodes (Bullet clears them after the step).
+    for (auto& [id, c] : cloths_) {
+        if (c.scene != s.id || c.acceleration.isZero()) continue;
+        for (int i = 0; i < c.body->m_nodes.size(); ++i) {
+            btSoftBody::Node& n = c.body->m_nodes[i];
+            if (n.m_im > 0) n.m_f += c.acceleration / n.m_im;
+        }
+    }
     s.world->stepSimulation(dt, 0, dt);
     count_contacts(s);
     step_particles(s, dt);

@@ -63,6 +63,21 @@
 //   revolute angular limits are Bullet's hinge limits (lower, upper, softness, bias, relaxation),
 //   the rest kept; the spherical cone is kept (the point-to-point constraint has none). A killed
 //   actor, or one that leaves its scene, takes its joints with it.
+// - Cloth (PhysX 3) is a btSoftBody made from the mesh's triangles at the given frame, one node of
+//   mass 1 per vertex; the vector is its external acceleration, added each step. Stiffness is the
+//   linear stiffness (0 to 1), damping, friction and drag the soft body's coefficients, and the
+//   solver frequency gives frequency / 60 iterations a step; the flag and the solver type are kept
+//   and the GPU state is always false. A collision plane or sphere becomes a static body of the
+//   cloth's scene. cloth_update_mesh_vertex_data writes positions (flag a) and normals (flag b) into
+//   the mesh; cloth_update_particles_from_mesh_particles moves the nodes to the mesh's vertex
+//   particles.
+// - Particle systems (PhysX 3) run on the position-based solver (platform/plugins/pbd): `count`
+//   particles (1 to kPhysXMaxParticles) that are active from the first copy of positions into them;
+//   flag a collides them with the scene's planes, spheres, capsules and boxes, handed over at each
+//   step with the scene's gravity; flag b (per-particle rest offsets) is kept. The fluid's seven
+//   floats are rest offset (half the solver's radius), contact offset, particle mass (0 refused),
+//   viscosity, stiffness (kept), damping and restitution. Copies move the first min(particles,
+//   pool) positions; a copy in with a position that is not finite copies nothing.
 // - Ids come from one counter per plugin that is never reused while it is loaded: a killed object's
 //   id never names a later one. A stale or foreign id answers 0 or false and reaches no Bullet
 //   object. One lock guards each plugin's state, so that several threads may call it at once.
