@@ -173,8 +173,10 @@ public:
 
     NodeEditorSelection node_editor_selection;
 
-    u32 physx4_solver_type = 0;
-    u32 physx5_solver_type = 1;
+    // The solver types of the next PhysX 4 and PhysX 5 scenes: any script thread may set one while
+    // another creates a scene.
+    std::atomic<u32> physx4_solver_type{0};
+    std::atomic<u32> physx5_solver_type{1};
 
     // The wheel delta of the frame being rendered, read by the input API on any thread.
     std::atomic<i32> frame_wheel_delta{0};

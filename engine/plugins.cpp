@@ -13,6 +13,7 @@
 #include "tdc/gpu_monitor.h"
 #include "tdc/imagemagick_plugin.h"
 #include "tdc/kernel.h"
+#include "tdc/physx_family.h"
 #include "tdc/resource.h"
 #include "tdn/kmod_script.h"
 #include "tdn/plugin_kinds.h"
@@ -324,6 +325,11 @@ bool engine_state_plugins_unload_all(EngineState* engine) {
 }
 
 tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind) {
+    return engine_state_get_plugin(engine, kind, nullptr);
+}
+
+tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind, bool* loaded_now) {
+    if (loaded_now) *loaded_now = false;
     if (!engine) return nullptr;
     std::atomic<tdc::Plugin*>& slot = engine_state_plugin_slot(*engine, kind);
     if (tdc::Plugin* p = slot.load(std::memory_order_acquire)) return p;
@@ -337,6 +343,7 @@ tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind) {
     if (!kernel_load_plugin(kernel, file.c_str())) return nullptr;
     engine_state_refresh_plugin_cache(engine);
     tdc::Plugin* p = slot.load(std::memory_order_acquire);
+    if (loaded_now) *loaded_now = p != nullptr;
     if (!p) {
         const PluginKindInfo& info = plugin_kind_info(kind);
         Utils::tracef_debug("%s: plugin file %s holds no free \"%s\" plugin.",
@@ -377,7 +384,27 @@ void engine_state_kill_gpu_monitor_plugin(EngineState* engine) {
     tdc::Plugin* getter() { return engine_state_get_plugin(engine_state_get(), PluginKind::kind); }
 TDN_PLUGIN_GETTER(get_opencl_plugin, OpenCL)
 TDN_PLUGIN_GETTER(get_physx3_plugin, PhysX3)
-TDN_PLUGIN_GETTER(get_physx4_plugin, PhysX4)
+
+namespace {
+
+// The PhysX 4 and 5 getters' step after a load: the plugin's directory is traced (Linux has no
+// process-wide library search directory to set; plugin files find their libraries through their
+// RUNPATH), then the plugin reads its information, whatever it answers.
+template <class Traits>
+tdc::Plugin* physx_getter(PluginKind kind) {
+    bool loaded_now = false;
+    tdc::Plugin* p = engine_state_get_plugin(engine_state_get(), kind, &loaded_now);
+    if (!p || !loaded_now) return p;
+    const char* directory = p->get_plugin_directory();
+    Utils::tracef_debug("%s: plugin directory %s.", plugin_kind_info(kind).getter,
+                        directory ? directory : "(none)");
+    if (auto* family = dynamic_cast<typename Traits::Interface*>(p)) family->read_physx_info();
+    return p;
+}
+
+}  // namespace
+
+tdc::Plugin* get_physx4_plugin() { return physx_getter<tdc::physx::PhysX4Traits>(PluginKind::PhysX4); }
 TDN_PLUGIN_GETTER(get_physx5_plugin, PhysX5)
 TDN_PLUGIN_GETTER(get_fmod_plugin, FMOD)
 TDN_PLUGIN_GETTER(get_demolib_plugin, DemoLib)

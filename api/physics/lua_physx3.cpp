@@ -99,19 +99,6 @@ int l_particle_system_create_fluid_v2(lua_State* L) {
     return fluid(L, true, "td_physx3.particle_system_create_fluid_v2");
 }
 
-// The mesh creators' script forms: the first always with the flag false, the others with the flag
-// last.
-bool mesh_v1(int scene, int* actor, int mesh, float x, float y, float z, float density, int material) {
-    return tdn_physx3_create_actor_mesh(scene, actor, mesh, 0, x, y, z, density, material);
-}
-bool mesh_v2(int scene, int* actor, int mesh, float x, float y, float z, float density, int material,
-             int flag) {
-    return tdn_physx3_create_actor_mesh(scene, actor, mesh, flag, x, y, z, density, material);
-}
-bool mesh_v3(int* actor, int mesh, float x, float y, float z, float density, int material, int flag) {
-    return tdn_physx3_create_actor_mesh_v2(actor, mesh, flag, x, y, z, density, material);
-}
-
 const tdn::lua::LibEntry entries[] = {
     {"actor_add_force", entry<tdn_physx3_actor_add_force, in_i32, in_f32, in_f32, in_f32, in_i32>},
     {"actor_add_force_at_position", entry<tdn_physx3_actor_add_force_at_position, in_i32, in_f32, in_f32,
@@ -184,10 +171,12 @@ const tdn::lua::LibEntry entries[] = {
                                   in_f32, in_f32, in_f32, in_f32, in_i32, in_f32, in_f32, in_f32>},
     {"create_actor_box_v3", entry<tdn_physx3_create_actor_box_v2, out_i32, in_f32, in_f32, in_f32, in_f32,
                                   in_f32, in_f32, in_f32, in_i32, in_f32, in_f32, in_f32>},
-    {"create_actor_mesh", entry<mesh_v1, in_i32, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32>},
-    {"create_actor_mesh_v2",
-     entry<mesh_v2, in_i32, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32, in_i32>},
-    {"create_actor_mesh_v3", entry<mesh_v3, out_i32, in_i32, in_f32, in_f32, in_f32, in_f32, in_i32, in_i32>},
+    {"create_actor_mesh", entry<lp::mesh_v1<tdn_physx3_create_actor_mesh>, in_i32, out_i32, in_i32, in_f32,
+                                in_f32, in_f32, in_f32, in_i32>},
+    {"create_actor_mesh_v2", entry<lp::mesh_v2<tdn_physx3_create_actor_mesh>, in_i32, out_i32, in_i32, in_f32,
+                                   in_f32, in_f32, in_f32, in_i32, in_i32>},
+    {"create_actor_mesh_v3", entry<lp::mesh_v3<tdn_physx3_create_actor_mesh_v2>, out_i32, in_i32, in_f32,
+                                   in_f32, in_f32, in_f32, in_i32, in_i32>},
     {"create_actor_plane",
      entry<tdn_physx3_create_actor_plane, in_i32, out_i32, in_f32, in_f32, in_f32, in_f32, in_i32>},
     {"create_actor_plane_v2",

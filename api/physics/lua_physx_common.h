@@ -129,4 +129,20 @@ int l_create_scene_broadphase_mbp(lua_State* L) {
     return push_scene<T>(L, physx::builder_desc(value, o0, o2, o3, 0, tdc::kPhysXBroadphaseMbp, lo, hi));
 }
 
+// The mesh creators' script forms over a kind's two mesh exports: the first always with the flag
+// false, the others with the flag last in Lua, handed to the export right after the mesh id.
+template <auto Mesh>
+bool mesh_v1(int scene, int* actor, int mesh, float x, float y, float z, float density, int material) {
+    return Mesh(scene, actor, mesh, 0, x, y, z, density, material);
+}
+template <auto Mesh>
+bool mesh_v2(int scene, int* actor, int mesh, float x, float y, float z, float density, int material,
+             int flag) {
+    return Mesh(scene, actor, mesh, flag, x, y, z, density, material);
+}
+template <auto MeshWithoutScene>
+bool mesh_v3(int* actor, int mesh, float x, float y, float z, float density, int material, int flag) {
+    return MeshWithoutScene(actor, mesh, flag, x, y, z, density, material);
+}
+
 }  // namespace tdn::lua_physx

@@ -4,6 +4,7 @@
 // defines its exports as one call of these. Every body takes the caller's site last, defaulted, so
 // that a trace names the export that failed.
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -28,7 +29,7 @@ using Plugin = typename T::Interface;
 // The kind's interface through its getter, loading it.
 template <class T>
 Plugin<T>* loaded(const CallSite& site = CallSite::current()) {
-    return tdn::loading<Plugin<T>>(kind_of<T>, site);
+    return tdn::loading<Plugin<T>>(kind_of<T>, getter_of<T>, site);
 }
 
 // The kind's interface while it is loaded, never loading it.
@@ -273,14 +274,32 @@ tdc::PhysXSceneDesc desc_from_record(const physx3_scene_config& record);
 tdc::PhysXSceneDesc builder_desc(float value, int option0, int option2, int option3, int gpu, u32 broadphase,
                                  const float* bounds_min = nullptr, const float* bounds_max = nullptr);
 
-// The kind's stored solver type (PhysX 4 and 5); the kind's default without a kernel state.
+// The kernel's solver type of the kind (PhysX 4 and 5).
+template <class T>
+std::atomic<u32>& solver_type_of(Kernel& k) {
+    if constexpr (kind_of<T> == PluginKind::PhysX4)
+        return k.physx4_solver_type;
+    else
+        return k.physx5_solver_type;
+}
+
+// The kind's stored solver type; the kind's default without a kernel state.
 template <class T>
 u32 stored_solver_type() {
     Kernel* k = engine_kernel();
-    if constexpr (kind_of<T> == PluginKind::PhysX4)
-        return k ? k->physx4_solver_type : T::default_solver_type;
-    else
-        return k ? k->physx5_solver_type : T::default_solver_type;
+    return k ? solver_type_of<T>(*k).load(std::memory_order_relaxed) : T::default_solver_type;
+}
+
+// Stores the solver type of the kind's next scenes: 0 or 1 read as unsigned; needs no plugin. False
+// without a kernel state or for another value, the stored type kept.
+template <class T>
+bool set_solver_type(int type, const CallSite& site = CallSite::current()) {
+    const u32 value = static_cast<u32>(type);
+    if (value > 1) return fail_at(site, "solver type %u is neither 0 nor 1", value);
+    Kernel* k = engine_kernel();
+    if (!k) return fail_at(site, "no kernel state");
+    solver_type_of<T>(*k).store(value, std::memory_order_relaxed);
+    return true;
 }
 
 // The description in the kind's form.
@@ -350,6 +369,24 @@ bool scene_sync_3d_objects(const CallSite& site = CallSite::current()) {
 template <class T>
 bool scene_reset_all_contacts(const CallSite& site = CallSite::current()) {
     return on_cached<T>([](auto& p) { p.scene_reset_all_contacts(); }, site);
+}
+
+// PhysX 4 and 5: the bound objects of one scene.
+template <class T>
+bool scene_sync_3d_objects_v2(int scene, const CallSite& site = CallSite::current()) {
+    static_assert(T::has_sync_v2);
+    return on_cached<T>([=](auto& p) { p.scene_sync_3d_objects_v2(scene); }, site);
+}
+
+// PhysX 4 and 5: a null out-pointer is refused before the plugin is called.
+template <class T>
+bool scene_get_num_active_actors(int scene, unsigned* count, const CallSite& site = CallSite::current()) {
+    static_assert(T::has_active_actors);
+    Plugin<T>* p = cached<T>(site);
+    if (!p) return false;
+    if (!count) return fail_at(site, "no out-pointer for the count");
+    *count = p->scene_get_num_active_actors(scene);
+    return true;
 }
 
 }  // namespace tdn::physx

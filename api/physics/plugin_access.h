@@ -33,18 +33,29 @@ inline std::string start_function(PluginKind kind) {
     return name + "_start";
 }
 
-}  // namespace plugin_access
-
-// The kind's interface, loading the plugin when it is not loaded yet; null when none is there.
+// A loading getter's answer as the kind's interface: null, traced, when no plugin is there.
 template <class Interface>
-Interface* loading(PluginKind kind, const CallSite& site = CallSite::current()) {
-    tdc::Plugin* plugin = engine_state_get_plugin(engine_state_get(), kind);
+Interface* loaded_interface(tdc::Plugin* plugin, PluginKind kind, const CallSite& site) {
     if (!plugin) {
         fail_at(site, "no \"%s\" plugin (no file registered for it, or the file did not load)",
                 plugin_kind_info(kind).name);
         return nullptr;
     }
-    return plugin_access::as_interface<Interface>(plugin, kind, site);
+    return as_interface<Interface>(plugin, kind, site);
+}
+
+}  // namespace plugin_access
+
+// The kind's interface, loading the plugin when it is not loaded yet; null when none is there.
+template <class Interface>
+Interface* loading(PluginKind kind, const CallSite& site = CallSite::current()) {
+    return plugin_access::loaded_interface<Interface>(engine_state_get_plugin(engine_state_get(), kind), kind,
+                                                      site);
+}
+// The same through the family's own getter, when it does more after a load.
+template <class Interface>
+Interface* loading(PluginKind kind, tdc::Plugin* (*getter)(), const CallSite& site = CallSite::current()) {
+    return plugin_access::loaded_interface<Interface>(getter(), kind, site);
 }
 
 // The kind's interface while it is loaded; null, loading nothing, while it is not. The trace names

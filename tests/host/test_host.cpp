@@ -230,6 +230,22 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {0.3268, 0.4, {13, 13, 31, 255}},
           {0.7165, 0.3, {13, 13, 31, 255}}},
          "240"},
+        // After 300 frames the 64 boxes rest in a pile about four high on the plane y = 0 (rows 176
+        // to 240 under the view's y from -1 to 15), a few fallen off its sides; the column above,
+        // where they started, is the background again.
+        {demo("physx4_pile.xml"),
+         256,
+         256,
+         {{127.0 / 255, 231.0 / 255, {230, 128, 26, 255}},
+          {127.0 / 255, 215.0 / 255, {230, 128, 26, 255}},
+          {127.0 / 255, 199.0 / 255, {230, 128, 26, 255}},
+          {127.0 / 255, 183.0 / 255, {230, 128, 26, 255}},
+          {111.0 / 255, 215.0 / 255, {230, 128, 26, 255}},
+          {143.0 / 255, 215.0 / 255, {230, 128, 26, 255}},
+          {127.0 / 255, 143.0 / 255, {13, 13, 31, 255}},
+          {127.0 / 255, 120.0 / 255, {13, 13, 31, 255}},
+          {127.0 / 255, 95.0 / 255, {13, 13, 31, 255}}},
+         "300"},
         // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
         // the lowest layer's points), none inside the sphere or where the block started, the
         // background under the plane.

@@ -15,53 +15,17 @@
 #include <vector>
 
 #include "physx3_fixture.h"
+#include "physx_direct_world.h"
 
 namespace {
 
+using physx3_test::DirectWorld;
 using physx3_test::RealTest;
 
-constexpr float kDt = 1.0f / 60.0f;
+using physx3_test::kDt;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The core's documented world: a soft-rigid world over a sweep of the default bounds, the
-// sequential impulse solver without split impulses, 10 iterations, one step per dt.
-struct DirectWorld {
-    btSoftBodyRigidBodyCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btAxisSweep3 broadphase{btVector3(-1000, 0, -1000), btVector3(1000, 1000, 1000), 16384};
-    btSequentialImpulseConstraintSolver solver;
-    btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-
-    explicit DirectWorld(const btVector3& gravity) {
-        world.setGravity(gravity);
-        world.getWorldInfo().m_gravity = gravity;
-        world.getSolverInfo().m_splitImpulse = 0;
-        world.getSolverInfo().m_numIterations = 10;
-    }
-    ~DirectWorld() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-    }
-    btRigidBody* add(btCollisionShape* shape, const btVector3& at, float mass) {
-        shapes.emplace_back(shape);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        bodies.back()->setFriction(0.5f);
-        bodies.back()->setRestitution(0.0f);
-        world.addRigidBody(bodies.back().get());
-        return bodies.back().get();
-    }
-    void step(int n) {
-        for (int i = 0; i < n; ++i) world.stepSimulation(kDt, 0, kDt);
-    }
-};
 
 physx3_scene_config sap_record(float gy) {
     physx3_scene_config r;

@@ -598,4 +598,26 @@ protected:
     Core core_;
 };
 
+// The adaptor of the kinds with a solver type (PhysX 4 and 5), with what those two share beyond the
+// rest: the two-float simulation scales and the scene-wide operations on one scene.
+template <class Traits>
+class PhysXSolverAdaptor : public PhysXAdaptor<Traits> {
+    static_assert(Traits::has_solver_type && Traits::has_sync_v2 && Traits::has_active_actors);
+    using Base = PhysXAdaptor<Traits>;
+
+public:
+    bool set_simulation_scales(float length, float speed) override {
+        const float values[2] = {length, speed};
+        return this->scales(values, 2);
+    }
+    void scene_sync_3d_objects_v2(int scene) override {
+        typename Base::Lock lock(this->core_.mutex());
+        if (this->core_.find_scene(scene, "scene_sync_3d_objects_v2")) this->core_.sync_objects(scene);
+    }
+    unsigned int scene_get_num_active_actors(int scene) override {
+        typename Base::Lock lock(this->core_.mutex());
+        return this->core_.active_actors(scene);
+    }
+};
+
 }  // namespace physx_core

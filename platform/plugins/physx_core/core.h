@@ -169,7 +169,11 @@ public:
     // A kinematic body has no mass for Bullet; it takes its density's again when it leaves the state.
     bool set_kinematic(int actor, bool on);
     void bind_object(int actor, tdc::Node* object, int value);
-    void sync_objects();
+    // The bound objects of one scene's actors, or of every actor's with kAllScenes.
+    static constexpr int kAllScenes = -1;
+    void sync_objects(int scene = kAllScenes);
+    // The scene's moving actors that are awake; 0 for a scene that does not exist.
+    unsigned active_actors(int scene);
     void reset_contacts();
     // The pose onto a 3D object; false for a null or other node.
     bool apply_to_object(int actor, tdc::Node* object, const char* op);

@@ -424,13 +424,24 @@ void Core::bind_object(int actor, tdc::Node* object, int value) {
     a->value = value;
 }
 
-void Core::sync_objects() {
+void Core::sync_objects(int scene) {
     for (auto& [id, a] : actors_) {
-        if (!a.bound) continue;
+        if (!a.bound || (scene != kAllScenes && a.scene != scene)) continue;
         // A killed object reads null: skipped.
         if (tdc::Node* node = bound_.find(static_cast<tdc::NodeWatch::Key>(id)))
             bullet_glue::move_object(a.body->getWorldTransform(), *static_cast<tdc::Object*>(node));
     }
+}
+
+unsigned Core::active_actors(int scene) {
+    const Scene* s = find_scene(scene, "scene_get_num_active_actors");
+    if (!s) return 0;
+    unsigned count = 0;
+    for (int id : s->actors) {
+        const Actor* a = actors_.find(id);
+        if (a && !a->fixed && !a->body->isStaticObject() && a->body->isActive()) ++count;
+    }
+    return count;
 }
 
 bool Core::apply_to_object(int actor, tdc::Node* object, const char* op) {
