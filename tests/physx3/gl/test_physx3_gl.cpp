@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_fixture.h"
 #include "physx_demo.h"
 #include "physx_direct_world.h"
 
@@ -18,30 +17,10 @@ namespace {
 constexpr int kFrames = 300;
 constexpr int kBoxes = 27;
 
-class StackGlTest : public frame_test::FrameTest {};
-
-void expect_at(const tdc::vec4& got, const btVector3& want, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x(), 1e-4) << what;
-    EXPECT_NEAR(got.y, want.y(), 1e-4) << what;
-    EXPECT_NEAR(got.z, want.z(), 1e-4) << what;
-}
+using StackGlTest = physx3_test::DemoGlTest;
 
 TEST_F(StackGlTest, TheBoxesAndTheBallRestWhereBulletPutsThem) {
-    ASSERT_TRUE(engine.register_plugin_filename("PhysX3", TDN_PHYSX3_PLUGIN));
-    const std::string text = physx3_test::demo_text(TDN_DEMOS_DIR, "physx3_stack.xml");
-    const std::string init = physx3_test::demo_script(text, "INIT");
-    const std::string frame = physx3_test::demo_script(text, "FRAME");
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 64, 64, 32, 24,
-                                                         nullptr, false, 0, 0, false, false, false, false,
-                                                         false, false, false, false, 0, nullptr);
-    ASSERT_NE(id, 0u);
-    add_script("setup", tdn::SCRIPT_RUN_MODE_INIT, init.c_str());
-    add_script("step", tdn::SCRIPT_RUN_MODE_FRAME, frame.c_str());
-    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-    for (int i = 0; i < kFrames; ++i)
-        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60));
-
-    tdn::Window3d* w = window(id);
+    tdn::Window3d* w = run_demo("PhysX3", TDN_PHYSX3_PLUGIN, "physx3_stack.xml", kFrames);
     ASSERT_NE(w, nullptr);
     tdc::Mesh* stack = physx3_test::find_mesh(w, kBoxes);
     tdc::Mesh* sphere = physx3_test::find_mesh(w, 0);
@@ -65,10 +44,11 @@ TEST_F(StackGlTest, TheBoxesAndTheBallRestWhereBulletPutsThem) {
     direct.step(kFrames);
 
     for (int i = 0; i < kBoxes; ++i)
-        expect_at(stack->get_instancing()->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i)),
-                  boxes[i]->getWorldTransform().getOrigin(), "box " + std::to_string(i));
+        physx3_test::expect_at(
+            stack->get_instancing()->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i)),
+            boxes[i]->getWorldTransform().getOrigin(), "box " + std::to_string(i));
     const float* m = sphere->get_absolute_transform_float_ptr();
-    expect_at(tdc::vec4{m[12], m[13], m[14], 1}, ball->getWorldTransform().getOrigin(), "ball");
+    physx3_test::expect_at(tdc::vec4{m[12], m[13], m[14], 1}, ball->getWorldTransform().getOrigin(), "ball");
     // The ball reached the stack and the stack still stands about where it was built.
     EXPECT_GT(ball->getWorldTransform().getOrigin().x(), -3.0f);
     EXPECT_GT(boxes[kBoxes - 1]->getWorldTransform().getOrigin().y(), 2.0f);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_fixture.h"
 #include "physx_demo.h"
 #include "physx_direct_world.h"
 
@@ -16,25 +15,11 @@ namespace {
 constexpr int kFrames = 300;
 constexpr int kBoxes = 64;
 
-class PileGlTest : public frame_test::FrameTest {};
+using PileGlTest = physx3_test::DemoGlTest;
 
 TEST_F(PileGlTest, TheInstancesRestWhereBulletPutsTheBoxes) {
-    ASSERT_TRUE(engine.register_plugin_filename("PhysX4", TDN_PHYSX4_PLUGIN));
-    const std::string text = physx3_test::demo_text(TDN_DEMOS_DIR, "physx4_pile.xml");
-    const std::string init = physx3_test::demo_script(text, "INIT"),
-                      frame = physx3_test::demo_script(text, "FRAME");
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 64, 64, 32, 24,
-                                                         nullptr, false, 0, 0, false, false, false, false,
-                                                         false, false, false, false, 0, nullptr);
-    ASSERT_NE(id, 0u);
-    add_script("setup", tdn::SCRIPT_RUN_MODE_INIT, init.c_str());
-    add_script("step", tdn::SCRIPT_RUN_MODE_FRAME, frame.c_str());
-    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-    for (int i = 0; i < kFrames; ++i)
-        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60));
-
     // The one mesh with 64 instances.
-    tdn::Window3d* w = window(id);
+    tdn::Window3d* w = run_demo("PhysX4", TDN_PHYSX4_PLUGIN, "physx4_pile.xml", kFrames);
     ASSERT_NE(w, nullptr);
     const tdc::Mesh* pile = physx3_test::find_mesh(w, kBoxes);
     ASSERT_NE(pile, nullptr);
@@ -51,13 +36,9 @@ TEST_F(PileGlTest, TheInstancesRestWhereBulletPutsTheBoxes) {
         boxes.push_back(direct.add(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), at, 1.0f));
     }
     direct.step(kFrames);
-    for (int i = 0; i < kBoxes; ++i) {
-        const tdc::vec4 p = instancing->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i));
-        const btVector3& want = boxes[i]->getWorldTransform().getOrigin();
-        EXPECT_NEAR(p.x, want.x(), 1e-4) << i;
-        EXPECT_NEAR(p.y, want.y(), 1e-4) << i;
-        EXPECT_NEAR(p.z, want.z(), 1e-4) << i;
-    }
+    for (int i = 0; i < kBoxes; ++i)
+        physx3_test::expect_at(instancing->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i)),
+                               boxes[i]->getWorldTransform().getOrigin(), "box " + std::to_string(i));
 }
 
 }  // namespace
