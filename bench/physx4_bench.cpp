@@ -6,13 +6,12 @@
 // they step the same worlds. Target: the engine's frame within 1.1 times the bare step.
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cstring>
 #include <vector>
 
 #include "bench_engine.h"
-#include "physx_direct_world.h"
+#include "physx_bench.h"
 #include "tdn/mesh.h"
 #include "tdn/mesh_instancing.h"
 #include "tdn/physx4.h"
@@ -20,17 +19,9 @@
 
 namespace {
 
-constexpr int kColumns = 10, kLayers = 10, kRows = 10;  // 1,000 boxes
-constexpr int kBoxes = kColumns * kLayers * kRows;
-constexpr int kFrames = 300;
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kHalf = 0.4f;
+using namespace physx_bench;
 
-btVector3 box_at(int i) {
-    const int c = i % kColumns, l = (i / kColumns) % kLayers, r = i / (kColumns * kLayers);
-    return btVector3(static_cast<float>(c) - kColumns / 2.0f, 1.0f + static_cast<float>(r),
-                     static_cast<float>(l) - kLayers / 2.0f);
-}
+constexpr int kBoxes = 1000;
 
 struct EngineScene {
     int scene = 0, set = 0, mesh = 0;
@@ -84,9 +75,7 @@ BENCHMARK(engine_frame)->Name("PhysX4/engine_frame_1000")->Iterations(kFrames)->
 // The same world on Bullet directly, as the tests build it.
 void bullet_step(benchmark::State& state) {
     physx3_test::DirectWorld d(btVector3(0, -10, 0), 1);
-    d.add(new btStaticPlaneShape(btVector3(0, 1, 0), 0), btVector3(0, 0, 0), 0);
-    const float volume = 8 * kHalf * kHalf * kHalf;
-    for (int i = 0; i < kBoxes; ++i) d.add(new btBoxShape(btVector3(kHalf, kHalf, kHalf)), box_at(i), volume);
+    add_boxes(d, kBoxes);
     for (auto _ : state) d.step(1);
 }
 BENCHMARK(bullet_step)->Name("PhysX4/bullet_step_1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);

@@ -246,6 +246,23 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {127.0 / 255, 120.0 / 255, {13, 13, 31, 255}},
           {127.0 / 255, 95.0 / 255, {13, 13, 31, 255}}},
          "300"},
+        // After 300 frames the 27 boxes still stand in their stack of three on the plane y = 0 (rows
+        // 149 to 213 under the view's y from -2 to 10), and the ball that struck it rests against its
+        // left side (row 203, column 85); where the ball started (column 21), and above and beside the
+        // stack, is the background.
+        {demo("physx3_stack.xml"),
+         256,
+         256,
+         {{106.0 / 255, 203.0 / 255, {230, 128, 26, 255}},
+          {106.0 / 255, 181.0 / 255, {230, 128, 26, 255}},
+          {106.0 / 255, 160.0 / 255, {230, 128, 26, 255}},
+          {139.0 / 255, 203.0 / 255, {230, 128, 26, 255}},
+          {139.0 / 255, 160.0 / 255, {230, 128, 26, 255}},
+          {85.0 / 255, 203.0 / 255, {51, 153, 230, 255}},
+          {21.0 / 255, 203.0 / 255, {13, 13, 31, 255}},
+          {128.0 / 255, 130.0 / 255, {13, 13, 31, 255}},
+          {180.0 / 255, 203.0 / 255, {13, 13, 31, 255}}},
+         "300"},
         // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
         // the lowest layer's points), none inside the sphere or where the block started, the
         // background under the plane.

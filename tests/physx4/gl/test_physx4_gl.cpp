@@ -4,55 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "frame/frame_fixture.h"
+#include "physx_demo.h"
 #include "physx_direct_world.h"
-#include "tdc/mesh.h"
-#include "tdc/mesh_instancing.h"
 
 namespace {
 
 constexpr int kFrames = 300;
 constexpr int kBoxes = 64;
 
-// The CDATA of the demo's script of the run mode ("INIT" or "FRAME").
-std::string demo_script(const std::string& text, const std::string& mode) {
-    const size_t at = text.find("run_mode=\"" + mode + "\"");
-    const size_t begin = text.find("<![CDATA[", at) + 9;
-    return text.substr(begin, text.find("]]></raw_data>", begin) - begin);
-}
-
-class PileGlTest : public frame_test::FrameTest {};
+using PileGlTest = physx3_test::DemoGlTest;
 
 TEST_F(PileGlTest, TheInstancesRestWhereBulletPutsTheBoxes) {
-    ASSERT_TRUE(engine.register_plugin_filename("PhysX4", TDN_PHYSX4_PLUGIN));
-    std::ifstream in(std::string(TDN_DEMOS_DIR) + "/physx4_pile.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string init = demo_script(text.str(), "INIT"), frame = demo_script(text.str(), "FRAME");
-    const tdc::u32 id = engine.core3d_create_window3d_v5(nullptr, nullptr, nullptr, false, -1, 64, 64, 32, 24,
-                                                         nullptr, false, 0, 0, false, false, false, false,
-                                                         false, false, false, false, 0, nullptr);
-    ASSERT_NE(id, 0u);
-    add_script("setup", tdn::SCRIPT_RUN_MODE_INIT, init.c_str());
-    add_script("step", tdn::SCRIPT_RUN_MODE_FRAME, frame.c_str());
-    ASSERT_TRUE(engine.core3d_compile_scene_window(static_cast<int>(id)));
-    for (int i = 0; i < kFrames; ++i)
-        ASSERT_TRUE(engine.core3d_render_frame(static_cast<int>(id), 1.0f / 60));
-
     // The one mesh with 64 instances.
-    tdn::Window3d* w = window(id);
+    tdn::Window3d* w = run_demo("PhysX4", TDN_PHYSX4_PLUGIN, "physx4_pile.xml", kFrames);
     ASSERT_NE(w, nullptr);
-    const tdc::MeshInstancing* instancing = nullptr;
-    for (tdc::u32 node = 1; node < 4096 && !instancing; ++node)
-        if (auto* m = static_cast<tdc::Mesh*>(w->node(node, tdc::NODE_TYPE_MESH)))
-            if (m->get_instancing() && m->get_instancing()->count() == kBoxes)
-                instancing = m->get_instancing();
-    ASSERT_NE(instancing, nullptr);
+    const tdc::Mesh* pile = physx3_test::find_mesh(w, kBoxes);
+    ASSERT_NE(pile, nullptr);
+    const tdc::MeshInstancing* instancing = pile->get_instancing();
 
     physx3_test::DirectWorld direct(btVector3(0, -10, 0), 1);
     direct.add(new btStaticPlaneShape(btVector3(0, 1, 0), 0), btVector3(0, 0, 0), 0);
@@ -65,13 +36,9 @@ TEST_F(PileGlTest, TheInstancesRestWhereBulletPutsTheBoxes) {
         boxes.push_back(direct.add(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), at, 1.0f));
     }
     direct.step(kFrames);
-    for (int i = 0; i < kBoxes; ++i) {
-        const tdc::vec4 p = instancing->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i));
-        const btVector3& want = boxes[i]->getWorldTransform().getOrigin();
-        EXPECT_NEAR(p.x, want.x(), 1e-4) << i;
-        EXPECT_NEAR(p.y, want.y(), 1e-4) << i;
-        EXPECT_NEAR(p.z, want.z(), 1e-4) << i;
-    }
+    for (int i = 0; i < kBoxes; ++i)
+        physx3_test::expect_at(instancing->get(tdc::INSTANCE_ATTRIB_POSITION, static_cast<tdc::u64>(i)),
+                               boxes[i]->getWorldTransform().getOrigin(), "box " + std::to_string(i));
 }
 
 }  // namespace
