@@ -13,7 +13,7 @@ extern "C" __attribute__((visibility("default"))) std::uint64_t data_get_buffer_
     (void)name;
     return 0;
 #else
-    return name && std::strcmp(name, "julia4d") == 0 ? sizeof(kKernel) - 1 : 0;
+    return name && std::strcmp(name, "julia4d") == 0 ? std::strlen(kKernel) : 0;
 #endif
 }
 
