@@ -136,6 +136,4 @@ void dump_libraries(const char* prefix, int format) { lua_host_list_libraries(pr
 
 bool interrupt_requested() { return script_interrupt_requested(); }
 
-unsigned interrupt_request_count() { return script_interrupt_request_count(); }
-
 }  // namespace tdn::script_host

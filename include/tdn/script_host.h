@@ -22,8 +22,7 @@ TDN_API size_t library_count();
 TDN_API const char* library_word(size_t index);
 // The function-list dump of the Lua plugin, in one of its formats.
 TDN_API void dump_libraries(const char* prefix, int format);
-// True while a stop request for running scripts stands; the count grows with every request.
+// True while a stop request for running scripts stands.
 TDN_API bool interrupt_requested();
-TDN_API unsigned interrupt_request_count();
 
 }  // namespace tdn::script_host

@@ -47,7 +47,6 @@ public:
     };
 
     const std::string& prefix() const { return prefix_; }
-    size_t entry_count() const { return entries_.size(); }
 
     // Runs entry `index` with the arguments. Interpreter lock held; a new reference, or null with
     // the Python error set.

@@ -80,7 +80,7 @@ sys.stderr = _TraceStream(True)
 
 struct Runtime {
     std::mutex mutex;
-    int users = 0;       // under mutex
+    int users = 0;  // under mutex
     // An interpreter that failed to start is left as it is: a second start in the same process
     // would begin from its half-made state. Under mutex.
     std::string start_error;
@@ -280,12 +280,6 @@ void runtime_release() {
     std::lock_guard<std::mutex> guard(r.mutex);
     if (r.users == 0 || --r.users > 0) return;
     finish(r);
-}
-
-bool runtime_running() {
-    Runtime& r = runtime();
-    std::lock_guard<std::mutex> guard(r.mutex);
-    return r.users > 0;
 }
 
 RunScope::RunScope() : thread_(PyThread_get_thread_ident()) {

@@ -16,7 +16,6 @@ namespace python_plugin {
 bool runtime_acquire(const std::string& home, const std::string& path, std::string* error);
 // The last user finalises the interpreter. Interpreter lock not held.
 void runtime_release();
-bool runtime_running();
 
 // Takes the interpreter lock for the scope; any thread.
 class Gil {
