@@ -33,4 +33,16 @@ inline tdc::PhysXSceneDescSolver desc_in(const std::string& call) {
     return d;
 }
 
+#ifdef TDN_PHYSX5_PLUGIN
+// The real plugin file, registered and loaded through the exports.
+class RealTest : public test_fakes::PluginEngineTest<tdc::PhysX5Plugin> {
+protected:
+    void SetUp() override {
+        PluginEngineTest::SetUp();
+        ASSERT_TRUE(engine.register_plugin_filename("PhysX5", TDN_PHYSX5_PLUGIN));
+        ASSERT_TRUE(tdn_physx5_load_plugin()) << ::testing::PrintToString(warnings());
+    }
+};
+#endif
+
 }  // namespace physx5_test
