@@ -27,7 +27,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr unsigned kAll = 4294967295u;  // a script's -1
 
-class SweepTest : public RealTest {
+class RealSweepTest : public RealTest {
 protected:
     void SetUp() override {
         RealTest::SetUp();
@@ -72,7 +72,7 @@ protected:
     int scene = 0, material = 0, plane = 0, ball = 0, box = 0, joint = 0, particles = 0, pool = 0, system = 0;
 };
 
-TEST_F(SweepTest, TheArgumentSweepRunsWithThePluginAndAScene) {
+TEST_F(RealSweepTest, TheArgumentSweepRunsWithThePluginAndAScene) {
     const int set = tdn_physx5_grb_alloc_actors(4);
     ASSERT_GT(set, 0);
     tdn::test::StatePtr lua = tdn::test::lua_with_libraries();
@@ -84,7 +84,7 @@ TEST_F(SweepTest, TheArgumentSweepRunsWithThePluginAndAScene) {
 }
 
 // Each refused with false or nothing made, and a trace from the plugin; the scene steps on.
-TEST_F(SweepTest, BadNumbersAreRefused) {
+TEST_F(RealSweepTest, BadNumbersAreRefused) {
     int killed = 0;
     ASSERT_TRUE(tdn_physx5_create_actor_sphere(scene, &killed, 0, 9, 0, 0.5f, 1, material));
     ASSERT_TRUE(tdn_physx5_kill_actor(killed));
