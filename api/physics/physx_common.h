@@ -76,15 +76,23 @@ bool on_loaded(Op&& op, const CallSite& site) {
     }
 }
 
-// A value that an information or GPU getter writes: loads; false without the plugin or with a null
-// out-pointer (the plugin is then not called).
+// A value that a getter writes from the plugin `p`: false without it or with a null out-pointer
+// (the plugin is then not called).
 template <class T, class Out, class Op>
-bool write_loaded(Out* out, Op&& op, const char* what, const CallSite& site) {
-    Plugin<T>* p = loaded<T>(site);
+bool write_from(Plugin<T>* p, Out* out, Op&& op, const char* what, const CallSite& site) {
     if (!p) return false;
     if (!out) return fail_at(site, "no out-pointer for the %s", what);
     *out = static_cast<Out>(op(*p));
     return true;
+}
+// The information and GPU getters load; the getters of scene state read the cache only.
+template <class T, class Out, class Op>
+bool write_loaded(Out* out, Op&& op, const char* what, const CallSite& site) {
+    return write_from<T>(loaded<T>(site), out, op, what, site);
+}
+template <class T, class Out, class Op>
+bool write_cached(Out* out, Op&& op, const char* what, const CallSite& site) {
+    return write_from<T>(cached<T>(site), out, op, what, site);
 }
 
 // ---- Lifecycle ----
@@ -328,9 +336,7 @@ bool create_scene(int* scene, const physx3_scene_config* record, const CallSite&
     if (!p) return false;
     if (!record) return fail_at(site, "no scene record");
     const typename T::Desc full = kind_desc<T>(desc_from_record(*record));
-    const int id = p->create_scene(&full);
-    if (scene) *scene = id;
-    return id > 0 || fail_at(site, "the plugin made no scene (it answered %d)", id);
+    return id_written(p->create_scene(&full), scene, "scene", site);
 }
 
 // ---- Simulation (cached only) ----
@@ -353,6 +359,13 @@ bool run_simulation_step(int scene, float dt, const CallSite& site = CallSite::c
 template <class T>
 bool fetch_results(int scene, const CallSite& site = CallSite::current()) {
     return on_cached<T>([=](auto& p) { return p.fetch_results(scene); }, site);
+}
+
+// PhysX 5: the results of the scene's particle systems.
+template <class T>
+bool fetch_results_particle_system(int scene, const CallSite& site = CallSite::current()) {
+    static_assert(T::has_fetch_particles);
+    return on_cached<T>([=](auto& p) { return p.fetch_results_particle_system(scene); }, site);
 }
 
 template <class T>
@@ -382,11 +395,8 @@ bool scene_sync_3d_objects_v2(int scene, const CallSite& site = CallSite::curren
 template <class T>
 bool scene_get_num_active_actors(int scene, unsigned* count, const CallSite& site = CallSite::current()) {
     static_assert(T::has_active_actors);
-    Plugin<T>* p = cached<T>(site);
-    if (!p) return false;
-    if (!count) return fail_at(site, "no out-pointer for the count");
-    *count = p->scene_get_num_active_actors(scene);
-    return true;
+    return write_cached<T>(
+        count, [=](auto& p) { return p.scene_get_num_active_actors(scene); }, "count", site);
 }
 
 }  // namespace tdn::physx
