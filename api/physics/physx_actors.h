@@ -104,9 +104,8 @@ tdc::Mesh* window_mesh(u32 mesh_id, const CallSite& site);
 tdc::Node* window_node_of_type(u32 node_id, u32 type, const CallSite& site);
 tdc::Node* scene_node_of_type(u32 node_id, u32 type, const CallSite& site);
 
-// The mesh creators: the mesh resolved first (false without it); the id written only when the
-// plugin made an actor. PhysX 3 and 4 then answer true once the mesh was found, PhysX 5 only for an
-// actor made.
+// The mesh creators: the mesh resolved first (false without it); the id written and true only when
+// the plugin made an actor.
 template <class T>
 bool create_actor_mesh(int scene, bool add, int* out, int mesh_id, int flag, float x, float y, float z,
                        float density, int material, const CallSite& site) {
@@ -119,7 +118,7 @@ bool create_actor_mesh(int scene, bool add, int* out, int mesh_id, int flag, flo
     tdc::Mesh* mesh = window_mesh(static_cast<u32>(mesh_id), site);
     if (!mesh) return false;
     const int id = p->create_actor_mesh(flag != 0, mesh, x, y, z, density, material);
-    return actor_made<T>(*p, id, out, scene, add, site) || !T::mesh_answers_made;
+    return actor_made<T>(*p, id, out, scene, add, site);
 }
 
 // ---- Poses ----

@@ -60,8 +60,8 @@ TEST_F(ActorTest, MeshCreatorsNeedTheirMeshAndAnswerTrueOnceItWasFound) {
     int id = 55;
     EXPECT_FALSE(tdn_physx3_create_actor_mesh(3, &id, object, 1, 0, 0, 0, 1, 0));  // no mesh
     EXPECT_TRUE(calls().empty());
-    // The plugin refuses: still true, nothing written.
-    EXPECT_TRUE(tdn_physx3_create_actor_mesh(3, &id, mesh, 1, 1, 2, 3, 0, 4));
+    // The plugin makes no actor: false, nothing written.
+    EXPECT_FALSE(tdn_physx3_create_actor_mesh(3, &id, mesh, 1, 1, 2, 3, 0, 4));
     EXPECT_EQ(id, 55);
     script.answer("create_actor_mesh", {8});
     EXPECT_TRUE(tdn_physx3_create_actor_mesh_v2(&id, mesh, 0, 1, 2, 3, 2, 4));
