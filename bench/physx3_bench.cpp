@@ -29,9 +29,13 @@ using namespace physx_bench;
 constexpr int kFrameBoxes = 1000;
 constexpr int kSetBoxes = 10000;
 
+// Window 0, made on the recording renderer unless there is one: repetitions reuse it, since the
+// engine holds 16 windows at most.
+bool window_0() { return tdn::kernel_get_window3d(&bench::kernel(), 0) || bench::new_null_window(); }
+
 bool ready(benchmark::State& state) {
     // Start hands the plugin the renderer context of window 0, so the window comes first.
-    if (!bench::new_null_window() || !bench::engine().register_plugin_filename("PhysX3", TDN_PHYSX3_PLUGIN) ||
+    if (!window_0() || !bench::engine().register_plugin_filename("PhysX3", TDN_PHYSX3_PLUGIN) ||
         !tdn_physx3_start()) {
         state.SkipWithError("no PhysX 3 plugin or window");
         return false;
@@ -150,7 +154,7 @@ std::vector<int> core_boxes(physx_core::Core& core, int count) {
 }
 
 void core_instances(benchmark::State& state) {
-    if (!bench::new_null_window()) return state.SkipWithError("no window");
+    if (!window_0()) return state.SkipWithError("no window");
     tdc::Plugin owner(tdc::PLUGIN_TYPE_PHYSICS, "PhysX3");
     physx_core::Core core(owner);
     const std::vector<int> ids = core_boxes(core, kSetBoxes);
