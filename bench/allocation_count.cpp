@@ -1,7 +1,7 @@
 // Every operator new of the benchmark program counted per thread, so that a benchmark can show that
 // its measured loop makes no heap allocation. The plugin files loaded into the program take these
-// definitions too, since the program exports its symbols. The memory comes from malloc, as the
-// library's own operator new takes it, so the library's operator delete frees it.
+// definitions too, since the program exports its symbols. The memory comes from malloc and goes
+// back with free, as with the library's own operators.
 
 #include <cstdlib>
 #include <new>
@@ -50,3 +50,16 @@ void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     return allocate_aligned(size, align);
 }
+// The matching deletes, so that a sanitizer build sees malloc and free paired.
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
