@@ -32,5 +32,7 @@ void lua_frames(benchmark::State& state, const std::string& setup, const std::st
 ImGuiContext* direct_context();
 // A field of /proc/self/status in kB (VmRSS, VmHWM).
 long status_kb(const char* field);
+// The number of operator new calls this thread has made (allocation_count.cpp).
+tdc::u64 allocations();
 
 }  // namespace bench

@@ -4,7 +4,8 @@
 // settings (sequential impulses, 10 iterations, the "sap" sweep over the default bounds), both from
 // the same start for the same fixed number of frames. Target 1.1. And the instanced drawing of a
 // render set of 10,000 boxes on the recording renderer beside a loop that writes the same instance
-// positions and rotations from the bodies of the direct world. Target 1.3.
+// positions and rotations from the actors of the plugin file's core, made the same way in a core of
+// the benchmark's own and read by id as the plugin reads them. Target 1.3; neither loop allocates.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench_engine.h"
+#include "core.h"
 #include "engine/window3d.h"
 #include "physx_bench.h"
 #include "tdc/node.h"
@@ -27,9 +29,13 @@ using namespace physx_bench;
 constexpr int kFrameBoxes = 1000;
 constexpr int kSetBoxes = 10000;
 
+// Window 0, made on the recording renderer unless there is one: repetitions reuse it, since the
+// engine holds 16 windows at most.
+bool window_0() { return tdn::kernel_get_window3d(&bench::kernel(), 0) || bench::new_null_window(); }
+
 bool ready(benchmark::State& state) {
     // Start hands the plugin the renderer context of window 0, so the window comes first.
-    if (!bench::new_null_window() || !bench::engine().register_plugin_filename("PhysX3", TDN_PHYSX3_PLUGIN) ||
+    if (!window_0() || !bench::engine().register_plugin_filename("PhysX3", TDN_PHYSX3_PLUGIN) ||
         !tdn_physx3_start()) {
         state.SkipWithError("no PhysX 3 plugin or window");
         return false;
@@ -84,6 +90,20 @@ void bullet_step(benchmark::State& state) {
 }
 BENCHMARK(bullet_step)->Name("PhysX3/bullet_step_1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
+// Runs `call` once an iteration; a loop that allocates on the heap is reported as failed.
+template <class Call>
+void without_allocation(benchmark::State& state, Call call) {
+    call();  // the first draw makes the mesh's buffers, which later draws reuse
+    tdc::u64 made = 0;
+    for (auto _ : state) {
+        const tdc::u64 before = bench::allocations();
+        call();
+        made += bench::allocations() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(made);
+    if (made) state.SkipWithError("the measured loop allocated");
+}
+
 // One box mesh with an instance for each of `count` boxes; null without one.
 tdc::Mesh* instanced_box(int count, int* id) {
     if (!tdn_mesh_set_vertex_alloc_params_separate_vertex_arrays(0, 1) ||
@@ -104,29 +124,56 @@ void engine_instancing(benchmark::State& state) {
         filled = tdn_physx3_grb_set_actor_id(set, i, actors[i]) &&
                  tdn_physx3_grb_set_actor_render_state(set, i, 1);
     if (!filled) return state.SkipWithError("no render set of boxes");
-    for (auto _ : state) tdn_physx3_grb_render_all_actors_instancing(set, mesh);
+    without_allocation(state, [&] { tdn_physx3_grb_render_all_actors_instancing(set, mesh); });
     tdn_physx3_grb_free_actors(set);
     for (int a : actors) tdn_physx3_kill_actor(a);
     state.counters["entries"] = static_cast<double>(actors.size());
 }
 BENCHMARK(engine_instancing)->Name("PhysX3/engine_instancing_10000")->Unit(benchmark::kMicrosecond);
 
-void direct_instances(benchmark::State& state) {
-    if (!bench::new_null_window()) return state.SkipWithError("no window");
-    physx3_test::DirectWorld d(btVector3(0, -10, 0));
-    add_boxes(d, kSetBoxes);
+// The same boxes in a core of the benchmark's own, made as the plugin makes them: a scene of the
+// engine's record (gravity (0, -10, 0), "sap" over the default bounds), the plane, then the boxes.
+// Their ids, in that order; empty when the core refused one.
+std::vector<int> core_boxes(physx_core::Core& core, int count) {
+    tdc::PhysXSceneDesc desc{};
+    desc.gravity[1] = -10;
+    desc.gravity[3] = 1;
+    desc.options1 = 1;
+    desc.broadphase = tdc::kPhysXBroadphaseSap;
+    std::vector<int> ids;
+    physx_core::Core::Lock lock(core.mutex());
+    const int scene = core.create_scene(&desc, physx_core::kSolverSequential, "create_scene");
+    const int plane = scene ? core.create_plane(0, 1, 0, 0, 0) : 0;
+    if (!plane || !core.scene_add_actor(scene, plane)) return ids;
+    for (int i = 0; i < count; ++i) {
+        const int box = core.create_box(box_at(i), btVector3(kHalf, kHalf, kHalf), 1, 0, 0, 0, 0);
+        if (!box || !core.scene_add_actor(scene, box)) return {};
+        ids.push_back(box);
+    }
+    return ids;
+}
+
+void core_instances(benchmark::State& state) {
+    if (!window_0()) return state.SkipWithError("no window");
+    tdc::Plugin owner(tdc::PLUGIN_TYPE_PHYSICS, "PhysX3");
+    physx_core::Core core(owner);
+    const std::vector<int> ids = core_boxes(core, kSetBoxes);
     int id = 0;
-    tdc::Mesh* mesh = instanced_box(kSetBoxes, &id);
-    if (!mesh) return state.SkipWithError("no instanced mesh");
-    for (auto _ : state)
-        for (size_t i = 1; i < d.bodies.size(); ++i) {
-            const btTransform& t = d.bodies[i]->getWorldTransform();
+    tdc::Mesh* mesh = ids.empty() ? nullptr : instanced_box(kSetBoxes, &id);
+    if (!mesh) return state.SkipWithError("no boxes or instanced mesh");
+    without_allocation(state, [&] {
+        physx_core::Core::Lock lock(core.mutex());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const physx_core::Actor* a = core.find_actor(ids[i], "instances");
+            if (!a) continue;
+            const btTransform& t = a->body->getWorldTransform();
             const btVector3& p = t.getOrigin();
             const btQuaternion q = t.getRotation();
-            mesh->set_instance_position_rotation(i - 1, tdc::vec4(p.x(), p.y(), p.z(), 1),
+            mesh->set_instance_position_rotation(i, tdc::vec4(p.x(), p.y(), p.z(), 1),
                                                  tdc::vec4(q.x(), q.y(), q.z(), q.w()));
         }
+    });
 }
-BENCHMARK(direct_instances)->Name("PhysX3/direct_instances_10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(core_instances)->Name("PhysX3/core_instances_10000")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -173,7 +173,7 @@ ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to
 ratio("PhysX 4 frame of 1,000 boxes with render-set instances", "PhysX4/engine_frame_1000", "PhysX4/bullet_step_1000", 1.1)
 ratio("PhysX 3 frame of 1,000 boxes through the engine", "PhysX3/engine_frame_1000", "PhysX3/bullet_step_1000", 1.1)
 ratio("PhysX 3 instanced render set of 10,000 boxes", "PhysX3/engine_instancing_10000",
-      "PhysX3/direct_instances_10000", 1.3)
+      "PhysX3/core_instances_10000", 1.3)
 for what, name in (("resize to 512 x 512", "resize_1024_to_512"), ("gaussian blur", "gaussian_blur_1024"),
                    ("swirl", "swirl_1024")):
     ratio(f"ImageMagick texture {what} (1024 x 1024)", f"ImageMagick/texture_{name}",

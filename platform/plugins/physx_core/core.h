@@ -153,7 +153,12 @@ public:
     int create_box(const btVector3& at, const btVector3& half, float density, int material, float ax,
                    float ay, float az);
     int create_mesh(bool triangles, tdc::Node* mesh, const btVector3& at, float density, int material);
-    Actor* find_actor(int actor, const char* op);
+    // Inline, since drawing a render set looks up an actor for each entry drawn.
+    Actor* find_actor(int actor, const char* op) {
+        Actor* a = actors_.find(actor);
+        if (!a) refuse(op, "no actor %d", actor);
+        return a;
+    }
     // The actor refused unless it moves (a dynamic or kinematic body).
     Actor* find_dynamic(int actor, const char* op);
     bool kill_actor(int actor);

@@ -197,12 +197,6 @@ int Core::create_mesh(bool triangles, tdc::Node* mesh, const btVector3& p, float
 
 // ---- Membership and killing ----
 
-Actor* Core::find_actor(int actor, const char* op) {
-    Actor* a = actors_.find(actor);
-    if (!a) refuse(op, "no actor %d", actor);
-    return a;
-}
-
 Actor* Core::find_dynamic(int actor, const char* op) {
     Actor* a = find_actor(actor, op);
     if (a && a->fixed) return refuse(op, "actor %d is static", actor), nullptr;

@@ -562,10 +562,9 @@ bool NullRenderer::set_vertex_layout(const VertexLayout* layout) {
     }
     const RenderWindow* window = c.window;
     std::lock_guard lock(mutex_);
-    if (layout)
-        layouts_[window] = *layout;
-    else
-        layouts_.erase(window);
+    // No layout draws as the empty one; the window keeps its entry, so that a bind and an unbind
+    // each draw allocate nothing.
+    layouts_[window] = layout ? *layout : VertexLayout{};
     return true;
 }
 

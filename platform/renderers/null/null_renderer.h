@@ -817,7 +817,7 @@ private:
     std::atomic<u32> max_image_units_{8};
     // Fixed-function state needs a current window, as a context does.
     bool has_window(const char* operation) const;
-    std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window
+    std::map<const RenderWindow*, VertexLayout> layouts_;  // the layout set last in each window, or empty
     u32 next_buffer_name_ = 1;
     BufferObjectLedger buffers_{this, "null renderer", true};
 };
