@@ -146,6 +146,9 @@ TEST_F(RealTest, TransfersMoveWhatTheyAreToldWithinTheSystemAndThePool) {
     EXPECT_EQ(px->particle_system_get_num_active_particles(p), 5u);
     px->particle_system_position_from_vertex_pool(p, big, kAll);
     EXPECT_EQ(px->particle_system_get_num_active_particles(p), 8u);
+    // A particle once given a position stays active.
+    px->particle_system_position_from_vertex_pool(p, big, 2);
+    EXPECT_EQ(px->particle_system_get_num_active_particles(p), 8u);
     // Out into a small pool: three of the -1 asked, and into a larger one only the system's eight.
     tdc::VertexPool* small = pool(3);
     px->particle_system_position_to_vertex_pool(p, small, kAll);
