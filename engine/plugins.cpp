@@ -405,7 +405,7 @@ tdc::Plugin* physx_getter(PluginKind kind) {
 }  // namespace
 
 tdc::Plugin* get_physx4_plugin() { return physx_getter<tdc::physx::PhysX4Traits>(PluginKind::PhysX4); }
-TDN_PLUGIN_GETTER(get_physx5_plugin, PhysX5)
+tdc::Plugin* get_physx5_plugin() { return physx_getter<tdc::physx::PhysX5Traits>(PluginKind::PhysX5); }
 TDN_PLUGIN_GETTER(get_fmod_plugin, FMOD)
 TDN_PLUGIN_GETTER(get_demolib_plugin, DemoLib)
 TDN_PLUGIN_GETTER(get_leapmotion_plugin, LeapMotion)

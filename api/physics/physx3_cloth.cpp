@@ -44,8 +44,7 @@ bool tdn_physx3_cloth_create_from_mesh(int window, int scene, int mesh, int* clo
     const float rotation[4] = {q.x, q.y, q.z, q.w};
     const float vector[4] = {acceleration[0], acceleration[1], acceleration[2], 0.0f};
     const int id = p->cloth_create_from_mesh(flag != 0, scene, m, at, rotation, vector);
-    if (cloth) *cloth = id;
-    return id > 0 || tdn::fail_at(site, "the plugin made no cloth (it answered %d)", id);
+    return tdn::id_written(id, cloth, "cloth", site);
 }
 
 bool tdn_physx3_cloth_is_running_on_gpu(int cloth, int* gpu) {

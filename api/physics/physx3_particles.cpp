@@ -1,8 +1,7 @@
 // The exported PhysX 3 particle systems, which only PhysX 3 has: the creators and the copies to and
 // from vertex pools and core particle systems.
 
-#include "api/physics/physx_common.h"
-#include "engine/window3d.h"
+#include "api/physics/physx_actors.h"
 #include "tdc/node.h"
 #include "tdc/particles.h"
 #include "tdc/vertex_pool.h"
@@ -14,17 +13,10 @@ namespace px = tdn::physx;
 using K = px::PhysX3Traits;
 using tdn::CallSite;
 
-bool made(int id, int* out, const CallSite& site) {
-    if (out) *out = id;
-    return id > 0 || tdn::fail_at(site, "the plugin made no particle system (it answered %d)", id);
-}
-
 // The node of exactly that type in window 0's registry, with the plugin from the kernel record.
 tdc::Node* exact_node(int id, tdc::u32 type, tdc::PhysX3Plugin*& p, const CallSite& site) {
     if (!tdn::engine_kernel()) return tdn::fail_at(site, "no kernel state"), nullptr;
-    tdn::Window3d* w = tdn::window3d_or_fail(0, site);
-    if (!w) return nullptr;
-    tdc::Node* n = w->node_of_type(static_cast<tdc::u32>(id), type, site);
+    tdc::Node* n = px::window_node_of_type(static_cast<tdc::u32>(id), type, site);
     if (!n) return nullptr;
     p = px::recorded<K>(site);
     return p ? n : nullptr;
@@ -36,7 +28,8 @@ bool tdn_physx3_particle_system_create(int scene, int* particles, unsigned long 
     const CallSite site = CallSite::current();
     tdc::PhysX3Plugin* p = px::cached<K>(site);
     if (!p) return false;
-    return made(p->particle_system_create(scene, count, a != 0, b != 0), particles, site);
+    return tdn::id_written(p->particle_system_create(scene, count, a != 0, b != 0), particles,
+                           "particle system", site);
 }
 
 bool tdn_physx3_particle_system_create_fluid(int scene, int* particles, unsigned long long count, float f1,
@@ -45,8 +38,9 @@ bool tdn_physx3_particle_system_create_fluid(int scene, int* particles, unsigned
     const CallSite site = CallSite::current();
     tdc::PhysX3Plugin* p = px::cached<K>(site);
     if (!p) return false;
-    return made(p->particle_system_create_fluid(scene, count, a != 0, f1, f2, f3, f4, f5, f6, f7, b != 0),
-                particles, site);
+    return tdn::id_written(
+        p->particle_system_create_fluid(scene, count, a != 0, f1, f2, f3, f4, f5, f6, f7, b != 0), particles,
+        "particle system", site);
 }
 
 bool tdn_physx3_particle_system_position_to_vertex_pool(int particles, int pool) {

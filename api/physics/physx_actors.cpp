@@ -17,6 +17,22 @@ tdc::Mesh* window_mesh(u32 mesh_id, const CallSite& site) {
     return static_cast<tdc::Mesh*>(window3d_node(0, mesh_id, tdc::NODE_TYPE_MESH, site));
 }
 
+tdc::Node* window_node_of_type(u32 node_id, u32 type, const CallSite& site) {
+    Window3d* w = window3d_or_fail(0, site);
+    return w ? w->node_of_type(node_id, type, site) : nullptr;
+}
+
+tdc::Node* scene_node_of_type(u32 node_id, u32 type, const CallSite& site) {
+    Kernel* k = engine_kernel();
+    if (!k) return fail_at(site, "no kernel state"), nullptr;
+    tdc::Node* n = scene_registry_get_core_node(kernel_scene_registry(k), node_id);
+    if (!n) return fail_at(site, "the scene has no node %u", node_id), nullptr;
+    if (n->get_type() != type)
+        return fail_at(site, "node %u of the scene is of type %u, not %u", node_id, n->get_type(), type),
+               nullptr;
+    return n;
+}
+
 tdc::Object* window_object(u32 object_id, const CallSite& site) {
     return static_cast<tdc::Object*>(window3d_node(0, object_id, tdc::NODE_TYPE_OBJECT, site));
 }

@@ -76,9 +76,7 @@ template <class T>
 bool create_material(int* material, float s, float d, float r, const CallSite& site = CallSite::current()) {
     Plugin<T>* p = cached<T>(site);
     if (!p) return false;
-    const int id = p->create_material(s, d, r);
-    if (material) *material = id;
-    return id > 0 || fail_at(site, "the plugin made no material (it answered %d)", id);
+    return id_written(p->create_material(s, d, r), material, "material", site);
 }
 
 // An actor creator's tail: a new actor goes into the scene (scene > 0 asked for it; the add's answer
@@ -101,9 +99,14 @@ bool create_actor(int scene, bool add, int* out, Make&& make, const CallSite& si
 
 // A mesh node of window 0 (family 6) for the mesh creators.
 tdc::Mesh* window_mesh(u32 mesh_id, const CallSite& site);
+// The node of window 0's registry copy, or of the kernel's scene registry, whose own type is exactly
+// `type`; null, traced, for none.
+tdc::Node* window_node_of_type(u32 node_id, u32 type, const CallSite& site);
+tdc::Node* scene_node_of_type(u32 node_id, u32 type, const CallSite& site);
 
-// The mesh creators: the mesh resolved first (false without it); then true once it was found, the
-// id written only when the plugin made an actor.
+// The mesh creators: the mesh resolved first (false without it); the id written only when the
+// plugin made an actor. PhysX 3 and 4 then answer true once the mesh was found, PhysX 5 only for an
+// actor made.
 template <class T>
 bool create_actor_mesh(int scene, bool add, int* out, int mesh_id, int flag, float x, float y, float z,
                        float density, int material, const CallSite& site) {
@@ -116,8 +119,7 @@ bool create_actor_mesh(int scene, bool add, int* out, int mesh_id, int flag, flo
     tdc::Mesh* mesh = window_mesh(static_cast<u32>(mesh_id), site);
     if (!mesh) return false;
     const int id = p->create_actor_mesh(flag != 0, mesh, x, y, z, density, material);
-    actor_made<T>(*p, id, out, scene, add, site);
-    return true;
+    return actor_made<T>(*p, id, out, scene, add, site) || !T::mesh_answers_made;
 }
 
 // ---- Poses ----

@@ -87,6 +87,16 @@ bool write_loaded(Out* out, Op&& op, const char* what, const CallSite& site) {
     return true;
 }
 
+// The same on the cached interface, never loading.
+template <class T, class Out, class Op>
+bool write_cached(Out* out, Op&& op, const char* what, const CallSite& site) {
+    Plugin<T>* p = cached<T>(site);
+    if (!p) return false;
+    if (!out) return fail_at(site, "no out-pointer for the %s", what);
+    *out = static_cast<Out>(op(*p));
+    return true;
+}
+
 // ---- Lifecycle ----
 
 template <class T>
@@ -328,9 +338,7 @@ bool create_scene(int* scene, const physx3_scene_config* record, const CallSite&
     if (!p) return false;
     if (!record) return fail_at(site, "no scene record");
     const typename T::Desc full = kind_desc<T>(desc_from_record(*record));
-    const int id = p->create_scene(&full);
-    if (scene) *scene = id;
-    return id > 0 || fail_at(site, "the plugin made no scene (it answered %d)", id);
+    return id_written(p->create_scene(&full), scene, "scene", site);
 }
 
 // ---- Simulation (cached only) ----
@@ -353,6 +361,13 @@ bool run_simulation_step(int scene, float dt, const CallSite& site = CallSite::c
 template <class T>
 bool fetch_results(int scene, const CallSite& site = CallSite::current()) {
     return on_cached<T>([=](auto& p) { return p.fetch_results(scene); }, site);
+}
+
+// PhysX 5: the results of the scene's particle systems.
+template <class T>
+bool fetch_results_particle_system(int scene, const CallSite& site = CallSite::current()) {
+    static_assert(T::has_fetch_particles);
+    return on_cached<T>([=](auto& p) { return p.fetch_results_particle_system(scene); }, site);
 }
 
 template <class T>
@@ -382,11 +397,8 @@ bool scene_sync_3d_objects_v2(int scene, const CallSite& site = CallSite::curren
 template <class T>
 bool scene_get_num_active_actors(int scene, unsigned* count, const CallSite& site = CallSite::current()) {
     static_assert(T::has_active_actors);
-    Plugin<T>* p = cached<T>(site);
-    if (!p) return false;
-    if (!count) return fail_at(site, "no out-pointer for the count");
-    *count = p->scene_get_num_active_actors(scene);
-    return true;
+    return write_cached<T>(
+        count, [=](auto& p) { return p.scene_get_num_active_actors(scene); }, "count", site);
 }
 
 }  // namespace tdn::physx

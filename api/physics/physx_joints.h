@@ -27,8 +27,7 @@ bool joint_create(int, int* joint, int kind, int actor0, const float* position0,
     const Frame f0 = frame_of(position0, angles0), f1 = frame_of(position1, angles1);
     const int id =
         p->joint_create(kind, actor0, f0.position, f0.orientation, actor1, f1.position, f1.orientation);
-    if (joint) *joint = id;
-    return id > 0 || fail_at(site, "the plugin made no joint (it answered %d)", id);
+    return id_written(id, joint, "joint", site);
 }
 
 #define TDN_PHYSX_STRIP(...) __VA_ARGS__
@@ -51,6 +50,13 @@ TDN_PHYSX_JOINT(joint_spherical_set_limit_cone, (int joint, float y, float z, fl
 
 #undef TDN_PHYSX_JOINT
 #undef TDN_PHYSX_STRIP
+
+// PhysX 5: whether the joint broke.
+template <class T>
+bool joint_is_broken(int joint, const CallSite& site = CallSite::current()) {
+    static_assert(T::has_joint_is_broken);
+    return on_cached<T>([=](auto& p) { return p.joint_is_broken(joint); }, site);
+}
 
 template <class T>
 bool joint_kill_all(const CallSite& site = CallSite::current()) {

@@ -80,10 +80,15 @@ inline bool has_id_out(const int* out, const char* what, const CallSite& site = 
     return out || fail_at(site, "no out-pointer for the %s id", what);
 }
 
-// A creator writes whatever id the plugin made and answers true only for a real one.
-inline bool id_made(int id, int* out, const char* what, const CallSite& site = CallSite::current()) {
-    *out = id;
+// A creator writes whatever id the plugin made, when it has an out-pointer, and answers true only
+// for a real one.
+inline bool id_written(int id, int* out, const char* what, const CallSite& site = CallSite::current()) {
+    if (out) *out = id;
     return id > 0 || fail_at(site, "the plugin made no %s (it answered %d)", what, id);
+}
+// The same for a creator whose out-pointer was required.
+inline bool id_made(int id, int* out, const char* what, const CallSite& site = CallSite::current()) {
+    return id_written(id, out, what, site);
 }
 
 }  // namespace tdn

@@ -64,6 +64,17 @@ public:
         std::lock_guard lock(mutex_);
         ops_[op].fail = on;
     }
+    // A pointer argument at that address is journalled as `name` instead of "ptr" (an object the
+    // test owns that has no elements to show, such as a core particle system's pool).
+    void name_pointer(const void* pointer, const std::string& name) {
+        std::lock_guard lock(mutex_);
+        pointer_names_[pointer] = name;
+    }
+    std::string pointer_name(const void* pointer) const {
+        std::lock_guard lock(mutex_);
+        auto it = pointer_names_.find(pointer);
+        return it == pointer_names_.end() ? std::string("ptr") : it->second;
+    }
     // What plugins made from now on report instead of their kind's name and type.
     void report(const std::string& name, tdc::u32 type) {
         std::lock_guard lock(mutex_);
@@ -73,6 +84,7 @@ public:
     void clear() {
         std::lock_guard lock(mutex_);
         ops_.clear();
+        pointer_names_.clear();
         name_.clear();
         type_ = 0;
     }
@@ -127,6 +139,7 @@ private:
     };
     mutable std::mutex mutex_;
     std::map<std::string, Op> ops_;
+    std::map<const void*, std::string> pointer_names_;
     std::string name_;
     tdc::u32 type_ = 0;
 };
@@ -135,7 +148,7 @@ private:
 class RecordedCall {
 public:
     RecordedCall(PluginScript& script, const char* kind, const char* op)
-        : line_(std::string(kind) + "." + op), taken_(script.take(op)) {}
+        : script_(script), line_(std::string(kind) + "." + op), taken_(script.take(op)) {}
 
     template <class T>
     void arg(T value, int elements) {
@@ -173,7 +186,7 @@ public:
                 // A record by its bytes, in hex, as the plugin reads them; a table that gives it no
                 // elements journals only that a pointer came.
                 if (elements <= 0) {
-                    line_ += "ptr";
+                    line_ += script_.pointer_name(value);
                     return;
                 }
                 line_ += "bytes:";
@@ -184,7 +197,7 @@ public:
                     line_ += kHex[bytes[i] & 15];
                 }
             } else {
-                line_ += "ptr";
+                line_ += script_.pointer_name(value);
             }
         } else {
             if constexpr (std::is_integral_v<T>)
@@ -238,6 +251,7 @@ private:
             out[i] = static_cast<E>(taken_.outputs[written_++]);
     }
 
+    PluginScript& script_;
     std::string line_;
     PluginScript::Taken taken_;
     size_t written_ = 0;

@@ -206,6 +206,12 @@ TEST(PhysXFamilyDifferences, TraitsOfEachKind) {
     EXPECT_TRUE(PhysX3Traits::mesh_from_record && PhysX3Traits::multiprocessors_from_record);
     EXPECT_FALSE(PhysX4Traits::mesh_from_record || PhysX4Traits::multiprocessors_from_record);
     EXPECT_FALSE(PhysX5Traits::mesh_from_record || PhysX5Traits::multiprocessors_from_record);
+    // The mesh creators' answer for a mesh found but no actor made: true for PhysX 3 and 4, false
+    // for PhysX 5; and the creators' int, a material id or PhysX 5's value.
+    EXPECT_FALSE(PhysX3Traits::mesh_answers_made || PhysX4Traits::mesh_answers_made);
+    EXPECT_TRUE(PhysX5Traits::mesh_answers_made);
+    EXPECT_FALSE(PhysX3Traits::creators_take_value || PhysX4Traits::creators_take_value);
+    EXPECT_TRUE(PhysX5Traits::creators_take_value);
     // Three simulation scales or two, as the slot tables take them.
     EXPECT_TRUE(PhysX3Traits::scales_take_three);
     EXPECT_FALSE(PhysX4Traits::scales_take_three || PhysX5Traits::scales_take_three);

@@ -28,6 +28,10 @@ struct PhysX3Traits {
     // The mesh creators and gpu_get_num_multiprocessors read the kernel's plugin record.
     static constexpr bool mesh_from_record = true;
     static constexpr bool multiprocessors_from_record = true;
+    // The mesh creators answer true once the mesh was found, or only for an actor made.
+    static constexpr bool mesh_answers_made = false;
+    // The creators' int after the shape's numbers: a material id, or a value the stand-in reads as one.
+    static constexpr bool creators_take_value = false;
     static constexpr bool has_cloth = true;
     static constexpr bool has_particles = true;
     static constexpr bool has_pbd_particles = false;
@@ -54,6 +58,8 @@ struct PhysX4Traits {
     static constexpr bool scales_take_three = false;
     static constexpr bool mesh_from_record = false;
     static constexpr bool multiprocessors_from_record = false;
+    static constexpr bool mesh_answers_made = false;
+    static constexpr bool creators_take_value = false;
     static constexpr bool has_cloth = false;
     static constexpr bool has_particles = false;
     static constexpr bool has_pbd_particles = false;
@@ -79,6 +85,8 @@ struct PhysX5Traits {
     static constexpr bool scales_take_three = false;
     static constexpr bool mesh_from_record = false;
     static constexpr bool multiprocessors_from_record = false;
+    static constexpr bool mesh_answers_made = true;
+    static constexpr bool creators_take_value = true;
     static constexpr bool has_cloth = false;
     static constexpr bool has_particles = false;
     static constexpr bool has_pbd_particles = true;
