@@ -21,15 +21,16 @@ struct FluidBox {
         float half[3];
     };
 
-    float inner = 0.35f;  // from the centre to a wall's inner face
-    float wall = 0.25f;   // a wall's half thickness: thick, so that no particle is pushed through
-    float wall_height = 1.0f;
+    // Sizes in double, as a script computes them, narrowed where they are handed over.
+    double inner = 0.35;  // from the centre to a wall's inner face
+    double wall = 0.25;   // a wall's half thickness: thick, so that no particle is pushed through
+    double wall_height = 1.0;
     float rest_offset = 0.025f, contact_offset = 0.1f;
     float gravity = -10.0f;  // the plugin's scenes start with (0, -10, 0)
-    // The block poured: nx * ny * nz particles `spacing` apart from `corner`, in one corner.
+    // The block poured: nx * ny * nz particles `spacing` apart from `corner`, x fastest, then z.
     int nx = 10, ny = 10, nz = 10;
-    float spacing = 0.05f;
-    float corner[3] = {-0.325f, 0.2f, -0.325f};
+    double spacing = 0.05;
+    double corner[3] = {-0.325, 0.2, -0.325};
     // Settings given after the creator's, by the library's names.
     std::function<void(pbd::Settings&)> more;
 
@@ -39,13 +40,20 @@ struct FluidBox {
     // down through the floor and across the box, so that a particle pushed into a wall near a foot
     // or a corner leaves it through its inner face.
     std::array<Box, 5> boxes() const {
-        const float out = inner + wall, across = inner + 2.0f * wall;
-        const float mid = 0.5f * wall_height - wall, up = 0.5f * wall_height + wall;
-        return {{{{0.0f, -wall, 0.0f}, {across, wall, across}},
-                 {{out, mid, 0.0f}, {wall, up, across}},
-                 {{-out, mid, 0.0f}, {wall, up, across}},
-                 {{0.0f, mid, out}, {across, up, wall}},
-                 {{0.0f, mid, -out}, {across, up, wall}}}};
+        const double out = inner + wall, across = inner + 2 * wall;
+        const double mid = 0.5 * wall_height - wall, up = 0.5 * wall_height + wall;
+        const double b[5][6] = {{0, -wall, 0, across, wall, across},
+                                {out, mid, 0, wall, up, across},
+                                {-out, mid, 0, wall, up, across},
+                                {0, mid, out, across, up, wall},
+                                {0, mid, -out, across, up, wall}};
+        std::array<Box, 5> made{};
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 3; ++k) {
+                made[i].at[k] = static_cast<float>(b[i][k]);
+                made[i].half[k] = static_cast<float>(b[i][3 + k]);
+            }
+        return made;
     }
 
     // Three floats a particle.
@@ -54,9 +62,9 @@ struct FluidBox {
         for (int y = 0; y < ny; ++y)
             for (int z = 0; z < nz; ++z)
                 for (int x = 0; x < nx; ++x) {
-                    p.push_back(corner[0] + spacing * static_cast<float>(x));
-                    p.push_back(corner[1] + spacing * static_cast<float>(y));
-                    p.push_back(corner[2] + spacing * static_cast<float>(z));
+                    p.push_back(static_cast<float>(corner[0] + spacing * x));
+                    p.push_back(static_cast<float>(corner[1] + spacing * y));
+                    p.push_back(static_cast<float>(corner[2] + spacing * z));
                 }
         return p;
     }
@@ -107,8 +115,9 @@ struct FluidBox {
 
     // The fill height that the particles' volume at the fluid's rest spacing gives.
     float volume_height(float rest_spacing) const {
-        const float width = 2.0f * inner;
-        return static_cast<float>(count()) * rest_spacing * rest_spacing * rest_spacing / (width * width);
+        const double width = 2 * inner;
+        return static_cast<float>(count() * double{rest_spacing} * rest_spacing * rest_spacing /
+                                  (width * width));
     }
 };
 
