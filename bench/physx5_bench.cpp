@@ -34,6 +34,7 @@ physx5_test::FluidBox fluid_box() {
 int engine_scene(const physx5_test::FluidBox& box) {
     physx5_scene_config r;
     std::memset(&r, 0, sizeof r);
+    r.gravity[1] = -10;
     r.broadphase = 1;
     int scene = 0, particles = 0, pool = 0;
     if (!tdn_physx5_create_scene(&scene, &r)) return 0;
