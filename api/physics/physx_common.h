@@ -76,25 +76,23 @@ bool on_loaded(Op&& op, const CallSite& site) {
     }
 }
 
-// A value that an information or GPU getter writes: loads; false without the plugin or with a null
-// out-pointer (the plugin is then not called).
+// A value that a getter writes from the plugin `p`: false without it or with a null out-pointer
+// (the plugin is then not called).
 template <class T, class Out, class Op>
-bool write_loaded(Out* out, Op&& op, const char* what, const CallSite& site) {
-    Plugin<T>* p = loaded<T>(site);
+bool write_from(Plugin<T>* p, Out* out, Op&& op, const char* what, const CallSite& site) {
     if (!p) return false;
     if (!out) return fail_at(site, "no out-pointer for the %s", what);
     *out = static_cast<Out>(op(*p));
     return true;
 }
-
-// The same on the cached interface, never loading.
+// The information and GPU getters load; the getters of scene state read the cache only.
+template <class T, class Out, class Op>
+bool write_loaded(Out* out, Op&& op, const char* what, const CallSite& site) {
+    return write_from<T>(loaded<T>(site), out, op, what, site);
+}
 template <class T, class Out, class Op>
 bool write_cached(Out* out, Op&& op, const char* what, const CallSite& site) {
-    Plugin<T>* p = cached<T>(site);
-    if (!p) return false;
-    if (!out) return fail_at(site, "no out-pointer for the %s", what);
-    *out = static_cast<Out>(op(*p));
-    return true;
+    return write_from<T>(cached<T>(site), out, op, what, site);
 }
 
 // ---- Lifecycle ----

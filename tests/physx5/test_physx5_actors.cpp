@@ -11,6 +11,7 @@
 #include "physx5_fixture.h"
 #include "tdn/mesh.h"
 #include "tdn/object.h"
+#include "tdn/physx_grb.h"
 #include "tdn/vertex_pool.h"
 
 namespace {
@@ -36,6 +37,27 @@ TEST_F(FakeTest, ClearForcesAndTheTransformBeforeALoadLoadNothing) {
     EXPECT_EQ(count, 7u);
     EXPECT_EQ(loads, 0);
     EXPECT_TRUE(calls().empty());
+}
+
+// A render-set entry ties its actor to the 3D object through slot 108 once PhysX 5 is loaded.
+TEST_F(FakeTest, ARenderSetEntryTiesItsActorOnceTheKindIsLoaded) {
+    ASSERT_NE(test_fakes::add_null_window(*tdn::engine_kernel()), nullptr);
+    int object = 0;
+    ASSERT_TRUE(tdn_object_create(&object));
+    const int set = tdn_physx5_grb_alloc_actors(2);
+    ASSERT_GT(set, 0);
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(tdn_physx5_grb_set_actor_id(set, 1, 7, object));
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(loads, 0);
+    ASSERT_TRUE(tdn_physx5_load_plugin());
+    tdc::Journal::get().clear();
+    EXPECT_TRUE(tdn_physx5_grb_set_actor_id(set, 1, 7, object));
+    EXPECT_TRUE(tdn_physx5_grb_set_actor_id(set, 0, 8, 999999));   // no 3D object: stored, not tied
+    EXPECT_FALSE(tdn_physx5_grb_set_actor_id(set, 2, 9, object));  // past the set
+    EXPECT_EQ(calls(),
+              std::vector<std::string>{"actor_set_3d_object 7 node:" + std::to_string(object) + " 1"});
+    EXPECT_TRUE(tdn_physx5_grb_free_actors(set));
 }
 
 TEST_F(ActorTest, CreatorsAddToTheirSceneOnlyWhatWasMade) {

@@ -28,20 +28,10 @@ physx5_scene_config record_of(tdc::u32 broadphase) {
 
 // The description the fake received with the last scene.
 tdc::PhysXSceneDescSolver last_desc(const std::vector<std::string>& calls) {
-    tdc::PhysXSceneDescSolver d;
-    std::memset(&d, 0xEE, sizeof d);
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-        const std::string prefix = "create_scene bytes:";
-        if (it->rfind(prefix, 0) != 0) continue;
-        const std::string hex = it->substr(prefix.size());
-        EXPECT_EQ(hex.size(), 2 * sizeof d);
-        auto* bytes = reinterpret_cast<unsigned char*>(&d);
-        for (size_t i = 0; i < sizeof d && 2 * i + 1 < hex.size(); ++i)
-            bytes[i] = static_cast<unsigned char>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-        return d;
-    }
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+        if (it->rfind("create_scene ", 0) == 0) return physx5_test::desc_in(*it);
     ADD_FAILURE() << "no scene was made";
-    return d;
+    return {};
 }
 
 TEST_F(FakeTest, ALoadReadsTheInformationOnceAndTracesTheDirectory) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,15 +186,7 @@ TEST_F(LuaTest, TheSceneBuilders) {
     script.answer("create_scene", {2});
     auto desc = [&](const std::string& call) {
         EXPECT_EQ(lua(call), "integer:2") << call;
-        const std::string c = last_call(), prefix = "create_scene bytes:";
-        tdc::PhysXSceneDescSolver d;
-        std::memset(&d, 0xEE, sizeof d);
-        EXPECT_EQ(c.size(), prefix.size() + 2 * sizeof d) << call;
-        auto* bytes = reinterpret_cast<unsigned char*>(&d);
-        for (size_t i = 0; i < sizeof d && prefix.size() + 2 * i + 1 < c.size(); ++i)
-            bytes[i] =
-                static_cast<unsigned char>(std::stoul(c.substr(prefix.size() + 2 * i, 2), nullptr, 16));
-        return d;
+        return physx5_test::desc_in(last_call());
     };
     tdc::PhysXSceneDescSolver d = desc("td_physx5.create_scene_broadphase_abp(1.0, 1, 0, 1)");
     EXPECT_EQ(d.desc.broadphase, 4u);
