@@ -20,15 +20,7 @@ namespace {
 constexpr int kSteps = 60;
 
 // 10,000 particles, a 25 x 16 x 25 block at the rest spacing 0.05, above the floor of a box 1.5 wide.
-physx5_test::FluidBox fluid_box() {
-    physx5_test::FluidBox box;
-    box.inner = 0.75;
-    box.nx = box.nz = 25;
-    box.ny = 16;
-    box.corner[0] = box.corner[2] = -0.6;
-    box.corner[1] = 0.1;
-    return box;
-}
+physx5_test::FluidBox fluid_box() { return physx5_test::FluidBox::square(0.75, 25, 16, -0.6); }
 
 // The box and the fluid in a scene of the engine; the scene, or 0.
 int engine_scene(const physx5_test::FluidBox& box) {
@@ -77,18 +69,7 @@ BENCHMARK(engine_step)
 void pbd_step(benchmark::State& state) {
     const physx5_test::FluidBox box = fluid_box();
     pbd::Solver solver(static_cast<uint32_t>(box.count()));
-    box.settings(solver.settings());
-    solver.set_shapes(box.shapes());
-    const std::vector<float> at = box.block();
-    pbd::Particles p(static_cast<uint32_t>(box.count()));
-    const int phase = pbd::make_phase(0, pbd::kPhaseSelfCollide | pbd::kPhaseFluid, 0);
-    for (int i = 0; i < box.count(); ++i) {
-        for (int k = 0; k < 3; ++k) p.positions[4 * i + k] = at[3 * i + k];
-        p.positions[4 * i + 3] = 1.0f;
-        p.phases[i] = phase;
-        p.active.push_back(i);
-    }
-    solver.set_particles(p);
+    box.prepare(solver);
     for (auto _ : state) solver.step(physx5_test::kStep, 1);
 }
 BENCHMARK(pbd_step)->Name("PhysX5/pbd_step_10000")->Iterations(kSteps)->Unit(benchmark::kMillisecond);

@@ -35,12 +35,7 @@ TEST_F(FluidGlTest, ThePoolHoldsTheSolverLibrarysPositions) {
     ASSERT_NE(pool, nullptr);
 
     // The demo's box and block, its offsets and its two settings, as its script gives them.
-    physx5_test::FluidBox box;
-    box.inner = 0.6;
-    box.nx = box.nz = 20;
-    box.ny = 10;
-    box.corner[0] = box.corner[2] = -0.475;
-    box.corner[1] = 0.1;
+    physx5_test::FluidBox box = physx5_test::FluidBox::square(0.6, 20, 10, -0.475);
     box.more = [](pbd::Settings& s) {
         pbd::set_1f(s, "fluidRestDistance", 2 * 0.025f);
         pbd::set_1i(s, "numIterations", 2);

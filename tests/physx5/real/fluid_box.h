@@ -34,6 +34,18 @@ struct FluidBox {
     // Settings given after the creator's, by the library's names.
     std::function<void(pbd::Settings&)> more;
 
+    // A block `side` particles square and `layers` high from (corner, 0.1, corner) in a box of that
+    // inner half-width.
+    static FluidBox square(double inner, int side, int layers, double corner) {
+        FluidBox box;
+        box.inner = inner;
+        box.nx = box.nz = side;
+        box.ny = layers;
+        box.corner[0] = box.corner[2] = corner;
+        box.corner[1] = 0.1;
+        return box;
+    }
+
     int count() const { return nx * ny * nz; }
 
     // The floor's top is y = 0; the walls' inner faces are at x and z = +-inner. The walls reach
@@ -93,11 +105,8 @@ struct FluidBox {
         return out;
     }
 
-    // The solver library's own run of the block: four floats a particle after `steps` steps.
-    std::vector<float> own_run(int steps) const {
-        pbd::Solver solver(static_cast<uint32_t>(count()));
-        settings(solver.settings());
-        solver.set_shapes(shapes());
+    // The block as the solver takes it: a fluid that collides with itself, every particle active.
+    pbd::Particles particles() const {
         const std::vector<float> at = block();
         pbd::Particles p(static_cast<uint32_t>(count()));
         const int phase = pbd::make_phase(0, pbd::kPhaseSelfCollide | pbd::kPhaseFluid, 0);
@@ -107,8 +116,22 @@ struct FluidBox {
             p.phases[i] = phase;
             p.active.push_back(i);
         }
-        solver.set_particles(p);
+        return p;
+    }
+
+    // A solver of the library holding the block among the shapes, with the settings.
+    void prepare(pbd::Solver& solver) const {
+        settings(solver.settings());
+        solver.set_shapes(shapes());
+        solver.set_particles(particles());
+    }
+
+    // The solver library's own run of the block: four floats a particle after `steps` steps.
+    std::vector<float> own_run(int steps) const {
+        pbd::Solver solver(static_cast<uint32_t>(count()));
+        prepare(solver);
         for (int i = 0; i < steps; ++i) solver.step(kStep, 1);
+        pbd::Particles p(static_cast<uint32_t>(count()));
         solver.get_particles(p);
         return p.positions;
     }
