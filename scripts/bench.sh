@@ -171,6 +171,8 @@ ratio("FleX step of 10,000 fluid particles through the engine", "FleX/engine_upd
 ratio("FleX copy of 10,000 positions into a vertex buffer", "FleX/engine_copy_to_vb_10000",
       "FleX/direct_copy_to_vb_10000", 1.2)
 ratio("PhysX 4 frame of 1,000 boxes with render-set instances", "PhysX4/engine_frame_1000", "PhysX4/bullet_step_1000", 1.1)
+ratio("PhysX 5 PBD step of 10,000 fluid particles among box actors", "PhysX5/engine_pbd_step_10000",
+      "PhysX5/pbd_step_10000", 1.1)
 ratio("PhysX 3 frame of 1,000 boxes through the engine", "PhysX3/engine_frame_1000", "PhysX3/bullet_step_1000", 1.1)
 ratio("PhysX 3 instanced render set of 10,000 boxes", "PhysX3/engine_instancing_10000",
       "PhysX3/core_instances_10000", 1.3)

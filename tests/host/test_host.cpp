@@ -263,6 +263,24 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
           {128.0 / 255, 130.0 / 255, {13, 13, 31, 255}},
           {180.0 / 255, 203.0 / 255, {13, 13, 31, 255}}},
          "300"},
+        // After 300 frames the fluid has settled over the box's floor, about 0.35 deep: its colour at
+        // y = 0.1 and 0.25 across the box (rows 183 and 168 under the view's y from -0.6 to 1.9), the
+        // front wall above it (row 122), and the background beside the walls, above and below the box.
+        {demo("physx5_fluid.xml"),
+         256,
+         256,
+         {{0.34, 0.72, {51, 128, 230, 255}},
+          {0.5, 0.72, {51, 128, 230, 255}},
+          {0.66, 0.72, {51, 128, 230, 255}},
+          {0.38, 0.66, {51, 128, 230, 255}},
+          {0.5, 0.66, {51, 128, 230, 255}},
+          {0.62, 0.66, {51, 128, 230, 255}},
+          {0.5, 0.48, {102, 102, 115, 255}},
+          {0.02, 0.72, {13, 13, 31, 255}},
+          {0.98, 0.72, {13, 13, 31, 255}},
+          {0.5, 0.24, {13, 13, 31, 255}},
+          {0.5, 0.98, {13, 13, 31, 255}}},
+         "300"},
         // After 300 frames the particles lie in the band just above the plane (row 223 of 256 holds
         // the lowest layer's points), none inside the sphere or where the block started, the
         // background under the plane.

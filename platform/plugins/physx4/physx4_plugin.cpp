@@ -1,8 +1,5 @@
 // The PhysX 4 plugin file: the shared adaptor of the kinds with a solver type over the core, and
-// what only PhysX 4 has: its own start and stop, which the loader's base start has made needless,
-// and the seven revolute limits it shares with PhysX 3's form.
-
-#include <atomic>
+// what only PhysX 4 has: the seven revolute limits it shares with PhysX 3's form.
 
 #include "adaptor.h"
 
@@ -12,23 +9,11 @@ class PhysX4File final : public physx_core::PhysXSolverAdaptor<tdc::physx::PhysX
 public:
     ~PhysX4File() override { terminate(); }
 
-    bool physx_start() override {
-        started_.store(true);
-        return true;
-    }
-    // The scenes stay: a stopped plugin is started again as it was.
-    bool physx_stop() override {
-        started_.store(false);
-        return true;
-    }
     bool joint_revolute_set_angular_limits(int joint, float a1, float a2, float a3, float a4, float a5,
                                            float a6, float a7) override {
         const float values[7] = {a1, a2, a3, a4, a5, a6, a7};
         return revolute_limits(joint, values, 7);
     }
-
-private:
-    std::atomic<bool> started_{false};
 };
 
 }  // namespace physx4_plugin

@@ -5,6 +5,7 @@
 // the operations reached here by name have the same ones in all three.
 
 #include <algorithm>
+#include <atomic>
 
 #include "core.h"
 #include "tdc/math.h"
@@ -599,13 +600,23 @@ protected:
 };
 
 // The adaptor of the kinds with a solver type (PhysX 4 and 5), with what those two share beyond the
-// rest: the two-float simulation scales and the scene-wide operations on one scene.
+// rest: their own start and stop, which the loader's base start has made needless, the two-float
+// simulation scales and the scene-wide operations on one scene.
 template <class Traits>
 class PhysXSolverAdaptor : public PhysXAdaptor<Traits> {
     static_assert(Traits::has_solver_type && Traits::has_sync_v2 && Traits::has_active_actors);
     using Base = PhysXAdaptor<Traits>;
 
 public:
+    bool physx_start() override {
+        started_.store(true);
+        return true;
+    }
+    // The scenes stay: a stopped plugin is started again as it was.
+    bool physx_stop() override {
+        started_.store(false);
+        return true;
+    }
     bool set_simulation_scales(float length, float speed) override {
         const float values[2] = {length, speed};
         return this->scales(values, 2);
@@ -618,6 +629,9 @@ public:
         typename Base::Lock lock(this->core_.mutex());
         return this->core_.active_actors(scene);
     }
+
+private:
+    std::atomic<bool> started_{false};
 };
 
 }  // namespace physx_core

@@ -72,8 +72,18 @@ struct Joint {
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
-// A particle system of the FleX issue's solver: `count` particles, active from the first copy of
-// positions into it; it steps with its scene and collides with the scene's actors when asked.
+// Values of a position-based particle system (PhysX 5) that the solver has no setting for: kept.
+struct PbdKept {
+    unsigned neighbours = 0, reserved = 0, buffer_cap = 0;
+    float boundary_density_scale = 1.0f;
+    unsigned velocity_iterations = 1;
+    float max_depenetration_velocity = 0.0f;
+    bool ccd = false;
+};
+
+// A particle system on the position-based solver: `count` particles, each active from the first
+// copy of a position into it; it steps with its scene and collides with the scene's actors when
+// asked.
 struct ParticleSystem {
     int scene = 0;
     bool collide = false;
@@ -81,6 +91,8 @@ struct ParticleSystem {
     bool gpu = false;                       // kept: there is no GPU
     float inverse_mass = 1.0f;
     int phase = 0;
+    uint32_t listed = 0;  // particles given positions: the first `listed` make the active list
+    PbdKept pbd;
     std::unique_ptr<pbd::Solver> solver;
 };
 
@@ -205,9 +217,15 @@ public:
     // stiffness (kept), damping and restitution.
     int create_particles(int scene, unsigned long long count, bool collide, bool per_particle_rest_offset,
                          const float* fluid, const char* op);
+    // A particle system of the scene with `count` particles (checked by the caller) of one phase,
+    // none active; null (refused) without the scene or an id. Its id is written to `id`.
+    ParticleSystem* add_particles(int scene, uint32_t count, int phase, float inverse_mass, bool collide,
+                                  const char* op, int* id);
     ParticleSystem* find_particles(int particles, const char* op);
-    // Copies of the first min(particles, pool) positions; a copy in refuses non-finite positions
-    // whole.
+    // Every particle's phase made `phase`; false (refused) when the solver does not take them.
+    bool set_particle_phase(ParticleSystem& p, int phase, const char* op);
+    // Copies of the first min(particles, count) positions; a copy in refuses non-finite positions
+    // whole, and the particles it reaches stay active.
     bool particles_to(int particles, float* positions, size_t stride, unsigned long long count,
                       const char* op);
     bool particles_from(int particles, const float* positions, size_t stride, unsigned long long count,

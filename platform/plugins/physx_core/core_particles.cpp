@@ -32,16 +32,14 @@ int Core::create_particles(int scene, unsigned long long count, bool collide, bo
         if (!(fluid[2] > 0.0f)) return refuse(op, "a particle mass of 0 makes no particle"), 0;
         inverse_mass = 1.0f / fluid[2];
     }
-    const int id = next_id(op);
-    if (!id) return 0;
-    ParticleSystem& p = particles_.add(id);
-    p.scene = scene;
-    p.collide = collide;
-    p.per_particle_rest_offset = per_particle_rest_offset;
-    p.inverse_mass = inverse_mass;
-    p.phase = pbd::make_phase(0, pbd::kPhaseSelfCollide | (fluid ? pbd::kPhaseFluid : 0), 0);
-    p.solver = std::make_unique<pbd::Solver>(static_cast<uint32_t>(count));
-    pbd::Settings& st = p.solver->settings();
+    int id = 0;
+    ParticleSystem* p =
+        add_particles(scene, static_cast<uint32_t>(count),
+                      pbd::make_phase(0, pbd::kPhaseSelfCollide | (fluid ? pbd::kPhaseFluid : 0), 0),
+                      inverse_mass, collide, op, &id);
+    if (!p) return 0;
+    p->per_particle_rest_offset = per_particle_rest_offset;
+    pbd::Settings& st = p->solver->settings();
     if (fluid) {
         st.radius = 2.0f * fluid[0];
         st.collision_distance = fluid[1];
@@ -49,15 +47,48 @@ int Core::create_particles(int scene, unsigned long long count, bool collide, bo
         st.damping = fluid[5];
         st.restitution = fluid[6];
     }
+    return id;
+}
+
+ParticleSystem* Core::add_particles(int scene, uint32_t count, int phase, float inverse_mass, bool collide,
+                                    const char* op, int* id) {
+    if (!find_scene(scene, op)) return nullptr;
+    *id = next_id(op);
+    if (!*id) return nullptr;
+    ParticleSystem& p = particles_.add(*id);
+    p.scene = scene;
+    p.collide = collide;
+    p.inverse_mass = inverse_mass;
+    p.phase = phase;
+    p.solver = std::make_unique<pbd::Solver>(count);
     // Every particle at the origin and none active until positions are copied in.
-    pbd::Particles parts(static_cast<uint32_t>(count));
+    pbd::Particles parts(count);
     for (uint32_t i = 0; i < parts.count(); ++i) {
         parts.positions[4 * i + 3] = inverse_mass;
-        parts.phases[i] = p.phase;
+        parts.phases[i] = phase;
     }
-    parts.active.clear();
     p.solver->set_particles(parts);
-    return id;
+    return &p;
+}
+
+namespace {
+
+// The solver's particles with their active list, the first `listed`.
+pbd::Particles held(const ParticleSystem& p) {
+    pbd::Particles parts(p.solver->count());
+    p.solver->get_particles(parts);
+    for (uint32_t i = 0; i < p.listed; ++i) parts.active.push_back(static_cast<int>(i));
+    return parts;
+}
+
+}  // namespace
+
+bool Core::set_particle_phase(ParticleSystem& p, int phase, const char* op) {
+    pbd::Particles parts = held(p);
+    for (int& ph : parts.phases) ph = phase;
+    if (const char* why = p.solver->set_particles(parts)) return refuse(op, "%s", why);
+    p.phase = phase;
+    return true;
 }
 
 bool Core::particles_to(int particles, float* positions, size_t stride, unsigned long long count,
@@ -76,23 +107,23 @@ bool Core::particles_from(int particles, const float* positions, size_t stride, 
                           const char* op) {
     ParticleSystem* p = find_particles(particles, op);
     if (!p) return false;
-    pbd::Particles parts(p->solver->count());
-    p->solver->get_particles(parts);
-    const unsigned long long n = std::min<unsigned long long>(count, parts.count());
-    for (unsigned long long i = 0; i < n; ++i)
+    const uint32_t n = static_cast<uint32_t>(std::min<unsigned long long>(count, p->solver->count()));
+    for (uint32_t i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k)
             if (!finite(positions[i * stride + k]))
-                return refuse(op, "position %llu is not finite: nothing is copied", i);
-    parts.active.clear();
-    for (unsigned long long i = 0; i < n; ++i) {
+                return refuse(op, "position %u is not finite: nothing is copied", i);
+    const uint32_t listed = std::max(p->listed, n);
+    pbd::Particles parts = held(*p);
+    for (uint32_t i = p->listed; i < listed; ++i) parts.active.push_back(static_cast<int>(i));
+    for (uint32_t i = 0; i < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             parts.positions[4 * i + k] = positions[i * stride + k];
             parts.velocities[3 * i + k] = 0.0f;
         }
         parts.positions[4 * i + 3] = p->inverse_mass;
-        parts.active.push_back(static_cast<int>(i));
     }
     if (const char* why = p->solver->set_particles(parts)) return refuse(op, "%s", why);
+    p->listed = listed;
     return true;
 }
 

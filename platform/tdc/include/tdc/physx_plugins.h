@@ -78,6 +78,30 @@
 //   floats are rest offset (half the solver's radius), contact offset, particle mass (0 refused),
 //   viscosity, stiffness (kept), damping and restitution. Copies move the first min(particles,
 //   pool) positions; a copy in with a position that is not finite copies nothing.
+// - PhysX 5's position-based particle systems are particle systems of the same kind that always
+//   collide with their scene's planes and shapes. create_v1(scene, count, neighbourhood cap,
+//   reserved, rest offset, contact offset, buffer cap) and create_v2(scene, count, rest offset,
+//   contact offset): the buffer cap is 1 to kPhysXMaxParticles (create_v2's is that), the count 1
+//   to the cap, the rest offset above 0 and the contact offset at least as large; the neighbourhood
+//   cap and the reserved value are kept (the solver keeps its pbd::kMaxNeighbours nearest). The
+//   rest offset is the solver's "collisionDistance", the contact offset's excess over it its
+//   "shapeCollisionMargin", and the contact offset its first "radius". New particles are a fluid
+//   that collides with itself, active from the first copy of a position into them;
+//   set_num_active_particles steps the first n of those (n at most the count). The settings map
+//   onto the solver's of their names: wind "wind", fluid rest offset "fluidRestDistance" (twice
+//   it), grid size "gridSize" (1 to 1,024 a side, at most 2^24 cells), position iterations
+//   "numIterations" (1 to kPhysXMaxIterations, at most the solver's 100 used), maximum velocity
+//   "maxSpeed", rest and contact offsets as at creation, particle contact offset "radius",
+//   viscosity, surface tension, cohesion and vorticity confinement; the velocity iterations (0 to
+//   kPhysXMaxIterations), the fluid's boundary density scale (0 to 1), the maximum depenetration
+//   velocity and CCD are kept. The flags "self_collide", "self_collide_filter" and "fluid" set the
+//   particles' phase; any other name, or none, changes nothing. A transfer moves as many positions
+//   as its value says (0: all that fit), within the particle system and the pool; a copy in with a
+//   position that is not finite copies nothing, and a missing or empty pool moves nothing.
+//   fetch_results_particle_system answers true for a scene that exists (steps are synchronous).
+// - PhysX 5's creators take an int value where the other kinds take a material: it is read as the
+//   material id. joint_is_broken answers whether the joint's break force has broken it; the six
+//   revolute angular limits are the hinge limits and one value kept.
 // - Ids come from one counter per plugin that is never reused while it is loaded: a killed object's
 //   id never names a later one. A stale or foreign id answers 0 or false and reaches no Bullet
 //   object. One lock guards each plugin's state, so that several threads may call it at once.
