@@ -196,6 +196,8 @@ public:
                     line_ += kHex[bytes[i] >> 4];
                     line_ += kHex[bytes[i] & 15];
                 }
+            } else if constexpr (std::is_function_v<E>) {
+                line_ += "ptr";
             } else {
                 line_ += script_.pointer_name(value);
             }
