@@ -22,7 +22,8 @@ inline constexpr const char* kNullFile = "null_renderer.so";
 
 tdn::AppEngine& engine();
 tdn::Kernel& kernel();
-// A window on the recording renderer, 64x64; 0 when none could be made.
+// A window on the recording renderer, 64x64, which closes the one made by the call before; 0 when
+// none could be made.
 tdc::u32 new_null_window();
 // Runs `frame` (a Lua chunk, compiled once) in each iteration after `setup`, on a new engine window
 // of the recording renderer with the td_ libraries (gui_bench.cpp).

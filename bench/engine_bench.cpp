@@ -11,6 +11,7 @@
 
 #include "bench_engine.h"
 #include "engine/engine_state.h"
+#include "engine/window3d.h"
 #include "null_renderer.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua/lua_core_plugin.h"
@@ -156,9 +157,14 @@ tdn::Kernel& kernel() {
 }
 
 tdc::u32 new_null_window() {
-    return engine().core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, 64, 64, 32, 24, nullptr,
+    // The window made for the benchmark before is closed first, so that a whole run never fills the
+    // kernel's window list.
+    static tdc::u32 last = 0;
+    if (last) tdn::kernel_kill_window3d(&kernel(), last);
+    last = engine().core3d_create_window3d_v5(kNullFile, nullptr, nullptr, false, -1, 64, 64, 32, 24, nullptr,
                                               false, 0, 0, false, false, false, false, false, false, false,
                                               false, 0, nullptr);
+    return last;
 }
 
 long status_kb(const char* field) {
