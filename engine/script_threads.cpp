@@ -194,7 +194,11 @@ bool run_script_in_thread(Kernel* kernel, const char* name, Window3d* window, bo
     Window3d* runner = kernel_find_window3d_of_calling_thread(kernel);
     KmodScript* plugin = window3d_get_script_plugin(runner, script->language);
     if (!plugin) return false;
-    if (!script->new_lua_state) {
+    // A Lua script that asks for a state of its own gets one for this run; a script of another
+    // language only when it has none, so that one given its window's state runs there.
+    const bool own_state =
+        script->new_lua_state && (script->language == SCRIPT_LANGUAGE_LUA || !script->lua_state);
+    if (!own_state) {
         plugin->run_script(script);
         return true;
     }

@@ -28,11 +28,11 @@ struct ScriptThreadBlock {
 // When a window is given the script's Lua state becomes that window's master state. In a thread:
 // starts the thread (with a worker window when asked) and answers whether it started. On the
 // calling thread: runs the script with the plugin of its language of the kernel's only window, or
-// else of the calling thread's window; a script that asks for a state of its own runs in a new one
-// from its plugin, which is closed afterwards (the script is then left without a state and not
-// compiled). A plugin without per-run states makes none and runs the script as it is; a Lua
-// script without a state does not run.
-// False for a null name, an unknown script, and when nothing ran.
+// else of the calling thread's window; a Lua script that asks for a state of its own, or a script
+// of another language that asks for one and has none, runs in a new one from its plugin, which is
+// closed afterwards (the script is then left without a state and not compiled). A plugin without per-run
+// states makes none and runs the script as it is; a Lua script without a state does not run. False for a null
+// name, an unknown script, and when nothing ran.
 bool run_script_in_thread(Kernel* kernel, const char* name, Window3d* window, bool in_thread,
                           bool worker_window, u32 affinity_mask);
 

@@ -452,20 +452,27 @@ print('RUN %d %d' % (runs, 'in_window' in globals()))
     refresh(w);
     ASSERT_TRUE(tdn::run_init_scripts(&kernel(), w));
     own->get_script()->new_lua_state = 1;
-    for (bool in_thread : {true, false}) {
-        SCOPED_TRACE(in_thread ? "on a thread" : "on the calling thread");
+    const auto runs_of = [&](tdn::Window3d* window, bool in_thread) {
         const size_t from = line_count();
         for (int run = 0; run < 2; ++run) {
-            ASSERT_TRUE(tdn::run_script_in_thread(&kernel(), "own", w, in_thread, false, 0));
+            EXPECT_TRUE(tdn::run_script_in_thread(&kernel(), "own", window, in_thread, false, 0));
             tdn::kernel_join_script_threads(&kernel());
         }
         std::vector<std::string> runs;
         for (const std::string& l : lines_since(from))
             if (l.rfind("RUN ", 0) == 0) runs.push_back(l.substr(4));
-        EXPECT_EQ(runs, (std::vector<std::string>{"1 0", "dropped", "1 0", "dropped"})) << all_lines();
-        EXPECT_EQ(own->get_script()->lua_state, nullptr);
-        EXPECT_EQ(own->get_script()->compiled, 0);
-    }
+        return runs;
+    };
+    // On a thread, and on the calling thread without the window's state: fresh each time.
+    const std::vector<std::string> fresh = {"1 0", "dropped", "1 0", "dropped"};
+    EXPECT_EQ(runs_of(w, true), fresh) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, nullptr);
+    EXPECT_EQ(own->get_script()->compiled, 0);
+    EXPECT_EQ(runs_of(nullptr, false), fresh) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, nullptr);
+    // Given the window, the script runs in the window's namespace, which it keeps.
+    EXPECT_EQ(runs_of(w, false), (std::vector<std::string>{"1 1", "dropped", "2 1"})) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, w->lua_master_state);
     EXPECT_FALSE(traced("*** RUNTIME ERROR"));
 }
 

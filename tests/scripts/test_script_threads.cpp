@@ -195,10 +195,13 @@ TEST_F(ThreadTest, ARunInAStateOfItsOwnAsksThePluginOfAnyLanguage) {
                       in_thread || c.runs);
             tdn::kernel_join_script_threads(&kernel());
             EXPECT_EQ(p->runs().size(), c.runs ? 1u : 0u);
-            EXPECT_EQ(p->count("new_state"), 1);
-            EXPECT_EQ(p->count("close_state"), c.makes_states ? 1 : 0);
+            // Given the window's state, a script of another language runs there on the calling
+            // thread; a Lua script that asks for its own always gets one.
+            const bool asks = in_thread || c.language == SCRIPT_LANGUAGE_LUA;
+            EXPECT_EQ(p->count("new_state"), asks ? 1 : 0);
+            EXPECT_EQ(p->count("close_state"), asks && c.makes_states ? 1 : 0);
             EXPECT_EQ(logged_count(tdc::LogLevel::warning, warning) - warned, c.runs ? 0 : 1);
-            if (c.makes_states) {
+            if (asks && c.makes_states) {
                 EXPECT_NE(seen, nullptr);
                 EXPECT_NE(seen, w->lua_master_state);
                 EXPECT_EQ(s->lua_state, nullptr);
