@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 #include <memory>
+#include <optional>
 
 #include "engine/scene3d.h"
 #include "engine/script_plugins.h"
@@ -87,28 +88,46 @@ private:
     Window3d* worker_;
 };
 
+// A run in a state of its own: the plugin makes it for the window, the script is compiled into
+// it, runs there (through `run`, given the state) and the state is closed after the run. A plugin
+// without per-run states answers none and the script runs as it is; a Lua script cannot run
+// without a state, so for Lua none is a failure.
+template <typename Run>
+bool run_in_own_state(KmodScript* plugin, Script& s, Window3d* window, const char* caller, const char* name,
+                      Run&& run) {
+    lua_State* state = plugin->new_state(window);
+    if (!state) {
+        if (s.language == SCRIPT_LANGUAGE_LUA) {
+            Utils::tracef_warning("%s: no Lua state for script %s; not run.", caller, name);
+            return false;
+        }
+        plugin->run_script(&s);
+        return true;
+    }
+    s.lua_state = state;
+    s.compiled = 0;
+    run(state);
+    plugin->close_state(state);
+    s.lua_state = nullptr;
+    s.compiled = 0;
+    return true;
+}
+
 void run_private_copy(ScriptThreadBlock& block, Window3d* window, KmodScript* plugin) {
     Script& s = block.script;
     s.compiled = 0;
     s.new_lua_state = 1;
     s.override_lua_state = nullptr;
     s.lua_state = nullptr;
-    if (plugin && s.language == SCRIPT_LANGUAGE_LUA) {
-        if (lua_State* state = plugin->new_state(window)) {
-            offer_stop_request(plugin, state, block.kernel);
-            s.lua_state = state;
-            {
-                ThreadStateScope scope(plugin, state, window->worker ? window : nullptr);
-                plugin->run_script(&s);
+    if (plugin) {
+        run_in_own_state(plugin, s, window, "script thread", s.name ? s.name : "", [&](lua_State* state) {
+            std::optional<ThreadStateScope> scope;
+            if (s.language == SCRIPT_LANGUAGE_LUA) {
+                offer_stop_request(plugin, state, block.kernel);
+                scope.emplace(plugin, state, window->worker ? window : nullptr);
             }
-            plugin->close_state(state);
-            s.lua_state = nullptr;
-        } else {
-            Utils::tracef_warning("script thread: no Lua state for script %s; not run.",
-                                  s.name ? s.name : "");
-        }
-    } else if (plugin) {
-        plugin->run_script(&s);
+            plugin->run_script(&s);
+        });
     }
     write_back(block);
 }
@@ -175,23 +194,16 @@ bool run_script_in_thread(Kernel* kernel, const char* name, Window3d* window, bo
     Window3d* runner = kernel_find_window3d_of_calling_thread(kernel);
     KmodScript* plugin = window3d_get_script_plugin(runner, script->language);
     if (!plugin) return false;
-    if (script->language != SCRIPT_LANGUAGE_LUA || !script->new_lua_state) {
+    // A Lua script that asks for a state of its own gets one for this run; a script of another
+    // language only when it has none, so that one given its window's state runs there.
+    const bool own_state =
+        script->new_lua_state && (script->language == SCRIPT_LANGUAGE_LUA || !script->lua_state);
+    if (!own_state) {
         plugin->run_script(script);
         return true;
     }
-    // A state of its own for this run only: compiled into it, closed after it.
-    lua_State* own = plugin->new_state(runner);
-    if (!own) {
-        Utils::tracef_warning("run_script_in_thread: no Lua state for script %s; not run.", name);
-        return false;
-    }
-    script->lua_state = own;
-    script->compiled = 0;
-    plugin->run_script(script);
-    plugin->close_state(own);
-    script->lua_state = nullptr;
-    script->compiled = 0;
-    return true;
+    return run_in_own_state(plugin, *script, runner, "run_script_in_thread", name,
+                            [&](lua_State*) { plugin->run_script(script); });
 }
 
 }  // namespace tdn

@@ -433,6 +433,49 @@ print('THREAD done %d' % (total == 300))
     EXPECT_FALSE(traced("*** RUNTIME ERROR"));
 }
 
+// A script run by name in a namespace of its own, on its thread or on the calling thread, starts
+// from nothing each time, does not see the window's namespace and loses its own when the run ends.
+TEST_F(PythonTest, EachRunInANamespaceOfItsOwnStartsFreshAndDropsItAfterwards) {
+    tdn::Window3d* w = new_window();
+    // A Lua script gives the window a Lua state, whose namespace the window's Python scripts share.
+    add_script("lua_init", tdn::SCRIPT_LANGUAGE_LUA, SCRIPT_RUN_MODE_INIT, "x = 1\n");
+    add_script("window_init", SCRIPT_LANGUAGE_PYTHON_3, SCRIPT_RUN_MODE_INIT, "in_window = 1\n");
+    tdn::ScriptRecord* own = add_script("own", SCRIPT_LANGUAGE_PYTHON_3, SCRIPT_RUN_MODE_ZOMBIE, R"(
+class Probe:
+    def __del__(self):
+        print('RUN dropped')
+probe = Probe()
+runs = globals().get('runs', 0) + 1
+print('RUN %d %d' % (runs, 'in_window' in globals()))
+)");
+    ASSERT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+    refresh(w);
+    ASSERT_TRUE(tdn::run_init_scripts(&kernel(), w));
+    own->get_script()->new_lua_state = 1;
+    const auto runs_of = [&](tdn::Window3d* window, bool in_thread) {
+        const size_t from = line_count();
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_TRUE(tdn::run_script_in_thread(&kernel(), "own", window, in_thread, false, 0));
+            tdn::kernel_join_script_threads(&kernel());
+        }
+        std::vector<std::string> runs;
+        for (const std::string& l : lines_since(from))
+            if (l.rfind("RUN ", 0) == 0) runs.push_back(l.substr(4));
+        return runs;
+    };
+    // On a thread, and on the calling thread without the window's state: fresh each time.
+    const std::vector<std::string> fresh = {"1 0", "dropped", "1 0", "dropped"};
+    EXPECT_EQ(runs_of(w, true), fresh) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, nullptr);
+    EXPECT_EQ(own->get_script()->compiled, 0);
+    EXPECT_EQ(runs_of(nullptr, false), fresh) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, nullptr);
+    // Given the window, the script runs in the window's namespace, which it keeps.
+    EXPECT_EQ(runs_of(w, false), (std::vector<std::string>{"1 1", "dropped", "2 1"})) << all_lines();
+    EXPECT_EQ(own->get_script()->lua_state, w->lua_master_state);
+    EXPECT_FALSE(traced("*** RUNTIME ERROR"));
+}
+
 TEST_F(PythonTest, AfterAnUnloadTheNextCompileLoadsThePluginAgain) {
     tdn::Window3d* w = new_window();
     add_script("first", SCRIPT_LANGUAGE_PYTHON_3, SCRIPT_RUN_MODE_INIT, "print('RUN first')\n");

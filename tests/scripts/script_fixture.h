@@ -26,7 +26,8 @@ namespace script_test {
 
 // A scripting plugin of any name and language. It notes each call as "<operation> <argument>",
 // runs succeed unless the script's name is in `failing`, and `on_run` may look at a script while
-// it runs. Its states are tokens that only it hands out.
+// it runs. Its states are tokens that only it hands out; with `makes_states` clear it makes none,
+// as a plugin without per-run states.
 class FakeScript : public test_fakes::StubKmodScript {
 public:
     FakeScript(const char* name, tdn::SCRIPT_LANGUAGE lang) : StubKmodScript(name) { language = lang; }
@@ -67,6 +68,7 @@ public:
         tokens_.push_back(std::make_unique<char>());
         contexts.push_back(context);
         calls_.push_back("new_state");
+        if (!makes_states) return nullptr;
         return reinterpret_cast<lua_State*>(tokens_.back().get());
     }
     bool close_state(lua_State* state) override {
@@ -102,6 +104,7 @@ public:
     std::function<void(tdn::Script*)> on_run;
     bool compile_ok = true;
     bool execute_ok = true;
+    bool makes_states = true;
     std::string last_error;
     std::vector<void*> contexts;
     std::vector<lua_State*> command_states;

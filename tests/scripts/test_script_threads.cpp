@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "engine/script_threads.h"
@@ -158,6 +159,61 @@ TEST_F(ThreadTest, OnTheCallingThreadAScriptsOwnStateIsClosedAfterTheRun) {
     EXPECT_EQ(s->compiled, 0);
 }
 
+// Whatever the language, a run in a state of its own asks the script's plugin for one: a state made
+// holds the run and is closed after it; a plugin without per-run states runs the script as it is;
+// only a Lua script cannot run without a state.
+TEST_F(ThreadTest, ARunInAStateOfItsOwnAsksThePluginOfAnyLanguage) {
+    struct Case {
+        const char* what;
+        tdn::SCRIPT_LANGUAGE language;
+        bool makes_states;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a Python plugin", tdn::SCRIPT_LANGUAGE_PYTHON_3_11, true, true},
+        {"a plugin without per-run states", tdn::SCRIPT_LANGUAGE_WREN, false, true},
+        {"a Lua plugin that makes no state", SCRIPT_LANGUAGE_LUA, false, false},
+    };
+    for (const Case& c : cases) {
+        FakeScript* p = c.language == SCRIPT_LANGUAGE_LUA ? lua : fake("Other", c.language);
+        p->makes_states = c.makes_states;
+        tdn::window3d_set_script_plugin(&kernel(), w, c.language, p);
+        for (bool in_thread : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (in_thread ? " on a thread" : " on the calling thread"));
+            clear_scene();
+            p->clear_calls();
+            tdn::Script* s = add_script("own", c.language, SCRIPT_RUN_MODE_ZOMBIE)->get_script();
+            s->new_lua_state = 1;
+            s->compiled = 1;
+            lua_State* seen = nullptr;
+            p->on_run = [&](tdn::Script* running) { seen = running->lua_state; };
+            const std::string warning = std::string(in_thread ? "script thread" : "run_script_in_thread") +
+                                        ": no Lua state for script own; not run.";
+            const int warned = logged_count(tdc::LogLevel::warning, warning);
+
+            EXPECT_EQ(tdn::run_script_in_thread(&kernel(), "own", w, in_thread, false, 0),
+                      in_thread || c.runs);
+            tdn::kernel_join_script_threads(&kernel());
+            EXPECT_EQ(p->runs().size(), c.runs ? 1u : 0u);
+            // Given the window's state, a script of another language runs there on the calling
+            // thread; a Lua script that asks for its own always gets one.
+            const bool asks = in_thread || c.language == SCRIPT_LANGUAGE_LUA;
+            EXPECT_EQ(p->count("new_state"), asks ? 1 : 0);
+            EXPECT_EQ(p->count("close_state"), asks && c.makes_states ? 1 : 0);
+            EXPECT_EQ(logged_count(tdc::LogLevel::warning, warning) - warned, c.runs ? 0 : 1);
+            if (asks && c.makes_states) {
+                EXPECT_NE(seen, nullptr);
+                EXPECT_NE(seen, w->lua_master_state);
+                EXPECT_EQ(s->lua_state, nullptr);
+                EXPECT_EQ(s->compiled, 0);
+            } else if (c.runs) {
+                // As it stands: a thread's copy has no state, a run here has the window's.
+                EXPECT_EQ(seen, in_thread ? nullptr : w->lua_master_state);
+            }
+        }
+    }
+}
+
 TEST_F(ThreadTest, CleanupRaisesTheStopRequestAndWarnsWhileAThreadRuns) {
     std::atomic<bool> saw_request{false};
     EXPECT_FALSE(tdn::kernel_script_stop_requested(&kernel()));
@@ -214,6 +270,32 @@ TEST_F(ScriptTest, AWorkerWindowThreadRunsWithTheWorkersPluginsAndKillsItAfterwa
     EXPECT_EQ(lua->contexts[0], worker_seen) << "the thread's state is made for the worker";
     EXPECT_EQ(app().window_count, 1u);
     EXPECT_EQ(app().worker_window_count, 0u);
+}
+
+// Only a Lua state becomes the worker's master state: the state of a Python script is none.
+TEST_F(ScriptTest, APythonScriptOnAWorkerWindowLeavesTheWorkersLuaStateAlone) {
+    const tdc::u32 main_id = engine.core3d_create_window3d_v5(
+        nullptr, nullptr, nullptr, false, -1, 16, 16, 32, 24, nullptr, false, 0, 0, false, false, false,
+        false, false, false, false, false, 0, nullptr);
+    ASSERT_NE(main_id, 0u);
+    kernel().lua_plugin = fake("Lua", SCRIPT_LANGUAGE_LUA);
+    FakeScript* python = fake("Python3_11", tdn::SCRIPT_LANGUAGE_PYTHON_3_11);
+    tdn::kernel_set_python_plugin(&kernel(), python, 3, 11);
+    add_script("uploader", tdn::SCRIPT_LANGUAGE_PYTHON_3_11, SCRIPT_RUN_MODE_ZOMBIE);
+    lua_State* state = nullptr;
+    lua_State* worker_master = nullptr;
+    python->on_run = [&](tdn::Script* s) {
+        state = s->lua_state;
+        if (tdn::Window3d* worker = tdn::kernel_find_window3d_of_calling_thread(&kernel()))
+            worker_master = worker->lua_master_state;
+    };
+    ASSERT_TRUE(tdn::run_script_in_thread(&kernel(), "uploader", window(main_id), true, true, 0));
+    tdn::kernel_join_script_threads(&kernel());
+    EXPECT_EQ(python->runs(), std::vector<std::string>{"uploader"});
+    EXPECT_NE(state, nullptr);
+    EXPECT_NE(worker_master, state);
+    EXPECT_EQ(python->count("close_state"), 1);
+    tdn::kernel_set_python_plugin(&kernel(), nullptr, 3, 11);
 }
 
 }  // namespace

@@ -260,21 +260,14 @@ bool PythonPlugin::compile_script(tdn::Script* script, bool lock) {
     return guarded("compile_script", false, [&] {
         tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         Gil gil;
-        bool made = false;
-        return compile_locked(script, &made);
+        return compile_locked(script);
     });
 }
 
-bool PythonPlugin::compile_locked(tdn::Script* script, bool* made_state) {
+bool PythonPlugin::compile_locked(tdn::Script* script) {
     if (!started_) return false;
-    if (!script->lua_state) {
-        if (script->new_lua_state) {
-            script->lua_state = new_state(nullptr);
-            *made_state = script->lua_state != nullptr;
-        } else {
-            script->lua_state = key_of(master_.get());
-        }
-    }
+    if (!script->lua_state)
+        script->lua_state = script->new_lua_state ? new_state(nullptr) : key_of(master_.get());
     Namespace* ns = namespace_of(script->lua_state);
     if (!ns || !script->name) return false;
     const char* name = script->name;
@@ -309,25 +302,10 @@ bool PythonPlugin::run_script(tdn::Script* script) {
 }
 
 bool PythonPlugin::run_locked(tdn::Script* script) {
-    // A state made by the compile of this run (a script thread's copy, which has none) lives for
-    // this run only, as the thread's Lua state does.
-    bool made_state = false;
-    struct Transient {
-        PythonPlugin* plugin;
-        tdn::Script* script;
-        bool* made;
-        ~Transient() {
-            if (!*made) return;
-            plugin->close_state(script->lua_state);
-            script->lua_state = nullptr;
-            script->compiled = 0;
-        }
-    } transient{this, script, &made_state};
-
     if (!script->compiled) {
         // A text that failed to compile was reported then.
         if (script->errors_state) return false;
-        compile_locked(script, &made_state);
+        compile_locked(script);
         if (!script->compiled) return false;
     }
     lua_State* key = script->override_lua_state ? script->override_lua_state : script->lua_state;

@@ -65,7 +65,7 @@ private:
     Namespace* make_namespace(bool own);
     void drop_namespace(Namespace* ns);
 
-    bool compile_locked(tdn::Script* script, bool* made_state);
+    bool compile_locked(tdn::Script* script);
     // Runs `text` as a fresh module text in `ns`; on failure the error is kept and traced as an
     // executed text's ("*** RUNTIME ERROR *** > %s") and also handed to `error`.
     bool execute_text(Namespace* ns, const char* text, size_t length, const char* chunk_name,
