@@ -6,8 +6,9 @@
 //
 // The selection buffers are the window's own: read_selected_* copies the editor's selected ids
 // into the current window's buffer (reallocated only when the count changes), get_selected_*
-// fetches one of them (false for no buffer, a zero count, an index outside 0 to count-1 or a null
-// out-pointer, and without a current window). num_selected_* answers the editor's live count.
+// fetches one of them (false for no buffer, a zero count, an index outside 0 to count-1, and
+// traced for a null out-pointer and without a current window). num_selected_* answers the
+// editor's live count.
 
 #include "tdn/export.h"
 #include "tdn/types.h"

@@ -206,6 +206,13 @@ TEST_F(GuiFileBrowser, BadInputIsTracedAndChangesNothing) {
     frame("td_imgui.file_browser_display(0, 0)");
     float rect[4];
     EXPECT_TRUE(tdc::imgui::file_browser_row_rect("first.png", rect));
+    // A filter past the cap is refused, not dropped unseen; one already held is no new filter.
+    lua.run("for i = 1, " + std::to_string(tdc::imgui::kMaxBrowserFilters) +
+            " do td_imgui.file_browser_add_type_filter('x' .. i) end "
+            "td_imgui.file_browser_add_type_filter('x1')");
+    EXPECT_FALSE(traced("type filters are held"));
+    lua.run("td_imgui.file_browser_add_type_filter('one_more')");
+    EXPECT_TRUE(traced("type filters are held: \"one_more\" is not added"));
 }
 
 }  // namespace

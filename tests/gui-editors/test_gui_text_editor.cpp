@@ -117,6 +117,17 @@ TEST(TextEditorModel, EditsGiveTheirTextCursorAndChangedFlag) {
          "ax\nyb",
          {1, 1},
          true},
+        {"a paste of lines ending in a newline over a selection, lines below it",
+         "ab\ncd\nef",
+         {0, 1},
+         {1, 1},
+         [](TextEditorModel& m) {
+             tdc::clipboard::set_text("1\n22\n\n");
+             return tdc::imgui::text_clipboard_action(m, "paste");
+         },
+         "a1\n22\n\nd\nef",
+         {3, 0},
+         true},
     };
     for (const Case& c : cases) {
         for (bool read_only : {false, true}) {

@@ -82,6 +82,7 @@ TEST_F(NodesLuaTest, TheSelectionBuffersFollowTheirEdgeCases) {
     EXPECT_FALSE(tdn_imgui_imnodes_get_selected_node(3, &out));
     EXPECT_EQ(out, -9) << "a failed fetch leaves its output";
     EXPECT_FALSE(tdn_imgui_imnodes_get_selected_node(0, nullptr));
+    EXPECT_TRUE(traced("no place for the selected id")) << "a null output is the caller's fault";
 }
 
 TEST_F(NodesLuaTest, TwoReadsOfOneCountReuseTheArrayWithTheSecondReadsIds) {

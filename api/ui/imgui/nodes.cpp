@@ -2,6 +2,7 @@
 // current window through which callers fetch the selected ids one at a time.
 
 #include "api/ui/imgui/imgui_select.h"
+#include "engine/failure_trace.h"
 #include "tdc/imgui_nodes.h"
 #include "tdn/imgui_nodes.h"
 
@@ -19,7 +20,9 @@ void read_selection(tdn::IdSnapshot& buffer, int (*count)(), void (*copy)(int*))
 }
 
 bool fetch(const tdn::IdSnapshot& buffer, int index, int* id) {
-    if (!buffer.ids || buffer.count == 0 || index < 0 || static_cast<u32>(index) >= buffer.count || !id)
+    // An index past the end answers the end of a walk; a missing output is the caller's fault.
+    if (!id) return TDN_FAIL("no place for the selected id");
+    if (!buffer.ids || buffer.count == 0 || index < 0 || static_cast<u32>(index) >= buffer.count)
         return false;
     *id = buffer.ids[static_cast<u32>(index)];
     return true;

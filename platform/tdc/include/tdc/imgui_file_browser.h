@@ -20,6 +20,7 @@
 namespace tdc::imgui {
 
 inline constexpr size_t kMaxBrowserEntries = 100000;
+inline constexpr size_t kMaxBrowserFilters = 64;
 
 // init's flags.
 inline constexpr int kBrowserSelectDirectory = 1;  // pick a directory instead of a file
@@ -36,6 +37,7 @@ void file_browser_set_title(const char* title);
 // An existing directory becomes the current one; anything else leaves it, traced.
 void file_browser_set_current_directory(const char* directory);
 void file_browser_clear_type_filters();
+// Null, or a new filter past kMaxBrowserFilters, is refused, traced.
 void file_browser_add_type_filter(const char* filter);
 // Shows the dialog from the next display, re-reading the directory; forgets what was picked.
 void file_browser_open();
@@ -76,8 +78,9 @@ public:
     const std::vector<BrowserEntry>& entries() const { return shown_; }
     const std::string& error() const { return error_; }
 
-    // Filters as added, normalised (".png"); the empty text stands for every file.
-    void add_filter(const char* filter);
+    // Filters as added, normalised (".png"); the empty text stands for every file. False when
+    // kMaxBrowserFilters are held and the filter is new: it is not added.
+    bool add_filter(const char* filter);
     void clear_filters();
     const std::vector<std::string>& filters() const { return filters_; }
     // -1 every file; otherwise an index into filters().

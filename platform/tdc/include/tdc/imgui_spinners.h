@@ -14,30 +14,39 @@
 // The parameters of each kind after its label ("r" radius, "t" thickness; a "dot" radius is the
 // thickness):
 // | kind | parameters |
-// |---|---|
+// | --- | --- |
 // | AngEclipse | r, t, colour, speed, arc angle (radians; 0: 2/3 pi) |
 // | IngYang | r, t, reverse (flag), yang's radius change, yin colour, yang colour, speed, arc angle |
 // | GooeyBalls | r, colour, speed (two balls that meet and part) |
 // | RotateGooeyBalls | r, t (ball radius), colour, speed, balls (int) |
 // | MoonLine | r, t, colour, shadow colour, speed, arc angle |
-// | Dots | r, t (dot radius), colour, phase (in and out: advanced by speed times the frame time, kept in 0..2
-// pi), speed, dots (int) | | AngNoBg | r, t, colour, ring colour (alpha 0: no ring), speed, arc angle | |
-// IncDots | r, t (dot radius), colour, speed, dots (count) | | RotateSegments | r, t, colour, speed, arcs per
-// ring (count), rings (count) | | TwinPulsar | r, t, colour, speed, rings (int) | | AngTwin | r, t, inner
-// radius, colour, inner colour, speed, arc angle, arcs (count) | | Lemniscate | r, t, colour, speed, trail
-// angle (radians of the curve's 2 pi) | | Clock | r, t, hands colour, face colour, speed | | Pulsar | r, t,
-// colour, speed, sequential (flag: a second ring half a beat late) | | BounceDots | r, t (dot radius),
-// colour, speed, dots (count) | | FadeBars | r, colour, speed, bars (count), scale (flag: bars grow as they
-// light) | | IncScaleDots | r, t (dot radius), colour, speed, dots (count) | | RotateGear | r, t, colour,
-// speed, teeth (count) | | Atom | r, t, colour, speed, electrons (int) | | RotatedAtom | r, t, colour, speed,
-// electrons (int; the orbits turn too) | | BarChartSine | r, t (bar width), colour, speed, bars (int), mode
-// (int: 0 sine, else falling) | | Fluid | r, colour, speed, bars (int) | | DnaDots | r, t (dot radius),
-// colour, speed, strand phase (radians), dot spacing (fraction of r; 0: 0.25), vertical (flag) | | BounceBall
-// | r, t (ball radius), colour, speed, balls (int), shadow (flag) | | RingWatermarks | r, t, colour, speed,
-// rings (int) | | RotateWheel | r, t, rim colour, spoke colour, speed, spokes (int) | | PointsArcBounce | r,
-// t (point radius), colour, speed, points (count), rings (int), arc angle | | HerbertBalls3D | r, t (ball
-// radius), colour, speed | | RotateSegmentsPulsar | r, t, colour, speed, arcs per ring (count), rings (count)
-// |
+// | Dots | r, t (dot radius), colour, phase (in and out; below), speed, dots (int) |
+// | AngNoBg | r, t, colour, ring colour (alpha 0: no ring), speed, arc angle |
+// | IncDots | r, t (dot radius), colour, speed, dots (count) |
+// | RotateSegments | r, t, colour, speed, arcs per ring (count), rings (count) |
+// | TwinPulsar | r, t, colour, speed, rings (int) |
+// | AngTwin | r, t, inner radius, colour, inner colour, speed, arc angle, arcs (count) |
+// | Lemniscate | r, t, colour, speed, trail angle (radians of the curve's 2 pi) |
+// | Clock | r, t, hands colour, face colour, speed |
+// | Pulsar | r, t, colour, speed, sequential (flag: a second ring half a beat late) |
+// | BounceDots | r, t (dot radius), colour, speed, dots (count) |
+// | FadeBars | r, colour, speed, bars (count), scale (flag: bars grow as they light) |
+// | IncScaleDots | r, t (dot radius), colour, speed, dots (count) |
+// | RotateGear | r, t, colour, speed, teeth (count) |
+// | Atom | r, t, colour, speed, electrons (int) |
+// | RotatedAtom | r, t, colour, speed, electrons (int; the orbits turn too) |
+// | BarChartSine | r, t (bar width), colour, speed, bars (int), mode (int: 0 sine, else falling) |
+// | Fluid | r, colour, speed, bars (int) |
+// | DnaDots | r, t (dot radius), colour, speed, strand phase, dot spacing, vertical (flag) |
+// | BounceBall | r, t (ball radius), colour, speed, balls (int), shadow (flag) |
+// | RingWatermarks | r, t, colour, speed, rings (int) |
+// | RotateWheel | r, t, rim colour, spoke colour, speed, spokes (int) |
+// | PointsArcBounce | r, t (point radius), colour, speed, points (count), rings (int), arc angle |
+// | HerbertBalls3D | r, t (ball radius), colour, speed |
+// | RotateSegmentsPulsar | r, t, colour, speed, arcs per ring (count), rings (count) |
+//
+// Dots' phase is advanced by speed times the frame time and kept in 0..2 pi. DnaDots' strand
+// phase is in radians; its dot spacing is a fraction of r (0: 0.25).
 //
 // The knob: a circle of `size` pixels (not positive: three times the frame height), the label
 // above it (flag 1: none) and the value below it, written through `format` (one float conversion,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
 #include "tdc/imgui_file_browser.h"
 
@@ -14,8 +15,6 @@ namespace tdc::imgui {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t kMaxFilters = 64;
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -84,7 +83,8 @@ void BrowserModel::refresh() {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (listed_.size() >= kMaxBrowserEntries) {
-            error_ = "more than 100000 entries: the first 100000 are listed";
+            error_ = "more than " + std::to_string(kMaxBrowserEntries) + " entries: the first " +
+                     std::to_string(kMaxBrowserEntries) + " are listed";
             break;
         }
         BrowserEntry e;
@@ -120,16 +120,17 @@ bool BrowserModel::up() {
     return set_directory(parent.string(), nullptr);
 }
 
-void BrowserModel::add_filter(const char* filter) {
+bool BrowserModel::add_filter(const char* filter) {
     std::string f = filter ? lower(filter) : std::string();
     if (f == "*" || f == ".*" || f == "*.*") f.clear();
     if (!f.empty() && f[0] == '*') f.erase(0, 1);
     if (!f.empty() && f[0] != '.') f.insert(0, 1, '.');
-    if (std::find(filters_.begin(), filters_.end(), f) != filters_.end() || filters_.size() >= kMaxFilters)
-        return;
+    if (std::find(filters_.begin(), filters_.end(), f) != filters_.end()) return true;
+    if (filters_.size() >= kMaxBrowserFilters) return false;
     filters_.push_back(f);
     if (chosen_ < 0) chosen_ = 0;
     apply_filter();
+    return true;
 }
 
 void BrowserModel::clear_filters() {

@@ -198,7 +198,8 @@ void file_browser_add_type_filter(const char* filter) {
         fail(kSite, "no filter text");
         return;
     }
-    browser_of(scope.context()).model.add_filter(filter);
+    if (!browser_of(scope.context()).model.add_filter(filter))
+        fail(kSite, "%zu type filters are held: \"%.64s\" is not added", kMaxBrowserFilters, filter);
 }
 
 void file_browser_open() {

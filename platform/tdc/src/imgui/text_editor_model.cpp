@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "tdc/clipboard.h"
@@ -327,16 +328,19 @@ bool text_insert(TextEditorModel& m, const std::string& text) {
     std::string& line = m.lines[static_cast<size_t>(m.cursor.line)];
     const std::string tail = line.substr(static_cast<size_t>(m.cursor.column));
     line.resize(static_cast<size_t>(m.cursor.column));
-    int at = m.cursor.line;
+    // The new lines are gathered apart and inserted at once: inserting each on its own would move
+    // every line below the cursor again for each line of a large paste.
+    std::vector<std::string> added;
     for (char c : text) {
         if (c == '\r') continue;
-        if (c == '\n') {
-            m.lines.insert(m.lines.begin() + at + 1, std::string());
-            ++at;
-        } else {
-            m.lines[static_cast<size_t>(at)].push_back(c);
-        }
+        if (c == '\n')
+            added.emplace_back();
+        else
+            (added.empty() ? line : added.back()).push_back(c);
     }
+    const int at = m.cursor.line + static_cast<int>(added.size());
+    m.lines.insert(m.lines.begin() + m.cursor.line + 1, std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
     m.cursor = {at, line_length(m, at)};
     m.lines[static_cast<size_t>(at)] += tail;
     m.anchor = m.cursor;
