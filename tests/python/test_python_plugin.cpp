@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -355,6 +357,37 @@ TEST_F(PythonTest, AStopRequestInterruptsAnEndlessLoopAndNoLaterRun) {
         "try:\n    while True: pass\nexcept BaseException:\n    pass\nwhile True: pass\n", false));
     tdn::script_interrupt_clear();
     EXPECT_TRUE(p->execute_command("n = sum(range(100000))", false)) << last_error();
+}
+
+// A locked compile that comes while a locked command sleeps (the interpreter lock given up) waits
+// for the command, and both end.
+TEST_F(PythonTest, ALockedCompileBesideASleepingLockedCommandWaitsForIt) {
+    tdn::KmodScript* p = plugin();
+    ASSERT_NE(p, nullptr);
+    std::atomic<int> done{0};
+    std::atomic<bool> command_ok{false};
+    std::atomic<bool> compile_ok{false};
+    std::thread command([&] {
+        command_ok = p->execute_command("import time\ntime.sleep(0.4)\n", true);
+        ++done;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::thread compile([&] {
+        compile_ok = p->compile_text("x = 1\n", "beside", true);
+        ++done;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done < 2) {
+        // Deadlocked threads cannot be joined, nor the plugin torn down.
+        std::fprintf(stderr, "the locked compile and command deadlocked\n");
+        std::_Exit(1);
+    }
+    command.join();
+    compile.join();
+    EXPECT_TRUE(command_ok) << last_error();
+    EXPECT_TRUE(compile_ok) << last_error();
 }
 
 // A sample of every library's entries, each called from Python with the sweep's argument lists:
