@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/script_threads.h"
@@ -388,6 +390,29 @@ TEST_F(PythonTest, ALockedCompileBesideASleepingLockedCommandWaitsForIt) {
     compile.join();
     EXPECT_TRUE(command_ok) << last_error();
     EXPECT_TRUE(compile_ok) << last_error();
+}
+
+// A long line never ended is written at the level of its stream: print's as information, the
+// error stream's as a warning.
+TEST_F(PythonTest, ALongUnendedLineIsTracedAtItsStreamsLevel) {
+    tdn::KmodScript* p = plugin();
+    ASSERT_NE(p, nullptr);
+    std::mutex mutex;
+    std::vector<std::pair<tdc::LogLevel, std::string>> seen;
+    const auto id = tdc::LogMgr::get().add_listener([&](tdc::LogLevel level, std::string_view text) {
+        std::lock_guard lock(mutex);
+        if (text.size() > 4096) seen.emplace_back(level, text);
+    });
+    EXPECT_TRUE(
+        p->execute_command("import sys\nsys.stdout.write('o' * 5000)\nsys.stderr.write('e' * 5000)\n", false))
+        << last_error();
+    tdc::LogMgr::get().remove_listener(id);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, tdc::LogLevel::info);
+    EXPECT_EQ(seen[0].second, std::string(5000, 'o'));
+    EXPECT_EQ(seen[1].first, tdc::LogLevel::warning);
+    EXPECT_NE(seen[1].second.find(std::string(5000, 'e')), std::string::npos);
 }
 
 // A sample of every library's entries, each called from Python with the sweep's argument lists:
