@@ -324,10 +324,6 @@ bool engine_state_plugins_unload_all(EngineState* engine) {
     return true;
 }
 
-tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind) {
-    return engine_state_get_plugin(engine, kind, nullptr);
-}
-
 tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind, bool* loaded_now) {
     if (loaded_now) *loaded_now = false;
     if (!engine) return nullptr;

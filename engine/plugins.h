@@ -118,11 +118,10 @@ bool engine_state_plugins_unload_all(EngineState* engine);
 
 // The getter every kind's getter goes through: the cached interface, else the kind's registered
 // file is loaded once and the cache refreshed. Null without a kernel, an unregistered kind, a failed
-// load, or a loaded plugin that did not bind to the kind.
-tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind);
-// The same; `loaded_now` (when not null) says whether this call loaded the plugin: false for a call
-// that found it loaded, a concurrent first call included.
-tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind, bool* loaded_now);
+// load, or a loaded plugin that did not bind to the kind. `loaded_now` (when not null) says whether
+// this call loaded the plugin: false for a call that found it loaded, a concurrent first call
+// included.
+tdc::Plugin* engine_state_get_plugin(EngineState* engine, PluginKind kind, bool* loaded_now = nullptr);
 bool engine_state_ensure_gpu_monitor_plugin(EngineState* engine);
 tdc::GpuMonitor* engine_state_get_gpu_monitor(EngineState* engine);
 // Stops, terminates and unloads the cached GPU monitor and clears its record and slot.

@@ -92,9 +92,8 @@ const char* usage_text() {
            "process with the summary so far and exit status 3.\n"
            "\n"
            "Exit status: 0 on success, 1 when the demo failed to load, a screenshot failed, a GPU-database\n"
-           "submission was refused or (with --strict) errors were reported, 2 for a wrong command line or "
-           "--window without a display,\n"
-           "3 when a frame, loading or stop did not end in time.\n";
+           "submission was refused or (with --strict) errors were reported, 2 for a wrong command line or\n"
+           "--window without a display, 3 when a frame, loading or stop did not end in time.\n";
 }
 
 ParseResult parse_options(int argc, char** argv, Options* o, std::string* error) {

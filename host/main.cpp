@@ -118,8 +118,6 @@ void note_frame(tdn::AppEngine& e, u64 frames) {
     g_progress.frames.store(frames);
 }
 
-// "tordane: N frames in S s, R fps average, E errors", once: by the run, or by the watchdog when it
-// ends a stuck run.
 // The run's result to the GPU-database service: the frames drawn as the score, with the GPU data
 // report of the GPU monitor (loaded here) and the OpenCL plugin when a script loaded it.
 bool submit_to_gpudb(const host::Options& o, u64 frames, double seconds) {
@@ -140,6 +138,8 @@ bool submit_to_gpudb(const host::Options& o, u64 frames, double seconds) {
     return started;
 }
 
+// "tordane: N frames in S s, R fps average, E errors", once: by the run, or by the watchdog when it
+// ends a stuck run.
 void print_summary(u64 frames, double seconds, u32 errors) {
     if (g_progress.summarised.exchange(true)) return;
     const double rate = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;

@@ -114,12 +114,6 @@ void lua_host_list_libraries(const char* prefix, int format) {
     }
 }
 
-size_t lua_host_library_count() { return libraries.size(); }
-
-const char* lua_host_library_word(size_t index) {
-    return index < libraries.size() ? libraries[index].word : nullptr;
-}
-
 // The seam of scripting plugins of other languages. It lives here, beside the registration it
 // hands out, so that every program that links the engine's script libraries exports it too.
 namespace tdn::script_host {
@@ -128,9 +122,9 @@ bool open_libraries(lua_State* L, const char* prefix) {
     return lua_host_register_libraries(nullptr, L, false) && lua_host_register_td_libraries(L, prefix);
 }
 
-size_t library_count() { return lua_host_library_count(); }
+size_t library_count() { return libraries.size(); }
 
-const char* library_word(size_t index) { return lua_host_library_word(index); }
+const char* library_word(size_t index) { return index < libraries.size() ? libraries[index].word : nullptr; }
 
 void dump_libraries(const char* prefix, int format) { lua_host_list_libraries(prefix, format); }
 

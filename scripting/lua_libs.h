@@ -48,9 +48,5 @@ bool lua_host_register_libraries(tdn::KmodScript* plugin, lua_State* L, bool ver
 // Installs the 47 script libraries under `prefix` inside a protected call; a failure is traced
 // and answered false.
 bool lua_host_register_td_libraries(lua_State* L, const char* prefix);
-// The words of the 47 script libraries ("utils", "window", ...), in registration order; null past
-// the end.
-size_t lua_host_library_count();
-const char* lua_host_library_word(size_t index);
 // Dumps the function lists of the 43 listed libraries, with `prefix` shown before each word.
 void lua_host_list_libraries(const char* prefix, int format);

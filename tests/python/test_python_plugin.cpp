@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/script_threads.h"
@@ -355,6 +359,60 @@ TEST_F(PythonTest, AStopRequestInterruptsAnEndlessLoopAndNoLaterRun) {
         "try:\n    while True: pass\nexcept BaseException:\n    pass\nwhile True: pass\n", false));
     tdn::script_interrupt_clear();
     EXPECT_TRUE(p->execute_command("n = sum(range(100000))", false)) << last_error();
+}
+
+// A locked compile that comes while a locked command sleeps (the interpreter lock given up) waits
+// for the command, and both end.
+TEST_F(PythonTest, ALockedCompileBesideASleepingLockedCommandWaitsForIt) {
+    tdn::KmodScript* p = plugin();
+    ASSERT_NE(p, nullptr);
+    std::atomic<int> done{0};
+    std::atomic<bool> command_ok{false};
+    std::atomic<bool> compile_ok{false};
+    std::thread command([&] {
+        command_ok = p->execute_command("import time\ntime.sleep(0.4)\n", true);
+        ++done;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::thread compile([&] {
+        compile_ok = p->compile_text("x = 1\n", "beside", true);
+        ++done;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done < 2) {
+        // Deadlocked threads cannot be joined, nor the plugin torn down.
+        std::fprintf(stderr, "the locked compile and command deadlocked\n");
+        std::_Exit(1);
+    }
+    command.join();
+    compile.join();
+    EXPECT_TRUE(command_ok) << last_error();
+    EXPECT_TRUE(compile_ok) << last_error();
+}
+
+// A long line never ended is written at the level of its stream: print's as information, the
+// error stream's as a warning.
+TEST_F(PythonTest, ALongUnendedLineIsTracedAtItsStreamsLevel) {
+    tdn::KmodScript* p = plugin();
+    ASSERT_NE(p, nullptr);
+    std::mutex mutex;
+    std::vector<std::pair<tdc::LogLevel, std::string>> seen;
+    const auto id = tdc::LogMgr::get().add_listener([&](tdc::LogLevel level, std::string_view text) {
+        std::lock_guard lock(mutex);
+        if (text.size() > 4096) seen.emplace_back(level, text);
+    });
+    EXPECT_TRUE(
+        p->execute_command("import sys\nsys.stdout.write('o' * 5000)\nsys.stderr.write('e' * 5000)\n", false))
+        << last_error();
+    tdc::LogMgr::get().remove_listener(id);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, tdc::LogLevel::info);
+    EXPECT_EQ(seen[0].second, std::string(5000, 'o'));
+    EXPECT_EQ(seen[1].first, tdc::LogLevel::warning);
+    EXPECT_NE(seen[1].second.find(std::string(5000, 'e')), std::string::npos);
 }
 
 // A sample of every library's entries, each called from Python with the sweep's argument lists:

@@ -237,13 +237,11 @@ bool PythonPlugin::compile_text(const char* text, const char* chunk_name, bool l
     if (!text || !runtime_held_) return false;
     const char* name = chunk_name ? chunk_name : kNoName;
     return guarded("compile_text", false, [&] {
+        // The plugin lock before the interpreter lock, as every operation takes them.
+        tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
         Gil gil;
         if (!started_) return false;
-        PyObject* code = nullptr;
-        {
-            tdc::OptionalLockGuard held(lock ? &plugin_lock_ : nullptr);
-            code = compile(text, std::strlen(text), name);
-        }
+        PyObject* code = compile(text, std::strlen(text), name);
         if (code) {
             Py_DECREF(code);
             return true;

@@ -32,22 +32,21 @@ PyObject* trace_write(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     if (!text) return nullptr;
     thread_local std::string pending[2];
     std::string& line = pending[error ? 1 : 0];
-    for (Py_ssize_t i = 0; i < size; ++i) {
-        if (text[i] != '\n') {
-            line += text[i];
-            continue;
-        }
+    const auto write_line = [&] {
         if (error)
             tdn::Utils::tracef_warning("%s", line.c_str());
         else
             tdn::Utils::trace(line.c_str());
         line.clear();
+    };
+    for (Py_ssize_t i = 0; i < size; ++i) {
+        if (text[i] != '\n')
+            line += text[i];
+        else
+            write_line();
     }
     // A line never ended is written once it grows long, so that nothing piles up unseen.
-    if (line.size() > 4096) {
-        tdn::Utils::trace(line.c_str());
-        line.clear();
-    }
+    if (line.size() > 4096) write_line();
     Py_RETURN_NONE;
 }
 

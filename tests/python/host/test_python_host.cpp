@@ -50,14 +50,11 @@ y = x / 0
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A home without the standard library: the interpreter does not start, which is said once; the
 // scripts are reported with that reason and the frames still run.
 TEST_F(HostTest, AWrongPythonHomeIsReportedAndTheRunGoesOn) {
-    const Result r = run({"--frames", "3", "--python-home", (dir_ / "no-python-here").string(), demo("python.xml")});
+    const Result r =
+        run({"--frames", "3", "--python-home", (dir_ / "no-python-here").string(), demo("python.xml")});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     long frames = 0;
     long errors = 0;
