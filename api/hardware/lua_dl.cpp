@@ -18,7 +18,6 @@ namespace demolib = tdn::demolib;
 
 f32 arg_int_float(lua_State* L, int index) { return static_cast<f32>(arg_int(L, index)); }
 using in_int_float = in_arg<arg_int_float>;
-using in_u64 = in_count;
 
 int l_julia4d_init_from_memory(lua_State* L) {
     const u64 platform = arg_count(L, 1), width = arg_count(L, 2), height = arg_count(L, 3);
@@ -31,12 +30,6 @@ int l_julia4d_init_from_memory(lua_State* L) {
                                                                texture, weight));
 }
 
-// The current window's renderer for the cleanup entries; null without a window.
-tdc::Renderer* current_renderer() {
-    tdn::Window3d* w = tdn::window3d_get_by_id(0);
-    return w ? w->renderer : nullptr;
-}
-
 int l_drennix_cleanup(lua_State*) {
     tdc::DemoLibPlugin* p = demolib::loaded_quietly();
     tdn::Window3d* w = tdn::window3d_get_by_id(0);
@@ -46,7 +39,8 @@ int l_drennix_cleanup(lua_State*) {
 
 int l_julia4d_cleanup(lua_State*) {
     tdc::DemoLibPlugin* p = demolib::loaded_quietly();
-    if (p && tdn::window3d_get_by_id(0)) p->julia4d_cleanup(current_renderer());
+    tdn::Window3d* w = tdn::window3d_get_by_id(0);
+    if (p && w) p->julia4d_cleanup(w->renderer);
     return 0;
 }
 
@@ -193,14 +187,15 @@ int l_julia4d_update_mu_params(lua_State* L) {
 }
 
 const LibEntry entries[] = {
-    {"drennix_init", answer<tdn_demolib_drennix_init, current_window, in_u64, in_u64, in_i32, in_i32, in_f32,
-                            in_string, in_flag, in_int_float, in_int_float, in_i32, in_f32>},
+    {"drennix_init", answer<tdn_demolib_drennix_init, current_window, in_count, in_count, in_i32, in_i32,
+                            in_f32, in_string, in_flag, in_int_float, in_int_float, in_i32, in_f32>},
     {"drennix_cleanup", l_drennix_cleanup},
     {"drennix_render", entry<tdn_demolib_drennix_render, current_window, in_f32, in_i32>},
-    {"julia4d_init_from_file", answer<tdn_demolib_julia4d_init_from_file, current_window, in_u64, in_u64,
-                                      in_u64, in_string, in_i32, in_i32, in_i32, in_f32>},
-    {"julia4d_init_from_dynlib", answer<tdn_demolib_julia4d_init_from_dynlib, current_window, in_u64, in_u64,
-                                        in_u64, in_string, in_flag, in_string, in_i32, in_i32, in_f32>},
+    {"julia4d_init_from_file", answer<tdn_demolib_julia4d_init_from_file, current_window, in_count, in_count,
+                                      in_count, in_string, in_i32, in_i32, in_i32, in_f32>},
+    {"julia4d_init_from_dynlib",
+     answer<tdn_demolib_julia4d_init_from_dynlib, current_window, in_count, in_count, in_count, in_string,
+            in_flag, in_string, in_i32, in_i32, in_f32>},
     {"julia4d_init_from_memory", l_julia4d_init_from_memory},
     {"julia4d_get_num_cl_devices", l_julia4d_get_num_cl_devices},
     {"julia4d_get_cl_device_texture_id", l_julia4d_get_cl_device_texture_id},

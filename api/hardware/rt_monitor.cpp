@@ -144,20 +144,16 @@ bool refresh_locked(RtMonitorState& s, const ToolInfo& tool, const CallSite& sit
         forget_records(s);
         return false;
     }
-    if (s.view_size < kHeaderBytes) {
-        return fail_at(site, "the %s tool's block of %llu bytes holds no header", tool.name,
-                       static_cast<unsigned long long>(s.view_size));
-    }
-    if (word_at(bytes(s)) == kClosing) {
+    if (s.view_size >= kHeaderBytes && word_at(bytes(s)) == kClosing) {
         // The tool is closing: its next block may be in place already.
         if (!connect_locked(s, tool, site)) {
             forget_records(s);
             return false;
         }
-        if (s.view_size < kHeaderBytes)
-            return fail_at(site, "the %s tool's block of %llu bytes holds no header", tool.name,
-                           static_cast<unsigned long long>(s.view_size));
     }
+    if (s.view_size < kHeaderBytes)
+        return fail_at(site, "the %s tool's block of %llu bytes holds no header", tool.name,
+                       static_cast<unsigned long long>(s.view_size));
     const u32 signature = word_at(bytes(s));
     const u32 version = word_at(bytes(s) + 4);
     if (signature != tool.signature || version < tool.min_version)

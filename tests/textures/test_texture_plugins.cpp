@@ -320,4 +320,34 @@ TEST_F(TexturePlugins, VideoStreamsPlayIntoTextures) {
     EXPECT_EQ(textures_in(scene()), before_scene);
 }
 
+// A plugin that writes frame n in the colour n * 60 and uploads it through the renderer it is
+// handed: the frames reach the window's texture through the window's own renderer.
+struct FrameWriter : tdc::FfmpegPlugin {
+    std::map<tdc::Texture*, int> frame;
+    bool video_stream_open(tdc::Renderer*, tdc::Texture* t, const char*, int) override {
+        frame[t] = 0;
+        return true;
+    }
+    bool video_stream_grab_frame(tdc::Renderer* r, tdc::Texture* t) override {
+        if (!frame.count(t) || frame[t] >= 4) return false;
+        const auto shade = static_cast<unsigned char>(++frame[t] * 60);
+        t->set_rgba8_image(2, 2, std::vector<unsigned char>(16, shade));
+        return t->upload(r, 0, 0);
+    }
+};
+
+TEST_F(TexturePlugins, VideoFramesReachTheTexture) {
+    tdc::PluginFiles::add("fake_ffmpeg.so", [] { return new FrameWriter; });
+    ASSERT_TRUE(tdn::kernel_register_plugin_filename(kernel(), "FFmpeg", "fake_ffmpeg.so"));
+    const std::string id = eval("return td_texture.video_stream_open('/abs/clip.mp4', 1, 5)");
+    ASSERT_NE(id, "0");
+    clear_journal();
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "1");
+        EXPECT_EQ(texture(std::stoi(id))->get_pixels()[0], n * 60);
+    }
+    EXPECT_EQ(uploads().size(), 4u);
+    EXPECT_EQ(eval("return td_texture.video_stream_grab_frame(" + id + ")"), "0");
+}
+
 }  // namespace

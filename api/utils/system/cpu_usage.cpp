@@ -7,7 +7,6 @@
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <utility>
 #include <vector>
 
