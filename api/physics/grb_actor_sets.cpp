@@ -140,9 +140,8 @@ bool render_all(int id, int mesh, const CallSite& site) {
     if (!w->renderer) return tdn::fail_at(site, "%s has no renderer", tdn::window3d_label(*w).c_str());
     tdc::Renderer* r = w->renderer;
     tdc::GpuProgramData* program = r->get_current_gpu_program_data();
-    tdc::Node* node = window_node(w, mesh);
-    if (!node || !node->is_type_of(tdc::NODE_TYPE_OBJECT))
-        return tdn::fail_at(site, "object %d names no 3D object", mesh);
+    tdc::Node* node = w->node(static_cast<tdc::u32>(mesh), tdc::NODE_TYPE_OBJECT, site);
+    if (!node) return false;
     auto* o = static_cast<tdc::Object*>(node);
     o->render_geometry_prepare(r);
     for (tdc::u64 i = 0; i < set->count; ++i) {
@@ -178,9 +177,9 @@ bool instancing_parts(int id, int mesh, px::Plugin<T>*& p, std::shared_ptr<GrbAc
     set = find_set(id, site);
     if (!set) return false;
     w = tdn::window3d_or_fail(0, site);
-    tdc::Node* node = window_node(w, mesh);
-    if (!node || !node->is_type_of(tdc::NODE_TYPE_OBJECT) || !node->is_type_of(tdc::NODE_TYPE_MESH))
-        return tdn::fail_at(site, "object %d names no mesh", mesh);
+    if (!w) return false;
+    tdc::Node* node = w->node(static_cast<tdc::u32>(mesh), tdc::NODE_TYPE_MESH, site);
+    if (!node) return false;
     m = static_cast<tdc::Mesh*>(node);
     return true;
 }

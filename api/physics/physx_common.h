@@ -50,11 +50,10 @@ Plugin<T>* recorded(const CallSite& site = CallSite::current()) {
 // Hands the renderer context of window 0 to the PhysX 3 plugin; false without a window or renderer.
 bool hand_renderer_context(tdc::PhysX3Plugin& plugin, const CallSite& site);
 
-// Calls `op` on the cached interface: false while the kind is absent, else the operation's answer,
-// or true for an operation without one.
+// Calls `op` on the plugin `p`: false without it, else the operation's answer, or true for an
+// operation without one.
 template <class T, class Op>
-bool on_cached(Op&& op, const CallSite& site) {
-    Plugin<T>* p = cached<T>(site);
+bool call_on(Plugin<T>* p, Op&& op) {
     if (!p) return false;
     if constexpr (std::is_void_v<decltype(op(*p))>) {
         op(*p);
@@ -63,17 +62,14 @@ bool on_cached(Op&& op, const CallSite& site) {
         return static_cast<bool>(op(*p));
     }
 }
-// The same on the interface through the getter.
+// The same on the cached interface (false while the kind is absent) or through the getter.
+template <class T, class Op>
+bool on_cached(Op&& op, const CallSite& site) {
+    return call_on<T>(cached<T>(site), op);
+}
 template <class T, class Op>
 bool on_loaded(Op&& op, const CallSite& site) {
-    Plugin<T>* p = loaded<T>(site);
-    if (!p) return false;
-    if constexpr (std::is_void_v<decltype(op(*p))>) {
-        op(*p);
-        return true;
-    } else {
-        return static_cast<bool>(op(*p));
-    }
+    return call_on<T>(loaded<T>(site), op);
 }
 
 // A value that a getter writes from the plugin `p`: false without it or with a null out-pointer
@@ -209,11 +205,8 @@ bool gpu_get_num_multiprocessors(unsigned long long* out, const CallSite& site =
     if constexpr (T::multiprocessors_from_record) {
         // Loads through the getter, then asks the kernel's record.
         if (!loaded<T>(site)) return false;
-        Plugin<T>* p = recorded<T>(site);
-        if (!p) return false;
-        if (!out) return fail_at(site, "no out-pointer for the count");
-        *out = p->gpu_get_num_multiprocessors();
-        return true;
+        return write_from<T>(
+            recorded<T>(site), out, [](auto& p) { return p.gpu_get_num_multiprocessors(); }, "count", site);
     } else {
         return write_loaded<T>(
             out, [](auto& p) { return p.gpu_get_num_multiprocessors(); }, "count", site);

@@ -32,8 +32,7 @@ public:
     int cloth_create_from_mesh(bool flag, int scene, tdc::Mesh* mesh, const float* position,
                                const float* orientation, const float* acceleration) override {
         Lock lock(core_.mutex());
-        return core_.create_cloth(flag, scene, reinterpret_cast<tdc::Node*>(mesh), position, orientation,
-                                  acceleration);
+        return core_.create_cloth(flag, scene, mesh, position, orientation, acceleration);
     }
     bool cloth_is_running_on_gpu(int cloth) override {
         Lock lock(core_.mutex());
@@ -46,11 +45,11 @@ public:
     }
     bool cloth_update_mesh_vertex_data(int cloth, tdc::Mesh* mesh, bool positions, bool normals) override {
         Lock lock(core_.mutex());
-        return core_.cloth_to_mesh(cloth, reinterpret_cast<tdc::Node*>(mesh), positions, normals);
+        return core_.cloth_to_mesh(cloth, mesh, positions, normals);
     }
     bool cloth_update_particles_from_mesh_particles(int cloth, tdc::Mesh* mesh) override {
         Lock lock(core_.mutex());
-        return core_.cloth_from_mesh_particles(cloth, reinterpret_cast<tdc::Node*>(mesh));
+        return core_.cloth_from_mesh_particles(cloth, mesh);
     }
     void cloth_set_external_acceleration(int cloth, const float* acceleration) override {
         constexpr const char* op = "cloth_set_external_acceleration";

@@ -142,8 +142,7 @@ public:
     int create_actor_mesh(bool triangles, tdc::Mesh* mesh, float x, float y, float z, float density,
                           int material) override {
         Lock lock(core_.mutex());
-        return core_.create_mesh(triangles, reinterpret_cast<tdc::Node*>(mesh), btVector3(x, y, z), density,
-                                 material);
+        return core_.create_mesh(triangles, mesh, btVector3(x, y, z), density, material);
     }
     bool scene_add_actor(int scene, int actor) override {
         Lock lock(core_.mutex());
@@ -206,7 +205,7 @@ public:
     }
     void apply_actor_transform(int actor, tdc::Object* object) override {
         Lock lock(core_.mutex());
-        core_.apply_to_object(actor, reinterpret_cast<tdc::Node*>(object), "apply_actor_transform");
+        core_.apply_to_object(actor, object, "apply_actor_transform");
     }
     void actor_get_transform(int actor, float* matrix, float* position, float* orientation) override {
         Lock lock(core_.mutex());
