@@ -14,12 +14,10 @@ using tdc::kMaxStep;
 Core::~Core() { clear(); }
 
 bool Core::refuse(const char* op, const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    owner_.refuse_v(op, format, args);
     va_end(args);
-    owner_.tracef_warning("%s %s: %s", owner_.get_name(), op, text);
     return false;
 }
 

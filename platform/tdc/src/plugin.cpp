@@ -29,13 +29,18 @@ TDC_PLUGIN_TRACE(tracef_error, LogLevel::error)
 TDC_PLUGIN_TRACE(tracef_debug, LogLevel::debug)
 #undef TDC_PLUGIN_TRACE
 
-bool Plugin::refuse(const char* op, const char* format, ...) {
+bool Plugin::refuse_v(const char* op, const char* format, va_list args) {
     char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    tracef_warning("%s %s: %s", get_name(), op, text);
+    return false;
+}
+
+bool Plugin::refuse(const char* op, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    refuse_v(op, format, args);
     va_end(args);
-    tracef_warning("%s %s: %s", get_name(), op, text);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // Plugins of the core library: the base interface, the manager of loaded plugins, and the agreed
 // entry symbol of a plugin file.
 
+#include <cstdarg>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,8 @@ public:
     // The directory of the file the plugin was loaded from, with its final '/'; null for a plugin
     // made in process.
     const char* get_plugin_directory() const { return directory_.empty() ? nullptr : directory_.c_str(); }
+    // The refusal below with its arguments already gathered, for the plugin's own helpers.
+    bool refuse_v(const char* op, const char* format, va_list args);
 
 protected:
     // Input the plugin refuses: the warning "<name> <op>: <text>" through tracef_warning. False, so
