@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -349,10 +350,12 @@ TEST_F(HostTest, DemosRunAndTheirScreenshotsShowWhatTheyDraw) {
 // in the current directory, and the window takes the colour of the hum's loudest bin (15 of 32).
 TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) {
     const std::string conf = std::string(TDN_DEMOS_DIR) + "/sound/wave.conf";
+    const auto started = std::chrono::steady_clock::now();
     const Result r =
         shell("cd " + quoted(dir_.string()) + " && ALSOFT_CONF=" + quoted(conf) + " timeout -s KILL " +
               std::to_string(kGuardSeconds) + " " + quoted(TDN_TORDANE) +
               " --seconds 1 --screenshot shot.png " + quoted(demo("sound.xml")) + " >out.txt 2>err.txt");
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(r.status, 0) << r.err;
     const Image img = load_png(dir_ / "shot.png");
     ASSERT_EQ(img.width, 256);
@@ -361,13 +364,14 @@ TEST_F(HostTest, TheSoundDemoWritesWhatItPlaysAndTakesItsColourFromTheSpectrum) 
                               " >" + quoted((dir_ / "out.txt").string()));
     EXPECT_NE(info.out.find("Sample Rate : "), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Channels    : 2"), std::string::npos) << info.out;
-    // OpenAL Soft's wave writer mixes in real time: a loaded machine writes a little less than the
-    // second the demo ran, never nothing.
+    // OpenAL Soft's wave writer mixes in real time from the device's opening (in the demo's loading)
+    // to its closing (in the engine's stop): at least half the second of frames, at most the time the
+    // whole run took, however long a loaded machine spent loading and stopping.
     const size_t at = info.out.find("Frames      : ");
     ASSERT_NE(at, std::string::npos) << info.out;
     const long frames = std::stol(info.out.substr(at + 14));
     EXPECT_GE(frames, 44100 / 2) << info.out;
-    EXPECT_LE(frames, 44100 * 3) << info.out;
+    EXPECT_LE(frames, static_cast<long>(ran * 44100) + 4096) << "the run took " << ran << " s\n" << info.out;
 }
 
 TEST_F(HostTest, AScriptErrorIsReportedAndExitsNonZeroOnlyUnderStrict) {
