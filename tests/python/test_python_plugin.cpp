@@ -534,6 +534,19 @@ print('RUN %d %d' % (runs, 'in_window' in globals()))
     EXPECT_FALSE(traced("*** RUNTIME ERROR"));
 }
 
+// A compiled script run by name for a window without a Lua state loses its state; it runs where a
+// script without one does, each time, instead of failing unseen.
+TEST_F(PythonTest, AScriptRunByNameForAWindowWithoutALuaStateStillRuns) {
+    tdn::Window3d* w = new_window();
+    add_script("named", SCRIPT_LANGUAGE_PYTHON_3, SCRIPT_RUN_MODE_ZOMBIE, "print('RUN named')\n");
+    ASSERT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
+    refresh(w);
+    ASSERT_EQ(w->lua_master_state, nullptr);
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(tdn::run_script_in_thread(&kernel(), "named", w, false, false, 0));
+    EXPECT_EQ(lines("RUN "), (std::vector<std::string>{"named", "named"})) << all_lines();
+    EXPECT_FALSE(traced("*** RUNTIME ERROR"));
+}
+
 TEST_F(PythonTest, AfterAnUnloadTheNextCompileLoadsThePluginAgain) {
     tdn::Window3d* w = new_window();
     add_script("first", SCRIPT_LANGUAGE_PYTHON_3, SCRIPT_RUN_MODE_INIT, "print('RUN first')\n");

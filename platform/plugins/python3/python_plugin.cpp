@@ -300,6 +300,9 @@ bool PythonPlugin::run_script(tdn::Script* script) {
 }
 
 bool PythonPlugin::run_locked(tdn::Script* script) {
+    // A script whose state was taken from it (run by name for a window without a Lua state) is
+    // compiled again where a script without a state goes.
+    if (!script->lua_state && !script->override_lua_state) script->compiled = 0;
     if (!script->compiled) {
         // A text that failed to compile was reported then.
         if (script->errors_state) return false;
@@ -321,7 +324,10 @@ bool PythonPlugin::run_locked(tdn::Script* script) {
         return live_result;
 
     PyObject* code = PyDict_GetItemString(ns->code, name);  // borrowed
-    if (!code) return false;
+    if (!code) {
+        tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > not compiled in the state it was run in", name);
+        return false;
+    }
     Py_INCREF(code);
     const bool ok = evaluate(code, ns->globals);
     Py_DECREF(code);
