@@ -18,12 +18,7 @@ tdc::DemoLibPlugin* loaded(const CallSite& site) {
     return tdn::cached<tdc::DemoLibPlugin>(PluginKind::DemoLib, "tdn_demolib_drennix_init", site);
 }
 
-tdc::DemoLibPlugin* loaded_quietly() {
-    EngineState* engine = engine_state_get();
-    if (!engine) return nullptr;
-    return dynamic_cast<tdc::DemoLibPlugin*>(
-        engine_state_plugin_slot(*engine, PluginKind::DemoLib).load(std::memory_order_acquire));
-}
+tdc::DemoLibPlugin* loaded_quietly() { return tdn::loaded_quietly<tdc::DemoLibPlugin>(PluginKind::DemoLib); }
 
 tdc::Node* node_of_type(Window3d& window, int id, u32 type) {
     if (id == 0 || !window.registry) return nullptr;

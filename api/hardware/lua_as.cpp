@@ -3,6 +3,7 @@
 // and push 0 without calling anything when a check fails.
 
 #include "api/hardware/artifact_scanner_access.h"
+#include "api/physics/plugin_access.h"
 #include "engine/plugins.h"
 #include "scripting/lua/binding.h"
 #include "scripting/lua_td_libs.h"
@@ -23,10 +24,7 @@ int l_scan(lua_State* L) {
     const int plugin_id = arg_i32(L, 1);
     const bool flag = arg_i32(L, 2) != 0;
     int result = 0;
-    tdn::EngineState* engine = tdn::engine_state_get();
-    auto* p = engine ? dynamic_cast<tdc::ArtifactScannerPlugin*>(
-                           tdn::engine_state_plugin_slot(*engine, tdn::PluginKind::ArtifactScanner).load())
-                     : nullptr;
+    auto* p = tdn::loaded_quietly<tdc::ArtifactScannerPlugin>(tdn::PluginKind::ArtifactScanner);
     tdn::Window3d* w = tdn::window3d_get_by_id(0);
     if (p && w && static_cast<tdc::u32>(plugin_id) == p->get_id()) {
         (p->*Scan)(w->renderer, flag);

@@ -75,6 +75,13 @@ Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
     return cached<Interface>(kind, plugin_access::start_function(kind).c_str(), site);
 }
 
+// The kind's interface while it is loaded, or null; loading and tracing nothing, for a question
+// whose plain answer without the plugin is no.
+template <class Interface>
+Interface* loaded_quietly(PluginKind kind) {
+    return dynamic_cast<Interface*>(engine_state_plugin_slot(*engine_state_get(), kind).load(std::memory_order_acquire));
+}
+
 // A creator's out-pointer is required; it is refused before the operation is called.
 inline bool has_id_out(const int* out, const char* what, const CallSite& site = CallSite::current()) {
     return out || fail_at(site, "no out-pointer for the %s id", what);
