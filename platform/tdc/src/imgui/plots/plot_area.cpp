@@ -518,6 +518,8 @@ void area_render(Context& context, const Area& area, PlotSpec& spec, ViewState& 
     }
     const bool inputs = !(spec.flags & kNoInputs) && g.CurrentWindow == area.window;
     bool hovered = inputs && ImGui::ItemHoverable(t.plot, area.id);
+    // The wheel over the plot zooms it: the window under it does not scroll as well.
+    if (hovered && g.HoveredId == area.id) g.HoveredIdUsingMouseWheel = true;
     bool legend_hit = false;
     if (inputs && legend && g.HoveredWindow == area.window && ImGui::IsMouseClicked(0)) {
         for (const Entry& e : entries) {
