@@ -145,10 +145,27 @@ const char* arg_name(lua_State* L, int index) {
 void* arg_pointer(lua_State* L, int index) { return lua_touserdata(L, index); }
 
 bool pointer_holds(lua_State* L, int index, u64 size, const char* entry) {
-    if (lua_type(L, index) != LUA_TUSERDATA || size <= lua_rawlen(L, index)) return true;
-    fail_as(CallSite::current(), entry, "%llu bytes from a block of %llu",
-            static_cast<unsigned long long>(size), static_cast<unsigned long long>(lua_rawlen(L, index)));
-    return false;
+    const unsigned long long wanted = size;
+    switch (lua_type(L, index)) {
+        case LUA_TUSERDATA:
+            if (size <= lua_rawlen(L, index)) return true;
+            fail_as(CallSite::current(), entry, "%llu bytes from a block of %llu", wanted,
+                    static_cast<unsigned long long>(lua_rawlen(L, index)));
+            return false;
+        case LUA_TLIGHTUSERDATA: {
+            const void* address = lua_touserdata(L, index);
+            u64 left = 0;
+            if (!address ||
+                !data_buffer_with_rest(engine_kernel(), address, 0, [&](const u8*, u64 rest) { left = rest; }) ||
+                size <= left)
+                return true;
+            fail_as(CallSite::current(), entry, "%llu bytes from a data buffer with %llu left at that address",
+                    wanted, static_cast<unsigned long long>(left));
+            return false;
+        }
+        default:
+            return true;
+    }
 }
 
 const void* arg_data_range(lua_State* L, int index, u64 offset, u64 width, const char* entry) {

@@ -123,9 +123,10 @@ const char* arg_utils_text(lua_State* L, int index, char (&buffer)[kTextRuleByte
 const char* arg_name(lua_State* L, int index);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* arg_pointer(lua_State* L, int index);
-// Whether a pointer argument can give `size` bytes: a full userdata's block must hold them (else
-// false, traced under the entry's name); a light userdata, a mapped buffer among them, is taken
-// as given.
+// Whether a pointer argument can give `size` bytes: a full userdata's block must hold them, and so
+// must a light userdata that points into a live data buffer, from there to the buffer's end (else
+// false, traced under the entry's name); any other light userdata, a mapped buffer among them, is
+// taken as given.
 bool pointer_holds(lua_State* L, int index, u64 size, const char* entry);
 // The data-range reader of every entry that reads `width` bytes at `offset` from a script's pointer
 // (a (pointer, size) pair): a light userdata must lie in a live data buffer that holds the range

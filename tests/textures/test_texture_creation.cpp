@@ -240,6 +240,13 @@ TEST_F(TextureCreation, PointerEntriesTakeTheSameBytesWithinTheirBlock) {
         EXPECT_EQ(eval(std::string("return td_texture.") + entry + "(io.stdout, 100000, 1)"), "0");
         EXPECT_TRUE(traces.contains(std::string("td_texture.") + entry + ": 100000 bytes from a block of"))
             << traces.all();
+        // A data buffer bounds the size too, from the pointer on.
+        EXPECT_EQ(eval(std::string("local b = td_utils.buffer_create(16) local id = td_texture.") + entry +
+                       "(b, 100000, 1) td_utils.buffer_kill(b) return id"),
+                  "0");
+        EXPECT_TRUE(traces.contains(std::string("td_texture.") + entry +
+                                    ": 100000 bytes from a data buffer with 16 left at that address"))
+            << traces.all();
     }
 }
 
