@@ -96,7 +96,7 @@ int l_vk_create_mesh_task_from_spirv_module_zip(lua_State* L) {
     return push_id(L, ok, id);
 }
 
-// Program, buffer, size, stage. A full userdata's block bounds the size.
+// Program, buffer, size, stage. A full userdata's block or a data buffer bounds the size.
 int l_add_shader_from_buffer(lua_State* L) {
     auto* bytes = static_cast<unsigned char*>(arg_pointer(L, 2));
     const unsigned long long size = arg_count(L, 3);

@@ -64,7 +64,7 @@ int l_set_current_image_codec(lua_State* L) {
 template <Literal Entry>
 using size_arg = in_size<unsigned long long, Entry>;
 
-// Pointer, size, then the creator's own arguments. A full userdata's block bounds the size.
+// Pointer, size, then the creator's own arguments. A full userdata's block or a data buffer bounds the size.
 int l_create_from_buffer(lua_State* L) {
     constexpr const char* name = "td_texture.create_from_buffer";
     int id = 0;
@@ -130,7 +130,7 @@ int l_write_to_file_v5(lua_State* L) {
     return 0;
 }
 
-// Texture data. A full userdata's block bounds the buffer's size.
+// Texture data. A full userdata's block or a data buffer bounds the buffer's size.
 int l_update_gpu_memory_from_buffer(lua_State* L) {
     constexpr const char* name = "td_texture.update_gpu_memory_from_buffer";
     void* data = arg_pointer(L, 2);

@@ -64,7 +64,8 @@ int l_sound_get_open_state(lua_State* L) {
     return tdn::lua::push_values(L, state, value);
 }
 
-// Pointer, size, flag. A full userdata's block bounds the size; nothing is read past it.
+// Pointer, size, flag. A full userdata's block or a data buffer bounds the size; nothing is read
+// past it.
 int l_sound_create_from_buffer(lua_State* L) {
     constexpr const char* name = "td_audio.sound_create_from_buffer";
     int id = 0;

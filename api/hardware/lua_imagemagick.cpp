@@ -42,8 +42,8 @@ bool exif_property(S file, U index, char* name, char* value) {
         file, nullptr, index, name, value, nullptr, nullptr, false);
 }
 
-// Pointer, size, then the creator's own arguments. A full userdata's block bounds the size;
-// nothing is read past it.
+// Pointer, size, then the creator's own arguments. A full userdata's block or a data buffer bounds
+// the size; nothing is read past it.
 int l_texture_create_from_buffer(lua_State* L) {
     constexpr const char* name = "td_imagemagick.texture_create_from_buffer";
     int id = 0;

@@ -79,7 +79,8 @@ Interface* cached(PluginKind kind, const CallSite& site = CallSite::current()) {
 // whose plain answer without the plugin is no.
 template <class Interface>
 Interface* loaded_quietly(PluginKind kind) {
-    return dynamic_cast<Interface*>(engine_state_plugin_slot(*engine_state_get(), kind).load(std::memory_order_acquire));
+    return dynamic_cast<Interface*>(
+        engine_state_plugin_slot(*engine_state_get(), kind).load(std::memory_order_acquire));
 }
 
 // A creator's out-pointer is required; it is refused before the operation is called.

@@ -156,11 +156,13 @@ bool pointer_holds(lua_State* L, int index, u64 size, const char* entry) {
             const void* address = lua_touserdata(L, index);
             u64 left = 0;
             if (!address ||
-                !data_buffer_with_rest(engine_kernel(), address, 0, [&](const u8*, u64 rest) { left = rest; }) ||
+                !data_buffer_with_rest(engine_kernel(), address, 0,
+                                       [&](const u8*, u64 rest) { left = rest; }) ||
                 size <= left)
                 return true;
-            fail_as(CallSite::current(), entry, "%llu bytes from a data buffer with %llu left at that address",
-                    wanted, static_cast<unsigned long long>(left));
+            fail_as(CallSite::current(), entry,
+                    "%llu bytes from a data buffer with %llu left at that address", wanted,
+                    static_cast<unsigned long long>(left));
             return false;
         }
         default:

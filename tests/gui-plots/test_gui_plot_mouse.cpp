@@ -84,10 +84,11 @@ TEST_F(GuiPlotMouse, TheWheelZoomsAboutTheMouse) {
 // window.
 TEST_F(GuiPlotMouse, TheWheelOverAPlotDoesNotScrollItsWindow) {
     const auto scrolled = [&](int x, int y, float wheel) {
-        return mouse_frame("if td_imgui.implot_begin_plot('P', 'x', 'y', 300, 200, 0, 0, 2, 0, 0) == 1 then "
-                                  "  td_imgui.implot_draw_plotline(d, 'line', 0, 0, 0) td_imgui.implot_end_plot() end "
-                                  "td_imgui.dummy(10, 600) sx, sy = td_imgui.get_scroll()",
-                                  "sy", x, y, false, wheel);
+        return mouse_frame(
+            "if td_imgui.implot_begin_plot('P', 'x', 'y', 300, 200, 0, 0, 2, 0, 0) == 1 then "
+            "  td_imgui.implot_draw_plotline(d, 'line', 0, 0, 0) td_imgui.implot_end_plot() end "
+            "td_imgui.dummy(10, 600) sx, sy = td_imgui.get_scroll()",
+            "sy", x, y, false, wheel);
     };
     // The window appears and the mouse comes to rest over the plot, then the wheel turns.
     for (int frame = 0; frame < 4; ++frame) scrolled(150, 100, frame < 2 ? 0.0f : -1.0f);

@@ -542,7 +542,8 @@ TEST_F(PythonTest, AScriptRunByNameForAWindowWithoutALuaStateStillRuns) {
     ASSERT_TRUE(tdn::scene_compile_window_scripts(&kernel(), nullptr, w));
     refresh(w);
     ASSERT_EQ(w->lua_master_state, nullptr);
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(tdn::run_script_in_thread(&kernel(), "named", w, false, false, 0));
+    for (int run = 0; run < 2; ++run)
+        EXPECT_TRUE(tdn::run_script_in_thread(&kernel(), "named", w, false, false, 0));
     EXPECT_EQ(lines("RUN "), (std::vector<std::string>{"named", "named"})) << all_lines();
     EXPECT_FALSE(traced("*** RUNTIME ERROR"));
 }

@@ -325,7 +325,8 @@ bool PythonPlugin::run_locked(tdn::Script* script) {
 
     PyObject* code = PyDict_GetItemString(ns->code, name);  // borrowed
     if (!code) {
-        tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > not compiled in the state it was run in", name);
+        tracef_error("*** RUNTIME ERROR *** > SCRIPT:[\"%s\"] > not compiled in the state it was run in",
+                     name);
         return false;
     }
     Py_INCREF(code);
