@@ -32,43 +32,43 @@ struct Kind {
 
 float g_phase = 0.5f;
 
-// Each kind with its counts at 5 and its flags set, thickness 3, at a speed.
-std::vector<Kind> kinds() {
+// Each kind, under a label, with its counts at 5 and its flags set, thickness 3, at a speed.
+std::vector<Kind> kinds(const char* label = "s") {
     const float* c = kColour;
     const float* d = kShade;
     return {
-        {"AngEclipse", [=](float r, float v) { imspinner_SpinnerAngEclipse("s", r, 3, c, v, 2.0f); }},
-        {"IngYang", [=](float r, float v) { imspinner_SpinnerIngYang("s", r, 3, true, 2, c, d, v, 2.5f); }},
-        {"GooeyBalls", [=](float r, float v) { imspinner_SpinnerGooeyBalls("s", r, c, v); }},
+        {"AngEclipse", [=](float r, float v) { imspinner_SpinnerAngEclipse(label, r, 3, c, v, 2.0f); }},
+        {"IngYang", [=](float r, float v) { imspinner_SpinnerIngYang(label, r, 3, true, 2, c, d, v, 2.5f); }},
+        {"GooeyBalls", [=](float r, float v) { imspinner_SpinnerGooeyBalls(label, r, c, v); }},
         {"RotateGooeyBalls",
-         [=](float r, float v) { imspinner_SpinnerRotateGooeyBalls("s", r, 3, c, v, 5); }},
-        {"MoonLine", [=](float r, float v) { imspinner_SpinnerMoonLine("s", r, 3, c, d, v, 2.0f); }},
-        {"Dots", [=](float r, float v) { imspinner_SpinnerDots("s", r, 3, c, &g_phase, v, 5); }},
-        {"AngNoBg", [=](float r, float v) { imspinner_SpinnerAngNoBg("s", r, 3, c, d, v, 2.0f); }},
-        {"IncDots", [=](float r, float v) { imspinner_SpinnerIncDots("s", r, 3, c, v, 5); }},
-        {"RotateSegments", [=](float r, float v) { imspinner_SpinnerRotateSegments("s", r, 3, c, v, 5, 2); }},
-        {"TwinPulsar", [=](float r, float v) { imspinner_SpinnerTwinPulsar("s", r, 3, c, v, 5); }},
-        {"AngTwin", [=](float r, float v) { imspinner_SpinnerAngTwin("s", r, 3, r / 2, c, d, v, 2.0f, 5); }},
-        {"Lemniscate", [=](float r, float v) { imspinner_SpinnerLemniscate("s", r, 3, c, v, 2.0f); }},
-        {"Clock", [=](float r, float v) { imspinner_SpinnerClock("s", r, 3, c, d, v); }},
-        {"Pulsar", [=](float r, float v) { imspinner_SpinnerPulsar("s", r, 3, c, v, true); }},
-        {"BounceDots", [=](float r, float v) { imspinner_SpinnerBounceDots("s", r, 3, c, v, 5); }},
-        {"FadeBars", [=](float r, float v) { imspinner_SpinnerFadeBars("s", r, c, v, 5, true); }},
-        {"IncScaleDots", [=](float r, float v) { imspinner_SpinnerIncScaleDots("s", r, 3, c, v, 5); }},
-        {"RotateGear", [=](float r, float v) { imspinner_SpinnerRotateGear("s", r, 3, c, v, 5); }},
-        {"Atom", [=](float r, float v) { imspinner_SpinnerAtom("s", r, 3, c, v, 5); }},
-        {"RotatedAtom", [=](float r, float v) { imspinner_SpinnerRotatedAtom("s", r, 3, c, v, 5); }},
-        {"BarChartSine", [=](float r, float v) { imspinner_SpinnerBarChartSine("s", r, 3, c, v, 5, 1); }},
-        {"Fluid", [=](float r, float v) { imspinner_SpinnerFluid("s", r, c, v, 5); }},
-        {"DnaDots", [=](float r, float v) { imspinner_SpinnerDnaDots("s", r, 3, c, v, 1.5f, 0.25f, true); }},
-        {"BounceBall", [=](float r, float v) { imspinner_SpinnerBounceBall("s", r, 3, c, v, 5, true); }},
-        {"RingWatermarks", [=](float r, float v) { imspinner_SpinnerRingWatermarks("s", r, 3, c, v, 5); }},
-        {"RotateWheel", [=](float r, float v) { imspinner_SpinnerRotateWheel("s", r, 3, c, d, v, 5); }},
+         [=](float r, float v) { imspinner_SpinnerRotateGooeyBalls(label, r, 3, c, v, 5); }},
+        {"MoonLine", [=](float r, float v) { imspinner_SpinnerMoonLine(label, r, 3, c, d, v, 2.0f); }},
+        {"Dots", [=](float r, float v) { imspinner_SpinnerDots(label, r, 3, c, &g_phase, v, 5); }},
+        {"AngNoBg", [=](float r, float v) { imspinner_SpinnerAngNoBg(label, r, 3, c, d, v, 2.0f); }},
+        {"IncDots", [=](float r, float v) { imspinner_SpinnerIncDots(label, r, 3, c, v, 5); }},
+        {"RotateSegments", [=](float r, float v) { imspinner_SpinnerRotateSegments(label, r, 3, c, v, 5, 2); }},
+        {"TwinPulsar", [=](float r, float v) { imspinner_SpinnerTwinPulsar(label, r, 3, c, v, 5); }},
+        {"AngTwin", [=](float r, float v) { imspinner_SpinnerAngTwin(label, r, 3, r / 2, c, d, v, 2.0f, 5); }},
+        {"Lemniscate", [=](float r, float v) { imspinner_SpinnerLemniscate(label, r, 3, c, v, 2.0f); }},
+        {"Clock", [=](float r, float v) { imspinner_SpinnerClock(label, r, 3, c, d, v); }},
+        {"Pulsar", [=](float r, float v) { imspinner_SpinnerPulsar(label, r, 3, c, v, true); }},
+        {"BounceDots", [=](float r, float v) { imspinner_SpinnerBounceDots(label, r, 3, c, v, 5); }},
+        {"FadeBars", [=](float r, float v) { imspinner_SpinnerFadeBars(label, r, c, v, 5, true); }},
+        {"IncScaleDots", [=](float r, float v) { imspinner_SpinnerIncScaleDots(label, r, 3, c, v, 5); }},
+        {"RotateGear", [=](float r, float v) { imspinner_SpinnerRotateGear(label, r, 3, c, v, 5); }},
+        {"Atom", [=](float r, float v) { imspinner_SpinnerAtom(label, r, 3, c, v, 5); }},
+        {"RotatedAtom", [=](float r, float v) { imspinner_SpinnerRotatedAtom(label, r, 3, c, v, 5); }},
+        {"BarChartSine", [=](float r, float v) { imspinner_SpinnerBarChartSine(label, r, 3, c, v, 5, 1); }},
+        {"Fluid", [=](float r, float v) { imspinner_SpinnerFluid(label, r, c, v, 5); }},
+        {"DnaDots", [=](float r, float v) { imspinner_SpinnerDnaDots(label, r, 3, c, v, 1.5f, 0.25f, true); }},
+        {"BounceBall", [=](float r, float v) { imspinner_SpinnerBounceBall(label, r, 3, c, v, 5, true); }},
+        {"RingWatermarks", [=](float r, float v) { imspinner_SpinnerRingWatermarks(label, r, 3, c, v, 5); }},
+        {"RotateWheel", [=](float r, float v) { imspinner_SpinnerRotateWheel(label, r, 3, c, d, v, 5); }},
         {"PointsArcBounce",
-         [=](float r, float v) { imspinner_SpinnerPointsArcBounce("s", r, 3, c, v, 5, 2, 2.0f); }},
-        {"HerbertBalls3D", [=](float r, float v) { imspinner_SpinnerHerbertBalls3D("s", r, 3, c, v); }},
+         [=](float r, float v) { imspinner_SpinnerPointsArcBounce(label, r, 3, c, v, 5, 2, 2.0f); }},
+        {"HerbertBalls3D", [=](float r, float v) { imspinner_SpinnerHerbertBalls3D(label, r, 3, c, v); }},
         {"RotateSegmentsPulsar",
-         [=](float r, float v) { imspinner_SpinnerRotateSegmentsPulsar("s", r, 3, c, v, 5, 2); }},
+         [=](float r, float v) { imspinner_SpinnerRotateSegmentsPulsar(label, r, 3, c, v, 5, 2); }},
     };
 }
 
@@ -124,6 +124,17 @@ TEST_F(SpinnersTest, EveryKindDrawsInsideItsBoxAndNothingOutside) {
                 ASSERT_LE(v.x, d.box_max.x + 0.01f) << "frame " << f;
                 ASSERT_LE(v.y, d.box_max.y + 0.01f) << "frame " << f;
             }
+        }
+    }
+}
+
+// An empty or missing label at the window's root is shown as nothing, under an id of its own.
+TEST_F(SpinnersTest, EveryKindDrawsWithAnEmptyOrNoLabel) {
+    for (const char* label : {"", static_cast<const char*>(nullptr)}) {
+        for (const Kind& k : kinds(label)) {
+            Drawn d;
+            frames(1, [&] { d = drawn_by([&] { k.draw(20.0f, 1.0f); }, 20.0f); });
+            EXPECT_FALSE(d.vertices.empty()) << k.name << (label ? " with an empty label" : " with none");
         }
     }
 }

@@ -19,7 +19,7 @@ Scope::Scope(const char* site_name, const char* label, f32 radius, f32 thickness
     if (radius <= 0.0f) return;
     ImGuiWindow* window = current_window();
     if (window->SkipItems) return;
-    const ImGuiID id = window->GetID(label_text(label));
+    const ImGuiID id = window->GetID(widget_label(label));
     const ImVec2 pos = window->DC.CursorPos;
     const ImRect box(pos, ImVec2(pos.x + radius * 2.0f, pos.y + radius * 2.0f));
     ImGui::ItemSize(box);
