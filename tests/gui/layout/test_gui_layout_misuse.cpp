@@ -95,6 +95,10 @@ TEST_F(GuiLayoutMisuse, MisuseIsTracedOnceAndTheNextFrameDrawsAsACleanOne) {
          "td_imgui.begin_child_v2('c', 10, 10, 4, 0) td_imgui.end_child() "
          "td_imgui.window_end()",
          "child flags 0x4"},
+        {"a nameless child that scrolls",
+         "td_imgui.begin_child('', 20, 3, 1, 0) td_imgui.text('a') td_imgui.text('b') td_imgui.end_child() "
+         "td_imgui.window_end()",
+         ""},
         {"a clip rectangle left open", "td_imgui.push_clip_rect(0, 0, 5, 5) td_imgui.window_end()", ""},
         {"a style left pushed",
          "td_imgui.push_style_var_1f(0, 0.5) td_imgui.push_style_color(2, 1, 0, 0, 1) "

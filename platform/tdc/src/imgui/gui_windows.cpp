@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gui_calls.h"
+#include "gui_widget_checks.h"
 
 namespace tdc::imgui {
 
@@ -260,7 +261,7 @@ void open_child(const char* site, const char* name, float width, float height, b
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.FramePadding);
         flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
     }
-    ImGui::BeginChild(label_text(name), size, border, flags & kCallerChildFlags);
+    ImGui::BeginChild(widget_label(name), size, border, flags & kCallerChildFlags);
     if (frame_style) {
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor();
