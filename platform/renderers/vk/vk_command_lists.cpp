@@ -161,6 +161,8 @@ bool VkRenderer::command_list_open(CommandList* list) {
     VkCommandBufferInheritanceInfo inheritance{VK_STRUCTURE_TYPE_COMMAND_BUFFER_INHERITANCE_INFO};
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     begin.pInheritanceInfo = l->type == kCommandListBundle ? &inheritance : nullptr;
+    // A bundle may be played more than once, in one primary list or in several.
+    if (l->type == kCommandListBundle) begin.flags = VK_COMMAND_BUFFER_USAGE_SIMULTANEOUS_USE_BIT;
     const VkResult r = fn.vkBeginCommandBuffer(l->commands, &begin);
     if (r != VK_SUCCESS) {
         tracef_error("Vulkan renderer: command_list_open: %s", vk_result_name(r));
@@ -184,12 +186,13 @@ bool VkRenderer::command_list_close(CommandList* list) {
     if (rec.in_pass) command_list_render_pass_end(l);
     explicit_.recordings.erase(l->commands);
     l->recording = false;
-    l->closed_at = ++explicit_.clock;
     const VkResult r = l->device->fn().vkEndCommandBuffer(l->commands);
     if (r != VK_SUCCESS) {
+        l->closed_at = 0;
         tracef_error("Vulkan renderer: command_list_close: %s", vk_result_name(r));
         return false;
     }
+    l->closed_at = ++explicit_.clock;
     return true;
 }
 
@@ -200,6 +203,7 @@ bool VkRenderer::command_list_reset(CommandList* list) {
     explicit_.recordings.erase(l->commands);
     l->recording = false;
     l->stale = false;
+    l->closed_at = 0;
     const bool reset = l->device->fn().vkResetCommandBuffer(l->commands, 0) == VK_SUCCESS;
     retire_.finished(l->commands);
     return reset;
@@ -248,6 +252,11 @@ bool VkRenderer::command_list_execute_secondary_cmd(CommandList* primary, Comman
             "Vulkan renderer: command_list_execute_secondary_cmd: list %u must be a closed bundle "
             "played outside a render pass of a primary list",
             s->id);
+        return false;
+    }
+    if (s->closed_at == 0) {
+        tracef_warning("Vulkan renderer: command_list_execute_secondary_cmd: bundle %u has not been recorded",
+                       s->id);
         return false;
     }
     s->device->fn().vkCmdExecuteCommands(cb, 1, &s->commands);

@@ -44,7 +44,7 @@ struct VkCommandListObject : CommandList {
     bool recording = false;
     bool submitted = false;
     u64 serial = 0;     // creation order
-    u64 closed_at = 0;  // bundles: when last closed
+    u64 closed_at = 0;  // bundles: when last closed; 0 while it holds no recording
     u64 opened_at = 0;  // primaries: when last opened
     // Primaries: a bundle it played was recorded anew, reset or killed since; it runs no more
     // until it is recorded again.

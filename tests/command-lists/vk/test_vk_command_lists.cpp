@@ -72,6 +72,36 @@ TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
     EXPECT_TRUE(tdn_renderer_command_list_kill(0, bundle));
 }
 
+// A bundle plays once it holds a recording, as often as a primary list asks; a reset one holds none.
+TEST_F(VkCommandLists, ABundlePlaysOnlyRecordedAndAsOftenAsAsked) {
+    const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
+    ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
+    r()->frame_begin(w_->gpu, w_->render_window);
+    int primary = 0, bundle = 0, unrecorded = 0;
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &primary, 0));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &bundle, 1));
+    ASSERT_TRUE(tdn_renderer_command_list_create(0, &unrecorded, 1));
+    ASSERT_NO_FATAL_FAILURE(record_bundle(bundle, pso, {0, 1, 0, 1, 1}));
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    EXPECT_FALSE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, unrecorded));
+    EXPECT_TRUE(traces.contains("bundle " + std::to_string(unrecorded) + " has not been recorded"))
+        << traces.all();
+    EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
+    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
+    tdc::PresentedImage img;
+    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    ASSERT_TRUE(tdn_renderer_command_list_reset(0, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
+    EXPECT_FALSE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
+    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
+    for (int id : {primary, bundle, unrecorded}) EXPECT_TRUE(tdn_renderer_command_list_kill(0, id));
+    EXPECT_EQ(traces.count("Vulkan validation"), 0) << traces.all();
+}
+
 TEST_F(VkCommandLists, ABundleChangesOnlyOnceNothingThatPlaysItCanStillRun) {
     const int pso = pipeline(program("tri", kTriangle, colour_stage("1.0, 0.0, 0.0, 1.0")));
     ASSERT_TRUE(tdn_renderer_pipeline_state_build(0, pso, 0));
