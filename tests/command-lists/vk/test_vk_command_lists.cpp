@@ -59,11 +59,7 @@ TEST_F(VkCommandLists, ABundlePlayedInAPrimaryListDrawsTheSame) {
     // The bundle closed before the primary opened is not among "all"; played by id it is.
     EXPECT_TRUE(tdn_renderer_command_list_execute_all_secondary_cmds(0, primary));
     EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
-    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
-    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
-    tdc::PresentedImage img;
-    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
+    const tdc::PresentedImage img = run_primary(primary);
     EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
     EXPECT_EQ(pixel(img, 0, 0), kGreen);
     // Reopening waits for the list's submission; killing does too.
@@ -88,12 +84,7 @@ TEST_F(VkCommandLists, ABundlePlaysOnlyRecordedAndAsOftenAsAsked) {
         << traces.all();
     EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
     EXPECT_TRUE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));
-    ASSERT_TRUE(tdn_renderer_command_list_close(0, primary));
-    ASSERT_TRUE(tdn_renderer_command_list_execute(0, primary));
-    ASSERT_TRUE(r()->present(w_->gpu, w_->render_window));
-    tdc::PresentedImage img;
-    ASSERT_TRUE(r()->read_presented_image(w_->render_window, &img));
-    EXPECT_EQ(pixel(img, kSize / 2, kSize / 2), kRed);
+    EXPECT_EQ(pixel(run_primary(primary), kSize / 2, kSize / 2), kRed);
     ASSERT_TRUE(tdn_renderer_command_list_reset(0, bundle));
     ASSERT_TRUE(tdn_renderer_command_list_open(0, primary));
     EXPECT_FALSE(tdn_renderer_command_list_execute_secondary_cmd(0, primary, bundle));

@@ -107,6 +107,15 @@ protected:
         EXPECT_TRUE(r()->read_presented_image(w_->render_window, &img));
         return img;
     }
+    // An open primary list closed, run and presented: the image it left.
+    tdc::PresentedImage run_primary(int primary) {
+        EXPECT_TRUE(tdn_renderer_command_list_close(0, primary));
+        EXPECT_TRUE(tdn_renderer_command_list_execute(0, primary));
+        EXPECT_TRUE(r()->present(w_->gpu, w_->render_window));
+        tdc::PresentedImage img;
+        EXPECT_TRUE(r()->read_presented_image(w_->render_window, &img));
+        return img;
+    }
     // The triangle of a pipeline state over a blue clear.
     tdc::PresentedImage triangle(int pso, float depth = 1.0f) {
         return frame({0, 0, 1, 1, depth}, [&] {
