@@ -57,8 +57,8 @@ float get_window_height();
 // The current window's position and size; null outputs are skipped.
 void get_window_pos_size(float* x, float* y, float* width, float* height);
 
-// A child window with a border and ImGui's window flags (bits from 24 on cleared). end_child is due
-// either way.
+// A child window with a border and ImGui's window flags (bits from 24 on cleared); a null or empty
+// name is "##". end_child is due either way.
 void begin_child(const char* name, float width, float height, bool border, int flags);
 // child_flags: bit 0 a border, bit 1 the window padding also without a border, bit 7 the frame's
 // look (its background, rounding and padding). Other bits are ignored, traced.

@@ -2,7 +2,7 @@
 // Spinners, the knob and the toggle: our own widgets over ImGui's draw lists, on the calling
 // thread's selected context inside its open frame (outside one: nothing, traced).
 //
-// Spinners. Each kind is an ImGui item of its own (its id from the label; a null label is "")
+// Spinners. Each kind is an ImGui item of its own (its id from the label; a null or empty one is "##")
 // whose box is a square of twice its radius at the cursor; it animates by ImGui's clock (time
 // times speed) and draws with path arcs, circles and polylines inside its box only. A radius that
 // is not positive draws nothing (no item); one that is not finite or past 1,000,000 draws nothing,
